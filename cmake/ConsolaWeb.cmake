@@ -1,0 +1,24 @@
+# One library per source folder: every .cpp/.ui below it is part of the target.
+function(consolaweb_biblioteca nombre)
+  cmake_parse_arguments(A "" "" "DEPENDE" ${ARGN})
+  file(GLOB_RECURSE fuentes CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_library(${nombre} STATIC ${fuentes})
+  target_include_directories(${nombre} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${nombre} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport ${A_DEPENDE})
+  target_precompile_headers(${nombre} PRIVATE
+    <QString> <QStringList> <QVariant> <QList> <QHash> <QDate> <QDateTime> <QWidget> <QSqlQuery>
+    <memory> <vector> <functional> <optional>)
+endfunction()
+
+# A Qt Test executable registered with CTest.
+function(consolaweb_prueba nombre)
+  cmake_parse_arguments(A "" "" "FUENTES;DEPENDE" ${ARGN})
+  add_executable(${nombre} ${A_FUENTES})
+  target_link_libraries(${nombre} PRIVATE Qt6::Test consolaweb_soporte_pruebas ${A_DEPENDE})
+  add_test(NAME ${nombre} COMMAND ${nombre})
+  set_tests_properties(${nombre} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CONSOLAWEB_FUENTES=${PROJECT_SOURCE_DIR}"
+    TIMEOUT 900)
+endfunction()

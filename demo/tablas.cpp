@@ -1,0 +1,51 @@
+#include "demo/tablas.h"
+
+#include "common/db/conexion.h"
+
+namespace demo {
+
+std::vector<DefTabla> tablasLogin() {
+  using namespace col;
+  return {
+      {QStringLiteral("Empresa"),
+       {entero(QStringLiteral("CODIGOEmpresa"), false), texto(QStringLiteral("nombreempresa"), 100),
+        entero(QStringLiteral("Año")), entero(QStringLiteral("Numero")), texto(QStringLiteral("Cif"), 15),
+        texto(QStringLiteral("Direccion"), 100), texto(QStringLiteral("Poblacion"), 50)},
+       {QStringLiteral("CODIGOEmpresa")}},
+      {QStringLiteral("usuarios"),
+       {entero(QStringLiteral("empresa"), false), entero(QStringLiteral("CodUsuario"), false),
+        texto(QStringLiteral("nomusuario"), 50), texto(QStringLiteral("password"), 50)},
+       {QStringLiteral("empresa"), QStringLiteral("CodUsuario")}},
+      {QStringLiteral("menuUsuarios"),
+       {entero(QStringLiteral("empresa"), false), texto(QStringLiteral("Descripcion"), 100, false),
+        entero(QStringLiteral("Usuario"), false), texto(QStringLiteral("Situacion"), 1)},
+       {QStringLiteral("empresa"), QStringLiteral("Descripcion"), QStringLiteral("Usuario")}},
+      {QStringLiteral("propiedades"),
+       {texto(QStringLiteral("Propiedad"), 50, false), texto(QStringLiteral("Valor"), 255)},
+       {QStringLiteral("Propiedad")}},
+  };
+}
+
+// Each group of base tables adds itself here.
+std::vector<DefTabla> tablasEmpresa() { return tablasLogin(); }
+std::vector<DefTabla> tablasWeb() { return {}; }
+std::vector<DefTabla> tablasTM() { return {}; }
+std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }
+
+void crearTablas(Conexion& conexion, const std::vector<DefTabla>& tablas) {
+  for (const DefTabla& t : tablas)
+    for (const QString& sql : conexion.dialecto().crearTabla(t)) conexion.ejecutar(sql);
+}
+
+void insertar(Conexion& conexion, const QString& tabla, const QStringList& columnas, const QVariantList& valores) {
+  QStringList citadas, marcas;
+  for (const QString& c : columnas) {
+    citadas << conexion.citar(c);
+    marcas << QStringLiteral("?");
+  }
+  conexion.ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(conexion.citar(tabla), citadas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
+                    valores);
+}
+
+}  // namespace demo

@@ -1,0 +1,25 @@
+#pragma once
+#include "common/db/def_tabla.h"
+
+#include <vector>
+
+class Conexion;
+
+// Base tables that the program reads but does not create, as the billing suite and the web office
+// have them before any schema process runs.
+namespace demo {
+
+std::vector<DefTabla> tablasEmpresa();       // company database
+std::vector<DefTabla> tablasWeb();           // web office database
+std::vector<DefTabla> tablasTM();            // metering database
+std::vector<DefTabla> tablasDistribuidora(); // distributor database
+
+// Login tables: Empresa, usuarios, menuUsuarios, propiedades.
+std::vector<DefTabla> tablasLogin();
+
+// Creates each table (dropping none); fails on the first statement that fails.
+void crearTablas(Conexion& conexion, const std::vector<DefTabla>& tablas);
+// Inserts one row by column names, values bound.
+void insertar(Conexion& conexion, const QString& tabla, const QStringList& columnas, const QVariantList& valores);
+
+}  // namespace demo

@@ -1,0 +1,170 @@
+#include "app/cargar_configuracion.h"
+
+#include "common/contexto.h"
+#include "common/ini.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+template <class F>
+void ignorar(F&& f) {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+Motor leerMotor(Configuracion& c, const QString& seccion, Motor porDefecto) {
+  const QString t = LeerIni(c.FicheroIni, seccion, QStringLiteral("MOTOR"), QString());
+  if (t.isEmpty()) return porDefecto;
+  const Motor m = motorDesdeTexto(t, porDefecto);
+  if (nombreMotor(m) != t.trimmed().toLower() && t.trimmed().toLower() != QLatin1String("mariadb") &&
+      t.trimmed().toLower() != QLatin1String("mssql"))
+    c.avisos << QStringLiteral("El valor MOTOR=%1 de la sección [%2] no es válido (sqlserver, mysql o sqlite); se usa %3.")
+                    .arg(t, seccion, nombreMotor(porDefecto));
+  return m;
+}
+
+// SQLite paths may be relative to the program folder.
+QString rutaFichero(const QString& carpetaPrograma, const QString& ruta) {
+  if (ruta.isEmpty() || QDir::isAbsolutePath(ruta)) return ruta;
+  return QDir(carpetaPrograma).filePath(ruta);
+}
+}  // namespace
+
+void LeerConfiguracion(Configuracion& c, const EntornoArranque& e) {
+  const QString programa = e.carpetaPrograma;
+  c.SaltoLinea = QStringLiteral("\r\n");
+  ignorar([&] {
+    QString w = e.carpetaSistema;
+    c.CarpetaWindows = AgregarBarraFinal(w);
+  });
+  QString carpeta = programa;
+  ignorar([&] { AgregarBarraFinal(carpeta); });
+  const QString a = carpeta + e.nombreEjecutable + QStringLiteral(".ini");
+  const QString b = c.CarpetaWindows + e.nombreEjecutable + QStringLiteral(".ini");
+  if (ExisteFichero(a)) {
+    c.FicheroIni = a;
+  } else if (!c.CarpetaWindows.isEmpty() && ExisteFichero(b)) {
+    c.FicheroIni = b;
+  } else {
+    c.FicheroIni = a;
+    ignorar([&] { CrearIniDefecto(a, programa); });
+  }
+  const QString& f = c.FicheroIni;
+  auto leer = [&](const char* s, const char* k, const QString& def) {
+    return LeerIni(f, QLatin1String(s), QLatin1String(k), def);
+  };
+  ignorar([&] {
+    QString d = leer("TARVINO", "DIRECTORIO", programa);
+    c.DirectorioBase = d;  // stays empty when the key is present and empty
+    c.DirectorioBase = AgregarBarraFinal(d);
+  });
+  c.CatalogoEmpresa = leer("BASEDATOS", "RUTA", programa);
+  c.CarpetaInformes = c.DirectorioBase + QStringLiteral("INFORMES") + QDir::separator();
+  c.ServidorEmpresa = leer("BASEDATOS", "UBICACION", programa);
+  c.CatalogoTM = leer("BASEDATOSTM", "RUTA", programa);
+  c.ServidorTM = leer("BASEDATOSTM", "UBICACION", programa);
+  c.ValorLOPD = leer("LOPD", "VALOR", programa);
+  c.UsuarioSQL = leer("LOPD", "UsuarioSQL", QString());
+  c.ClaveSQL = leer("LOPD", "ClaveSQL", QString());
+  c.UsuarioWeb = leer("WEB", "USER", programa);
+  c.ClaveWeb = leer("WEB", "password", programa);
+  c.ServidorWeb = leer("WEB", "server", programa);
+  c.BaseDatosWeb = leer("WEB", "Database", programa);
+  c.PuertoWeb = leer("WEB", "Puerto", QString());
+  c.SocketWeb = leer("WEB", "Socket", QString());
+  c.OrigenDatosCartas = leer("CARTASWEB", "Nombre", programa);
+  c.OrigenDatosFax = leer("FAXWEB", "Nombre", programa);
+  c.CarpetaTarvinoC = leer("TARVINOC", "Directorio", programa);
+  c.CatalogoDistribuidora = leer("BASEDATOSDISTRIBUIDORA", "RUTA", programa);
+  c.ServidorDistribuidora = leer("BASEDATOSDISTRIBUIDORA", "UBICACION", programa);
+  c.CadenaConexionInformes = QStringLiteral("dsn=") + c.ServidorEmpresa + QStringLiteral(";dsq=") + c.CatalogoEmpresa;
+
+  c.MotorEmpresa = leerMotor(c, QStringLiteral("BASEDATOS"), Motor::SQLServer);
+  c.MotorTM = leerMotor(c, QStringLiteral("BASEDATOSTM"), Motor::SQLServer);
+  c.MotorWeb = leerMotor(c, QStringLiteral("WEB"), Motor::MySQL);
+  c.MotorDistribuidora = leerMotor(c, QStringLiteral("BASEDATOSDISTRIBUIDORA"), Motor::SQLServer);
+  c.DriverOdbc = leer("BASEDATOS", "DRIVERODBC", QStringLiteral("FreeTDS"));
+  if (c.MotorEmpresa == Motor::SQLite) c.CatalogoEmpresa = rutaFichero(programa, c.CatalogoEmpresa);
+  if (c.MotorTM == Motor::SQLite) c.CatalogoTM = rutaFichero(programa, c.CatalogoTM);
+  if (c.MotorWeb == Motor::SQLite) c.BaseDatosWeb = rutaFichero(programa, c.BaseDatosWeb);
+  if (c.MotorDistribuidora == Motor::SQLite) c.CatalogoDistribuidora = rutaFichero(programa, c.CatalogoDistribuidora);
+}
+
+QString cadenaSqlServer(const Configuracion& c, const QString& catalogo, const QString& servidor, bool conClave) {
+  if (c.ValorLOPD != QLatin1String("SI"))
+    return QStringLiteral(" Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;") +
+           QStringLiteral("TRUSTED_CONNECTION=YES;") + QStringLiteral("Initial Catalog=") + catalogo + QStringLiteral(";") +
+           QStringLiteral("Data Source=") + servidor;
+  QString s = QStringLiteral("Provider=sqloledb.1;Data Source=") + servidor + QStringLiteral(";Initial Catalog=") + catalogo +
+              QStringLiteral(";") + QStringLiteral("User Id=") + c.UsuarioSQL;
+  if (conClave) s += QStringLiteral(";Password=") + c.ClaveSQL;
+  return s;
+}
+
+QString cadenaWeb(const Configuracion& c, bool conClave) {
+  QString s = QStringLiteral("Driver={MySQL ODBC 3.51 Driver};") + QStringLiteral("user=") + c.UsuarioWeb + QStringLiteral(";");
+  if (conClave) s += QStringLiteral("password=") + c.ClaveWeb + QStringLiteral("; ");
+  s += QStringLiteral("Server=") + c.ServidorWeb + QStringLiteral(";") + QStringLiteral("Database=") + c.BaseDatosWeb + QStringLiteral(";");
+  if (!c.PuertoWeb.isEmpty()) s += QStringLiteral("port=") + c.PuertoWeb + QStringLiteral(";");
+  s += QStringLiteral("OPTION=") + QString::number(18475);
+  return s;
+}
+
+bool catalogoTMValido(const QString& catalogo) { return catalogo.contains(QLatin1String("TM"), Qt::CaseSensitive); }
+
+namespace {
+ParametrosConexion parametrosSuite(const Configuracion& c, Motor motor, const QString& catalogo, const QString& servidor) {
+  ParametrosConexion p;
+  p.motor = motor;
+  p.servidor = servidor;
+  p.baseDatos = catalogo;
+  p.driverOdbc = c.DriverOdbc;
+  p.seguridadIntegrada = c.ValorLOPD != QLatin1String("SI");
+  if (!p.seguridadIntegrada) {
+    p.usuario = c.UsuarioSQL;
+    p.clave = c.ClaveSQL;
+  }
+  if (motor == Motor::SQLite) p.cadenaInformada = QStringLiteral("Driver=SQLite;Database=") + catalogo;
+  else p.cadenaInformada = cadenaSqlServer(c, catalogo, servidor, false);
+  return p;
+}
+}  // namespace
+
+ParametrosConexion parametrosEmpresa(const Configuracion& c) {
+  return parametrosSuite(c, c.MotorEmpresa, c.CatalogoEmpresa, c.ServidorEmpresa);
+}
+ParametrosConexion parametrosTM(const Configuracion& c) { return parametrosSuite(c, c.MotorTM, c.CatalogoTM, c.ServidorTM); }
+ParametrosConexion parametrosDistribuidora(const Configuracion& c) {
+  return parametrosSuite(c, c.MotorDistribuidora, c.CatalogoDistribuidora, c.ServidorDistribuidora);
+}
+
+ParametrosConexion parametrosWeb(const Configuracion& c) {
+  ParametrosConexion p;
+  p.motor = c.MotorWeb;
+  p.servidor = c.ServidorWeb;
+  p.baseDatos = c.BaseDatosWeb;
+  p.usuario = c.UsuarioWeb;
+  p.clave = c.ClaveWeb;
+  p.puerto = c.PuertoWeb;
+  p.socket = c.SocketWeb;
+  p.cadenaInformada = c.MotorWeb == Motor::SQLite ? QStringLiteral("Driver=SQLite;Database=") + c.BaseDatosWeb : cadenaWeb(c, false);
+  return p;
+}
+
+void CargarConfiguracion(Contexto& ctx, const EntornoArranque& entorno) {
+  ignorar([&] { LeerConfiguracion(ctx.config, entorno); });
+  const Configuracion& c = ctx.config;
+  auto abrir = [](std::unique_ptr<Conexion>& con) { ignorar([&] { con->abrir(); }); };
+  ctx.ConexionTM = std::make_unique<Conexion>(parametrosTM(c));
+  if (catalogoTMValido(c.CatalogoTM)) abrir(ctx.ConexionTM);
+  ctx.ConexionEmpresa = std::make_unique<Conexion>(parametrosEmpresa(c));
+  ctx.ConexionEmpresaCopia = parametrosEmpresa(c);
+  abrir(ctx.ConexionEmpresa);
+  ctx.ConexionWeb = std::make_unique<Conexion>(parametrosWeb(c));
+  abrir(ctx.ConexionWeb);
+  ctx.ConexionDistribuidora = std::make_unique<Conexion>(parametrosDistribuidora(c));
+  abrir(ctx.ConexionDistribuidora);
+}

@@ -1,0 +1,19 @@
+#include "common/contexto.h"
+
+#include "common/varios.h"
+
+namespace {
+Conexion& exigir(const std::unique_ptr<Conexion>& c, const char* nombre) {
+  if (!c)
+    throw ErrorBD(CategoriaError::RecordsetCerrado,
+                  QStringLiteral("La conexión %1 no está configurada").arg(QLatin1String(nombre)));
+  return *c;
+}
+}  // namespace
+
+Conexion& Contexto::empresa() const { return exigir(ConexionEmpresa, "de la empresa"); }
+Conexion& Contexto::web() const { return exigir(ConexionWeb, "web"); }
+Conexion& Contexto::tm() const { return exigir(ConexionTM, "de curvas"); }
+Conexion& Contexto::distribuidora() const { return exigir(ConexionDistribuidora, "de la distribuidora"); }
+
+int Contexto::codigoEmpresa() const { return int(LeerNumero(CodigoEmpresaActual)); }

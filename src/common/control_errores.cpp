@@ -1,0 +1,58 @@
+#include "common/control_errores.h"
+
+#include "common/dialogos.h"
+
+ControlErrores::ControlErrores(Dialogos& dialogos, Variante variante, QList<CategoriaError> omitidas)
+    : dialogos_(dialogos), variante_(variante), omitidas_(std::move(omitidas)) {}
+
+QString ControlErrores::descripcion(const std::exception& e) {
+  if (auto* bd = dynamic_cast<const ErrorBD*>(&e)) return bd->descripcion();
+  return QString::fromUtf8(e.what());
+}
+
+QString ControlErrores::numero(const std::exception& e) {
+  if (auto* bd = dynamic_cast<const ErrorBD*>(&e)) return bd->codigoNativo();
+  return {};
+}
+
+bool ControlErrores::paso(const std::function<void()>& f) {
+  try {
+    f();
+    return true;
+  } catch (const ErrorBD& e) {
+    if (omitidas_.contains(e.categoria())) return true;
+    informar(e);
+  } catch (const std::exception& e) {
+    informar(e);
+  }
+  return false;
+}
+
+void ControlErrores::informar(const std::exception& e) {
+  ++fallos_;
+  const QString texto = descripcion(e);
+  if (variante_ == Variante::Silencio) return;
+  if (agrupar_) {
+    for (auto& [t, n] : agrupados_)
+      if (t == texto) {
+        ++n;
+        return;
+      }
+    agrupados_.emplace_back(texto, 1);
+    return;
+  }
+  dialogos_.mensaje(texto);
+  if (variante_ == Variante::DescripcionYNumero) dialogos_.mensaje(numero(e));
+}
+
+QStringList ControlErrores::resumen() const {
+  QStringList r;
+  for (const auto& [t, n] : agrupados_)
+    r << (n == 1 ? t : QStringLiteral("%1 (%2 veces)").arg(t).arg(n));
+  return r;
+}
+
+void ControlErrores::mostrarResumen(const QString& titulo) {
+  for (const QString& linea : resumen()) dialogos_.mensaje(linea, titulo);
+  agrupados_.clear();
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include "common/db/error_bd.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+#include <vector>
+
+class Dialogos;
+
+// The error idiom: run a step; if it fails, report it as the variant says and go on with the next.
+// Long processes use agrupar(): a repeated error is counted and shown once, with its count, by
+// mostrarResumen().
+class ControlErrores {
+ public:
+  enum class Variante {
+    Mensaje,             // the error's description, OK only
+    Silencio,            // nothing
+    DescripcionYNumero,  // the description, then the number in a second box
+  };
+
+  explicit ControlErrores(Dialogos& dialogos, Variante variante = Variante::Mensaje,
+                          QList<CategoriaError> omitidas = {});
+
+  // Runs one step; true when it ended without error (or with an error of an omitted category).
+  bool paso(const std::function<void()>& f);
+  // Reports an error caught elsewhere as if a step had raised it.
+  void informar(const std::exception& e);
+
+  void agrupar(bool si) { agrupar_ = si; }
+  int fallos() const { return fallos_; }
+  // "<description> (N veces)" for each distinct error, in order of first appearance.
+  QStringList resumen() const;
+  void mostrarResumen(const QString& titulo = {});
+
+  static QString descripcion(const std::exception& e);
+  static QString numero(const std::exception& e);
+
+ private:
+  Dialogos& dialogos_;
+  Variante variante_;
+  QList<CategoriaError> omitidas_;
+  bool agrupar_ = false;
+  int fallos_ = 0;
+  std::vector<std::pair<QString, int>> agrupados_;
+};

@@ -1,0 +1,129 @@
+#pragma once
+#include "common/db/dialecto.h"
+#include "common/db/error_bd.h"
+#include "common/db/motor.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// Where and how to reach one database.
+struct ParametrosConexion {
+  Motor motor = Motor::SQLite;
+  QString servidor;       // host (MySQL/SQL Server)
+  QString baseDatos;      // catalog, schema, or the file path on SQLite
+  QString usuario;
+  QString clave;
+  QString puerto;         // empty: the engine's default
+  QString socket;         // MySQL on a local socket
+  QString driverOdbc;     // SQL Server through ODBC
+  bool seguridadIntegrada = true;
+  bool crearSiFalta = false;  // SQLite: create the file when it does not exist
+  // The connection text as the open connection reports it (no password); handed on
+  // to the billing program.
+  QString cadenaInformada;
+};
+
+class Consulta;
+
+// One connection to one database; knows its engine and dialect. Not copyable; lives in the Contexto.
+// Every statement takes its values as bound parameters.
+class Conexion {
+ public:
+  explicit Conexion(ParametrosConexion parametros);
+  ~Conexion();
+  Conexion(const Conexion&) = delete;
+  Conexion& operator=(const Conexion&) = delete;
+
+  // Opens the connection; throws ErrorBD (category Conexion) when it cannot.
+  void abrir();
+  bool abierta() const;
+  void cerrar();
+
+  Motor motor() const { return parametros_.motor; }
+  const Dialecto& dialecto() const { return dialecto_; }
+  const ParametrosConexion& parametros() const { return parametros_; }
+  QString cadenaConexion() const { return parametros_.cadenaInformada; }
+  QString citar(const QString& identificador) const { return dialecto_.citar(identificador); }
+
+  // Runs a statement; returns the rows affected (-1 when the engine does not say).
+  int ejecutar(const QString& sql, const QVariantList& valores = {});
+  // First column of the first row, or an invalid QVariant when there is no row.
+  QVariant valor(const QString& sql, const QVariantList& valores = {});
+  // Forward-only reader.
+  Consulta consulta(const QString& sql, const QVariantList& valores = {});
+
+  bool existeTabla(const QString& tabla);
+  qint64 contarFilas(const QString& tabla);
+
+  // Nested calls only begin/commit at the outermost level; prefer the Transaccion guard.
+  void iniciarTransaccion();
+  void confirmar();
+  void deshacer();
+  bool enTransaccion() const { return nivelTransaccion_ > 0; }
+
+  QSqlDatabase bd() const;
+  // Values as this engine must receive them (SQLite keeps dates as ISO text).
+  QVariant adaptar(const QVariant& v) const;
+  [[noreturn]] void lanzar(const QSqlQuery& q, const QString& sql) const;
+  void comprobarAbierta(const QString& sql = {}) const;
+
+ private:
+  ParametrosConexion parametros_;
+  Dialecto dialecto_;
+  QString nombreQt_;
+  int nivelTransaccion_ = 0;
+  bool fallidaTransaccion_ = false;
+};
+
+// Forward-only result of a query; column names match without regard to case.
+class Consulta {
+ public:
+  Consulta(Conexion& conexion, std::shared_ptr<QSqlQuery> q) : conexion_(&conexion), q_(std::move(q)) {}
+  bool siguiente() { return q_->next(); }
+  QVariant valor(int columna) const { return q_->value(columna); }
+  // Throws ErrorBD when the column does not exist.
+  QVariant valor(const QString& columna) const;
+  bool tieneColumna(const QString& columna) const;
+  int columnas() const;
+  QString nombreColumna(int i) const;
+  QSqlQuery& qt() { return *q_; }
+
+ private:
+  Conexion* conexion_;
+  std::shared_ptr<QSqlQuery> q_;
+};
+
+// A statement prepared once and run many times with new values.
+class Sentencia {
+ public:
+  Sentencia(Conexion& conexion, const QString& sql);
+  int ejecutar(const QVariantList& valores);
+  Consulta consultar(const QVariantList& valores);
+  const QString& sql() const { return sql_; }
+
+ private:
+  Conexion* conexion_;
+  QString sql_;
+  std::shared_ptr<QSqlQuery> q_;
+};
+
+// Commits on confirmar(); rolls back when it goes out of scope unconfirmed (an exception unwinding).
+class Transaccion {
+ public:
+  explicit Transaccion(Conexion& conexion);
+  ~Transaccion();
+  void confirmar();
+  Transaccion(const Transaccion&) = delete;
+  Transaccion& operator=(const Transaccion&) = delete;
+
+ private:
+  Conexion* conexion_;
+  bool cerrada_ = false;
+};
+
+// Dates read back from any engine (SQLite gives ISO text).
+QDate aFecha(const QVariant& v);
+QDateTime aFechaHora(const QVariant& v);

@@ -1,0 +1,165 @@
+#include "common/db/dialecto.h"
+
+#include "common/db/error_bd.h"
+
+bool Dialecto::identificadorValido(const QString& id) {
+  if (id.trimmed().isEmpty() || id.size() > 128 || id != id.trimmed()) return false;
+  for (QChar ch : id) {
+    if (ch.isLetterOrNumber()) continue;
+    switch (ch.unicode()) {
+      case '_': case ' ': case '-': case '#': case '$': continue;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+QString Dialecto::citar(const QString& id) const {
+  if (!identificadorValido(id))
+    throw ErrorBD(CategoriaError::IdentificadorNoValido,
+                  QStringLiteral("El nombre «%1» no es un identificador válido").arg(id));
+  switch (motor_) {
+    case Motor::MySQL: return QLatin1Char('`') + id + QLatin1Char('`');
+    case Motor::SQLServer: return QLatin1Char('[') + id + QLatin1Char(']');
+    case Motor::SQLite: break;
+  }
+  return QLatin1Char('"') + id + QLatin1Char('"');
+}
+
+QString Dialecto::tipo(const DefColumna& c) const {
+  const QString n = QString::number(c.longitud);
+  switch (motor_) {
+    case Motor::SQLite:
+      switch (c.tipo) {
+        case TipoColumna::Int: case TipoColumna::SmallInt: case TipoColumna::TinyInt:
+        case TipoColumna::BigInt: case TipoColumna::Bit:
+          return QStringLiteral("INTEGER");
+        case TipoColumna::Float: case TipoColumna::Double: case TipoColumna::Real: case TipoColumna::Money:
+          return QStringLiteral("REAL");
+        case TipoColumna::Decimal: return QStringLiteral("NUMERIC");
+        case TipoColumna::DateTime: return QStringLiteral("DATETIME");
+        case TipoColumna::Date: return QStringLiteral("DATE");
+        default:
+          // The suite's SQL Server compares text without case; so does the embedded default.
+          return QStringLiteral("TEXT COLLATE NOCASE");
+      }
+    case Motor::MySQL:
+      switch (c.tipo) {
+        case TipoColumna::Int: return QStringLiteral("int(11)");
+        case TipoColumna::SmallInt: return QStringLiteral("smallint(6)");
+        case TipoColumna::TinyInt: return QStringLiteral("tinyint(4)");
+        case TipoColumna::BigInt: return QStringLiteral("bigint(20)");
+        case TipoColumna::Float: return QStringLiteral("float");
+        case TipoColumna::Double: case TipoColumna::Real: return QStringLiteral("double");
+        case TipoColumna::Money: return QStringLiteral("decimal(19,4)");
+        case TipoColumna::Decimal: return QStringLiteral("decimal(%1,%2)").arg(c.longitud).arg(c.escala);
+        case TipoColumna::Varchar: case TipoColumna::NVarchar: return QStringLiteral("varchar(") + n + QLatin1Char(')');
+        case TipoColumna::Char: case TipoColumna::NChar: return QStringLiteral("char(") + n + QLatin1Char(')');
+        case TipoColumna::Text: case TipoColumna::NText: return QStringLiteral("text");
+        case TipoColumna::LongText: return QStringLiteral("longtext");
+        case TipoColumna::DateTime: return QStringLiteral("datetime");
+        case TipoColumna::Date: return QStringLiteral("date");
+        case TipoColumna::Bit: return QStringLiteral("tinyint(1)");
+      }
+      break;
+    case Motor::SQLServer:
+      switch (c.tipo) {
+        case TipoColumna::Int: return QStringLiteral("[int]");
+        case TipoColumna::SmallInt: return QStringLiteral("[smallint]");
+        case TipoColumna::TinyInt: return QStringLiteral("[tinyint]");
+        case TipoColumna::BigInt: return QStringLiteral("[bigint]");
+        case TipoColumna::Float: case TipoColumna::Double: return QStringLiteral("[float]");
+        case TipoColumna::Real: return QStringLiteral("[real]");
+        case TipoColumna::Money: return QStringLiteral("[money]");
+        case TipoColumna::Decimal: return QStringLiteral("[decimal](%1, %2)").arg(c.longitud).arg(c.escala);
+        case TipoColumna::Varchar: return QStringLiteral("[varchar] (") + n + QLatin1Char(')');
+        case TipoColumna::NVarchar: return QStringLiteral("[nvarchar] (") + n + QLatin1Char(')');
+        case TipoColumna::Char: return QStringLiteral("[char] (") + n + QLatin1Char(')');
+        case TipoColumna::NChar: return QStringLiteral("[nchar] (") + n + QLatin1Char(')');
+        case TipoColumna::Text: case TipoColumna::LongText: return QStringLiteral("[text]");
+        case TipoColumna::NText: return QStringLiteral("[ntext]");
+        case TipoColumna::DateTime: case TipoColumna::Date: return QStringLiteral("[datetime]");
+        case TipoColumna::Bit: return QStringLiteral("[bit]");
+      }
+      break;
+  }
+  return {};
+}
+
+static bool esTexto(TipoColumna t) {
+  switch (t) {
+    case TipoColumna::Varchar: case TipoColumna::NVarchar: case TipoColumna::Char: case TipoColumna::NChar:
+    case TipoColumna::Text: case TipoColumna::NText: case TipoColumna::LongText:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString Dialecto::definicionColumna(const DefColumna& c) const {
+  QString s = citar(c.nombre) + QLatin1Char(' ') + tipo(c);
+  if (motor_ == Motor::SQLServer && esTexto(c.tipo)) s += QStringLiteral(" COLLATE Compatibility_52_409_30003");
+  if (c.autoincremento) {
+    switch (motor_) {
+      case Motor::SQLite: return citar(c.nombre) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+      case Motor::MySQL: return s + QStringLiteral(" NOT NULL AUTO_INCREMENT");
+      case Motor::SQLServer: return s + QStringLiteral(" IDENTITY (1, 1) NOT NULL");
+    }
+  }
+  s += c.nulo ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
+  if (!c.defecto.isEmpty()) s += QStringLiteral(" DEFAULT ") + c.defecto;
+  return s;
+}
+
+QStringList Dialecto::crearTabla(const DefTabla& t) const {
+  QStringList defs;
+  bool claveEnColumna = false;
+  for (const auto& c : t.columnas) {
+    defs << definicionColumna(c);
+    if (c.autoincremento && motor_ == Motor::SQLite) claveEnColumna = true;
+  }
+  QStringList claves;
+  for (const auto& k : t.clave) claves << citar(k);
+  if (motor_ == Motor::SQLServer) {
+    QStringList r{QStringLiteral("CREATE TABLE [dbo].") + citar(t.nombre) + QStringLiteral(" (\n\t") +
+                  defs.join(QStringLiteral(" ,\n\t")) + QStringLiteral(" \n) ON [PRIMARY]")};
+    if (!claves.isEmpty())
+      r << QStringLiteral("ALTER TABLE [dbo].%1 WITH NOCHECK ADD CONSTRAINT %2 PRIMARY KEY  CLUSTERED(%3)  ON [PRIMARY]")
+               .arg(citar(t.nombre), citar(QStringLiteral("PK_") + t.nombre), claves.join(QLatin1Char(',')));
+    return r;
+  }
+  if (!claves.isEmpty() && !claveEnColumna) defs << QStringLiteral("PRIMARY KEY (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
+  QString s = QStringLiteral("CREATE TABLE ") + citar(t.nombre) + QStringLiteral(" (\n  ") + defs.join(QStringLiteral(",\n  ")) +
+              QStringLiteral("\n)");
+  if (motor_ == Motor::MySQL) s += QStringLiteral(" DEFAULT CHARSET=latin1");
+  return {s};
+}
+
+QString Dialecto::borrarTabla(const QString& tabla) const {
+  return (motor_ == Motor::SQLServer ? QStringLiteral("DROP TABLE [dbo].") : QStringLiteral("DROP TABLE ")) + citar(tabla);
+}
+
+QString Dialecto::borrarTablaSiExiste(const QString& tabla) const {
+  if (motor_ == Motor::SQLServer)
+    return QStringLiteral("IF OBJECT_ID(N'%1', N'U') IS NOT NULL DROP TABLE [dbo].%2").arg(QString(tabla).replace(QLatin1Char('\''), QStringLiteral("''")), citar(tabla));
+  return QStringLiteral("DROP TABLE IF EXISTS ") + citar(tabla);
+}
+
+QString Dialecto::anadirColumna(const QString& tabla, const DefColumna& c) const {
+  const QString add = motor_ == Motor::SQLServer ? QStringLiteral(" ADD ") : QStringLiteral(" ADD COLUMN ");
+  return QStringLiteral("ALTER TABLE ") + citar(tabla) + add + definicionColumna(c);
+}
+
+QString Dialecto::seleccionarPrimeras(int n, const QString& resto) const {
+  if (motor_ == Motor::SQLServer) return QStringLiteral("SELECT TOP %1 ").arg(n) + resto;
+  return QStringLiteral("SELECT ") + resto + QStringLiteral(" LIMIT %1").arg(n);
+}
+
+QString Dialecto::consultaTablas() const {
+  switch (motor_) {
+    case Motor::SQLite: return QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
+    case Motor::MySQL: return QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() ORDER BY table_name");
+    case Motor::SQLServer: return QStringLiteral("SELECT name FROM sys.tables ORDER BY name");
+  }
+  return {};
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "common/db/def_tabla.h"
+#include "common/db/motor.h"
+
+#include <QString>
+#include <QStringList>
+
+// What differs between the engines: identifier quoting, types, row limits, DDL.
+class Dialecto {
+ public:
+  explicit Dialecto(Motor motor) : motor_(motor) {}
+  Motor motor() const { return motor_; }
+
+  // Quotes one identifier after checking it; throws ErrorBD (IdentificadorNoValido) otherwise.
+  // Every name built at run time goes through here.
+  QString citar(const QString& identificador) const;
+  static bool identificadorValido(const QString& identificador);
+
+  QString tipo(const DefColumna& c) const;
+  QString definicionColumna(const DefColumna& c) const;
+  // CREATE TABLE (and, where the engine adds keys apart, the key statement).
+  QStringList crearTabla(const DefTabla& t) const;
+  QString borrarTabla(const QString& tabla) const;
+  QString borrarTablaSiExiste(const QString& tabla) const;
+  QString anadirColumna(const QString& tabla, const DefColumna& c) const;
+
+  // "SELECT <resto> LIMIT n" or "SELECT TOP n <resto>".
+  QString seleccionarPrimeras(int n, const QString& resto) const;
+  // Query that lists the user tables by name (column 0).
+  QString consultaTablas() const;
+
+ private:
+  Motor motor_;
+};

@@ -1,0 +1,3 @@
+#include "common/dialogos.h"
+
+QString tituloAplicacion() { return QStringLiteral("ConsolaWeb"); }

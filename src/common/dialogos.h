@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// The person at the keyboard: message boxes, Yes/No questions and input boxes.
+// QMessageBox in the program (DialogosQt), a scripted answerer in tests.
+class Dialogos {
+ public:
+  enum class Icono { Ninguno, Critico, Pregunta, Exclamacion, Informacion };
+  virtual ~Dialogos() = default;
+  // An empty title stands for the application's title.
+  virtual void mensaje(const QString& texto, const QString& titulo = {}, Icono icono = Icono::Ninguno) = 0;
+  virtual bool preguntaSiNo(const QString& texto, const QString& titulo = {}, Icono icono = Icono::Ninguno) = 0;
+  // Input box: nothing when cancelled.
+  virtual std::optional<QString> entrada(const QString& texto, const QString& titulo = {},
+                                         const QString& defecto = {}) = 0;
+  // The hourglass pointer around long processes.
+  virtual void cursorEspera(bool /*activo*/) {}
+};
+
+// Title of message boxes that name none of their own.
+QString tituloAplicacion();

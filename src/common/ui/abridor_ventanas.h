@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// Opens task windows as child windows of the main window, one instance per kind.
+class AbridorVentanas {
+ public:
+  enum class Variante {
+    Normal,         // show, then bring to the front
+    ConFalloCarga,  // clear FalloCarga first; do not bring to the front when the window failed to load
+  };
+  virtual ~AbridorVentanas() = default;
+  // False when no window of that name is built or it closed itself while loading.
+  virtual bool AbrirFormulario(const QString& nombre, Variante variante = Variante::Normal) = 0;
+  virtual QWidget* ventanaAbierta(const QString& nombre) const = 0;
+};
+
+// Unloads a task window (its exit button); the next opening builds a fresh one.
+void CerrarFormulario(QWidget* ventana);

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+// Where long processes report progress: the progress panel in the program, a recorder in tests.
+class Progreso {
+ public:
+  virtual ~Progreso() = default;
+  virtual void fase(const QString& titulo, qint64 total) = 0;
+  virtual void avance(qint64 actual, const QString& lineaActual = {}) = 0;
+  virtual void terminar() = 0;
+};
+
+// Reports nothing.
+class ProgresoNulo : public Progreso {
+ public:
+  void fase(const QString&, qint64) override {}
+  void avance(qint64, const QString&) override {}
+  void terminar() override {}
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+
+class QWidget;
+class Contexto;
+
+// Task windows by name, as the menus and choosers name them. Each feature folder adds its own.
+class RegistroVentanas {
+ public:
+  using Fabrica = std::function<QWidget*(Contexto&)>;
+  void registrar(const QString& nombre, Fabrica fabrica) { fabricas_[nombre] = std::move(fabrica); }
+  bool contiene(const QString& nombre) const { return fabricas_.count(nombre) > 0; }
+  // nullptr when no window of that name is built.
+  QWidget* crear(const QString& nombre, Contexto& ctx) const {
+    auto it = fabricas_.find(nombre);
+    return it == fabricas_.end() ? nullptr : it->second(ctx);
+  }
+  QStringList nombres() const {
+    QStringList r;
+    for (const auto& [n, f] : fabricas_) r << n;
+    return r;
+  }
+
+ private:
+  std::map<QString, Fabrica> fabricas_;
+};

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class Contexto;
+
+// The leading number of a text: blanks skipped, reading stops at the first character that cannot
+// continue a number, "." as decimal point; 0 when there is none.
+double LeerNumero(const QString& texto);
+// A number as decimal text without a trailing ".0" ("7", "2.5").
+QString TextoNumero(double valor);
+// The company code as the session keeps it: decimal, left-aligned, 3 characters.
+QString FormatearCodigoEmpresa(double numero);
+
+// Backspace and digits pass; any other key code becomes 0.
+int SoloNumeros(int codigoTecla);
+
+// Rounds to 0..6 decimals, halves away from zero (decimal, not binary, halves);
+// other counts give the value back at 15 significant digits.
+double RedondearImporte(double& importe, int decimales);
+
+// Opens and closes "select * from propiedades" before printing; errors reported by the idiom.
+void ComprobarPropiedades(Contexto& ctx);
+
+// The 13 fields handed to the billing program, joined by "---".
+QString ParametrosLlamada(const Contexto& ctx);
+
+// The windows of the billing program that this program opens.
+enum class VentanaTarvinoC { EntidadesBancarias, DomiciliosAbonados, Ciudades, FormasPago, Provincias };
+QString nombreVentanaTarvinoC(VentanaTarvinoC v);
+// Program and arguments of the billing program for one of its windows (no shell involved).
+struct LlamadaPrograma {
+  QString programa;
+  QStringList argumentos;
+};
+LlamadaPrograma LlamadaTarvinoC(const Contexto& ctx, VentanaTarvinoC ventana);
+// Starts it detached; a clear message through the dialogs when it cannot be started.
+bool LanzarTarvinoC(Contexto& ctx, VentanaTarvinoC ventana);

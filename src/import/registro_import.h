@@ -1,0 +1,6 @@
+#pragma once
+
+class RegistroVentanas;
+
+// Adds this folder's task windows to the registry the menus read.
+void registrarVentanasImportacion(RegistroVentanas& registro);

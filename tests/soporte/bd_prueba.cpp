@@ -1,0 +1,61 @@
+#include "bd_prueba.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QRandomGenerator>
+
+namespace prueba {
+
+std::unique_ptr<Conexion> sqlite(const QTemporaryDir& dir, const QString& nombre) {
+  ParametrosConexion p;
+  p.motor = Motor::SQLite;
+  p.baseDatos = dir.filePath(nombre);
+  p.crearSiFalta = true;
+  auto c = std::make_unique<Conexion>(p);
+  c->abrir();
+  return c;
+}
+
+bool hayMariaDB() { return !qEnvironmentVariableIsEmpty("CONSOLAWEB_MYSQL_SOCKET"); }
+
+static ParametrosConexion base() {
+  ParametrosConexion p;
+  p.motor = Motor::MySQL;
+  p.servidor = QStringLiteral("localhost");
+  p.socket = qEnvironmentVariable("CONSOLAWEB_MYSQL_SOCKET");
+  p.usuario = qEnvironmentVariable("CONSOLAWEB_MYSQL_USUARIO", QStringLiteral("consolaweb"));
+  p.clave = qEnvironmentVariable("CONSOLAWEB_MYSQL_CLAVE", QStringLiteral("consolaweb"));
+  return p;
+}
+
+ParametrosConexion mariadbNueva(const QString& prefijo) {
+  static QAtomicInt n;
+  ParametrosConexion p = base();
+  const QString nombre = QStringLiteral("p_%1_%2_%3_%4")
+                             .arg(prefijo.left(20))
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(n.fetchAndAddRelaxed(1))
+                             .arg(QRandomGenerator::global()->bounded(100000));
+  {
+    Conexion servidor(p);
+    servidor.abrir();
+    servidor.ejecutar(QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET latin1").arg(nombre));
+  }
+  p.baseDatos = nombre;
+  return p;
+}
+
+std::unique_ptr<Conexion> mariadb(const QString& prefijo) {
+  auto c = std::make_unique<Conexion>(mariadbNueva(prefijo));
+  c->abrir();
+  return c;
+}
+
+void borrarMariaDB(const QString& baseDatos) {
+  Conexion servidor(base());
+  servidor.abrir();
+  servidor.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(baseDatos));
+}
+
+}  // namespace prueba

@@ -1,0 +1,41 @@
+#pragma once
+#include "common/dialogos.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+// The person at the keyboard in tests: answers from a script and records everything shown.
+class DialogosGuion : public Dialogos {
+ public:
+  struct Registro {
+    enum Tipo { Mensaje, Pregunta, Entrada } tipo;
+    QString texto;
+    QString titulo;
+    Icono icono;
+  };
+
+  void mensaje(const QString& texto, const QString& titulo, Icono icono) override;
+  bool preguntaSiNo(const QString& texto, const QString& titulo, Icono icono) override;
+  std::optional<QString> entrada(const QString& texto, const QString& titulo, const QString& defecto) override;
+  void cursorEspera(bool activo) override { esperas += activo ? 1 : -1; }
+
+  // Answers to the next questions, in order; a question without one is answered No and noted.
+  void responder(std::initializer_list<bool> respuestas) { for (bool r : respuestas) respuestas_.enqueue(r); }
+  void responderEntrada(const std::optional<QString>& r) { entradas_.enqueue(r); }
+
+  QStringList mensajes() const;   // texts of the message boxes, in order
+  QStringList preguntas() const;  // texts of the questions, in order
+  QStringList todo() const;       // every text shown, in order
+  void limpiar() { registro.clear(); }
+  bool sinRespuestasPendientes() const { return respuestas_.isEmpty() && entradas_.isEmpty(); }
+
+  QList<Registro> registro;
+  int preguntasSinGuion = 0;
+  int esperas = 0;
+
+ private:
+  QQueue<bool> respuestas_;
+  QQueue<std::optional<QString>> entradas_;
+};
