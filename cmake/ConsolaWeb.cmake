@@ -1,9 +1,12 @@
 # One library per source folder: every .cpp/.ui below it is part of the target.
 function(consolaweb_biblioteca nombre)
-  cmake_parse_arguments(A "" "" "DEPENDE" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPENDE;EXCLUYE" ${ARGN})
   file(GLOB_RECURSE fuentes CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  foreach(x IN LISTS A_EXCLUYE)
+    list(REMOVE_ITEM fuentes ${CMAKE_CURRENT_SOURCE_DIR}/${x})
+  endforeach()
   add_library(${nombre} STATIC ${fuentes})
   target_include_directories(${nombre} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${nombre} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport ${A_DEPENDE})

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   p.addOption({QStringLiteral("ini"), QStringLiteral("Fichero de configuración que escribir si no existe"), QStringLiteral("ruta")});
   p.process(app);
 
-  QDir carpeta(p.value(QStringLiteral("carpeta")));
+  QDir carpeta(QDir(p.value(QStringLiteral("carpeta"))).absolutePath());
   if (!carpeta.exists() && !QDir().mkpath(carpeta.path())) {
     std::fprintf(stderr, "No se puede crear la carpeta %s\n", qPrintable(carpeta.path()));
     return 1;

@@ -1,1 +1,41 @@
-int main() { return 0; }
+// ConsolaWeb: start-up. Logo, configuration and connections, then the login window.
+#include "app/cargar_configuracion.h"
+#include "app/frm_inicio.h"
+#include "app/frm_main.h"
+#include "app/frm_splash.h"
+#include "app/ventanas.h"
+#include "common/contexto.h"
+#include "common/ui/dialogos_qt.h"
+#include "common/ui/registro_ventanas.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationDisplayName(tituloAplicacion());
+  DialogosQt dialogos;
+  Contexto ctx(dialogos);
+
+  EntornoArranque entorno;
+  entorno.carpetaPrograma = QCoreApplication::applicationDirPath();
+  entorno.nombreEjecutable = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+
+  {
+    frmInicio inicio;
+    inicio.show();
+    app.processEvents();
+    CargarConfiguracion(ctx, entorno);
+    inicio.close();
+  }
+  for (const QString& aviso : ctx.config.avisos) dialogos.mensaje(aviso, {}, Dialogos::Icono::Exclamacion);
+
+  RegistroVentanas registro;
+  registrarTodasLasVentanas(registro);
+  FrmMain principal(ctx, registro);
+  dialogos.setPadre(&principal);
+  auto* splash = new frmSplash(ctx, principal);
+  splash->setAttribute(Qt::WA_DeleteOnClose);
+  splash->showMaximized();
+  return app.exec();
+}

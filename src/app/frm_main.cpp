@@ -1,0 +1,172 @@
+#include "app/frm_main.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/ui/registro_ventanas.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace {
+struct DefEntrada {
+  const char* control;
+  const char* titulo;
+  bool visible;
+  const char* ventana;  // empty: a drop-down menu or "Salir"
+};
+
+const DefEntrada kActualizarWeb[] = {
+    {"Nivel21(1)", "Actualización General", true, "FrmExportarWeb"},
+    {"Nivel21(2)", "Actualizar Cambios", true, "FrmExportarWebCambios"},
+    {"Nivel21(3)", "Actualizar Deuda", true, "FrmActuDeuda"},
+    {"Nivel21(4)", "Actualizar Facturas Web", false, "FrmActuFacturas"},
+};
+const DefEntrada kVarios[] = {
+    {"Nivel61(1)", "Creación Contraseñas de Clientes", true, "FrmPasCli"},
+    {"Nivel61(2)", "Password de Comercializadoras", false, "FrmPasCom"},
+    {"Nivel61(3)", "Visualización de Usuarios y Contraseñas en Clientes", true, "FrmCreaUsuarioPasCli"},
+    {"Nivel61(4)", "Cálculo de Contraseñas Multipuntos", true, "FrmContraMulti"},
+    {"Nivel61(5)", "Visualizar Contraseñas Multipuntos", true, "FrmVisuContraMulti"},
+    {"Nivel61(6)", "Anulación de Datos en Clientes dados de Baja", true, "FrmAnulaUsuariosBaja"},
+    {"Nivel61(7)", "Limpiar tablas en Web", false, "FrmBorrarWeb"},
+    {"Nivel61(8)", "Autorizaciones Web", false, "FrmActuAutoWeb"},
+    {"Nivel61(9)", "Actualizar Base de Datos", true, "FrmAñadirTablas11"},
+};
+const char* const kPrincipal[] = {"Mantenimiento", "Actualizar Web", "Consultar Web", "Recibir Web",
+                                  "Procesos",      "Varios",         "Salir"};
+}  // namespace
+
+QString TituloPrincipal(const QString& nombre, const QDate& fecha) {
+  QString t = nombre;
+  if (t.size() < 60) t += QString(60 - t.size(), QLatin1Char(' '));
+  return t + QStringLiteral("TARVINO") + QString(57, QLatin1Char(' ')) + fecha.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+FrmMain::FrmMain(Contexto& ctx, const RegistroVentanas& registro, QWidget* padre)
+    : QMainWindow(padre), ctx_(ctx), registro_(registro) {
+  setObjectName(QStringLiteral("FrmMain"));
+  setWindowTitle(QStringLiteral(" TARVINO WEB"));
+  area_ = new QMdiArea(this);
+  area_->setObjectName(QStringLiteral("AreaVentanas"));
+  area_->setBackground(QBrush(QColor(0x2b, 0x4f, 0x7a)));
+  setCentralWidget(area_);
+
+  auto conectar = [this](QAction* a, const QString& ventana) {
+    connect(a, &QAction::triggered, this, [this, ventana] {
+      ControlErrores ce(ctx_.dialogos());
+      ce.paso([&] { AbrirFormulario(ventana); });
+    });
+  };
+  auto hacerSubmenu = [&](int indice, const DefEntrada* defs, int n) {
+    auto* menu = menuBar()->addMenu(QString::fromUtf8(kPrincipal[indice]));
+    QAction* principal = menu->menuAction();
+    principal->setObjectName(QStringLiteral("Principal(%1)").arg(indice));
+    entradas_ << principal;
+    for (int i = 0; i < n; ++i) {
+      QAction* a = menu->addAction(QString::fromUtf8(defs[i].titulo));
+      a->setObjectName(QString::fromUtf8(defs[i].control));
+      a->setVisible(defs[i].visible);
+      conectar(a, QString::fromUtf8(defs[i].ventana));
+      entradas_ << a;
+    }
+  };
+  for (int i = 0; i < 7; ++i) {
+    if (i == 1) {
+      hacerSubmenu(1, kActualizarWeb, int(std::size(kActualizarWeb)));
+      continue;
+    }
+    if (i == 5) {
+      hacerSubmenu(5, kVarios, int(std::size(kVarios)));
+      continue;
+    }
+    QAction* a = menuBar()->addAction(QString::fromUtf8(kPrincipal[i]));
+    a->setObjectName(QStringLiteral("Principal(%1)").arg(i));
+    connect(a, &QAction::triggered, this, [this, i] { pulsarPrincipal(i); });
+    entradas_ << a;
+  }
+
+  auto* barra = statusBar();
+  barra->setObjectName(QStringLiteral("StatusBar1"));
+  panel1_ = new QLabel(barra);
+  panel1_->setObjectName(QStringLiteral("Panel1"));
+  panel2_ = new QLabel(barra);
+  panel2_->setObjectName(QStringLiteral("Panel2"));
+  barra->addWidget(panel1_, 3);
+  barra->addWidget(panel2_, 1);
+  for (const char* t : {"MAYÚS", "NÚM", "INS"}) barra->addPermanentWidget(new QLabel(QString::fromUtf8(t), barra));
+
+  ctx_.abridor = this;
+}
+
+FrmMain::~FrmMain() {
+  if (ctx_.abridor == this) ctx_.abridor = nullptr;
+}
+
+QList<QAction*> FrmMain::entradasMenu() const { return entradas_; }
+
+QAction* FrmMain::entrada(const QString& nombreControl) const {
+  for (QAction* a : entradas_)
+    if (a->objectName() == nombreControl) return a;
+  return nullptr;
+}
+
+void FrmMain::pulsarPrincipal(int indice) {
+  ControlErrores ce(ctx_.dialogos());
+  ctx_.FalloCarga = false;
+  ce.paso([&] {
+    switch (indice) {
+      case 0: AbrirFormulario(QStringLiteral("FrmMantenimientoWeb"), Variante::ConFalloCarga); break;
+      case 2: AbrirFormulario(QStringLiteral("FrmConsultarWeb")); break;
+      case 3: AbrirFormulario(QStringLiteral("FrmImportarWeb")); break;
+      case 4: AbrirFormulario(QStringLiteral("FrmProcesos")); break;
+      case 6: close(); break;
+      default: break;
+    }
+  });
+}
+
+bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
+  if (variante == Variante::ConFalloCarga) ctx_.FalloCarga = false;
+  if (QMdiSubWindow* sub = abiertas_.value(nombre)) {
+    sub->show();
+    area_->setActiveSubWindow(sub);
+    return true;
+  }
+  const bool anterior = ctx_.FalloCarga;
+  ctx_.FalloCarga = false;
+  QWidget* ventana = registro_.crear(nombre, ctx_);
+  if (!ventana) {
+    ctx_.FalloCarga = anterior;
+    return false;  // not built yet
+  }
+  if (ctx_.FalloCarga) {
+    // The window told its own failure while loading and unloads itself.
+    delete ventana;
+    return false;
+  }
+  ctx_.FalloCarga = anterior;
+  auto* sub = area_->addSubWindow(ventana, Qt::SubWindow | Qt::FramelessWindowHint);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setObjectName(QStringLiteral("Sub") + nombre);
+  abiertas_.insert(nombre, sub);
+  connect(sub, &QObject::destroyed, this, [this, nombre] { abiertas_.remove(nombre); });
+  sub->showMaximized();
+  area_->setActiveSubWindow(sub);
+  return true;
+}
+
+QWidget* FrmMain::ventanaAbierta(const QString& nombre) const {
+  QMdiSubWindow* sub = abiertas_.value(nombre);
+  return sub ? sub->widget() : nullptr;
+}
+
+void FrmMain::mostrarSesion(const QDate& hoy) {
+  panel1_->setText(ctx_.NombreEmpresaActual);
+  panel2_->setText(ctx_.TextoPanel2);
+  setWindowTitle(TituloPrincipal(ctx_.NombreEmpresaActual, hoy));
+}

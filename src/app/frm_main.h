@@ -1,0 +1,45 @@
+#pragma once
+#include "common/ui/abridor_ventanas.h"
+
+#include <QDate>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class Contexto;
+class RegistroVentanas;
+class QMdiArea;
+class QMdiSubWindow;
+class QAction;
+class QLabel;
+
+// The main window: an MDI frame whose menus open every task window, one instance per kind.
+class FrmMain : public QMainWindow, public AbridorVentanas {
+  Q_OBJECT
+ public:
+  FrmMain(Contexto& ctx, const RegistroVentanas& registro, QWidget* padre = nullptr);
+  ~FrmMain() override;
+
+  bool AbrirFormulario(const QString& nombre, Variante variante = Variante::Normal) override;
+  QWidget* ventanaAbierta(const QString& nombre) const override;
+
+  // Every menu entry, top-level menus first in their order then their entries (control order).
+  QList<QAction*> entradasMenu() const;
+  QAction* entrada(const QString& nombreControl) const;
+  QMdiArea* area() const { return area_; }
+  // Fills status bar panels 1 and 2 and the caption after a login.
+  void mostrarSesion(const QDate& hoy);
+
+ private:
+  void pulsarPrincipal(int indice);
+  Contexto& ctx_;
+  const RegistroVentanas& registro_;
+  QMdiArea* area_;
+  QLabel* panel1_;
+  QLabel* panel2_;
+  QList<QAction*> entradas_;
+  QHash<QString, QPointer<QMdiSubWindow>> abiertas_;
+};
+
+// " <name, padded to 60>TARVINO<57 blanks>dd/mm/yyyy"
+QString TituloPrincipal(const QString& nombreEmpresa, const QDate& fecha);

@@ -1,0 +1,58 @@
+#pragma once
+#include "app/login.h"
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class Contexto;
+class Conexion;
+class FrmMain;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The login window: company, user and password; a good login opens the main window.
+class frmSplash : public QWidget {
+  Q_OBJECT
+ public:
+  frmSplash(Contexto& ctx, FrmMain& principal, QWidget* padre = nullptr);
+  ~frmSplash() override;
+
+  // Today's date for the main caption (tests fix it).
+  std::function<QDate()> hoy = [] { return QDate::currentDate(); };
+
+  // Handlers, public so tests can drive them as the events would.
+  void BuscarCodigoEmpresa();
+  void BuscarNombreEmpresa();
+  void BuscarCodigoUsuario();
+  void BuscarNombreUsuario();
+  void ComprobarLogin();
+  bool loginCorrecto() const { return correcto_; }
+
+ private:
+  void cargar();
+  void CargarUsuarios();
+  void mostrarUsuarios(bool si);
+  void alSalirDe(QWidget* anterior, QWidget* nuevo);
+  bool dentro(QWidget* w, QWidget* control) const;
+
+  Contexto& ctx_;
+  FrmMain& principal_;
+  std::unique_ptr<Conexion> listas_;  // the lists' own connection (ConexionEmpresaCopia)
+  login::Empresas empresas_;
+  login::Usuarios usuarios_;
+  bool comprobando_ = false;
+  bool correcto_ = false;
+
+  QComboBox* CodEmpresa;
+  QComboBox* NomEmpresa;
+  QLabel* Usuario;
+  QComboBox* CodUsuario;
+  QComboBox* NomUsuario;
+  QLineEdit* Pasword3;
+  QPushButton* BtnAceptar;
+  QPushButton* BtnSalir;
+};

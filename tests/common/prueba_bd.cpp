@@ -1,0 +1,150 @@
+// The database layer on real SQLite files and the MariaDB test server.
+#include "bd_prueba.h"
+#include "common/db/conexion.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(CategoriaError)
+
+class PruebaBD : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<Conexion> abrir(const QString& motor) {
+    if (motor == QLatin1String("sqlite")) return prueba::sqlite(dir_, QStringLiteral("bd_%1.sqlite").arg(++n_));
+    if (!prueba::hayMariaDB()) return nullptr;
+    auto c = prueba::mariadb(QStringLiteral("bd"));
+    bases_ << c->parametros().baseDatos;
+    return c;
+  }
+  void motores() {
+    QTest::addColumn<QString>("motor");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("mariadb") << QStringLiteral("mariadb");
+  }
+#define ABRIR(c)                                                   \
+  QFETCH(QString, motor);                                          \
+  auto c = abrir(motor);                                           \
+  if (!c) QSKIP("Sin servidor MariaDB (ejecute scripts/test)");
+
+ private slots:
+  void cleanupTestCase() {
+    for (const QString& b : bases_) prueba::borrarMariaDB(b);
+  }
+
+  void erroresPorCategoria_data() { motores(); }
+  void erroresPorCategoria() {
+    ABRIR(c);
+    c->ejecutar(QStringLiteral("CREATE TABLE Uno (a INT, b VARCHAR(5))"));
+    bool completos = true;
+    auto categoria = [&](const QString& sql) {
+      try {
+        c->ejecutar(sql);
+      } catch (const ErrorBD& e) {
+        completos = completos && !e.descripcion().isEmpty() && e.sql() == sql;
+        return e.categoria();
+      }
+      return CategoriaError::IdentificadorNoValido;  // no error at all
+    };
+    QCOMPARE(categoria(QStringLiteral("SELECT * FROM NoExiste")), CategoriaError::TablaNoExiste);
+    QCOMPARE(categoria(QStringLiteral("CREATE TABLE Uno (a INT)")), CategoriaError::YaExiste);
+    QCOMPARE(categoria(QStringLiteral("ALTER TABLE Uno ADD b INT")), CategoriaError::YaExiste);
+    QCOMPARE(categoria(QStringLiteral("SELEC mal")), CategoriaError::Otra);
+    c->cerrar();
+    QCOMPARE(categoria(QStringLiteral("SELECT * FROM Uno")), CategoriaError::RecordsetCerrado);
+    QVERIFY2(completos, "cada error lleva su descripción y su sentencia");
+  }
+
+  void valoresEnlazadosYColumnasSinMayusculas_data() { motores(); }
+  void valoresEnlazadosYColumnasSinMayusculas() {
+    ABRIR(c);
+    c->ejecutar(QStringLiteral("CREATE TABLE Cli (Codigo INT, Nombre VARCHAR(60), Alta DATETIME)"));
+    const QString raro = QStringLiteral("O'Brien \"el\" ; DROP TABLE Cli; --");
+    Sentencia ins(*c, QStringLiteral("INSERT INTO Cli (Codigo, Nombre, Alta) VALUES (?, ?, ?)"));
+    ins.ejecutar({1, raro, QDateTime(QDate(2024, 2, 29), QTime(0, 0))});
+    ins.ejecutar({2, QStringLiteral("Peña"), QDateTime(QDate(2024, 3, 1), QTime(10, 30))});
+    ins.ejecutar({3, QVariant(), QVariant()});
+    QCOMPARE(c->contarFilas(QStringLiteral("Cli")), 3);
+    Consulta q = c->consulta(QStringLiteral("SELECT * FROM Cli WHERE Alta >= ? AND Alta < ? ORDER BY Codigo"),
+                             {QDate(2024, 2, 29), QDate(2024, 3, 2)});
+    QVERIFY(q.siguiente());
+    QCOMPARE(q.valor(QStringLiteral("NOMBRE")).toString(), raro);
+    QCOMPARE(aFecha(q.valor(QStringLiteral("alta"))), QDate(2024, 2, 29));
+    QVERIFY(q.siguiente());
+    QCOMPARE(q.valor(QStringLiteral("nombre")).toString(), QStringLiteral("Peña"));
+    QCOMPARE(aFechaHora(q.valor(QStringLiteral("Alta"))), QDateTime(QDate(2024, 3, 1), QTime(10, 30)));
+    QVERIFY(!q.siguiente());
+    QVERIFY_THROWS_EXCEPTION(ErrorBD, q.valor(QStringLiteral("NoHay")));
+  }
+
+  void transaccionSeDeshaceAlSalirSinConfirmar_data() { motores(); }
+  void transaccionSeDeshaceAlSalirSinConfirmar() {
+    ABRIR(c);
+    c->ejecutar(QStringLiteral("CREATE TABLE T (a INT)"));
+    try {
+      Transaccion t(*c);
+      c->ejecutar(QStringLiteral("INSERT INTO T (a) VALUES (?)"), {1});
+      throw std::runtime_error("fallo a mitad");
+    } catch (const std::runtime_error&) {
+    }
+    QCOMPARE(c->contarFilas(QStringLiteral("T")), 0);
+    {
+      Transaccion exterior(*c);
+      {
+        Transaccion interior(*c);
+        c->ejecutar(QStringLiteral("INSERT INTO T (a) VALUES (?)"), {2});
+        interior.confirmar();  // only the outermost commits
+      }
+      exterior.confirmar();
+    }
+    QCOMPARE(c->contarFilas(QStringLiteral("T")), 1);
+  }
+
+  void identificadoresComprobados_data() {
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<bool>("valido");
+    QTest::newRow("normal") << QStringLiteral("DatosRegistrados") << true;
+    QTest::newRow("espacio") << QStringLiteral("Abonados Historico") << true;
+    QTest::newRow("eñe") << QStringLiteral("ContraseñasMultipuntos") << true;
+    QTest::newRow("guion") << QStringLiteral("e-mail") << true;
+    QTest::newRow("vacio") << QString() << false;
+    QTest::newRow("corchete") << QStringLiteral("a]; DROP TABLE x; --") << false;
+    QTest::newRow("comilla") << QStringLiteral("a`b") << false;
+    QTest::newRow("punto y coma") << QStringLiteral("a;b") << false;
+    QTest::newRow("blanco final") << QStringLiteral("tabla ") << false;
+  }
+  void identificadoresComprobados() {
+    QFETCH(QString, nombre);
+    QFETCH(bool, valido);
+    for (Motor m : {Motor::SQLite, Motor::MySQL, Motor::SQLServer}) {
+      Dialecto d(m);
+      if (valido) QVERIFY(!d.citar(nombre).isEmpty());
+      else QVERIFY_THROWS_EXCEPTION(ErrorBD, d.citar(nombre));
+    }
+    QCOMPARE(Dialecto(Motor::MySQL).citar(QStringLiteral("Año")), QStringLiteral("`Año`"));
+    QCOMPARE(Dialecto(Motor::SQLServer).citar(QStringLiteral("Abonados Historico")), QStringLiteral("[Abonados Historico]"));
+  }
+
+  void ficheroSqliteQueFaltaNoSeCrea() {
+    ParametrosConexion p;
+    p.motor = Motor::SQLite;
+    p.baseDatos = dir_.filePath(QStringLiteral("no-existe.sqlite"));
+    Conexion c(p);
+    try {
+      c.abrir();
+      QFAIL("abrió un fichero que no existe");
+    } catch (const ErrorBD& e) {
+      QCOMPARE(e.categoria(), CategoriaError::Conexion);
+    }
+    QVERIFY(!QFile::exists(p.baseDatos));
+  }
+
+ private:
+  QTemporaryDir dir_;
+  int n_ = 0;
+  QStringList bases_;
+};
+
+QTEST_GUILESS_MAIN(PruebaBD)
+#include "prueba_bd.moc"
