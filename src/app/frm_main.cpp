@@ -105,6 +105,10 @@ FrmMain::FrmMain(Contexto& ctx, const RegistroVentanas& registro, QWidget* padre
 
 FrmMain::~FrmMain() {
   if (ctx_.abridor == this) ctx_.abridor = nullptr;
+  // The child windows die after this part of the object: they must not reach back into it.
+  for (const auto& sub : std::as_const(abiertas_))
+    if (sub) sub->disconnect(this);
+  abiertas_.clear();
 }
 
 QList<QAction*> FrmMain::entradasMenu() const { return entradas_; }

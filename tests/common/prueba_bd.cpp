@@ -126,6 +126,34 @@ class PruebaBD : public QObject {
     QCOMPARE(Dialecto(Motor::SQLServer).citar(QStringLiteral("Abonados Historico")), QStringLiteral("[Abonados Historico]"));
   }
 
+  void codigosNativosPorMotor_data() {
+    QTest::addColumn<int>("motor");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<CategoriaError>("categoria");
+    const int ss = int(Motor::SQLServer), my = int(Motor::MySQL);
+    QTest::newRow("sqlserver 208") << ss << "208" << "Invalid object name 'X'." << CategoriaError::TablaNoExiste;
+    QTest::newRow("sqlserver 42S02") << ss << "42S02;208" << "" << CategoriaError::TablaNoExiste;
+    QTest::newRow("sqlserver 2714") << ss << "2714" << "There is already an object" << CategoriaError::YaExiste;
+    QTest::newRow("sqlserver 2705") << ss << "2705" << "Column names must be unique" << CategoriaError::YaExiste;
+    QTest::newRow("sqlserver 1779") << ss << "1779" << "already has a primary key" << CategoriaError::YaExiste;
+    QTest::newRow("sqlserver HYT00") << ss << "HYT00" << "Query timeout expired" << CategoriaError::TiempoAgotado;
+    QTest::newRow("sqlserver 08S01") << ss << "08S01" << "Communication link failure" << CategoriaError::Conexion;
+    QTest::newRow("sqlserver 245") << ss << "245" << "Conversion failed" << CategoriaError::Otra;
+    QTest::newRow("mysql 1146") << my << "1146" << "" << CategoriaError::TablaNoExiste;
+    QTest::newRow("mysql 1068") << my << "1068" << "Multiple primary key defined" << CategoriaError::YaExiste;
+    QTest::newRow("mysql 1205") << my << "1205" << "Lock wait timeout" << CategoriaError::TiempoAgotado;
+    QTest::newRow("mysql 2006") << my << "2006" << "MySQL server has gone away" << CategoriaError::Conexion;
+    QTest::newRow("mysql 1406") << my << "1406" << "Data too long for column" << CategoriaError::Otra;
+  }
+  void codigosNativosPorMotor() {
+    QFETCH(int, motor);
+    QFETCH(QString, codigo);
+    QFETCH(QString, texto);
+    QFETCH(CategoriaError, categoria);
+    QCOMPARE(ErrorBD::categorizar(Motor(motor), codigo, texto), categoria);
+  }
+
   void ficheroSqliteQueFaltaNoSeCrea() {
     ParametrosConexion p;
     p.motor = Motor::SQLite;

@@ -1,0 +1,338 @@
+// The login window, the menu rights, the main window and the two choosers.
+#include "app/frm_main.h"
+#include "app/frm_splash.h"
+#include "app/login.h"
+#include "app/selectores.h"
+#include "app/ventanas.h"
+#include "bd_prueba.h"
+#include "common/contexto.h"
+#include "common/ui/registro_ventanas.h"
+#include "demo/tablas.h"
+#include "dialogos_guion.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// A task window that counts how often one was built; it can fail while loading.
+struct Aperturas {
+  QStringList construidas;
+  QString fallaAlCargar;
+};
+Aperturas* aperturas = nullptr;
+
+QWidget* ventanaDePrueba(Contexto& ctx, const QString& nombre) {
+  aperturas->construidas << nombre;
+  if (nombre == aperturas->fallaAlCargar) {
+    ctx.dialogos().mensaje(QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo"),
+                           QStringLiteral("BRASQUEL SYSTEM, S.L."));
+    ctx.FalloCarga = true;
+  }
+  auto* w = new QWidget;
+  w->setObjectName(nombre);
+  return w;
+}
+}  // namespace
+
+class PruebaLogin : public QObject {
+  Q_OBJECT
+
+  // Companies 1, 2 (no users) and 5; rights for user 5 of company 1.
+  void crearEmpresa(Conexion& c) {
+    demo::crearTablas(c, demo::tablasLogin());
+    const QStringList ce{QStringLiteral("CODIGOEmpresa"), QStringLiteral("nombreempresa")};
+    demo::insertar(c, QStringLiteral("Empresa"), ce, {5, QStringLiteral("Zeta Energía")});
+    demo::insertar(c, QStringLiteral("Empresa"), ce, {1, QStringLiteral("Luz del Sur")});
+    demo::insertar(c, QStringLiteral("Empresa"), ce, {2, QStringLiteral("Eléctrica O'Donnell")});
+    const QStringList cu{QStringLiteral("empresa"), QStringLiteral("CodUsuario"), QStringLiteral("nomusuario"),
+                         QStringLiteral("password")};
+    demo::insertar(c, QStringLiteral("usuarios"), cu, {1, 1, QStringLiteral("Ana"), QStringLiteral("Uno")});
+    demo::insertar(c, QStringLiteral("usuarios"), cu, {1, 5, QStringLiteral("D'Artagnan"), QStringLiteral("cinco")});
+    demo::insertar(c, QStringLiteral("usuarios"), cu, {5, 7, QVariant(), QStringLiteral("siete")});
+    demo::insertar(c, QStringLiteral("usuarios"), cu, {0, 9, QStringLiteral("Nadie"), QStringLiteral("nueve")});
+    const QStringList cm{QStringLiteral("empresa"), QStringLiteral("Descripcion"), QStringLiteral("Usuario"),
+                         QStringLiteral("Situacion")};
+    demo::insertar(c, QStringLiteral("menuUsuarios"), cm, {1, QStringLiteral("Varios"), 5, QStringLiteral("O")});
+    demo::insertar(c, QStringLiteral("menuUsuarios"), cm, {1, QStringLiteral("Salir"), 5, QStringLiteral("I")});
+    demo::insertar(c, QStringLiteral("menuUsuarios"), cm, {1, QStringLiteral("actualizar web"), 5, QStringLiteral("I")});
+    demo::insertar(c, QStringLiteral("menuUsuarios"), cm, {1, QStringLiteral("Procesos"), 1, QStringLiteral("X")});
+  }
+
+  struct Montaje {
+    DialogosGuion d;
+    Contexto ctx{d};
+    RegistroVentanas registro;
+    std::unique_ptr<FrmMain> principal;
+    QPointer<frmSplash> splash;
+    ~Montaje() { delete splash.data(); }
+    template <class T>
+    T* de(const char* nombre) {
+      return splash->findChild<T*>(QLatin1String(nombre));
+    }
+  };
+
+  std::unique_ptr<Montaje> montar() {
+    auto m = std::make_unique<Montaje>();
+    m->ctx.ConexionEmpresaCopia = parametros_;
+    m->ctx.ConexionEmpresa = std::make_unique<Conexion>(parametros_);
+    m->ctx.ConexionEmpresa->abrir();
+    registrarTodasLasVentanas(m->registro);
+    for (const char* n : {"FrmWIDatosRegistradosTitular", "FrmWiDatosLecturas", "FrmDatosRegistradosAMWeb",
+                          "FrmDatosRegistradosTitularWeb", "FrmExportarWeb"}) {
+      const QString nombre = QLatin1String(n);
+      m->registro.registrar(nombre, [nombre](Contexto& c) { return ventanaDePrueba(c, nombre); });
+    }
+    m->principal = std::make_unique<FrmMain>(m->ctx, m->registro);
+    m->splash = new frmSplash(m->ctx, *m->principal);
+    m->splash->hoy = [] { return QDate(2024, 3, 5); };
+    m->splash->show();
+    return m;
+  }
+
+  void entrar(Montaje& m, const QString& empresa, const QString& usuario, const QString& clave) {
+    m.de<QComboBox>("CodEmpresa")->setEditText(empresa);
+    m.splash->BuscarCodigoEmpresa();
+    m.de<QComboBox>("CodUsuario")->setEditText(usuario);
+    m.de<QLineEdit>("Pasword3")->setText(clave);
+    m.splash->ComprobarLogin();
+  }
+
+ private slots:
+  void initTestCase() {
+    ParametrosConexion p;
+    p.motor = Motor::SQLite;
+    p.baseDatos = dir_.filePath(QStringLiteral("empresa.sqlite"));
+    p.crearSiFalta = true;
+    Conexion c(p);
+    c.abrir();
+    crearEmpresa(c);
+    p.crearSiFalta = false;
+    parametros_ = p;
+    aperturas = &aperturas_;
+  }
+  void init() { aperturas_ = {}; }
+
+  void abreConLaPrimeraEmpresaYSusUsuarios() {
+    auto m = montar();
+    auto* cod = m->de<QComboBox>("CodEmpresa");
+    QCOMPARE(cod->count(), 3);
+    QCOMPARE(cod->itemText(0), QStringLiteral("1"));
+    QCOMPARE(cod->currentText(), QStringLiteral("1"));
+    QCOMPARE(m->de<QComboBox>("NomEmpresa")->currentText(), QStringLiteral("Luz del Sur"));
+    QCOMPARE(m->de<QComboBox>("NomEmpresa")->itemText(0), QStringLiteral("Eléctrica O'Donnell"));
+    QCOMPARE(m->de<QComboBox>("CodUsuario")->count(), 2);
+    QCOMPARE(m->de<QComboBox>("NomUsuario")->itemText(0), QStringLiteral("Ana"));
+    QVERIFY(m->de<QLineEdit>("Pasword3")->isVisible());
+    QCOMPARE(m->de<QLineEdit>("Pasword3")->maxLength(), 15);
+    QVERIFY(m->d.registro.isEmpty());
+  }
+
+  void busquedasDeEmpresaYUsuario() {
+    auto m = montar();
+    auto* cod = m->de<QComboBox>("CodEmpresa");
+    auto* nom = m->de<QComboBox>("NomEmpresa");
+    // A code that does not exist empties both fields; the users of company 0 are then listed.
+    cod->setEditText(QStringLiteral("4"));
+    m->splash->BuscarCodigoEmpresa();
+    QCOMPARE(cod->currentText(), QString());
+    QCOMPARE(nom->currentText(), QString());
+    QCOMPARE(m->de<QComboBox>("CodUsuario")->count(), 1);
+    QCOMPARE(m->de<QComboBox>("CodUsuario")->itemText(0), QStringLiteral("9"));
+    // A name with an apostrophe, typed in other case.
+    nom->setEditText(QStringLiteral("eléctrica o'donnell"));
+    m->splash->BuscarNombreEmpresa();
+    QCOMPARE(cod->currentText(), QStringLiteral("2"));
+    QVERIFY(!m->de<QComboBox>("CodUsuario")->isVisible());  // company 2 has no users
+    // A code that is not a number is reported and treated as not found.
+    cod->setEditText(QStringLiteral("1x"));
+    m->splash->BuscarCodigoEmpresa();
+    QCOMPARE(m->d.mensajes().size(), 1);
+    QCOMPARE(cod->currentText(), QString());
+    // User name lookup with an apostrophe; user with a null name.
+    cod->setEditText(QStringLiteral("1"));
+    m->splash->BuscarCodigoEmpresa();
+    m->de<QComboBox>("NomUsuario")->setEditText(QStringLiteral("D'Artagnan"));
+    m->splash->BuscarNombreUsuario();
+    QCOMPARE(m->de<QComboBox>("CodUsuario")->currentText(), QStringLiteral("5"));
+    cod->setEditText(QStringLiteral("5"));
+    m->splash->BuscarCodigoEmpresa();
+    m->de<QComboBox>("CodUsuario")->setEditText(QStringLiteral("7"));
+    m->splash->BuscarCodigoUsuario();
+    QCOMPARE(m->de<QComboBox>("NomUsuario")->currentText(), QStringLiteral(" "));
+  }
+
+  void comprobacionDelLogin_data() {
+    QTest::addColumn<QString>("empresa");
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("usuario que no existe") << "1" << "3" << "x" << "El usuario no es correcto.";
+    QTest::newRow("empresa sin usuarios") << "2" << "1" << "Uno" << "El usuario no es correcto.";
+    QTest::newRow("contraseña mal") << "1" << "1" << "uno" << "La contraseña no es correcta";
+    QTest::newRow("contraseña vacía") << "1" << "1" << "" << "La contraseña no es correcta";
+    QTest::newRow("sin empresa, usuario de la 0") << "" << "9" << "nueve" << "Debe seleccionar una empresa para continuar.";
+    QTest::newRow("sin empresa, clave mal") << "" << "9" << "x" << "La contraseña no es correcta";
+  }
+  void comprobacionDelLogin() {
+    QFETCH(QString, empresa);
+    QFETCH(QString, usuario);
+    QFETCH(QString, clave);
+    QFETCH(QString, mensaje);
+    auto m = montar();
+    m->d.limpiar();
+    m->de<QComboBox>("CodEmpresa")->setEditText(empresa);
+    if (!empresa.isEmpty()) m->splash->BuscarCodigoEmpresa();
+    m->de<QComboBox>("CodUsuario")->setEditText(usuario);
+    m->de<QLineEdit>("Pasword3")->setText(clave);
+    m->splash->ComprobarLogin();
+    QCOMPARE(m->d.mensajes(), QStringList{mensaje});
+    QVERIFY(!m->splash->loginCorrecto());
+    QVERIFY(!m->principal->isVisible());
+    QCOMPARE(m->ctx.CodigoUsuarioActual, 0);
+  }
+
+  void loginCorrectoAbreLaVentanaPrincipal() {
+    auto m = montar();
+    QPointer<frmSplash> splash = m->splash;
+    entrar(*m, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Uno"));
+    QVERIFY(m->d.mensajes().isEmpty());
+    QVERIFY(m->principal->isVisible());
+    QCOMPARE(m->ctx.CodigoEmpresaActual, QStringLiteral("1  "));
+    QCOMPARE(m->ctx.NombreEmpresaActual, QStringLiteral("Luz del Sur"));
+    QCOMPARE(m->ctx.CodigoUsuarioActual, 1);
+    QCOMPARE(m->principal->windowTitle(), TituloPrincipal(QStringLiteral("Luz del Sur"), QDate(2024, 3, 5)));
+    QCOMPARE(m->principal->findChild<QLabel*>(QStringLiteral("Panel1"))->text(), QStringLiteral("Luz del Sur"));
+    QVERIFY(splash.isNull() || !splash->isVisible());
+    // Rights with other values change nothing.
+    QVERIFY(m->principal->entrada(QStringLiteral("Principal(4)"))->isEnabled());
+    QVERIFY(m->principal->entrada(QStringLiteral("Principal(5)"))->isVisible());
+  }
+
+  void titulo() {
+    const QString t = TituloPrincipal(QStringLiteral("Luz del Sur"), QDate(2024, 3, 5));
+    QCOMPARE(t.size(), 60 + 7 + 57 + 10);
+    QVERIFY(t.startsWith(QStringLiteral("Luz del Sur ")));
+    QVERIFY(t.endsWith(QString(57, QLatin1Char(' ')) + QStringLiteral("05/03/2024")));
+    QCOMPARE(t.mid(60, 7), QStringLiteral("TARVINO"));
+    const QString largo(65, QLatin1Char('N'));
+    QVERIFY(TituloPrincipal(largo, QDate(2024, 3, 5)).startsWith(largo + QStringLiteral("TARVINO ")));
+  }
+
+  void permisosOcultanYDesactivan_data() {
+    QTest::addColumn<QString>("usuarioTecleado");
+    QTest::newRow("5") << "5";
+    // The typed text must not slip past the rights of the user it authenticates.
+    QTest::newRow("5x") << "5x";
+    QTest::newRow(" 5") << " 5";
+  }
+  void permisosOcultanYDesactivan() {
+    QFETCH(QString, usuarioTecleado);
+    auto m = montar();
+    entrar(*m, QStringLiteral("1"), usuarioTecleado, QStringLiteral("cinco"));
+    QVERIFY(m->splash == nullptr || m->d.mensajes().isEmpty());
+    QCOMPARE(m->ctx.CodigoUsuarioActual, 5);
+    FrmMain& p = *m->principal;
+    QVERIFY(!p.entrada(QStringLiteral("Principal(5)"))->isVisible());  // "Varios": the whole menu
+    QVERIFY(!p.entrada(QStringLiteral("Principal(6)"))->isEnabled());  // "Salir"
+    QVERIFY(!p.entrada(QStringLiteral("Principal(1)"))->isEnabled());  // "Actualizar Web", matched without case
+    QVERIFY(p.entrada(QStringLiteral("Principal(0)"))->isEnabled());
+    // Entries hidden by design stay hidden whatever the rights say.
+    QVERIFY(!p.entrada(QStringLiteral("Nivel21(4)"))->isVisible());
+    QVERIFY(!p.entrada(QStringLiteral("Nivel61(7)"))->isVisible());
+  }
+
+  void menusYSuOrden() {
+    auto m = montar();
+    QStringList titulos;
+    for (QAction* a : m->principal->entradasMenu()) titulos << a->text();
+    QCOMPARE(titulos.size(), 7 + 4 + 9);
+    QCOMPARE(titulos.first(), QStringLiteral("Mantenimiento"));
+    QCOMPARE(titulos.at(1), QStringLiteral("Actualizar Web"));
+    QCOMPARE(titulos.at(2), QStringLiteral("Actualización General"));
+    QCOMPARE(titulos.last(), QStringLiteral("Salir"));
+    QCOMPARE(m->principal->entrada(QStringLiteral("Nivel61(9)"))->text(), QStringLiteral("Actualizar Base de Datos"));
+    for (const char* oculta : {"Nivel21(4)", "Nivel61(2)", "Nivel61(7)", "Nivel61(8)"})
+      QVERIFY(!m->principal->entrada(QLatin1String(oculta))->isVisible());
+  }
+
+  void unaInstanciaPorVentana() {
+    auto m = montar();
+    FrmMain& p = *m->principal;
+    p.show();
+    p.entrada(QStringLiteral("Nivel21(1)"))->trigger();
+    QWidget* primera = p.ventanaAbierta(QStringLiteral("FrmExportarWeb"));
+    QVERIFY(primera);
+    p.entrada(QStringLiteral("Nivel21(1)"))->trigger();
+    QCOMPARE(aperturas_.construidas.count(QStringLiteral("FrmExportarWeb")), 1);
+    QCOMPARE(p.ventanaAbierta(QStringLiteral("FrmExportarWeb")), primera);
+    QCOMPARE(p.area()->subWindowList().size(), 1);
+    // An entry whose window is not built opens nothing and says nothing.
+    p.entrada(QStringLiteral("Nivel21(2)"))->trigger();
+    QCOMPARE(p.area()->subWindowList().size(), 1);
+    QVERIFY(m->d.registro.isEmpty());
+    // After its exit the next opening builds a fresh one.
+    CerrarFormulario(primera);
+    QTRY_VERIFY(p.ventanaAbierta(QStringLiteral("FrmExportarWeb")) == nullptr);
+    p.entrada(QStringLiteral("Nivel21(1)"))->trigger();
+    QCOMPARE(aperturas_.construidas.count(QStringLiteral("FrmExportarWeb")), 2);
+  }
+
+  void selectores() {
+    auto m = montar();
+    FrmMain& p = *m->principal;
+    p.show();
+    p.entrada(QStringLiteral("Principal(4)"))->trigger();
+    auto* procesos = qobject_cast<FrmProcesos*>(p.ventanaAbierta(QStringLiteral("FrmProcesos")));
+    QVERIFY(procesos);
+    // Nothing selected: nothing happens.
+    procesos->findChild<QPushButton*>(QStringLiteral("CmdOk"))->click();
+    QVERIFY(aperturas_.construidas.isEmpty());
+    QVERIFY(m->ctx.LetraModo.isEmpty());
+    procesos->findChild<QRadioButton*>(QStringLiteral("OptTitular"))->setChecked(true);
+    procesos->Aceptar();
+    QCOMPARE(m->ctx.LetraModo, QStringLiteral("T"));
+    QCOMPARE(aperturas_.construidas, QStringList{QStringLiteral("FrmWIDatosRegistradosTitular")});
+    procesos->findChild<QRadioButton*>(QStringLiteral("OptLecturas"))->setChecked(true);
+    procesos->Aceptar();
+    QCOMPARE(m->ctx.LetraModo, QStringLiteral("T"));
+    QCOMPARE(aperturas_.construidas.last(), QStringLiteral("FrmWiDatosLecturas"));
+    QVERIFY(!procesos->findChild<QRadioButton*>(QStringLiteral("OptSolicitud"))->isVisible());
+    // The chooser stays open behind the window it opened.
+    QVERIFY(p.ventanaAbierta(QStringLiteral("FrmProcesos")));
+
+    p.entrada(QStringLiteral("Principal(2)"))->trigger();
+    auto* consultar = qobject_cast<FrmConsultarWeb*>(p.ventanaAbierta(QStringLiteral("FrmConsultarWeb")));
+    QVERIFY(consultar);
+    consultar->Aceptar();  // "Alta Nueva" is selected on opening; the letter is not changed
+    QCOMPARE(aperturas_.construidas.last(), QStringLiteral("FrmDatosRegistradosAMWeb"));
+    QCOMPARE(m->ctx.LetraModo, QStringLiteral("T"));
+
+    // A viewer that fails while loading shows its own message only and is not shown.
+    aperturas_.fallaAlCargar = QStringLiteral("FrmDatosRegistradosTitularWeb");
+    m->d.limpiar();
+    QMdiSubWindow* activa = p.area()->activeSubWindow();
+    consultar->findChild<QRadioButton*>(QStringLiteral("OptTitular"))->setChecked(true);
+    consultar->Aceptar();
+    QCOMPARE(m->d.mensajes(), QStringList{QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo")});
+    QVERIFY(m->ctx.FalloCarga);
+    QVERIFY(!p.ventanaAbierta(QStringLiteral("FrmDatosRegistradosTitularWeb")));
+    QCOMPARE(p.area()->activeSubWindow(), activa);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  ParametrosConexion parametros_;
+  Aperturas aperturas_;
+};
+
+QTEST_MAIN(PruebaLogin)
+#include "prueba_login.moc"
