@@ -53,6 +53,8 @@ void LeerConfiguracion(Configuracion& c, const EntornoArranque& e) {
     ignorar([&] { CrearIniDefecto(a, programa); });
   }
   const QString& f = c.FicheroIni;
+  if (QFileInfo::exists(f) && !QFileInfo(f).isReadable())
+    c.avisos << QStringLiteral("No se puede leer el fichero de configuración %1; se usan los valores por defecto.").arg(f);
   auto leer = [&](const char* s, const char* k, const QString& def) {
     return LeerIni(f, QLatin1String(s), QLatin1String(k), def);
   };

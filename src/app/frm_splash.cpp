@@ -61,6 +61,8 @@ frmSplash::frmSplash(Contexto& ctx, FrmMain& principal, QWidget* padre)
   rejilla->addWidget(Usuario, 2, 0);
   rejilla->addWidget(CodUsuario, 2, 1);
   rejilla->addWidget(NomUsuario, 3, 1);
+  etiquetaClave_ = etiqueta(QStringLiteral("Contraseña"));
+  rejilla->addWidget(etiquetaClave_, 4, 0);
   rejilla->addWidget(Pasword3, 4, 1);
   auto* botones = new QHBoxLayout;
   botones->addStretch();
@@ -127,6 +129,7 @@ void frmSplash::mostrarUsuarios(bool si) {
   CodUsuario->setVisible(si);
   NomUsuario->setVisible(si);
   Pasword3->setVisible(si);
+  etiquetaClave_->setVisible(si);
 }
 
 void frmSplash::CargarUsuarios() {

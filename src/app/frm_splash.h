@@ -53,6 +53,7 @@ class frmSplash : public QWidget {
   QComboBox* CodUsuario;
   QComboBox* NomUsuario;
   QLineEdit* Pasword3;
+  QLabel* etiquetaClave_;
   QPushButton* BtnAceptar;
   QPushButton* BtnSalir;
 };

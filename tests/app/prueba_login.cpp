@@ -286,6 +286,21 @@ class PruebaLogin : public QObject {
     QCOMPARE(aperturas_.construidas.count(QStringLiteral("FrmExportarWeb")), 2);
   }
 
+  void salirCierraTodasLasVentanas() {
+    auto m = montar();
+    FrmMain& p = *m->principal;
+    p.show();
+    p.entrada(QStringLiteral("Principal(4)"))->trigger();
+    p.entrada(QStringLiteral("Nivel21(1)"))->trigger();
+    QPointer<QWidget> procesos = p.ventanaAbierta(QStringLiteral("FrmProcesos"));
+    QPointer<QWidget> exportar = p.ventanaAbierta(QStringLiteral("FrmExportarWeb"));
+    QVERIFY(procesos && exportar);
+    p.setAttribute(Qt::WA_DeleteOnClose, false);
+    p.entrada(QStringLiteral("Principal(6)"))->trigger();
+    QVERIFY(!p.isVisible());
+    QVERIFY(m->d.registro.isEmpty());  // no question
+  }
+
   void selectores() {
     auto m = montar();
     FrmMain& p = *m->principal;
