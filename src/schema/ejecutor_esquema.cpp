@@ -78,10 +78,10 @@ bool ejecutarProceso(Contexto& ctx, const Proceso& p, const AccionPanel& panel) 
       errores,
       [&](const QString& tabla, qint64 filas) {
         return d.preguntaSiNo(
-            QStringLiteral("La tabla %1 tiene %2 %3 que se perderán. ¿Desea borrarla?")
+            (filas == 1 ? QStringLiteral("La tabla %1 tiene %2 registro que se perderá. ¿Desea borrarla?")
+                        : QStringLiteral("La tabla %1 tiene %2 registros que se perderán. ¿Desea borrarla?"))
                 .arg(tabla)
-                .arg(filas)
-                .arg(filas == 1 ? QStringLiteral("registro") : QStringLiteral("registros")));
+                .arg(filas));
       },
       false);
   d.mensaje(p.fin);
