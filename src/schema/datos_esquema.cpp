@@ -56,8 +56,8 @@ void anadir(DefTabla& t, std::initializer_list<Col> columnas) {
     t.columnas.push_back(columnaEscrita(QString::fromUtf8(c.nombre), QString::fromUtf8(c.tipo), !c.noNulo));
 }
 
-Sentencia empresa(Clase clase, const QString& tabla, const QString& texto) {
-  Sentencia s;
+SentenciaDDL empresa(Clase clase, const QString& tabla, const QString& texto) {
+  SentenciaDDL s;
   s.destino = Destino::Empresa;
   s.clase = clase;
   s.tabla = tabla;
@@ -65,8 +65,8 @@ Sentencia empresa(Clase clase, const QString& tabla, const QString& texto) {
   return s;
 }
 
-Sentencia empresaAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo) {
-  Sentencia s = empresa(Clase::AnadirColumna, tabla, texto);
+SentenciaDDL empresaAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo) {
+  SentenciaDDL s = empresa(Clase::AnadirColumna, tabla, texto);
   s.columnas.push_back(columnaEscrita(columna, tipo));
   return s;
 }
@@ -84,7 +84,7 @@ QString tipoServidor(const DefColumna& c) {
 }
 }  // namespace
 
-Sentencia empresaCrear(const DefTabla& def, bool conDbo) {
+SentenciaDDL empresaCrear(const DefTabla& def, bool conDbo) {
   QStringList defs;
   bool hayTexto = false;
   for (const DefColumna& c : def.columnas) {
@@ -99,13 +99,13 @@ Sentencia empresaCrear(const DefTabla& def, bool conDbo) {
   QString texto = QStringLiteral("CREATE TABLE ") + nombre + QStringLiteral(" (\n\t") + defs.join(QStringLiteral(" ,\n\t")) +
                   QStringLiteral(" \n) ON [PRIMARY]");
   if (hayTexto) texto += QStringLiteral(" TEXTIMAGE_ON [PRIMARY]");
-  Sentencia s = empresa(Clase::CrearTabla, def.nombre, texto);
+  SentenciaDDL s = empresa(Clase::CrearTabla, def.nombre, texto);
   s.def = std::make_shared<const DefTabla>(def);
   return s;
 }
 
-Sentencia web(Clase clase, const QString& tabla, const QString& texto) {
-  Sentencia s;
+SentenciaDDL web(Clase clase, const QString& tabla, const QString& texto) {
+  SentenciaDDL s;
   s.destino = Destino::Web;
   s.clase = clase;
   s.tabla = tabla;
@@ -113,20 +113,20 @@ Sentencia web(Clase clase, const QString& tabla, const QString& texto) {
   return s;
 }
 
-Sentencia webAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo) {
-  Sentencia s = web(Clase::AnadirColumna, tabla, texto);
+SentenciaDDL webAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo) {
+  SentenciaDDL s = web(Clase::AnadirColumna, tabla, texto);
   s.columnas.push_back(columnaEscrita(columna, tipo));
   return s;
 }
 
-Sentencia webCambiar(const QString& tabla, const QString& texto,
+SentenciaDDL webCambiar(const QString& tabla, const QString& texto,
                      std::initializer_list<std::pair<const char*, const char*>> columnas) {
-  Sentencia s = web(Clase::CambiarColumna, tabla, texto);
+  SentenciaDDL s = web(Clase::CambiarColumna, tabla, texto);
   for (const auto& [n, t] : columnas) s.columnas.push_back(columnaEscrita(QString::fromUtf8(n), QString::fromUtf8(t)));
   return s;
 }
 
-Sentencia webCrear(const QString& tabla, const std::vector<ColWeb>& columnas, const QStringList& clave,
+SentenciaDDL webCrear(const QString& tabla, const std::vector<ColWeb>& columnas, const QStringList& clave,
                    const QString& claveEscrita) {
   DefTabla def;
   def.nombre = tabla;
@@ -141,7 +141,7 @@ Sentencia webCrear(const QString& tabla, const std::vector<ColWeb>& columnas, co
     defs << d;
     def.columnas.push_back(columnaEscrita(nombre, tipo, c.nulo != Nulo::No));
   }
-  Sentencia s = web(Clase::CrearTabla, tabla,
+  SentenciaDDL s = web(Clase::CrearTabla, tabla,
                     QStringLiteral("CREATE TABLE `") + tabla + QStringLiteral("` (") + defs.join(QLatin1Char(',')) +
                         QLatin1Char(',') + claveEscrita);
   s.def = std::make_shared<const DefTabla>(def);

@@ -44,13 +44,13 @@ DefTabla defCartasWeb();
 DefTabla defFaxWeb();
 
 // Statement builders.
-Sentencia empresa(Clase clase, const QString& tabla, const QString& texto);
-Sentencia empresaAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo);
+SentenciaDDL empresa(Clase clase, const QString& tabla, const QString& texto);
+SentenciaDDL empresaAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo);
 // "CREATE TABLE [dbo].[T] (...) ON [PRIMARY]" (TEXTIMAGE_ON when a column is text).
-Sentencia empresaCrear(const DefTabla& def, bool conDbo);
-Sentencia web(Clase clase, const QString& tabla, const QString& texto);
-Sentencia webAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo);
-Sentencia webCambiar(const QString& tabla, const QString& texto,
+SentenciaDDL empresaCrear(const DefTabla& def, bool conDbo);
+SentenciaDDL web(Clase clase, const QString& tabla, const QString& texto);
+SentenciaDDL webAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo);
+SentenciaDDL webCambiar(const QString& tabla, const QString& texto,
                      std::initializer_list<std::pair<const char*, const char*>> columnas);
 
 // MySQL create as the web statements write it: name, written type and NULL clause per column.
@@ -60,22 +60,22 @@ struct ColWeb {
   const char* tipo;
   Nulo nulo = Nulo::Si;
 };
-Sentencia webCrear(const QString& tabla, const std::vector<ColWeb>& columnas, const QStringList& clave,
+SentenciaDDL webCrear(const QString& tabla, const std::vector<ColWeb>& columnas, const QStringList& clave,
                    const QString& claveEscrita);
 
 // Web tables of load curves and invoice lines.
-std::vector<Sentencia> proceso12();
-std::vector<Sentencia> proceso13();
-std::vector<Sentencia> proceso16();
-std::vector<Sentencia> proceso18();
-std::vector<Sentencia> proceso19();
-std::vector<Sentencia> proceso7();
-std::vector<Sentencia> proceso21();
-std::vector<Sentencia> proceso37();
+std::vector<SentenciaDDL> proceso12();
+std::vector<SentenciaDDL> proceso13();
+std::vector<SentenciaDDL> proceso16();
+std::vector<SentenciaDDL> proceso18();
+std::vector<SentenciaDDL> proceso19();
+std::vector<SentenciaDDL> proceso7();
+std::vector<SentenciaDDL> proceso21();
+std::vector<SentenciaDDL> proceso37();
 
 // The web invoice print table: its create and the statements of each later process on it.
-Sentencia crearFacturasImprimir();
-std::vector<Sentencia> facturasImprimir(int proceso);
+SentenciaDDL crearFacturasImprimir();
+std::vector<SentenciaDDL> facturasImprimir(int proceso);
 
 // Expands runs into (name, written type, flags).
 struct ColumnaExpandida {

@@ -26,7 +26,7 @@ qint64 filasAntesDeBorrar(Conexion& c, const QString& tabla) {
   return 0;
 }
 
-void enviar(Conexion& c, const Sentencia& s) {
+void enviar(Conexion& c, const SentenciaDDL& s) {
   const QStringList sql = textos(s, c.motor());
   if (sql.size() == 1) {
     c.ejecutar(sql.first());
@@ -39,10 +39,19 @@ void enviar(Conexion& c, const Sentencia& s) {
 }
 
 // desatendido: a drop of a missing table is not sent (there is nothing to drop and nobody to tell).
-void ejecutarSentencias(const Proceso& p, const Conexiones& conexion, ControlErrores& errores,
+void ejecutarSentencias(const Proceso& p, const Conexiones& conexionBase, ControlErrores& errores,
                         const ConfirmarBorrado& confirmar, bool desatendido) {
   QSet<QString> conservadas;
-  for (const Sentencia& s : p.sentencias) {
+  QSet<Conexion*> preparadas;
+  auto conexion = [&](Destino destino) -> Conexion& {
+    Conexion& c = conexionBase(destino);
+    if (!preparadas.contains(&c)) {
+      prepararSesion(c);
+      preparadas.insert(&c);
+    }
+    return c;
+  };
+  for (const SentenciaDDL& s : p.sentencias) {
     if ((s.clase == Clase::CrearTabla || s.clase == Clase::ClavePrimaria) && conservadas.contains(s.tabla)) continue;
     if (borra(s.clase)) {
       qint64 filas = 0;
@@ -66,6 +75,10 @@ class DialogosMudos : public Dialogos {
   std::optional<QString> entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
 };
 }  // namespace
+
+void prepararSesion(Conexion& conexion) {
+  if (conexion.motor() == Motor::MySQL) conexion.ejecutar(QStringLiteral("SET SESSION innodb_strict_mode = OFF"));
+}
 
 bool ejecutarProceso(Contexto& ctx, const Proceso& p, const AccionPanel& panel) {
   Dialogos& d = ctx.dialogos();

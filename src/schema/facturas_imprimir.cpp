@@ -21,15 +21,15 @@ QString textoAnadir(const Anadida& a) {
   return {};
 }
 
-Sentencia cambio(const QString& texto, const QString& nombre, const QString& tipo) {
-  Sentencia s = web(Clase::CambiarColumna, FI, texto);
+SentenciaDDL cambio(const QString& texto, const QString& nombre, const QString& tipo) {
+  SentenciaDDL s = web(Clase::CambiarColumna, FI, texto);
   s.columnas.push_back(columnaEscrita(nombre, tipo));
   s.nombreFinal = nombre;
   return s;
 }
 
 // Process 8: every float column of the create and its integer readings, then process 4's numbers.
-std::vector<Sentencia> proceso8() {
+std::vector<SentenciaDDL> proceso8() {
   QStringList columnas;
   for (const ColumnaExpandida& c : columnasFacturasImprimirCreada())
     if (c.doble8) columnas << c.nombre;
@@ -37,7 +37,7 @@ std::vector<Sentencia> proceso8() {
     for (int p = 1; p <= 6; ++p) columnas << QLatin1String(run) + QString::number(p);
   static const QStringList dosBlancos{QStringLiteral("LecturaReacP6Ant"), QStringLiteral("LecturaReacP1Act"),
                                       QStringLiteral("ExtraTotalActiva"), QStringLiteral("ImporteEnerAccesoP2")};
-  std::vector<Sentencia> r;
+  std::vector<SentenciaDDL> r;
   for (QString nombre : columnas) {
     // The change statements spell these two as the table keeps them afterwards.
     if (nombre == QLatin1String("importe")) nombre = QStringLiteral("Importe");
@@ -50,7 +50,7 @@ std::vector<Sentencia> proceso8() {
 }
 }  // namespace
 
-Sentencia crearFacturasImprimir() {
+SentenciaDDL crearFacturasImprimir() {
   DefTabla def;
   def.nombre = FI;
   def.clave = QStringList{QStringLiteral("Empresa"), QStringLiteral("AñoLectura"), QStringLiteral("bimLectura"),
@@ -60,14 +60,14 @@ Sentencia crearFacturasImprimir() {
     defs << QStringLiteral("`%1` %2 %3").arg(c.nombre, c.tipo, c.noNulo ? QStringLiteral("NOT NULL") : QStringLiteral("NULL"));
     def.columnas.push_back(columnaEscrita(c.nombre, c.tipo, !c.noNulo));
   }
-  Sentencia s = web(Clase::CrearTabla, FI,
+  SentenciaDDL s = web(Clase::CrearTabla, FI,
                     QStringLiteral("CREATE TABLE `FacturasImprimir`(") + defs.join(QLatin1Char(',')) +
                         QStringLiteral(", PRIMARY KEY  (`Empresa`,`AñoLectura`,`BimLectura`,`CodAbonadoGrafico`,`NumFacturaGrafico`))"));
   s.def = std::make_shared<const DefTabla>(def);
   return s;
 }
 
-std::vector<Sentencia> facturasImprimir(int proceso) {
+std::vector<SentenciaDDL> facturasImprimir(int proceso) {
   if (proceso == 2) return {crearFacturasImprimir()};
   if (proceso == 8) return proceso8();
   if (proceso == 27)
@@ -80,7 +80,7 @@ std::vector<Sentencia> facturasImprimir(int proceso) {
   if (proceso == 35)
     return {cambio(QStringLiteral("Alter Table FacturasImprimir Change column `Observaciones` `Observaciones` NVarchar(4000) null"),
                    QStringLiteral("Observaciones"), QStringLiteral("NVarchar(4000)"))};
-  std::vector<Sentencia> r;
+  std::vector<SentenciaDDL> r;
   for (const Anadida& a : columnasAnadidas(proceso)) r.push_back(webAnadir(FI, textoAnadir(a), a.nombre, a.tipo));
   if (proceso == 14)
     r.push_back(cambio(QStringLiteral("Alter table `FacturasImprimir` change  column  `ReferenciaExt1` `ReferenciaExt1` nvarchar(30) null"),

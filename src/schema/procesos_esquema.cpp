@@ -12,13 +12,13 @@ namespace n = nombres;
 namespace {
 
 // The eight columns added to the customer table and to its history.
-std::vector<Sentencia> columnasAbonados(const QString& tabla, const QString& escrito) {
+std::vector<SentenciaDDL> columnasAbonados(const QString& tabla, const QString& escrito) {
   static const std::pair<const char*, const char*> columnas[] = {
       {"ComunicarCliente", "NVarchar(1)"},      {"TitularBancario", "NVarchar(50)"},
       {"AutorizacionWeb", "NVarchar(1)"},       {"UltimoCambioContrato", "DateTime"},
       {"UltimoCambioComercial", "DateTime"},    {"LimiteDerechosExtension", "DateTime"},
       {"FechaAltaPuntoSuministro", "DateTime"}, {"UltimaLectura", "DateTime"}};
-  std::vector<Sentencia> r;
+  std::vector<SentenciaDDL> r;
   for (const auto& [c, t] : columnas) {
     const QString col = QString::fromLatin1(c), tipo = QString::fromLatin1(t);
     r.push_back(empresaAnadir(tabla, QStringLiteral("Alter Table %1 ADD %2 %3").arg(escrito, col, tipo), col, tipo));
@@ -33,9 +33,9 @@ QString claveInicial(const DefTabla& t) {
       .arg(t.nombre, c.join(QLatin1Char(',')));
 }
 
-std::vector<Sentencia> procesoCompleto() {
-  std::vector<Sentencia> r = columnasAbonados(n::Abonados, QStringLiteral("Abonados"));
-  for (Sentencia& s : columnasAbonados(n::AbonadosHistorico, QStringLiteral("[Abonados Historico]"))) r.push_back(s);
+std::vector<SentenciaDDL> procesoCompleto() {
+  std::vector<SentenciaDDL> r = columnasAbonados(n::Abonados, QStringLiteral("Abonados"));
+  for (SentenciaDDL& s : columnasAbonados(n::AbonadosHistorico, QStringLiteral("[Abonados Historico]"))) r.push_back(s);
   r.push_back(empresa(Clase::BorrarTabla, n::ClientesPassword, QStringLiteral("drop table ClientesPassword")));
   r.push_back(empresaCrear(defClientesPassword(), false));
   r.push_back(empresa(Clase::ClavePrimaria, n::ClientesPassword,
@@ -69,7 +69,7 @@ std::vector<Sentencia> procesoCompleto() {
   return r;
 }
 
-Sentencia borrarSiExiste(const QString& t) {
+SentenciaDDL borrarSiExiste(const QString& t) {
   return empresa(Clase::BorrarTablaSiExiste, t,
                  QStringLiteral("if exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[%1]') and "
                                 "OBJECTPROPERTY(id, N'IsUserTable') = 1) drop table [dbo].[%1]")
@@ -77,7 +77,7 @@ Sentencia borrarSiExiste(const QString& t) {
 }
 
 // "PROCESO 2 (30/09/2011)" and "Proceso 3".
-std::vector<Sentencia> tablasActuales() {
+std::vector<SentenciaDDL> tablasActuales() {
   return {
       borrarSiExiste(n::WEBILecturasClientes),
       empresaCrear(defWEBILecturasClientes(), true),
@@ -98,8 +98,8 @@ std::vector<Sentencia> tablasActuales() {
   };
 }
 
-std::vector<Sentencia> proceso2011_1() {
-  Sentencia noticias = web(Clase::Compuesta, n::noticias,
+std::vector<SentenciaDDL> proceso2011_1() {
+  SentenciaDDL noticias = web(Clase::Compuesta, n::noticias,
                            QStringLiteral("ALTER TABLE `noticias` DROP COLUMN `texto_ca` , DROP COLUMN `titular_ca` , ADD "
                                           "COLUMN `idioma` VARCHAR(3) NULL  AFTER `fecha` , CHANGE COLUMN `titular_es` "
                                           "`titular` VARCHAR(100) "));
@@ -127,8 +127,8 @@ std::vector<Sentencia> proceso2011_1() {
   };
 }
 
-std::vector<Sentencia> proceso5() {
-  std::vector<Sentencia> r;
+std::vector<SentenciaDDL> proceso5() {
+  std::vector<SentenciaDDL> r;
   for (int i = 1; i <= 6; ++i) {
     const QString c = QStringLiteral("Maximetro%1").arg(i);
     r.push_back(webAnadir(n::CertificadoConsumo,
@@ -138,8 +138,8 @@ std::vector<Sentencia> proceso5() {
   return r;
 }
 
-std::vector<Sentencia> proceso6() {
-  std::vector<Sentencia> r{
+std::vector<SentenciaDDL> proceso6() {
+  std::vector<SentenciaDDL> r{
       empresaCrear(defWEBIAltaNueva(), true),
       empresa(Clase::ClavePrimaria, n::WEBIAltaNueva,
               QStringLiteral("ALTER TABLE [dbo].[WEBIAltaNueva] WITH NOCHECK ADD CONSTRAINT [PK_WEBIAltaNueva] PRIMARY KEY  "
@@ -151,7 +151,7 @@ std::vector<Sentencia> proceso6() {
   return r;
 }
 
-std::vector<Sentencia> proceso15() {
+std::vector<SentenciaDDL> proceso15() {
   auto w = [](const QString& t, const char* c, const char* tipo) {
     return webAnadir(t, QStringLiteral("Alter table `%1` add COLUMN `%2` %3 null").arg(t, QLatin1String(c), QLatin1String(tipo)),
                      QLatin1String(c), QLatin1String(tipo));
@@ -175,7 +175,7 @@ std::vector<Sentencia> proceso15() {
           w(n::ContratosPDF, "BancoExtranjero", "varchar(1)")};
 }
 
-std::vector<Sentencia> proceso32() {
+std::vector<SentenciaDDL> proceso32() {
   auto w = [](const QString& t, const char* c, const char* tipo) {
     return webAnadir(t, QStringLiteral("Alter table `%1` add COLUMN  `%2` %3 null").arg(t, QLatin1String(c), QLatin1String(tipo)),
                      QLatin1String(c), QLatin1String(tipo));
@@ -185,19 +185,19 @@ std::vector<Sentencia> proceso32() {
           w(n::Comisiones, "NumeroFactura", "int")};
 }
 
-std::vector<Sentencia> proceso35() {
-  std::vector<Sentencia> r;
+std::vector<SentenciaDDL> proceso35() {
+  std::vector<SentenciaDDL> r;
   for (const auto& [c, tipo] : std::initializer_list<std::pair<const char*, const char*>>{
            {"Iban", "nvarchar(24)"}, {"Reparto1", "float"}, {"Reparto2", "float"}, {"Reparto3", "float"},
            {"Reparto4", "float"}, {"ObservacionesReparto", "nvarchar(4000)"}, {"FacturaAgente", "nvarchar(20)"}})
     r.push_back(webAnadir(n::Comisionistas,
                           QStringLiteral("Alter table `Comisionistas` add COLUMN `%1` %2 null").arg(QLatin1String(c), QLatin1String(tipo)),
                           QLatin1String(c), QLatin1String(tipo)));
-  for (Sentencia& s : facturasImprimir(35)) r.push_back(s);
+  for (SentenciaDDL& s : facturasImprimir(35)) r.push_back(s);
   return r;
 }
 
-std::vector<Sentencia> sentenciasDe(int numero) {
+std::vector<SentenciaDDL> sentenciasDe(int numero) {
   switch (numero) {
     case 1:
       return {webCambiar(n::FacturasWeb, QStringLiteral("ALTER TABLE `FacturasWeb` CHANGE COLUMN `Cups` `Cups` varchar(30) ;"),
@@ -328,7 +328,7 @@ const DefTabla& facturasImprimirFinal() {
   static const DefTabla final = [] {
     DefTabla t;
     for (const Proceso& p : procesos())
-      for (const Sentencia& s : p.sentencias) {
+      for (const SentenciaDDL& s : p.sentencias) {
         if (s.destino != Destino::Web || s.tabla != nombres::FacturasImprimir) continue;
         if (s.clase == Clase::CrearTabla && t.columnas.empty()) t = *s.def;
         for (const DefColumna& c : s.columnas) {

@@ -27,7 +27,7 @@ enum class Clase {
   Compuesta,            // several changes in one statement (noticias)
 };
 
-struct Sentencia {
+struct SentenciaDDL {
   Destino destino = Destino::Web;
   Clase clase = Clase::AnadirColumna;
   QString tabla;                          // canonical name (common/db/nombres_tablas.h)
@@ -48,7 +48,7 @@ struct Proceso {
   QString fin;
   QList<CategoriaError> omitidas;
   bool panelInformacion = false;
-  std::vector<Sentencia> sentencias;
+  std::vector<SentenciaDDL> sentencias;
 };
 
 // Every process, in date order: "PROCESO COMPLETO (INICIAL)", "PROCESO 1 (26/01/2011)",
@@ -58,7 +58,7 @@ const std::vector<Proceso>& procesos();
 const Proceso* proceso(const QString& botonOTitulo);
 
 // The statement texts to send on a connection of this engine, in order (empty: nothing to send).
-QStringList textos(const Sentencia& s, Motor motor);
+QStringList textos(const SentenciaDDL& s, Motor motor);
 
 // The web invoice print table after every process that touches it has run in date order: 720
 // columns in table order with their final types. The invoice print copy writes exactly these.

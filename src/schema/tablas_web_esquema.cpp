@@ -28,7 +28,7 @@ QString claveEscrita(const QStringList& columnas) {
 }
 
 // CurvasPerfiladas and its two twins; the key clause writes the second column `Up`.
-Sentencia curvasPerfiladas(const QString& tabla) {
+SentenciaDDL curvasPerfiladas(const QString& tabla) {
   const std::vector<ColWeb> c = consumosHorarios({{"Empresa", "int", Nulo::No},
                                                   {"UP", "varchar(10)", Nulo::No},
                                                   {"Agregacion", "varchar(17)", Nulo::No},
@@ -41,7 +41,7 @@ Sentencia curvasPerfiladas(const QString& tabla) {
   todas.push_back({"CodigoTarifa", "int", Nulo::SinClausula});
   todas.push_back({"Tarifa", "varchar(10)"});
   const QStringList clave = lista({"Empresa", "Up", "Agregacion", "Cliente", "Factura", "Año", "Mes", "Dia"});
-  Sentencia s = webCrear(tabla, todas, clave, claveEscrita(clave));
+  SentenciaDDL s = webCrear(tabla, todas, clave, claveEscrita(clave));
   // The definition names the key column as it is created.
   auto def = std::make_shared<DefTabla>(*s.def);
   def->clave[1] = QStringLiteral("UP");
@@ -57,7 +57,7 @@ std::vector<ColWeb> lineasVarios() {
 }
 }  // namespace
 
-std::vector<Sentencia> proceso12() {
+std::vector<SentenciaDDL> proceso12() {
   const QStringList clave = lista({"EMPRESA", "CLIENTE", "FECHAMED", "TELEMEDIDA"});
   return {webCrear(nombres::TCurvas,
                    {{"EMPRESA", "int", Nulo::No},
@@ -73,7 +73,7 @@ std::vector<Sentencia> proceso12() {
                    clave, claveEscrita(clave))};
 }
 
-std::vector<Sentencia> proceso13() {
+std::vector<SentenciaDDL> proceso13() {
   const QStringList clave = lista({"Empresa", "Cliente", "Factura", "Año", "Mes", "Dia"});
   return {webCrear(nombres::PerfiladoFacturasIndividual,
                    consumosHorarios({{"Empresa", "int", Nulo::No},
@@ -85,11 +85,11 @@ std::vector<Sentencia> proceso13() {
                    clave, claveEscrita(clave))};
 }
 
-std::vector<Sentencia> proceso16() { return {curvasPerfiladas(nombres::PerfiladoFacturasPeaje)}; }
-std::vector<Sentencia> proceso18() { return {curvasPerfiladas(nombres::PerfiladoFacturasML)}; }
-std::vector<Sentencia> proceso19() { return {curvasPerfiladas(nombres::CurvasPerfiladas)}; }
+std::vector<SentenciaDDL> proceso16() { return {curvasPerfiladas(nombres::PerfiladoFacturasPeaje)}; }
+std::vector<SentenciaDDL> proceso18() { return {curvasPerfiladas(nombres::PerfiladoFacturasML)}; }
+std::vector<SentenciaDDL> proceso19() { return {curvasPerfiladas(nombres::CurvasPerfiladas)}; }
 
-std::vector<Sentencia> proceso7() {
+std::vector<SentenciaDDL> proceso7() {
   const QStringList clave = lista({"Empresa", "Año", "Mes", "CodAbonado", "NumFactura", "Linea"});
   return {webCrear(nombres::FacturaPeajeLineas,
                    {{"Empresa", "int", Nulo::No},
@@ -108,7 +108,7 @@ std::vector<Sentencia> proceso7() {
                    clave, claveEscrita(clave))};
 }
 
-std::vector<Sentencia> proceso21() {
+std::vector<SentenciaDDL> proceso21() {
   const QStringList claveVarios = lista({"Empresa", "CodCliente", "NumSerie", "NumFactura"});
   const QStringList claveLineas = lista({"Empresa", "NumFactura", "Linea"});
   std::vector<ColWeb> detalles = lineasVarios();
@@ -139,7 +139,7 @@ std::vector<Sentencia> proceso21() {
   };
 }
 
-std::vector<Sentencia> proceso37() {
+std::vector<SentenciaDDL> proceso37() {
   return {webAnadir(nombres::FacturaPeajeLineas, QStringLiteral("Alter table `FacturaPeajeLineas` add COLUMN `NoSumar` int "),
                     QStringLiteral("NoSumar"), QStringLiteral("int"))};
 }

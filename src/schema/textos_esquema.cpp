@@ -6,7 +6,7 @@ namespace esquema {
 
 namespace {
 // Engines other than the statement's own get the statement from its definitions.
-QStringList equivalente(const Sentencia& s, Motor motor) {
+QStringList equivalente(const SentenciaDDL& s, Motor motor) {
   const Dialecto d(motor);
   switch (s.clase) {
     case Clase::CrearTabla: {
@@ -42,7 +42,7 @@ QStringList equivalente(const Sentencia& s, Motor motor) {
 }
 }  // namespace
 
-QStringList textos(const Sentencia& s, Motor motor) {
+QStringList textos(const SentenciaDDL& s, Motor motor) {
   const Motor propio = s.destino == Destino::Empresa ? Motor::SQLServer : Motor::MySQL;
   if (motor == propio) return {s.texto};
   return equivalente(s, motor);

@@ -14,7 +14,7 @@ const Proceso& proc(const QString& titulo) {
   if (!p) qFatal("no existe %s", qPrintable(titulo));
   return *p;
 }
-const Sentencia& sentencia(const QString& titulo, int n) { return proc(titulo).sentencias.at(std::size_t(n - 1)); }
+const SentenciaDDL& sentencia(const QString& titulo, int n) { return proc(titulo).sentencias.at(std::size_t(n - 1)); }
 }  // namespace
 
 class PruebaEsquemaDatos : public QObject {
@@ -154,7 +154,7 @@ class PruebaEsquemaDatos : public QObject {
   void textosServidor() {
     QFETCH(QString, titulo);
     QFETCH(int, n);
-    const Sentencia& s = sentencia(titulo, n);
+    const SentenciaDDL& s = sentencia(titulo, n);
     QCOMPARE(s.destino, Destino::Empresa);
     QTEST(textos(s, Motor::SQLServer).join(QLatin1Char('|')), "texto");
   }
@@ -208,7 +208,7 @@ class PruebaEsquemaDatos : public QObject {
   void textosWeb() {
     QFETCH(QString, titulo);
     QFETCH(int, n);
-    const Sentencia& s = sentencia(titulo, n);
+    const SentenciaDDL& s = sentencia(titulo, n);
     QCOMPARE(s.destino, Destino::Web);
     QTEST(textos(s, Motor::MySQL).join(QLatin1Char('|')), "texto");
   }
@@ -246,7 +246,7 @@ class PruebaEsquemaDatos : public QObject {
   void unaGrafiaPorTabla() {
     QMap<QString, QString> vistos;
     for (const Proceso& p : procesos())
-      for (const Sentencia& s : p.sentencias) {
+      for (const SentenciaDDL& s : p.sentencias) {
         const QString clave = s.tabla.toLower();
         if (vistos.contains(clave)) QCOMPARE(s.tabla, vistos.value(clave));
         vistos.insert(clave, s.tabla);

@@ -169,7 +169,7 @@ class PruebaEsquemaEjecucion : public QObject {
 
   void proceso6ConAltaExistente() {
     Entorno e;
-    const esquema::Sentencia& crear = esquema::proceso(QStringLiteral("Proceso 6"))->sentencias.front();
+    const esquema::SentenciaDDL& crear = esquema::proceso(QStringLiteral("Proceso 6"))->sentencias.front();
     demo::crearTablas(e.empresa(), {*crear.def});
     demo::insertar(e.empresa(), n::WEBIAltaNueva, {"Empresa", "CodigoCliente", "TitularNombre"}, {1, 1, "Ana"});
     QVERIFY(e.correr(QStringLiteral("Proceso 6")));
