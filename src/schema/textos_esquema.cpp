@@ -9,10 +9,7 @@ namespace {
 QStringList equivalente(const SentenciaDDL& s, Motor motor) {
   const Dialecto d(motor);
   switch (s.clase) {
-    case Clase::CrearTabla: {
-      QStringList r = d.crearTabla(*s.def);
-      return r;
-    }
+    case Clase::CrearTabla: return d.crearTabla(*s.def);
     case Clase::ClavePrimaria:
       // Elsewhere the key is written inside the create.
       return {};

@@ -7,6 +7,8 @@
 #include <QtTest>
 
 using namespace esquema;
+Q_DECLARE_METATYPE(Motor)
+Q_DECLARE_METATYPE(CategoriaError)
 
 namespace {
 const Proceso& proc(const QString& titulo) {
@@ -254,6 +256,35 @@ class PruebaEsquemaDatos : public QObject {
         if (s.destino == Destino::Web && s.clase != Clase::Compuesta)
           QVERIFY2(s.texto.contains(s.tabla), qPrintable(s.texto));
       }
+  }
+
+  // What a second run refuses is skipped by category; any other failure is reported.
+  void categorias_data() {
+    QTest::addColumn<Motor>("motor");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<CategoriaError>("categoria");
+    QTest::newRow("mysql columna") << Motor::MySQL << "1060" << "Duplicate column name 'ImporteGastos'" << CategoriaError::YaExiste;
+    QTest::newRow("mysql tabla") << Motor::MySQL << "1050" << "Table 'TCurvas' already exists" << CategoriaError::YaExiste;
+    QTest::newRow("mysql clave") << Motor::MySQL << "1068" << "Multiple primary key defined" << CategoriaError::YaExiste;
+    QTest::newRow("mysql borrar") << Motor::MySQL << "1051" << "Unknown table 'FacturasVarios'" << CategoriaError::TablaNoExiste;
+    QTest::newRow("mysql columna falta") << Motor::MySQL << "1054" << "Unknown column 'titular_es'" << CategoriaError::Otra;
+    QTest::newRow("mysql fila") << Motor::MySQL << "1118" << "Row size too large" << CategoriaError::Otra;
+    QTest::newRow("servidor objeto") << Motor::SQLServer << "2714" << "There is already an object named" << CategoriaError::YaExiste;
+    QTest::newRow("servidor clave") << Motor::SQLServer << "1779;1750" << "already has a primary key" << CategoriaError::YaExiste;
+    QTest::newRow("servidor columna") << Motor::SQLServer << "2705" << "Column names must be unique" << CategoriaError::YaExiste;
+    QTest::newRow("servidor borrar") << Motor::SQLServer << "3701" << "Cannot drop the table" << CategoriaError::TablaNoExiste;
+    QTest::newRow("servidor sintaxis") << Motor::SQLServer << "102" << "Incorrect syntax near" << CategoriaError::Otra;
+    QTest::newRow("sqlite columna") << Motor::SQLite << "1" << "duplicate column name: Iban" << CategoriaError::YaExiste;
+    QTest::newRow("sqlite tabla") << Motor::SQLite << "1" << "table \"TCurvas\" already exists" << CategoriaError::YaExiste;
+    QTest::newRow("sqlite borrar") << Motor::SQLite << "1" << "no such table: FaxWeb" << CategoriaError::TablaNoExiste;
+    QTest::newRow("sqlite columna falta") << Motor::SQLite << "1" << "no such column: \"texto_ca\"" << CategoriaError::Otra;
+  }
+  void categorias() {
+    QFETCH(Motor, motor);
+    QFETCH(QString, codigo);
+    QFETCH(QString, texto);
+    QTEST(ErrorBD::categorizar(motor, codigo, texto), "categoria");
   }
 
   void facturasImprimirFinal() {

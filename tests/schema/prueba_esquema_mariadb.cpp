@@ -146,6 +146,8 @@ class PruebaEsquemaMariaDB : public QObject {
       QCOMPARE(d.preguntasSinGuion, 0);
     }
     QCOMPARE(fixtura::columnas(web, FI), facturasImprimirFinal().nombresColumnas());
+    QCOMPARE(contar(web, QStringLiteral("DATA_TYPE"), FI), tipos);
+    QCOMPARE(contar(web, QStringLiteral("CHARACTER_SET_NAME"), FI), juegos);
     prueba::borrarMariaDB(web.parametros().baseDatos);
   }
 
