@@ -208,6 +208,24 @@ class PruebaEsquemaEjecucion : public QObject {
     QCOMPARE(fixtura::columnas(e.empresa(), n::CartasWeb).size(), 14);  // dropped and created again, empty
   }
 
+  // The company interface tables in their current layout, with their keys.
+  void tablasActualesDeLaEmpresa() {
+    Entorno e;
+    e.correrVarios({QStringLiteral("Proceso 3"), QStringLiteral("Proceso 6"), QStringLiteral("Proceso 15")});
+    Conexion& c = e.empresa();
+    const QStringList datos = fixtura::columnas(c, n::WEBIDatosRegistrados);
+    QCOMPARE(datos.size(), 130);
+    QCOMPARE(datos.mid(128), (QStringList{"Iban", "BancoExtranjero"}));
+    QCOMPARE(fixtura::columnas(c, n::WEBIAltaNueva).mid(0, 128), datos.mid(0, 128));
+    demo::insertar(c, n::WEBIDatosRegistrados, {"Empresa", "CodigoCliente", "Iban"}, {1, 9, "ES9121000418450200051332"});
+    QVERIFY_THROWS_EXCEPTION(ErrorBD, demo::insertar(c, n::WEBIDatosRegistrados, {"Empresa", "CodigoCliente"}, {1, 9}));
+    const QDateTime dia(QDate(2024, 3, 1), QTime(0, 0));
+    for (int hora : {9, 10})
+      demo::insertar(c, n::WEBILecturasClientes, {"Empresa", "NumeroCliente", "FechaLectura", "FechaRegistro", "HoraRegistro"},
+                     {1, 9, dia, dia, QDateTime(QDate(1899, 12, 30), QTime(hora, 0))});
+    QCOMPARE(c.contarFilas(n::WEBILecturasClientes), 2);
+  }
+
   void conexionWebPerdida() {
     Entorno e;
     e.web().cerrar();

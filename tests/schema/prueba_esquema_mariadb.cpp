@@ -151,6 +151,62 @@ class PruebaEsquemaMariaDB : public QObject {
     prueba::borrarMariaDB(web.parametros().baseDatos);
   }
 
+  // The keys the created web tables enforce.
+  void claves_data() {
+    QTest::addColumn<QString>("primera");
+    QTest::addColumn<QString>("segunda");
+    QTest::addColumn<bool>("aceptada");
+    const QString fi = QStringLiteral(
+        "INSERT INTO FacturasImprimir (Empresa, `AñoLectura`, bimLectura, CodAbonadoGrafico, NumFacturaGrafico, Ndomicilio1, "
+        "Ndomicilio2) VALUES (1, 2024, %1, 7, 100, 'a', 'b')");
+    QTest::newRow("factura repetida") << fi.arg(1) << fi.arg(1) << false;
+    QTest::newRow("factura en otro periodo") << fi.arg(1) << fi.arg(2) << true;
+    QTest::newRow("domicilio nulo")
+        << fi.arg(1)
+        << "INSERT INTO FacturasImprimir (Empresa, `AñoLectura`, bimLectura, CodAbonadoGrafico, NumFacturaGrafico, Ndomicilio1, "
+           "Ndomicilio2) VALUES (1, 2024, 3, 7, 100, NULL, 'b')"
+        << false;
+    const QString curva = QStringLiteral(
+        "INSERT INTO CurvasPerfiladas (Empresa, UP, Agregacion, Cliente, Factura, `Año`, Mes, Dia, Tarifa) "
+        "VALUES (1, 'U', 'A', 5, 'F1', 2024, 1, 1, '%1')");
+    QTest::newRow("curva solo otra tarifa") << curva.arg("2.0TD") << curva.arg("3.0TD") << false;
+    const QString tcurva =
+        QStringLiteral("INSERT INTO TCurvas (EMPRESA, CLIENTE, FECHAMED, TELEMEDIDA) VALUES (1, '5', '2024-01-01 01:00', '%1')");
+    QTest::newRow("lectura otra telemedida") << tcurva.arg("S") << tcurva.arg("N") << true;
+    const QString linea =
+        QStringLiteral("INSERT INTO FacturasVariosLineas (Empresa, NumFactura, Linea, Concepto) VALUES (1, 4, 1, '%1')");
+    QTest::newRow("linea de otra serie") << linea.arg("A") << linea.arg("B") << false;
+    QTest::newRow("peaje sin periodo")
+        << "INSERT INTO FacturaPeajeLineas (Empresa, `Año`, Mes, CodAbonado, NumFactura, Linea) VALUES (1, 2024, 1, 5, 9, 1)"
+        << "INSERT INTO FacturaPeajeLineas (Empresa, `Año`, Mes, CodAbonado, NumFactura, Linea) VALUES (1, 2024, 1, 5, 9, 2)"
+        << true;
+  }
+  void claves() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, primera);
+    QFETCH(QString, segunda);
+    QFETCH(bool, aceptada);
+    QTemporaryDir dir;
+    DialogosGuion d;
+    Contexto ctx(d);
+    ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
+    ctx.ConexionWeb = prueba::mariadb(QStringLiteral("claves"));
+    Conexion& web = ctx.web();
+    for (const char* t : {"Proceso 2", "Proceso 7", "Proceso 12", "Proceso 19", "Proceso 21", "Proceso 37"}) {
+      d.responder({true});
+      ejecutarProceso(ctx, *proceso(QLatin1String(t)));
+    }
+    web.ejecutar(primera);
+    bool ok = true;
+    try {
+      web.ejecutar(segunda);
+    } catch (const ErrorBD&) {
+      ok = false;
+    }
+    QCOMPARE(ok, aceptada);
+    prueba::borrarMariaDB(web.parametros().baseDatos);
+  }
+
   // Published miscellaneous invoices are dropped only when the user agrees; on a database that
   // never had the tables the refused drops are shown and the creates still run.
   void facturasVariosConFilas() {
