@@ -2,6 +2,7 @@
 #include "common/db/conexion.h"
 #include "demo/generador.h"
 #include "demo/tablas.h"
+#include "schema/ejecutor_esquema.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -57,25 +58,43 @@ int main(int argc, char** argv) {
     demo::OpcionesGenerador o;
     o.clientes = p.value(QStringLiteral("clientes")).toInt();
     o.semilla = p.value(QStringLiteral("semilla")).toUInt();
+    // The company and web databases get the base tables, then the schema processes in date order.
     const QString rutaEmpresa = carpeta.filePath(QStringLiteral("empresa.sqlite"));
-    if (!QFile::exists(rutaEmpresa)) {
-      const QString temporal = rutaEmpresa + QStringLiteral(".nueva");
-      QFile::remove(temporal);
+    const QString rutaWeb = carpeta.filePath(QStringLiteral("web.sqlite"));
+    const bool nuevaEmpresa = !QFile::exists(rutaEmpresa), nuevaWeb = !QFile::exists(rutaWeb);
+    if (nuevaEmpresa || nuevaWeb) {
+      const QString temporalEmpresa = rutaEmpresa + QStringLiteral(".nueva");
+      const QString temporalWeb = rutaWeb + QStringLiteral(".nueva");
       {
-        auto empresa = abrirNueva(temporal);
-        demo::crearTablas(*empresa, demo::tablasEmpresa());
-        demo::generarLogin(*empresa);
-        demo::generarEmpresa(*empresa, o);
+        std::unique_ptr<Conexion> empresa, web;
+        if (nuevaEmpresa) {
+          QFile::remove(temporalEmpresa);
+          empresa = abrirNueva(temporalEmpresa);
+          demo::crearTablas(*empresa, demo::tablasEmpresa());
+          demo::generarLogin(*empresa);
+          demo::generarEmpresa(*empresa, o);
+        } else {
+          empresa = abrirNueva(rutaEmpresa);
+        }
+        if (nuevaWeb) {
+          QFile::remove(temporalWeb);
+          web = abrirNueva(temporalWeb);
+          demo::crearTablas(*web, demo::tablasWeb());
+        } else {
+          web = abrirNueva(rutaWeb);
+        }
+        for (const QString& aviso : esquema::ejecutarTodos(*empresa, *web))
+          std::fprintf(stderr, "Aviso: %s\n", qPrintable(aviso));
       }
       // Only a complete database takes the real name.
-      QFile::rename(temporal, rutaEmpresa);
+      if (nuevaEmpresa) QFile::rename(temporalEmpresa, rutaEmpresa);
+      if (nuevaWeb) QFile::rename(temporalWeb, rutaWeb);
     }
     struct Otra {
       const char* fichero;
       std::vector<DefTabla> (*tablas)();
     };
-    const Otra otras[] = {{"web.sqlite", demo::tablasWeb},
-                          {"curvasTM.sqlite", demo::tablasTM},
+    const Otra otras[] = {{"curvasTM.sqlite", demo::tablasTM},
                           {"distribuidora.sqlite", demo::tablasDistribuidora}};
     for (const Otra& x : otras) {
       const QString ruta = carpeta.filePath(QLatin1String(x.fichero));

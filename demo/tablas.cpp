@@ -28,7 +28,7 @@ std::vector<DefTabla> tablasLogin() {
 
 // Each group of base tables adds itself here.
 std::vector<DefTabla> tablasEmpresa() { return tablasLogin(); }
-std::vector<DefTabla> tablasWeb() { return {}; }
+std::vector<DefTabla> tablasWeb() { return tablasWebOficina(); }
 std::vector<DefTabla> tablasTM() { return {}; }
 std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }
 

@@ -11,6 +11,7 @@ namespace demo {
 
 std::vector<DefTabla> tablasEmpresa();       // company database
 std::vector<DefTabla> tablasWeb();           // web office database
+std::vector<DefTabla> tablasWebOficina();    // the web office's inboxes, content and published tables
 std::vector<DefTabla> tablasTM();            // metering database
 std::vector<DefTabla> tablasDistribuidora(); // distributor database
 

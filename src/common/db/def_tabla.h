@@ -15,6 +15,7 @@ enum class TipoColumna {
   Text, NText, LongText,
   DateTime, Date,
   Bit,
+  Blob,     // binary value (MySQL longblob)
 };
 
 // One column of a table layout held as data.

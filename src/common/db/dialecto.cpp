@@ -39,6 +39,7 @@ QString Dialecto::tipo(const DefColumna& c) const {
         case TipoColumna::Decimal: return QStringLiteral("NUMERIC");
         case TipoColumna::DateTime: return QStringLiteral("DATETIME");
         case TipoColumna::Date: return QStringLiteral("DATE");
+        case TipoColumna::Blob: return QStringLiteral("BLOB");
         default:
           // The suite's SQL Server compares text without case; so does the embedded default.
           return QStringLiteral("TEXT COLLATE NOCASE");
@@ -60,6 +61,7 @@ QString Dialecto::tipo(const DefColumna& c) const {
         case TipoColumna::DateTime: return QStringLiteral("datetime");
         case TipoColumna::Date: return QStringLiteral("date");
         case TipoColumna::Bit: return QStringLiteral("tinyint(1)");
+        case TipoColumna::Blob: return QStringLiteral("longblob");
       }
       break;
     case Motor::SQLServer:
@@ -80,6 +82,7 @@ QString Dialecto::tipo(const DefColumna& c) const {
         case TipoColumna::NText: return QStringLiteral("[ntext]");
         case TipoColumna::DateTime: case TipoColumna::Date: return QStringLiteral("[datetime]");
         case TipoColumna::Bit: return QStringLiteral("[bit]");
+        case TipoColumna::Blob: return QStringLiteral("[image]");
       }
       break;
   }

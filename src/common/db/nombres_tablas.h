@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+
+// One spelling per table name. MariaDB on Linux compares table names with case, so every statement
+// names a table through these constants and never spells it again.
+namespace nombres {
+
+// Company database: interface tables of received web items.
+inline const QString WEBIDatosRegistrados = QStringLiteral("WEBIDatosRegistrados");
+inline const QString WEBIAltaNueva = QStringLiteral("WEBIAltaNueva");
+inline const QString WEBILecturasClientes = QStringLiteral("WEBILecturasClientes");
+inline const QString WEBIIncidencias = QStringLiteral("WEBIIncidencias");
+inline const QString WEBISolicitudCertificadoConsumo = QStringLiteral("WEBISolicitudCertificadoConsumo");
+inline const QString WEBISolicitudCertificadoEconomico = QStringLiteral("WEBISolicitudCertificadoEconomico");
+inline const QString WEBISolicitudFacturas = QStringLiteral("WEBISolicitudFacturas");
+inline const QString WebiNoticias = QStringLiteral("WebiNoticias");
+inline const QString WebiNoticias_Cat = QStringLiteral("WebiNoticias_Cat");
+inline const QString WebiNoticias_En = QStringLiteral("WebiNoticias_En");
+inline const QString WebiNoticias_Eus = QStringLiteral("WebiNoticias_Eus");
+inline const QString WebiNoticias_Gal = QStringLiteral("WebiNoticias_Gal");
+inline const QString WebiSugerencias = QStringLiteral("WebiSugerencias");
+
+// Company database: web logins, letter and fax merge tables, customer tables.
+inline const QString ClientesPassword = QStringLiteral("ClientesPassword");
+inline const QString CartasWeb = QStringLiteral("CartasWeb");
+inline const QString FaxWeb = QStringLiteral("FaxWeb");
+inline const QString Abonados = QStringLiteral("Abonados");
+inline const QString AbonadosHistorico = QStringLiteral("Abonados Historico");
+
+// Web office database: published tables.
+inline const QString DatosRegistrados = QStringLiteral("DatosRegistrados");
+inline const QString ContratosPDF = QStringLiteral("ContratosPDF");
+inline const QString CertificadoConsumo = QStringLiteral("CertificadoConsumo");
+inline const QString Comisionistas = QStringLiteral("Comisionistas");
+inline const QString Comisiones = QStringLiteral("Comisiones");
+inline const QString FacturasWeb = QStringLiteral("FacturasWeb");
+inline const QString RecibosPendientes = QStringLiteral("RecibosPendientes");
+inline const QString FacturasImprimir = QStringLiteral("FacturasImprimir");
+inline const QString FacturaPeajeLineas = QStringLiteral("FacturaPeajeLineas");
+inline const QString FacturasVarios = QStringLiteral("FacturasVarios");
+inline const QString FacturasVariosLineas = QStringLiteral("FacturasVariosLineas");
+inline const QString DetallesFacturasVarios = QStringLiteral("DetallesFacturasVarios");
+inline const QString TCurvas = QStringLiteral("TCurvas");
+inline const QString CurvasPerfiladas = QStringLiteral("CurvasPerfiladas");
+inline const QString PerfiladoFacturasIndividual = QStringLiteral("PerfiladoFacturasIndividual");
+inline const QString PerfiladoFacturasPeaje = QStringLiteral("PerfiladoFacturasPeaje");
+inline const QString PerfiladoFacturasML = QStringLiteral("PerfiladoFacturasML");
+
+// Web office database: inboxes and content.
+inline const QString AltaNueva = QStringLiteral("AltaNueva");
+inline const QString DatosModificados = QStringLiteral("DatosModificados");
+inline const QString LecturaClientes = QStringLiteral("LecturaClientes");
+inline const QString noticias = QStringLiteral("noticias");
+inline const QString cortes_luz = QStringLiteral("cortes_luz");
+
+}  // namespace nombres

@@ -1,0 +1,151 @@
+#include "schema/datos_esquema.h"
+
+#include <QRegularExpression>
+
+namespace esquema::datos {
+
+DefColumna columnaEscrita(const QString& nombre, const QString& tipoEscrito, bool nulo) {
+  static const QRegularExpression patron(QStringLiteral(R"(^\[?([a-z]+)\]?\s*(?:\(\s*(\d+)\s*\))?$)"));
+  const auto m = patron.match(tipoEscrito.trimmed().toLower());
+  if (!m.hasMatch()) throw std::logic_error("tipo de columna desconocido: " + tipoEscrito.toStdString());
+  const QString base = m.captured(1);
+  const int longitud = m.captured(2).toInt();
+  DefColumna c;
+  c.nombre = nombre;
+  c.nulo = nulo;
+  c.longitud = longitud;
+  if (base == QLatin1String("int") || base == QLatin1String("integer")) c.tipo = TipoColumna::Int;
+  else if (base == QLatin1String("float")) c.tipo = TipoColumna::Float;
+  else if (base == QLatin1String("double")) c.tipo = TipoColumna::Double;
+  else if (base == QLatin1String("datetime")) c.tipo = TipoColumna::DateTime;
+  else if (base == QLatin1String("date")) c.tipo = TipoColumna::Date;
+  else if (base == QLatin1String("varchar")) c.tipo = TipoColumna::Varchar;
+  else if (base == QLatin1String("nvarchar")) c.tipo = TipoColumna::NVarchar;
+  else if (base == QLatin1String("text")) c.tipo = TipoColumna::Text;
+  else if (base == QLatin1String("longblob")) c.tipo = TipoColumna::Blob;
+  else throw std::logic_error("tipo de columna desconocido: " + tipoEscrito.toStdString());
+  return c;
+}
+
+std::vector<ColumnaExpandida> expandir(const Tramo* tramos, std::size_t n) {
+  std::vector<ColumnaExpandida> r;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Tramo& t = tramos[i];
+    const QString nombre = QString::fromUtf8(t.nombre);
+    const QString tipo = QString::fromUtf8(t.tipo);
+    if (t.desde == 0) {
+      r.push_back({nombre, tipo, t.noNulo, t.doble8});
+      continue;
+    }
+    for (int k = t.desde; k <= t.hasta; ++k)
+      r.push_back({QString(nombre).replace(QLatin1Char('#'), QString::number(k)), tipo, t.noNulo, t.doble8});
+  }
+  return r;
+}
+
+DefTabla tabla(const QString& nombre, std::initializer_list<Col> columnas, const QStringList& clave) {
+  DefTabla t;
+  t.nombre = nombre;
+  t.clave = clave;
+  anadir(t, columnas);
+  return t;
+}
+
+void anadir(DefTabla& t, std::initializer_list<Col> columnas) {
+  for (const Col& c : columnas)
+    t.columnas.push_back(columnaEscrita(QString::fromUtf8(c.nombre), QString::fromUtf8(c.tipo), !c.noNulo));
+}
+
+SentenciaDDL empresa(Clase clase, const QString& tabla, const QString& texto) {
+  SentenciaDDL s;
+  s.destino = Destino::Empresa;
+  s.clase = clase;
+  s.tabla = tabla;
+  s.texto = texto;
+  return s;
+}
+
+SentenciaDDL empresaAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo) {
+  SentenciaDDL s = empresa(Clase::AnadirColumna, tabla, texto);
+  s.columnas.push_back(columnaEscrita(columna, tipo));
+  return s;
+}
+
+namespace {
+QString tipoServidor(const DefColumna& c) {
+  switch (c.tipo) {
+    case TipoColumna::Int: return QStringLiteral("[int]");
+    case TipoColumna::Float: return QStringLiteral("[float]");
+    case TipoColumna::DateTime: return QStringLiteral("[datetime]");
+    case TipoColumna::Text: return QStringLiteral("[text]");
+    case TipoColumna::NVarchar: return QStringLiteral("[nvarchar] (%1)").arg(c.longitud);
+    default: throw std::logic_error("tipo sin forma en las tablas de la empresa");
+  }
+}
+}  // namespace
+
+SentenciaDDL empresaCrear(const DefTabla& def, bool conDbo) {
+  QStringList defs;
+  bool hayTexto = false;
+  for (const DefColumna& c : def.columnas) {
+    QString d = QLatin1Char('[') + c.nombre + QStringLiteral("] ") + tipoServidor(c);
+    if (c.tipo == TipoColumna::NVarchar || c.tipo == TipoColumna::Text)
+      d += QStringLiteral(" COLLATE Compatibility_52_409_30003");
+    d += c.nulo ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
+    defs << d;
+    hayTexto = hayTexto || c.tipo == TipoColumna::Text;
+  }
+  const QString nombre = (conDbo ? QStringLiteral("[dbo].[") : QStringLiteral("[")) + def.nombre + QLatin1Char(']');
+  QString texto = QStringLiteral("CREATE TABLE ") + nombre + QStringLiteral(" (\n\t") + defs.join(QStringLiteral(" ,\n\t")) +
+                  QStringLiteral(" \n) ON [PRIMARY]");
+  if (hayTexto) texto += QStringLiteral(" TEXTIMAGE_ON [PRIMARY]");
+  SentenciaDDL s = empresa(Clase::CrearTabla, def.nombre, texto);
+  s.def = std::make_shared<const DefTabla>(def);
+  return s;
+}
+
+SentenciaDDL web(Clase clase, const QString& tabla, const QString& texto) {
+  SentenciaDDL s;
+  s.destino = Destino::Web;
+  s.clase = clase;
+  s.tabla = tabla;
+  s.texto = texto;
+  return s;
+}
+
+SentenciaDDL webAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo) {
+  SentenciaDDL s = web(Clase::AnadirColumna, tabla, texto);
+  s.columnas.push_back(columnaEscrita(columna, tipo));
+  return s;
+}
+
+SentenciaDDL webCambiar(const QString& tabla, const QString& texto,
+                     std::initializer_list<std::pair<const char*, const char*>> columnas) {
+  SentenciaDDL s = web(Clase::CambiarColumna, tabla, texto);
+  for (const auto& [n, t] : columnas) s.columnas.push_back(columnaEscrita(QString::fromUtf8(n), QString::fromUtf8(t)));
+  return s;
+}
+
+SentenciaDDL webCrear(const QString& tabla, const std::vector<ColWeb>& columnas, const QStringList& clave,
+                   const QString& claveEscrita) {
+  DefTabla def;
+  def.nombre = tabla;
+  def.clave = clave;
+  QStringList defs;
+  for (const ColWeb& c : columnas) {
+    const QString nombre = QString::fromUtf8(c.nombre);
+    const QString tipo = QString::fromUtf8(c.tipo);
+    QString d = QLatin1Char('`') + nombre + QStringLiteral("` ") + tipo;
+    if (c.nulo == Nulo::Si) d += QStringLiteral(" NULL");
+    else if (c.nulo == Nulo::No) d += QStringLiteral(" NOT NULL");
+    defs << d;
+    def.columnas.push_back(columnaEscrita(nombre, tipo, c.nulo != Nulo::No));
+  }
+  SentenciaDDL s = web(Clase::CrearTabla, tabla,
+                    QStringLiteral("CREATE TABLE `") + tabla + QStringLiteral("` (") + defs.join(QLatin1Char(',')) +
+                        QLatin1Char(',') + claveEscrita);
+  s.def = std::make_shared<const DefTabla>(def);
+  return s;
+}
+
+}  // namespace esquema::datos

@@ -1,0 +1,89 @@
+#pragma once
+// Building blocks of the process data: written types, runs of numbered columns, statement builders.
+#include "schema/procesos_esquema.h"
+
+#include <initializer_list>
+
+namespace esquema::datos {
+
+// A column type as a statement writes it ("int", "nvarchar(40)", "Float", "TEXT(4000)", "LONGBLOB").
+DefColumna columnaEscrita(const QString& nombre, const QString& tipoEscrito, bool nulo = true);
+
+// One column or a run of numbered columns: '#' in the name is replaced by desde..hasta.
+struct Tramo {
+  const char* nombre;
+  int desde;
+  int hasta;
+  const char* tipo;
+  bool noNulo = false;
+  bool doble8 = false;  // turned into double by process 8
+};
+
+// Company table layouts (SQL Server types).
+struct Col {
+  const char* nombre;
+  const char* tipo;
+  bool noNulo = false;
+};
+DefTabla tabla(const QString& nombre, std::initializer_list<Col> columnas, const QStringList& clave);
+void anadir(DefTabla& t, std::initializer_list<Col> columnas);
+
+// Company tables (layouts of the received items, passwords and letters).
+DefTabla defWEBIDatosRegistrados();         // current layout, 128 columns
+DefTabla defWEBIDatosRegistradosInicial();  // first layout, 87 columns
+DefTabla defWEBIAltaNueva();
+DefTabla defWEBILecturasClientes();
+DefTabla defWEBILecturasClientesInicial();
+DefTabla defWebiNoticias();
+DefTabla defWebiNoticiasInicial(const QString& nombre);
+DefTabla defWEBIIncidencias();
+DefTabla defWEBISolicitud(const QString& nombre);
+DefTabla defWebiSugerencias();
+DefTabla defClientesPassword();
+DefTabla defCartasWeb();
+DefTabla defFaxWeb();
+
+// Statement builders.
+SentenciaDDL empresa(Clase clase, const QString& tabla, const QString& texto);
+SentenciaDDL empresaAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo);
+// "CREATE TABLE [dbo].[T] (...) ON [PRIMARY]" (TEXTIMAGE_ON when a column is text).
+SentenciaDDL empresaCrear(const DefTabla& def, bool conDbo);
+SentenciaDDL web(Clase clase, const QString& tabla, const QString& texto);
+SentenciaDDL webAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo);
+SentenciaDDL webCambiar(const QString& tabla, const QString& texto,
+                     std::initializer_list<std::pair<const char*, const char*>> columnas);
+
+// MySQL create as the web statements write it: name, written type and NULL clause per column.
+enum class Nulo { Si, No, SinClausula };
+struct ColWeb {
+  const char* nombre;
+  const char* tipo;
+  Nulo nulo = Nulo::Si;
+};
+SentenciaDDL webCrear(const QString& tabla, const std::vector<ColWeb>& columnas, const QStringList& clave,
+                   const QString& claveEscrita);
+
+// Web tables of load curves and invoice lines.
+std::vector<SentenciaDDL> proceso12();
+std::vector<SentenciaDDL> proceso13();
+std::vector<SentenciaDDL> proceso16();
+std::vector<SentenciaDDL> proceso18();
+std::vector<SentenciaDDL> proceso19();
+std::vector<SentenciaDDL> proceso7();
+std::vector<SentenciaDDL> proceso21();
+std::vector<SentenciaDDL> proceso37();
+
+// The web invoice print table: its create and the statements of each later process on it.
+SentenciaDDL crearFacturasImprimir();
+std::vector<SentenciaDDL> facturasImprimir(int proceso);
+
+// Expands runs into (name, written type, flags).
+struct ColumnaExpandida {
+  QString nombre;
+  QString tipo;
+  bool noNulo;
+  bool doble8;
+};
+std::vector<ColumnaExpandida> expandir(const Tramo* tramos, std::size_t n);
+
+}  // namespace esquema::datos

@@ -1,0 +1,123 @@
+#include "schema/ejecutor_esquema.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/dialogos.h"
+#include "schema/procesos_esquema.h"
+
+#include <QSet>
+
+namespace esquema {
+
+namespace {
+using Conexiones = std::function<Conexion&(Destino)>;
+using ConfirmarBorrado = std::function<bool(const QString& tabla, qint64 filas)>;
+
+bool borra(Clase c) { return c == Clase::BorrarTabla || c == Clase::BorrarTablaSiExiste; }
+
+// Rows of a table about to be dropped; -1 when it is missing, 0 when it cannot be counted (the
+// drop itself then reports what is wrong).
+qint64 filasAntesDeBorrar(Conexion& c, const QString& tabla) {
+  try {
+    if (!c.existeTabla(tabla)) return -1;
+    return c.contarFilas(tabla);
+  } catch (const std::exception&) {
+  }
+  return 0;
+}
+
+void enviar(Conexion& c, const SentenciaDDL& s) {
+  const QStringList sql = textos(s, c.motor());
+  if (sql.size() == 1) {
+    c.ejecutar(sql.first());
+    return;
+  }
+  // A statement that this engine needs in several parts changes all or nothing.
+  Transaccion t(c);
+  for (const QString& x : sql) c.ejecutar(x);
+  t.confirmar();
+}
+
+// desatendido: a drop of a missing table is not sent (there is nothing to drop and nobody to tell).
+void ejecutarSentencias(const Proceso& p, const Conexiones& conexionBase, ControlErrores& errores,
+                        const ConfirmarBorrado& confirmar, bool desatendido) {
+  QSet<QString> conservadas;
+  QSet<Conexion*> preparadas;
+  auto conexion = [&](Destino destino) -> Conexion& {
+    Conexion& c = conexionBase(destino);
+    if (!preparadas.contains(&c)) {
+      prepararSesion(c);
+      preparadas.insert(&c);
+    }
+    return c;
+  };
+  for (const SentenciaDDL& s : p.sentencias) {
+    if ((s.clase == Clase::CrearTabla || s.clase == Clase::ClavePrimaria) && conservadas.contains(s.tabla)) continue;
+    if (borra(s.clase)) {
+      qint64 filas = 0;
+      try {
+        filas = filasAntesDeBorrar(conexion(s.destino), s.tabla);
+      } catch (const std::exception&) {
+        // An unreachable connection is reported by the drop itself.
+      }
+      if (filas < 0 && desatendido) continue;
+      if (filas > 0 && !confirmar(s.tabla, filas)) {
+        conservadas.insert(s.tabla);
+        continue;
+      }
+      conservadas.remove(s.tabla);
+    }
+    errores.paso([&] { enviar(conexion(s.destino), s); });
+  }
+}
+
+// Answers nothing and shows nothing: the unattended run collects its failures instead.
+class DialogosMudos : public Dialogos {
+ public:
+  void mensaje(const QString&, const QString&, Icono) override {}
+  bool preguntaSiNo(const QString&, const QString&, Icono) override { return false; }
+  std::optional<QString> entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
+};
+}  // namespace
+
+void prepararSesion(Conexion& conexion) {
+  if (conexion.motor() == Motor::MySQL) conexion.ejecutar(QStringLiteral("SET SESSION innodb_strict_mode = OFF"));
+}
+
+bool ejecutarProceso(Contexto& ctx, const Proceso& p, const AccionPanel& panel) {
+  Dialogos& d = ctx.dialogos();
+  if (!d.preguntaSiNo(p.confirmacion)) return false;
+  ControlErrores errores(d, ControlErrores::Variante::Mensaje, p.omitidas);
+  if (p.panelInformacion && panel) errores.paso([&] { panel(true); });
+  ejecutarSentencias(
+      p,
+      [&](Destino destino) -> Conexion& { return destino == Destino::Empresa ? ctx.empresa() : ctx.web(); },
+      errores,
+      [&](const QString& tabla, qint64 filas) {
+        return d.preguntaSiNo(
+            (filas == 1 ? QStringLiteral("La tabla %1 tiene %2 registro que se perderá. ¿Desea borrarla?")
+                        : QStringLiteral("La tabla %1 tiene %2 registros que se perderán. ¿Desea borrarla?"))
+                .arg(tabla)
+                .arg(filas));
+      },
+      false);
+  d.mensaje(p.fin);
+  if (p.panelInformacion && panel) errores.paso([&] { panel(false); });
+  return true;
+}
+
+QStringList ejecutarTodos(Conexion& empresa, Conexion& web) {
+  DialogosMudos mudos;
+  QStringList fallos;
+  for (const Proceso& p : procesos()) {
+    ControlErrores errores(mudos, ControlErrores::Variante::Mensaje, p.omitidas);
+    errores.agrupar(true);
+    ejecutarSentencias(
+        p, [&](Destino destino) -> Conexion& { return destino == Destino::Empresa ? empresa : web; }, errores,
+        [](const QString&, qint64) { return false; }, true);
+    for (const QString& linea : errores.resumen()) fallos << p.titulo + QStringLiteral(": ") + linea;
+  }
+  return fallos;
+}
+
+}  // namespace esquema

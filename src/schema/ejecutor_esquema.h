@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Contexto;
+class Conexion;
+
+namespace esquema {
+
+struct Proceso;
+
+// What the window does around a process: show and hide its information panel.
+using AccionPanel = std::function<void(bool mostrar)>;
+
+// Runs one process as its button does: the Yes/No confirmation, every statement in order on its
+// connection through the error idiom with the process's skipped categories, then the end text.
+// Before a statement drops a table that holds rows it asks whether to lose them; No keeps that
+// table (its drop, create and key are not sent). Returns false when the confirmation was answered No.
+bool ejecutarProceso(Contexto& ctx, const Proceso& proceso, const AccionPanel& panel = {});
+
+// Readies a connection for the schema statements. On MySQL/MariaDB it lifts InnoDB's strict
+// row-size check for the session: the invoice print table declares far more text than fits in an
+// InnoDB page, as the web office's tables always have (its rows are mostly empty and stay small).
+void prepararSesion(Conexion& conexion);
+
+// Runs every process in date order without questions (the demo databases): tables that hold rows
+// are kept, and the failures outside each process's skipped categories are returned, one line each.
+QStringList ejecutarTodos(Conexion& empresa, Conexion& web);
+
+}  // namespace esquema
