@@ -27,8 +27,8 @@ std::vector<DefTabla> tablasLogin() {
 }
 
 // Each group of base tables adds itself here.
-std::vector<DefTabla> tablasEmpresa() { return tablasLogin(); }
-std::vector<DefTabla> tablasWeb() { return {}; }
+std::vector<DefTabla> tablasEmpresa() { auto t = tablasLogin(); for (auto& x : tablasAbonados()) t.push_back(x); return t; }
+std::vector<DefTabla> tablasWeb() { auto t = tablasPublicadasContratos(); return t; }
 std::vector<DefTabla> tablasTM() { return {}; }
 std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }
 
