@@ -27,8 +27,16 @@ std::vector<DefTabla> tablasLogin() {
 }
 
 // Each group of base tables adds itself here.
-std::vector<DefTabla> tablasEmpresa() { return tablasLogin(); }
-std::vector<DefTabla> tablasWeb() { return tablasWebOficina(); }
+namespace {
+std::vector<DefTabla> unir(std::initializer_list<std::vector<DefTabla>> grupos) {
+  std::vector<DefTabla> r;
+  for (const auto& g : grupos) r.insert(r.end(), g.begin(), g.end());
+  return r;
+}
+}  // namespace
+
+std::vector<DefTabla> tablasEmpresa() { return unir({tablasLogin(), tablasAbonados()}); }
+std::vector<DefTabla> tablasWeb() { return unir({tablasWebOficina(), tablasPublicadasContratos()}); }
 std::vector<DefTabla> tablasTM() { return {}; }
 std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }
 

@@ -15,6 +15,11 @@ std::vector<DefTabla> tablasWebOficina();    // the web office's inboxes, conten
 std::vector<DefTabla> tablasTM();            // metering database
 std::vector<DefTabla> tablasDistribuidora(); // distributor database
 
+// Customer table, its history and the code tables the exports read (company database).
+std::vector<DefTabla> tablasAbonados();
+// Published customer records and contract summaries (web database).
+std::vector<DefTabla> tablasPublicadasContratos();
+
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();
 

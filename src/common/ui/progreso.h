@@ -8,6 +8,8 @@ class Progreso {
   virtual void fase(const QString& titulo, qint64 total) = 0;
   virtual void avance(qint64 actual, const QString& lineaActual = {}) = 0;
   virtual void terminar() = 0;
+  // Replaces only the current-row line (an empty text clears it); the bar stays.
+  virtual void linea(const QString& /*texto*/) {}
 };
 
 // Reports nothing.

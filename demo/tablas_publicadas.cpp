@@ -1,0 +1,79 @@
+// The web office's published customer and contract tables, as the web office creates them (the
+// columns this program's schema processes add are not here).
+#include "demo/tablas.h"
+
+namespace demo {
+
+namespace {
+using namespace col;
+QString n(const char* s) { return QString::fromUtf8(s); }
+
+// Name, town, street, number, extension, aclarador, postal code, province, phones, e-mail and
+// identity number of one address block of DatosRegistrados.
+void bloque(std::vector<DefColumna>& c, const char* p, bool conPais, int extension) {
+  const QString s = n(p);
+  c.push_back(texto(s + QStringLiteral("Nombre"), 100));
+  c.push_back(texto(s + QStringLiteral("Poblacion"), 50));
+  c.push_back(texto(s + QStringLiteral("Calle"), 50));
+  c.push_back(entero(s + QStringLiteral("Numero")));
+  c.push_back(texto(s + QStringLiteral("Extension"), extension));
+  c.push_back(texto(s + QStringLiteral("Aclarador"), 20));
+  c.push_back(texto(s + QStringLiteral("CP"), 10));
+  c.push_back(texto(s + QStringLiteral("Provincia"), 50));
+  if (conPais) c.push_back(texto(s + QStringLiteral("Pais"), 50));
+  c.push_back(texto(s + QStringLiteral("Telefono1"), 15));
+  c.push_back(texto(s + QStringLiteral("Telefono2"), 15));
+  c.push_back(texto(s + QStringLiteral("Fax"), 15));
+  c.push_back(texto(s + QStringLiteral("Email"), 50));
+  c.push_back(texto(s + QStringLiteral("DNI"), 15));
+}
+}  // namespace
+
+std::vector<DefTabla> tablasPublicadasContratos() {
+  DefTabla datos{n("DatosRegistrados"),
+                 {entero(n("CodigoCliente"), false), texto(n("Usuario"), 15), texto(n("Password"), 15),
+                  texto(n("DNI"), 15), texto(n("SuministroNombre"), 50), texto(n("SuministroCiudad"), 50),
+                  texto(n("SuministroCalle"), 50), entero(n("SuministroNumero")), texto(n("SuministroExtension"), 20),
+                  texto(n("SuministroExtension2"), 50), texto(n("SuministroCP"), 10),
+                  texto(n("SuministroTelefono1"), 15), texto(n("SuministroTelefono2"), 15),
+                  texto(n("SuministroFax"), 15), texto(n("SuministroEmail"), 50),
+                  texto(n("SuministroReferenciaCatastral"), 25), texto(n("SuministroCNAE"), 10),
+                  texto(n("SuministroProvincia"), 50)},
+                 {n("CodigoCliente")}};
+  bloque(datos.columnas, "Titular", false, 20);
+  bloque(datos.columnas, "Factura", true, 20);
+  bloque(datos.columnas, "Envio", true, 20);
+  bloque(datos.columnas, "Pagador", true, 20);
+  for (DefColumna c :
+       {memo(n("Observaciones")), texto(n("RepresentanteEmpresa"), 100), texto(n("DNIRepresentante"), 15),
+        texto(n("NumeroPoliza"), 20), texto(n("CUPS"), 22), texto(n("FormaPago"), 50), texto(n("BancoDomiciliado"), 50),
+        texto(n("NumeroCuenta"), 30), texto(n("TarifaContratada"), 20), texto(n("ComercializadoraProducto"), 20),
+        texto(n("TarifaContratadaAcceso"), 20), entero(n("TarifaContratadaML")), entero(n("GrupoTarifaML")),
+        real(n("PotenciaContratadaP1")), real(n("PotenciaContratadaP2")), real(n("PotenciaContratadaP3")),
+        real(n("PotenciaContratadaP4")), real(n("PotenciaContratadaP5")), real(n("PotenciaContratadaP6")),
+        real(n("PotenciaContratada")), texto(n("TipoTension"), 50), texto(n("TipoAlquiler"), 50),
+        texto(n("Discriminador"), 1), real(n("ImporteAlquiler")), texto(n("Maximetro"), 2), texto(n("Modo"), 1),
+        fecha(n("FechaRegistro")), fecha(n("HoraRegistro")), entero(n("Fases")), texto(n("Reactiva"), 2),
+        texto(n("AutorizacionWeb"), 1)})
+    datos.columnas.push_back(c);
+  for (const char* k : {"Activa", "Reactiva", "Maximetro"})
+    for (int p = 1; p <= 6; ++p) datos.columnas.push_back(texto(QStringLiteral("P%1").arg(p) + n(k), 2));
+  for (DefColumna c : {fecha(n("ComercializadoraFechaAlta")), fecha(n("ComercializadoraFechaBaja")),
+                       texto(n("EmpresaDistribuidora"), 100), texto(n("ComercializadoraNombre"), 70)})
+    datos.columnas.push_back(c);
+
+  DefTabla contratos{n("ContratosPDF"),
+                     {autonum(n("Id")), entero(n("NumeroCliente"), false), texto(n("TitularNombre"), 100),
+                      texto(n("TitularDNI"), 15), texto(n("TipoTension"), 20), texto(n("Periodos"), 2),
+                      texto(n("NumeroPoliza"), 20), fecha(n("FechaAlta")), fecha(n("FechaBaja")),
+                      texto(n("Tarifa"), 50), real(n("Potencia")), entero(n("Discriminacion")),
+                      texto(n("Maximetro"), 2), texto(n("Modo"), 1), texto(n("DomiciliacionBancaria"), 30),
+                      texto(n("Reactiva"), 2), entero(n("TipoCliente")), texto(n("AutorizacionWeb"), 1),
+                      fecha(n("UltimoCambioContrato")), fecha(n("UltimoCambioComercial")),
+                      fecha(n("LimiteDerechosExtension")), fecha(n("FechaAltaPuntoSuministro")),
+                      fecha(n("UltimaLectura")), texto(n("Historico"), 1)},
+                     {n("Id")}};
+  return {datos, contratos};
+}
+
+}  // namespace demo

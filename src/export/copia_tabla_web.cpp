@@ -1,0 +1,141 @@
+#include "export/copia_tabla_web.h"
+
+#include "common/control_errores.h"
+#include "common/db/conexion.h"
+#include "common/db/insercion_multiple.h"
+#include "export/fuente_empresa.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+// A column default as the catalog writes it ('N', 0, NULL, current_timestamp()).
+QVariant literalSql(QString t) {
+  t = t.trimmed();
+  if (t.isEmpty() || t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return {};
+  if (t.size() >= 2 && t.front() == QLatin1Char('\'') && t.back() == QLatin1Char('\''))
+    return t.mid(1, t.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+  bool ok = false;
+  const qlonglong n = t.toLongLong(&ok);
+  if (ok) return n;
+  const double d = t.toDouble(&ok);
+  if (ok) return d;
+  return {};  // an expression: the copy cannot compute it
+}
+}  // namespace
+
+QHash<QString, QVariant> valoresPorDefecto(Conexion& conexion, const QString& tabla) {
+  QHash<QString, QVariant> r;
+  switch (conexion.motor()) {
+    case Motor::MySQL: {
+      Consulta c = conexion.consulta(QStringLiteral("SELECT COLUMN_NAME, COLUMN_DEFAULT FROM information_schema.COLUMNS "
+                                                    "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                                     {tabla});
+      while (c.siguiente())
+        if (!c.valor(1).isNull()) r.insert(c.valor(0).toString().toLower(), literalSql(c.valor(1).toString()));
+      break;
+    }
+    case Motor::SQLite: {
+      Consulta c = conexion.consulta(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"), {tabla});
+      while (c.siguiente())
+        if (!c.valor(1).isNull()) r.insert(c.valor(0).toString().toLower(), literalSql(c.valor(1).toString()));
+      break;
+    }
+    case Motor::SQLServer: break;
+  }
+  return r;
+}
+
+CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringList& columnas,
+                             ControlErrores& errores, int filasPorLoteIndicadas)
+    : web_(web), tabla_(tabla), columnas_(columnas), errores_(errores) {
+  const QSet<QString> existentes = columnasTabla(web, tabla);
+  const QHash<QString, QVariant> defectos = valoresPorDefecto(web, tabla);
+  QStringList nombres;
+  for (int i = 0; i < columnas.size(); ++i) {
+    const QString n = columnas.at(i).toLower();
+    if (!existentes.contains(n)) {
+      errores_.informar(ErrorBD(CategoriaError::Otra, QStringLiteral("La tabla web «%1» no tiene la columna «%2»; "
+                                                                    "no se ha escrito.").arg(tabla, columnas.at(i))));
+      continue;
+    }
+    presentes_.push_back(i);
+    defectos_.push_back(defectos.value(n));
+    nombres << columnas.at(i);
+  }
+  lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres.size()));
+  sentenciaFila_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1));
+  if (lote_ > 1)
+    sentenciaLote_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, lote_));
+  pendientes_.reserve(qsizetype(lote_) * qsizetype(presentes_.size()));
+}
+
+CopiaTablaWeb::~CopiaTablaWeb() = default;
+
+void CopiaTablaWeb::anadir(const FilaWeb& fila) {
+  for (size_t k = 0; k < presentes_.size(); ++k) {
+    const int i = presentes_[k];
+    pendientes_.append(fila.puesto(i) ? fila.valor(i) : defectos_[k]);
+  }
+  if (++filasPendientes_ >= lote_) escribirLote();
+}
+
+void CopiaTablaWeb::terminar() {
+  if (filasPendientes_ == 0) return;
+  if (filasPendientes_ == 1) {
+    escribirFilaAFila(1);
+    return;
+  }
+  // The tail gets a statement of its own size, prepared once.
+  const QString sql = sqlInsercionMultiple(web_.dialecto(), tabla_, [&] {
+    QStringList n;
+    for (int i : presentes_) n << columnas_.at(i);
+    return n;
+  }(), filasPendientes_);
+  sentenciaLote_ = std::make_unique<Sentencia>(web_, sql);
+  escribirLote();
+}
+
+void CopiaTablaWeb::savepoint(const char* orden) {
+  if (web_.enTransaccion()) web_.ejecutar(QLatin1String(orden));
+}
+
+void CopiaTablaWeb::escribirLote() {
+  const int filas = filasPendientes_;
+  if (filas == 1 || !sentenciaLote_) {
+    escribirFilaAFila(filas);
+    return;
+  }
+  try {
+    savepoint("SAVEPOINT lote_web");
+    sentenciaLote_->ejecutar(pendientes_);
+    savepoint("RELEASE SAVEPOINT lote_web");
+    escritas_ += filas;
+    pendientes_.clear();
+    filasPendientes_ = 0;
+  } catch (const ErrorBD&) {
+    savepoint("ROLLBACK TO SAVEPOINT lote_web");
+    savepoint("RELEASE SAVEPOINT lote_web");
+    escribirFilaAFila(filas);
+  }
+}
+
+void CopiaTablaWeb::escribirFilaAFila(int filas) {
+  const qsizetype n = qsizetype(presentes_.size());
+  for (int f = 0; f < filas; ++f) {
+    const QVariantList valores = pendientes_.mid(f * n, n);
+    try {
+      savepoint("SAVEPOINT fila_web");
+      sentenciaFila_->ejecutar(valores);
+      savepoint("RELEASE SAVEPOINT fila_web");
+      ++escritas_;
+    } catch (const ErrorBD& e) {
+      savepoint("ROLLBACK TO SAVEPOINT fila_web");
+      savepoint("RELEASE SAVEPOINT fila_web");
+      ++fallidas_;
+      errores_.informar(ErrorBD(e.categoria(), tabla_ + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql()));
+    }
+  }
+  pendientes_.clear();
+  filasPendientes_ = 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class Contexto;
+class ControlErrores;
+class Progreso;
+
+// The family chosen in the general export window.
+enum class OpcionExportacion {
+  Ninguna, Contratos, Facturas, Historico, Multipuntos, TarifasComercializadora, Comisiones, CurvasReales,
+  CurvasPerfiladas, Todas, ContratosPDF, FacturasPDF,
+};
+enum class FiltroFacturas { Todas, Cartera, Pdf };
+
+struct OpcionesExportacionGeneral {
+  OpcionExportacion opcion = OpcionExportacion::Ninguna;
+  bool soloContrato = false;  // ChkContrato
+  QString textoAnio;          // TxtAño as typed
+  FiltroFacturas filtro = FiltroFacturas::Todas;
+  QDate hoy;                  // invalid: today
+  QDateTime ahora;            // invalid: now
+};
+
+// What a run did, for the window and for tests.
+struct ResultadoExportacion {
+  bool focoAnio = false;                 // the year box must take the focus
+  bool ejecutada = false;                // got past the checks and questions to the end
+  QStringList fasesRealizadas;           // names of the phases that committed
+  QStringList fasesNoCompletadas;        // phases that left their web tables as they were
+  QStringList fasesNoDisponibles;        // chosen but not built into this version
+  qint64 filasEscritas = 0;
+  qint64 filasFallidas = 0;
+  QString mensajeFinal;
+};
+
+// One run as the phases see it.
+struct EjecucionExportacion {
+  Contexto& ctx;
+  const OpcionesExportacionGeneral& opciones;
+  Progreso& progreso;
+  ControlErrores& errores;
+  ResultadoExportacion& resultado;
+  int anio;
+  QDate hoy;
+  QDateTime ahora;
+};
+
+// "Actualización General": checks the choice and the year, asks, runs the chosen phases in order,
+// counts the contracts without a start date and ends with its closing message.
+ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacionGeneral& opciones, Progreso& progreso);

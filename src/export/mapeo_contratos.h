@@ -1,0 +1,38 @@
+#pragma once
+#include "export/tablas_codigo.h"
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+
+class Conexion;
+class ControlErrores;
+class FilaWeb;
+class FuenteEmpresa;
+
+// The company code tables the customer and contract rows look up, read once per run.
+struct CodigosContratos {
+  TablaCodigos ciudades, domicilios, provincias, formasPago, bancos, tarifasML, peajes, tensiones, alquileres,
+      distribuidoras;
+  void cargar(Conexion& empresa, ControlErrores& errores, int codigoEmpresa);
+};
+
+// What every customer row shares in one run.
+struct ComunesFila {
+  QDateTime ahora;
+  QString nombreEmpresa;
+  bool conLogin = true;  // the source carries the web login (ClientesPassword could be read)
+};
+
+// "Si"/"No" of the eighteen period flags from the tariff's period count (AcFactura) and the
+// reactive and maximeter indicators (only "Si" exactly counts).
+struct BanderasPeriodos {
+  std::array<bool, 6> activa{}, reactiva{}, maximetro{};
+};
+BanderasPeriodos banderasPeriodos(const QVariant& acFactura, const QVariant& contReac, const QVariant& maxisn);
+
+// One DatosRegistrados row from the customer source row (columns of abonado::, then the login).
+void mapearDatosRegistrados(const FuenteEmpresa& f, const CodigosContratos& codigos, const ComunesFila& comunes,
+                            FilaWeb& fila);
+// One ContratosPDF row from a contract source row (columns of contrato::).
+void mapearContratoPDF(const FuenteEmpresa& f, const CodigosContratos& codigos, bool historico, FilaWeb& fila);
