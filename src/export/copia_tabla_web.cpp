@@ -2,6 +2,7 @@
 
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
+#include "common/db/insercion_masiva_mysql.h"
 #include "common/db/insercion_multiple.h"
 #include "export/fuente_empresa.h"
 
@@ -63,10 +64,17 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
     defectos_.push_back(defectos.value(n));
     nombres << columnas.at(i);
   }
-  lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres.size()));
-  sentenciaFila_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1));
-  if (lote_ > 1)
-    sentenciaLote_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, lote_));
+  if (InsercionMasivaMySQL::disponible(web)) {
+    masiva_ = std::make_unique<InsercionMasivaMySQL>(web, tabla, nombres);
+    // The server fills in the default of a column not set.
+    std::fill(defectos_.begin(), defectos_.end(), QVariant());
+    lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : 1000;
+  } else {
+    lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres.size()));
+    sentenciaFila_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1));
+    if (lote_ > 1)
+      sentenciaLote_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, lote_));
+  }
   pendientes_.reserve(qsizetype(lote_) * qsizetype(presentes_.size()));
 }
 
@@ -82,33 +90,41 @@ void CopiaTablaWeb::anadir(const FilaWeb& fila) {
 
 void CopiaTablaWeb::terminar() {
   if (filasPendientes_ == 0) return;
-  if (filasPendientes_ == 1) {
-    escribirFilaAFila(1);
+  if (filasPendientes_ == 1 || masiva_) {
+    escribirLote();
     return;
   }
-  // The tail gets a statement of its own size, prepared once.
+  // The tail gets a statement of its own size; the batch statement stays for a later copy.
   const QString sql = sqlInsercionMultiple(web_.dialecto(), tabla_, [&] {
     QStringList n;
     for (int i : presentes_) n << columnas_.at(i);
     return n;
   }(), filasPendientes_);
+  std::unique_ptr<Sentencia> lote = std::move(sentenciaLote_);
   sentenciaLote_ = std::make_unique<Sentencia>(web_, sql);
   escribirLote();
+  sentenciaLote_ = std::move(lote);
 }
 
 void CopiaTablaWeb::savepoint(const char* orden) {
   if (web_.enTransaccion()) web_.ejecutar(QLatin1String(orden));
 }
 
+void CopiaTablaWeb::ejecutarLote(const QVariantList& valores, int filas) {
+  if (masiva_) masiva_->ejecutar(valores, filas);
+  else if (filas == 1) sentenciaFila_->ejecutar(valores);
+  else sentenciaLote_->ejecutar(valores);
+}
+
 void CopiaTablaWeb::escribirLote() {
   const int filas = filasPendientes_;
-  if (filas == 1 || !sentenciaLote_) {
+  if (filas == 1 || (!masiva_ && !sentenciaLote_)) {
     escribirFilaAFila(filas);
     return;
   }
   try {
     savepoint("SAVEPOINT lote_web");
-    sentenciaLote_->ejecutar(pendientes_);
+    ejecutarLote(pendientes_, filas);
     savepoint("RELEASE SAVEPOINT lote_web");
     escritas_ += filas;
     pendientes_.clear();
@@ -126,7 +142,7 @@ void CopiaTablaWeb::escribirFilaAFila(int filas) {
     const QVariantList valores = pendientes_.mid(f * n, n);
     try {
       savepoint("SAVEPOINT fila_web");
-      sentenciaFila_->ejecutar(valores);
+      ejecutarLote(valores, 1);
       savepoint("RELEASE SAVEPOINT fila_web");
       ++escritas_;
     } catch (const ErrorBD& e) {

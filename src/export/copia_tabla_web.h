@@ -7,6 +7,7 @@
 
 class Conexion;
 class ControlErrores;
+class InsercionMasivaMySQL;
 class Sentencia;
 
 // The values of one new web row, by the position of each column in the copy's column list. A
@@ -29,8 +30,8 @@ class FilaWeb {
   std::vector<char> puestos_;
 };
 
-// The web copy idiom: new rows go to one web table through one prepared multi-row INSERT, in the
-// caller's transaction. A batch that fails is rolled back to its savepoint and retried row by row,
+// The web copy idiom: new rows go to one web table in batches through one prepared statement (on
+// MariaDB its array-bound bulk insert, elsewhere a multi-row INSERT), in the caller's transaction. A batch that fails is rolled back to its savepoint and retried row by row,
 // so a bad row is reported (through the error idiom, grouped) and skipped and the rest of its
 // batch is kept. Columns the web table lacks are reported once and left out of every row.
 class CopiaTablaWeb {
@@ -54,6 +55,7 @@ class CopiaTablaWeb {
  private:
   void escribirLote();
   void escribirFilaAFila(int filas);
+  void ejecutarLote(const QVariantList& valores, int filas);
   void savepoint(const char* orden);
 
   Conexion& web_;
@@ -65,6 +67,7 @@ class CopiaTablaWeb {
   int lote_ = 1;
   QVariantList pendientes_;
   int filasPendientes_ = 0;
+  std::unique_ptr<InsercionMasivaMySQL> masiva_;
   std::unique_ptr<Sentencia> sentenciaLote_;
   std::unique_ptr<Sentencia> sentenciaFila_;
   qint64 escritas_ = 0;
