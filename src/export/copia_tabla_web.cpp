@@ -65,10 +65,9 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
     nombres << columnas.at(i);
   }
   if (InsercionMasivaMySQL::disponible(web)) {
-    masiva_ = std::make_unique<InsercionMasivaMySQL>(web, tabla, nombres);
-    // The server fills in the default of a column not set.
-    std::fill(defectos_.begin(), defectos_.end(), QVariant());
     lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : 1000;
+    masiva_ = std::make_unique<InsercionMasivaMySQL>(web, tabla, nombres, lote_);
+    filaMasiva_.resize(presentes_.size());
   } else {
     lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres.size()));
     sentenciaFila_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1));
@@ -81,6 +80,17 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
 CopiaTablaWeb::~CopiaTablaWeb() = default;
 
 void CopiaTablaWeb::anadir(const FilaWeb& fila) {
+  if (masiva_) {
+    // A column not set goes as "default" and the server fills it in.
+    for (size_t k = 0; k < presentes_.size(); ++k) {
+      const int i = presentes_[k];
+      filaMasiva_[k] = fila.puesto(i) ? &fila.valor(i) : nullptr;
+    }
+    masiva_->anadirFila(filaMasiva_.data());
+    if ((++anadidas_ & 15) == 0) masiva_->avanzar();
+    if (masiva_->filas() >= lote_) enviarLoteMasivo();
+    return;
+  }
   for (size_t k = 0; k < presentes_.size(); ++k) {
     const int i = presentes_[k];
     pendientes_.append(fila.puesto(i) ? fila.valor(i) : defectos_[k]);
@@ -89,8 +99,13 @@ void CopiaTablaWeb::anadir(const FilaWeb& fila) {
 }
 
 void CopiaTablaWeb::terminar() {
+  if (masiva_) {
+    enviarLoteMasivo();
+    recogerLoteMasivo();
+    return;
+  }
   if (filasPendientes_ == 0) return;
-  if (filasPendientes_ == 1 || masiva_) {
+  if (filasPendientes_ == 1) {
     escribirLote();
     return;
   }
@@ -111,14 +126,57 @@ void CopiaTablaWeb::savepoint(const char* orden) {
 }
 
 void CopiaTablaWeb::ejecutarLote(const QVariantList& valores, int filas) {
-  if (masiva_) masiva_->ejecutar(valores, filas);
-  else if (filas == 1) sentenciaFila_->ejecutar(valores);
+  if (filas == 1) sentenciaFila_->ejecutar(valores);
   else sentenciaLote_->ejecutar(valores);
+}
+
+// The batch goes out and the copy goes on preparing the next one while the server stores it.
+void CopiaTablaWeb::enviarLoteMasivo() {
+  recogerLoteMasivo();
+  if (masiva_->filas() == 0) return;
+  savepoint("SAVEPOINT lote_web");
+  try {
+    masiva_->enviar();
+    loteEnVuelo_ = true;
+  } catch (const ErrorBD&) {
+    recuperarLoteMasivo();
+  }
+}
+
+void CopiaTablaWeb::recogerLoteMasivo() {
+  if (!loteEnVuelo_) return;
+  loteEnVuelo_ = false;
+  try {
+    masiva_->esperar();
+    savepoint("RELEASE SAVEPOINT lote_web");
+    escritas_ += masiva_->filasEnviadas();
+  } catch (const ErrorBD&) {
+    recuperarLoteMasivo();
+  }
+}
+
+// A refused batch leaves nothing behind; its rows go again one by one and only the bad ones stay out.
+void CopiaTablaWeb::recuperarLoteMasivo() {
+  savepoint("ROLLBACK TO SAVEPOINT lote_web");
+  savepoint("RELEASE SAVEPOINT lote_web");
+  for (int f = 0; f < masiva_->filasEnviadas(); ++f) {
+    try {
+      savepoint("SAVEPOINT fila_web");
+      masiva_->reenviarFila(f);
+      savepoint("RELEASE SAVEPOINT fila_web");
+      ++escritas_;
+    } catch (const ErrorBD& e) {
+      savepoint("ROLLBACK TO SAVEPOINT fila_web");
+      savepoint("RELEASE SAVEPOINT fila_web");
+      ++fallidas_;
+      errores_.informar(ErrorBD(e.categoria(), tabla_ + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql()));
+    }
+  }
 }
 
 void CopiaTablaWeb::escribirLote() {
   const int filas = filasPendientes_;
-  if (filas == 1 || (!masiva_ && !sentenciaLote_)) {
+  if (filas == 1 || !sentenciaLote_) {
     escribirFilaAFila(filas);
     return;
   }

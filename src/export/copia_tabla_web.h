@@ -56,6 +56,9 @@ class CopiaTablaWeb {
   void escribirLote();
   void escribirFilaAFila(int filas);
   void ejecutarLote(const QVariantList& valores, int filas);
+  void enviarLoteMasivo();
+  void recogerLoteMasivo();
+  void recuperarLoteMasivo();
   void savepoint(const char* orden);
 
   Conexion& web_;
@@ -68,6 +71,9 @@ class CopiaTablaWeb {
   QVariantList pendientes_;
   int filasPendientes_ = 0;
   std::unique_ptr<InsercionMasivaMySQL> masiva_;
+  std::vector<const QVariant*> filaMasiva_;
+  bool loteEnVuelo_ = false;
+  qint64 anadidas_ = 0;
   std::unique_ptr<Sentencia> sentenciaLote_;
   std::unique_ptr<Sentencia> sentenciaFila_;
   qint64 escritas_ = 0;
