@@ -34,6 +34,8 @@ class FilaWeb {
 // MariaDB its array-bound bulk insert, elsewhere a multi-row INSERT), in the caller's transaction. A batch that fails is rolled back to its savepoint and retried row by row,
 // so a bad row is reported (through the error idiom, grouped) and skipped and the rest of its
 // batch is kept. Columns the web table lacks are reported once and left out of every row.
+// On MariaDB a batch is still being stored while the next one is prepared: use the web
+// connection for nothing else until terminar() has returned.
 class CopiaTablaWeb {
  public:
   CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringList& columnas, ControlErrores& errores,
