@@ -2,6 +2,7 @@
 
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
+#include "common/db/insercion_masiva_mysql.h"
 #include "common/db/insercion_multiple.h"
 #include "export/fuente_empresa.h"
 
@@ -63,16 +64,33 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
     defectos_.push_back(defectos.value(n));
     nombres << columnas.at(i);
   }
-  lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres.size()));
-  sentenciaFila_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1));
-  if (lote_ > 1)
-    sentenciaLote_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, lote_));
+  if (InsercionMasivaMySQL::disponible(web)) {
+    lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : 1000;
+    masiva_ = std::make_unique<InsercionMasivaMySQL>(web, tabla, nombres, lote_);
+    filaMasiva_.resize(presentes_.size());
+  } else {
+    lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres.size()));
+    sentenciaFila_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1));
+    if (lote_ > 1)
+      sentenciaLote_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, lote_));
+  }
   pendientes_.reserve(qsizetype(lote_) * qsizetype(presentes_.size()));
 }
 
 CopiaTablaWeb::~CopiaTablaWeb() = default;
 
 void CopiaTablaWeb::anadir(const FilaWeb& fila) {
+  if (masiva_) {
+    // A column not set goes as "default" and the server fills it in.
+    for (size_t k = 0; k < presentes_.size(); ++k) {
+      const int i = presentes_[k];
+      filaMasiva_[k] = fila.puesto(i) ? &fila.valor(i) : nullptr;
+    }
+    masiva_->anadirFila(filaMasiva_.data());
+    if ((++anadidas_ & 15) == 0) masiva_->avanzar();
+    if (masiva_->filas() >= lote_) enviarLoteMasivo();
+    return;
+  }
   for (size_t k = 0; k < presentes_.size(); ++k) {
     const int i = presentes_[k];
     pendientes_.append(fila.puesto(i) ? fila.valor(i) : defectos_[k]);
@@ -81,23 +99,79 @@ void CopiaTablaWeb::anadir(const FilaWeb& fila) {
 }
 
 void CopiaTablaWeb::terminar() {
-  if (filasPendientes_ == 0) return;
-  if (filasPendientes_ == 1) {
-    escribirFilaAFila(1);
+  if (masiva_) {
+    enviarLoteMasivo();
+    recogerLoteMasivo();
     return;
   }
-  // The tail gets a statement of its own size, prepared once.
+  if (filasPendientes_ == 0) return;
+  if (filasPendientes_ == 1) {
+    escribirLote();
+    return;
+  }
+  // The tail gets a statement of its own size; the batch statement stays for a later copy.
   const QString sql = sqlInsercionMultiple(web_.dialecto(), tabla_, [&] {
     QStringList n;
     for (int i : presentes_) n << columnas_.at(i);
     return n;
   }(), filasPendientes_);
+  std::unique_ptr<Sentencia> lote = std::move(sentenciaLote_);
   sentenciaLote_ = std::make_unique<Sentencia>(web_, sql);
   escribirLote();
+  sentenciaLote_ = std::move(lote);
 }
 
 void CopiaTablaWeb::savepoint(const char* orden) {
   if (web_.enTransaccion()) web_.ejecutar(QLatin1String(orden));
+}
+
+void CopiaTablaWeb::ejecutarLote(const QVariantList& valores, int filas) {
+  if (filas == 1) sentenciaFila_->ejecutar(valores);
+  else sentenciaLote_->ejecutar(valores);
+}
+
+// The batch goes out and the copy goes on preparing the next one while the server stores it.
+void CopiaTablaWeb::enviarLoteMasivo() {
+  recogerLoteMasivo();
+  if (masiva_->filas() == 0) return;
+  savepoint("SAVEPOINT lote_web");
+  try {
+    masiva_->enviar();
+    loteEnVuelo_ = true;
+  } catch (const ErrorBD&) {
+    recuperarLoteMasivo();
+  }
+}
+
+void CopiaTablaWeb::recogerLoteMasivo() {
+  if (!loteEnVuelo_) return;
+  loteEnVuelo_ = false;
+  try {
+    masiva_->esperar();
+    savepoint("RELEASE SAVEPOINT lote_web");
+    escritas_ += masiva_->filasEnviadas();
+  } catch (const ErrorBD&) {
+    recuperarLoteMasivo();
+  }
+}
+
+// A refused batch leaves nothing behind; its rows go again one by one and only the bad ones stay out.
+void CopiaTablaWeb::recuperarLoteMasivo() {
+  savepoint("ROLLBACK TO SAVEPOINT lote_web");
+  savepoint("RELEASE SAVEPOINT lote_web");
+  for (int f = 0; f < masiva_->filasEnviadas(); ++f) {
+    try {
+      savepoint("SAVEPOINT fila_web");
+      masiva_->reenviarFila(f);
+      savepoint("RELEASE SAVEPOINT fila_web");
+      ++escritas_;
+    } catch (const ErrorBD& e) {
+      savepoint("ROLLBACK TO SAVEPOINT fila_web");
+      savepoint("RELEASE SAVEPOINT fila_web");
+      ++fallidas_;
+      errores_.informar(ErrorBD(e.categoria(), tabla_ + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql()));
+    }
+  }
 }
 
 void CopiaTablaWeb::escribirLote() {
@@ -108,7 +182,7 @@ void CopiaTablaWeb::escribirLote() {
   }
   try {
     savepoint("SAVEPOINT lote_web");
-    sentenciaLote_->ejecutar(pendientes_);
+    ejecutarLote(pendientes_, filas);
     savepoint("RELEASE SAVEPOINT lote_web");
     escritas_ += filas;
     pendientes_.clear();
@@ -126,7 +200,7 @@ void CopiaTablaWeb::escribirFilaAFila(int filas) {
     const QVariantList valores = pendientes_.mid(f * n, n);
     try {
       savepoint("SAVEPOINT fila_web");
-      sentenciaFila_->ejecutar(valores);
+      ejecutarLote(valores, 1);
       savepoint("RELEASE SAVEPOINT fila_web");
       ++escritas_;
     } catch (const ErrorBD& e) {

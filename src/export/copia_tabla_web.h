@@ -7,6 +7,7 @@
 
 class Conexion;
 class ControlErrores;
+class InsercionMasivaMySQL;
 class Sentencia;
 
 // The values of one new web row, by the position of each column in the copy's column list. A
@@ -29,10 +30,12 @@ class FilaWeb {
   std::vector<char> puestos_;
 };
 
-// The web copy idiom: new rows go to one web table through one prepared multi-row INSERT, in the
-// caller's transaction. A batch that fails is rolled back to its savepoint and retried row by row,
+// The web copy idiom: new rows go to one web table in batches through one prepared statement (on
+// MariaDB its array-bound bulk insert, elsewhere a multi-row INSERT), in the caller's transaction. A batch that fails is rolled back to its savepoint and retried row by row,
 // so a bad row is reported (through the error idiom, grouped) and skipped and the rest of its
 // batch is kept. Columns the web table lacks are reported once and left out of every row.
+// On MariaDB a batch is still being stored while the next one is prepared: use the web
+// connection for nothing else until terminar() has returned.
 class CopiaTablaWeb {
  public:
   CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringList& columnas, ControlErrores& errores,
@@ -54,6 +57,10 @@ class CopiaTablaWeb {
  private:
   void escribirLote();
   void escribirFilaAFila(int filas);
+  void ejecutarLote(const QVariantList& valores, int filas);
+  void enviarLoteMasivo();
+  void recogerLoteMasivo();
+  void recuperarLoteMasivo();
   void savepoint(const char* orden);
 
   Conexion& web_;
@@ -65,6 +72,10 @@ class CopiaTablaWeb {
   int lote_ = 1;
   QVariantList pendientes_;
   int filasPendientes_ = 0;
+  std::unique_ptr<InsercionMasivaMySQL> masiva_;
+  std::vector<const QVariant*> filaMasiva_;
+  bool loteEnVuelo_ = false;
+  qint64 anadidas_ = 0;
   std::unique_ptr<Sentencia> sentenciaLote_;
   std::unique_ptr<Sentencia> sentenciaFila_;
   qint64 escritas_ = 0;

@@ -6,6 +6,14 @@ namespace forma {
 
 QVariant fechaHora(const QVariant& v) {
   if (v.isNull()) return v;
+  // ISO text (SQLite's dates) already reads as a date on every engine; parsing it costs more
+  // than the rest of the row.
+  if (v.typeId() == QMetaType::QString) {
+    const QString& s = *static_cast<const QString*>(v.constData());
+    if ((s.size() == 10 || s.size() == 19) && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') &&
+        (s.size() == 10 || s[10] == QLatin1Char(' ')))
+      return v;
+  }
   const QDateTime d = aFechaHora(v);
   return d.isValid() ? QVariant(d) : v;
 }

@@ -25,6 +25,11 @@ void CodigosContratos::cargar(Conexion& e, ControlErrores& err, int emp) {
   distribuidoras = TablaCodigos(e, err, L("EmpresasDistribuidoras"), L("Empresa"), {L("Codigo")}, {L("Nombre")}, emp);
 }
 
+ComunesFila::ComunesFila(const QDateTime& ahora, const QString& nombre, bool login)
+    : fechaRegistro(QDateTime(ahora.date(), QTime(0, 0))),
+      horaRegistro(QDateTime(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()))),
+      nombreEmpresa(nombre.left(70)), conLogin(login) {}
+
 BanderasPeriodos banderasPeriodos(const QVariant& acFactura, const QVariant& contReac, const QVariant& maxisn) {
   BanderasPeriodos b;
   // A whole number as the billing suite rounds it (half to even); Null counts as 0.
@@ -72,8 +77,11 @@ void numeroSiNumerico(FilaWeb& fila, int c, const QVariant& v) {
   const QVariant n = numerico(v);
   if (n.isValid()) fila.poner(c, n);
 }
-const QString si = QStringLiteral("Si");
-const QString no = QStringLiteral("No");
+const QVariant si = QStringLiteral("Si");
+const QVariant no = QStringLiteral("No");
+const QVariant enero1900 = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+const QVariant letraS = QStringLiteral("S");
+const QVariant letraN = QStringLiteral("N");
 }  // namespace
 
 void mapearDatosRegistrados(const FuenteEmpresa& f, const CodigosContratos& k, const ComunesFila& comunes,
@@ -209,13 +217,11 @@ void mapearDatosRegistrados(const FuenteEmpresa& f, const CodigosContratos& k, c
   }
   izquierdaSiNoNulo(fila, D::Maximetro, f[A::Maxisn], 2);
   izquierdaSiNoNulo(fila, D::Modo, f[A::modo], 1);
-  // The date alone, and the time to the minute, as the legacy "dd/mm/yyyy" and "hh:mm" texts held.
-  fila.poner(D::FechaRegistro, QDateTime(comunes.ahora.date(), QTime(0, 0)));
-  const QTime t = comunes.ahora.time();
-  fila.poner(D::HoraRegistro, QDateTime(comunes.ahora.date(), QTime(t.hour(), t.minute())));
+  fila.poner(D::FechaRegistro, comunes.fechaRegistro);
+  fila.poner(D::HoraRegistro, comunes.horaRegistro);
   siNoNulo(fila, D::Fases, f[A::NumFases]);
   siNoNulo(fila, D::Reactiva, f[A::ContReac]);
-  valorOFijo(fila, D::AutorizacionWeb, f[A::AutorizacionWeb], QStringLiteral("N"));
+  valorOFijo(fila, D::AutorizacionWeb, f[A::AutorizacionWeb], letraN);
 
   // Period flags.
   const BanderasPeriodos b = banderasPeriodos(f[A::AcFactura], f[A::ContReac], f[A::Maxisn]);
@@ -229,7 +235,7 @@ void mapearDatosRegistrados(const FuenteEmpresa& f, const CodigosContratos& k, c
   siNoNulo(fila, D::ComercializadoraFechaAlta, fechaHora(f[A::FechaAltaComer]));
   siNoNulo(fila, D::ComercializadoraFechaBaja, fechaHora(f[A::FechaBaja]));
   buscarSiNoNulo(fila, D::EmpresaDistribuidora, k.distribuidoras.buscar(f[A::EmpPeaje]));
-  fila.poner(D::ComercializadoraNombre, comunes.nombreEmpresa.left(70));
+  fila.poner(D::ComercializadoraNombre, comunes.nombreEmpresa);
   comoEsta(fila, D::Iban, f[A::iban]);
   comoEsta(fila, D::BancoExtranjero, f[A::BancoExtranjero]);
 }
@@ -245,7 +251,7 @@ void mapearContratoPDF(const FuenteEmpresa& f, const CodigosContratos& k, bool h
   valorOVacio(fila, P::Periodos, f[C::AcFactura]);
   comoEsta(fila, P::NumeroPoliza, f[C::Poliza]);
   if (historico) comoEsta(fila, P::FechaAlta, fechaHora(f[C::FechaTraspaso]));
-  else valorOFijo(fila, P::FechaAlta, fechaHora(f[C::FechaAlta]), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+  else valorOFijo(fila, P::FechaAlta, fechaHora(f[C::FechaAlta]), enero1900);
   comoEsta(fila, P::FechaBaja, fechaHora(f[C::FechaBaja]));
   buscarComoEsta(fila, P::Tarifa, k.peajes.buscar(f[C::TarifaPeaje]));
   comoEsta(fila, P::Potencia, f[C::Pckw_ab]);
@@ -257,11 +263,11 @@ void mapearContratoPDF(const FuenteEmpresa& f, const CodigosContratos& k, bool h
   comoEsta(fila, P::BancoExtranjero, f[C::BancoExtranjero]);
   comoEsta(fila, P::Reactiva, f[C::ContReac]);
   comoEsta(fila, P::TipoCliente, f[C::Tipocliente]);
-  valorOFijo(fila, P::AutorizacionWeb, f[C::AutorizacionWeb], QStringLiteral("N"));
+  valorOFijo(fila, P::AutorizacionWeb, f[C::AutorizacionWeb], letraN);
   comoEsta(fila, P::UltimoCambioContrato, fechaHora(f[C::UltimoCambioContrato]));
   comoEsta(fila, P::UltimoCambioComercial, fechaHora(f[C::UltimoCambioComercial]));
   comoEsta(fila, P::LimiteDerechosExtension, fechaHora(f[C::LimiteDerechosExtension]));
   comoEsta(fila, P::FechaAltaPuntoSuministro, fechaHora(f[C::FechaAltaPuntoSuministro]));
   comoEsta(fila, P::UltimaLectura, fechaHora(f[C::UltimaLectura]));
-  fila.poner(P::Historico, historico ? QStringLiteral("S") : QStringLiteral("N"));
+  fila.poner(P::Historico, historico ? letraS : letraN);
 }

@@ -19,9 +19,11 @@ struct CodigosContratos {
 
 // What every customer row shares in one run.
 struct ComunesFila {
-  QDateTime ahora;
-  QString nombreEmpresa;
-  bool conLogin = true;  // the source carries the web login (ClientesPassword could be read)
+  ComunesFila(const QDateTime& ahora, const QString& nombreEmpresa, bool conLogin);
+  QVariant fechaRegistro;   // the date alone, as the legacy "dd/mm/yyyy" text held
+  QVariant horaRegistro;    // the time to the minute, as the legacy "hh:mm" text held
+  QVariant nombreEmpresa;   // its first 70 characters
+  bool conLogin = true;     // the source carries the web login (ClientesPassword could be read)
 };
 
 // "Si"/"No" of the eighteen period flags from the tariff's period count (AcFactura) and the

@@ -1,5 +1,6 @@
 // "Contratos Información" against a SQLite company and the MariaDB web office.
 #include "datos_prueba.h"
+#include "demo/generador.h"
 #include "demo/tablas.h"
 #include "export/exportacion_general.h"
 
@@ -286,6 +287,33 @@ class PruebaFaseContratos : public QObject {
     QVERIFY(m.filter(QStringLiteral("TitularDNI")).size() >= 2);
     QVERIFY(m.last().startsWith(QStringLiteral("Proceso terminado con errores.")));
     QVERIFY(m.last().contains(QStringLiteral("6 filas no se han podido exportar")));
+  }
+
+  // The generated demo company publishes whole: valid NIF letters, values that fit the web columns.
+  void empresaGenerada() {
+    EntornoExportacion ent(QStringLiteral("generada"));
+    demo::OpcionesGenerador o;
+    o.clientes = 3000;
+    demo::generarEmpresa(ent.empresa(), o);
+    const ResultadoExportacion r = exportar(ent, QDate::currentDate());
+    QVERIFY2(r.filasFallidas == 0, qPrintable(ent.dialogos.mensajes().join(QLatin1Char('\n'))));
+    QCOMPARE(ent.dialogos.mensajes().last(), QStringLiteral("Datos Creados"));
+    const qint64 activos = ent.empresa()
+                               .valor(QStringLiteral("SELECT COUNT(*) FROM Abonados WHERE Condabo IS NULL OR Condabo='Alta' "
+                                                     "OR (FechaBaja IS NOT NULL AND FechaBaja >= ?)"),
+                                      {QDate::currentDate().addMonths(-36)})
+                               .toLongLong();
+    QVERIFY(activos > 2000 && activos < 3000);  // some left long ago, some within the line
+    QCOMPARE(ent.web().contarFilas(QStringLiteral("DatosRegistrados")), activos);
+    QVERIFY(ent.web().contarFilas(QStringLiteral("ContratosPDF")) > activos);
+    for (const QVariantMap& f : datos_prueba::filas(ent.web(), QStringLiteral("DatosRegistrados"),
+                                                    QStringLiteral("CodigoCliente"), QStringLiteral("CodigoCliente <= 200"))) {
+      const QString dni = f.value(QStringLiteral("DNI")).toString();
+      QCOMPARE(dni.size(), 9);
+      QCOMPARE(dni.at(8), QLatin1Char("TRWAGMYFPDXBNJZSQVHLCKE"[dni.left(8).toInt() % 23]));
+      QVERIFY(!f.value(QStringLiteral("SuministroCalle")).toString().isEmpty());
+      QVERIFY(!f.value(QStringLiteral("Usuario")).toString().isEmpty());
+    }
   }
 };
 
