@@ -106,14 +106,21 @@ bool ejecutarProceso(Contexto& ctx, const Proceso& p, const AccionPanel& panel) 
   return true;
 }
 
-QStringList ejecutarTodos(Conexion& empresa, Conexion& web) {
+QStringList ejecutarTodos(Conexion& empresa, Conexion& web) { return ejecutarTodos(&empresa, &web); }
+
+QStringList ejecutarTodos(Conexion* empresa, Conexion* web, const QStringList& soloTablas) {
   DialogosMudos mudos;
   QStringList fallos;
   for (const Proceso& p : procesos()) {
+    Proceso lado = p;
+    std::erase_if(lado.sentencias, [&](const SentenciaDDL& s) {
+      return (s.destino == Destino::Empresa ? empresa : web) == nullptr ||
+             (!soloTablas.isEmpty() && !soloTablas.contains(s.tabla, Qt::CaseInsensitive));
+    });
     ControlErrores errores(mudos, ControlErrores::Variante::Mensaje, p.omitidas);
     errores.agrupar(true);
     ejecutarSentencias(
-        p, [&](Destino destino) -> Conexion& { return destino == Destino::Empresa ? empresa : web; }, errores,
+        lado, [&](Destino destino) -> Conexion& { return destino == Destino::Empresa ? *empresa : *web; }, errores,
         [](const QString&, qint64) { return false; }, true);
     for (const QString& linea : errores.resumen()) fallos << p.titulo + QStringLiteral(": ") + linea;
   }

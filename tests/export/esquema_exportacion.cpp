@@ -2,39 +2,29 @@
 
 #include "common/db/conexion.h"
 #include "demo/tablas.h"
+#include "schema/ejecutor_esquema.h"
+
+#include <stdexcept>
 
 namespace esquema_exportacion {
 
+namespace {
+void comprobar(const QStringList& fallos) {
+  if (!fallos.isEmpty()) throw std::runtime_error(fallos.join(QLatin1Char('\n')).toStdString());
+}
+}  // namespace
+
 void prepararEmpresa(Conexion& e) {
   demo::crearTablas(e, demo::tablasEmpresa());
-  using namespace col;
-  const std::vector<DefColumna> anadidas = {
-      ntexto(QStringLiteral("ComunicarCliente"), 1), ntexto(QStringLiteral("TitularBancario"), 50),
-      ntexto(QStringLiteral("AutorizacionWeb"), 1), fecha(QStringLiteral("UltimoCambioContrato")),
-      fecha(QStringLiteral("UltimoCambioComercial")), fecha(QStringLiteral("LimiteDerechosExtension")),
-      fecha(QStringLiteral("FechaAltaPuntoSuministro")), fecha(QStringLiteral("UltimaLectura"))};
-  for (const QString& t : {QStringLiteral("Abonados"), QStringLiteral("Abonados Historico")})
-    for (const DefColumna& c : anadidas) e.ejecutar(e.dialecto().anadirColumna(t, c));
-  demo::crearTablas(e, {{QStringLiteral("ClientesPassword"),
-                         {entero(QStringLiteral("Empresa"), false), entero(QStringLiteral("Cliente"), false),
-                          ntexto(QStringLiteral("Usuario"), 15), ntexto(QStringLiteral("Password"), 20)},
-                         {QStringLiteral("Empresa"), QStringLiteral("Cliente")}}});
+  comprobar(esquema::ejecutarTodos(&e, nullptr));
 }
 
-void prepararWeb(Conexion& w) {
-  demo::crearTablas(w, demo::tablasWeb());
-  using namespace col;
-  w.ejecutar(w.dialecto().anadirColumna(QStringLiteral("DatosRegistrados"), entero(QStringLiteral("Agente"))));
-  for (const QString& t : {QStringLiteral("DatosRegistrados"), QStringLiteral("ContratosPDF")}) {
-    w.ejecutar(w.dialecto().anadirColumna(t, texto(QStringLiteral("Iban"), 34)));
-    w.ejecutar(w.dialecto().anadirColumna(t, texto(QStringLiteral("BancoExtranjero"), 1)));
-  }
-  if (w.motor() == Motor::MySQL) {
-    w.ejecutar(QStringLiteral("ALTER TABLE `DatosRegistrados` CHANGE COLUMN `FechaRegistro` `FechaRegistro` DATETIME NULL "
-                              "DEFAULT NULL, CHANGE COLUMN `HoraRegistro` `HoraRegistro` DATETIME NULL DEFAULT NULL"));
-    w.ejecutar(QStringLiteral("ALTER TABLE `DatosRegistrados` CHANGE COLUMN `PagadorExtension` `PagadorExtension` "
-                              "varchar(50) null"));
-  }
+void prepararWeb(Conexion& w, const QStringList& tablasCreadas) {
+  const std::vector<DefTabla> base = demo::tablasWeb();
+  demo::crearTablas(w, base);
+  QStringList tablas = tablasCreadas;
+  for (const DefTabla& t : base) tablas << t.nombre;
+  comprobar(esquema::ejecutarTodos(nullptr, &w, tablas));
 }
 
 }  // namespace esquema_exportacion

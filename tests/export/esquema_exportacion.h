@@ -1,10 +1,13 @@
 #pragma once
 class Conexion;
 
-// The company and web tables at the layout the schema processes leave them: the base tables of
-// demo/ plus what "PROCESO COMPLETO (INICIAL)", "PROCESO 1 (26/01/2011)" and "Procesos" 9, 15 and
-// 22 add. The one place to swap for running the real processes once they are in the same tree.
+#include <QStringList>
+
+// The company and web tables at their current layout: the base tables of demo/ brought up to date
+// by running the schema processes on that side. The web side runs, by default, only the statements
+// on the base tables (the wide tables the processes create take seconds to build); name others in
+// tablasCreadas to have them built too.
 namespace esquema_exportacion {
 void prepararEmpresa(Conexion& empresa);
-void prepararWeb(Conexion& web);
+void prepararWeb(Conexion& web, const QStringList& tablasCreadas = {});
 }  // namespace esquema_exportacion
