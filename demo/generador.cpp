@@ -43,6 +43,7 @@ void generarLogin(Conexion& empresa) {
 void generarEmpresa(Conexion& empresa, const OpcionesGenerador& opciones) {
   (void)empresa;
   (void)opciones;
+  generarDatosExportacion(empresa, opciones);
 }
 
 }  // namespace demo

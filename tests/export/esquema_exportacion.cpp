@@ -1,7 +1,10 @@
 #include "esquema_exportacion.h"
 
 #include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
 #include "demo/tablas.h"
+#include "schema/ejecutor_esquema.h"
+#include "schema/procesos_esquema.h"
 
 namespace esquema_exportacion {
 
@@ -35,6 +38,20 @@ void prepararWeb(Conexion& w) {
     w.ejecutar(QStringLiteral("ALTER TABLE `DatosRegistrados` CHANGE COLUMN `PagadorExtension` `PagadorExtension` "
                               "varchar(50) null"));
   }
+  // The certificate, commission and load-curve tables as the real processes leave them.
+  esquema::prepararSesion(w);
+  for (const char* titulo : {"Proceso 5", "Proceso 12", "Proceso 16", "Proceso 17", "Proceso 18", "Proceso 19",
+                             "Proceso 32", "Proceso 35"})
+    for (const esquema::SentenciaDDL& s : esquema::proceso(QLatin1String(titulo))->sentencias) {
+      if (s.destino != esquema::Destino::Web || s.tabla == nombres::FacturasImprimir) continue;
+      for (const QString& sql : esquema::textos(s, w.motor())) {
+        try {
+          w.ejecutar(sql);
+        } catch (const ErrorBD& e) {
+          if (e.categoria() != CategoriaError::YaExiste) throw;  // Iban of Comisionistas comes twice
+        }
+      }
+    }
 }
 
 }  // namespace esquema_exportacion
