@@ -54,7 +54,9 @@ class PruebaExportacionTodas : public QObject {
     QCOMPARE(ent.dialogos.preguntas(), QStringList{L("¿Desea Exportar todos los Datos?")});
     QVERIFY2(r.fasesNoCompletadas.isEmpty(), qPrintable(r.mensajeFinal));
     QCOMPARE(r.filasFallidas, 0);
-    QVERIFY2(r.mensajeFinal.startsWith(L("Datos Creados")), qPrintable(r.mensajeFinal));
+    // No warning on the way (a column missing on either side would show one).
+    QCOMPARE(r.mensajeFinal.split(QLatin1Char('\n')).first(), L("Datos Creados"));
+    QCOMPARE(ent.dialogos.mensajes(), QStringList{r.mensajeFinal});
     QCOMPARE(ent.dialogos.esperas, 0);
 
     // Every phase built ran, in the fixed order.
