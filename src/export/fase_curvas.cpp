@@ -184,8 +184,9 @@ void ExportarCurvasPerfiladasGeneral(EjecucionExportacion& x) {
     const int cCliente = indice(QStringLiteral("Cliente")), cAnio = indice(QStringLiteral("Año")),
               cMes = indice(QStringLiteral("Mes")), cDia = indice(QStringLiteral("Dia")),
               cFactura = indice(QStringLiteral("Factura"));
-    CopiaTablaWeb copia(web, nombres::CurvasPerfiladas, columnas, x.errores);
-    FilaWeb fila = copia.nuevaFila();
+    // The pass reads the web between its rows, so each row is written at once.
+    InsercionWebFila escritura(web, nombres::CurvasPerfiladas, columnas, x.errores);
+    QVariantList fila;
     PublicadasMes publicadas(web, empresa);
     qint64 cliente = 0, anio = 0, mes = 0;
     bool anadir = true, cargadas = false;
@@ -198,7 +199,6 @@ void ExportarCurvasPerfiladasGeneral(EjecucionExportacion& x) {
         cliente = c;
         anio = a;
         mes = m;
-        // Rows of earlier customer-months cannot match: the selection never comes back to them.
         publicadas.cargar(peaje.valor(cCliente), peaje.valor(cAnio), peaje.valor(cMes));
         cargadas = true;
         anadir = !publicadas.tieneDia(dia);
@@ -209,15 +209,14 @@ void ExportarCurvasPerfiladasGeneral(EjecucionExportacion& x) {
           cargadas = true;
         }
         if (!publicadas.tieneFila(dia, peaje.valor(cFactura))) {
-          for (int i = 0; i < columnas.size(); ++i) fila.poner(i, peaje.valor(i));
-          copia.anadir(fila);
-          publicadas.anotar(dia, peaje.valor(cFactura));
+          fila.clear();
+          for (int i = 0; i < columnas.size(); ++i) fila << peaje.valor(i);
+          if (escritura.escribir(fila)) publicadas.anotar(dia, peaje.valor(cFactura));
         }
       }
       x.progreso.avance(++n);
     }
     comprobarLectura(e, peaje);
-    copia.terminar();
-    fase.contar(copia);
+    fase.contar(escritura.escritas(), escritura.fallidas());
   });
 }

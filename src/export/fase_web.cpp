@@ -3,9 +3,11 @@
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
+#include "common/db/insercion_multiple.h"
 #include "common/ui/progreso.h"
 #include "export/copia_tabla_web.h"
 #include "export/exportacion_general.h"
+#include "export/fuente_empresa.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -29,6 +31,11 @@ void FaseWeb::vaciar(const QString& tabla, const QString& donde, const QVariantL
 void FaseWeb::contar(const CopiaTablaWeb& copia) {
   escritas_ += copia.escritas();
   fallidas_ += copia.fallidas();
+}
+
+void FaseWeb::contar(qint64 escritas, qint64 fallidas) {
+  escritas_ += escritas;
+  fallidas_ += fallidas;
 }
 
 void FaseWeb::confirmar() {
@@ -90,4 +97,43 @@ void copiarGenerica(FaseWeb& fase, Conexion& origen, const QString& tabla, const
   if (fuente.qt().lastError().isValid()) throw ErrorBD::desde(origen.motor(), fuente.qt().lastError());
   copia.terminar();
   fase.contar(copia);
+}
+
+InsercionWebFila::InsercionWebFila(Conexion& web, const QString& tabla, const QStringList& columnas,
+                                   ControlErrores& errores)
+    : web_(web), tabla_(tabla), errores_(errores) {
+  const QSet<QString> existentes = columnasTabla(web, tabla);
+  QStringList nombres;
+  for (int i = 0; i < columnas.size(); ++i) {
+    if (!existentes.contains(columnas.at(i).toLower())) {
+      errores_.informar(ErrorBD(CategoriaError::Otra, QStringLiteral("La tabla web «%1» no tiene la columna «%2»; "
+                                                                    "no se ha escrito.").arg(tabla, columnas.at(i))));
+      continue;
+    }
+    presentes_.push_back(i);
+    nombres << columnas.at(i);
+  }
+  sentencia_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1));
+}
+
+InsercionWebFila::~InsercionWebFila() = default;
+
+bool InsercionWebFila::escribir(const QVariantList& valores) {
+  QVariantList fila;
+  fila.reserve(qsizetype(presentes_.size()));
+  for (int i : presentes_) fila << valores.at(i);
+  const bool enTransaccion = web_.enTransaccion();
+  if (enTransaccion) web_.ejecutar(QStringLiteral("SAVEPOINT fila_web"));
+  bool escrita = true;
+  try {
+    sentencia_->ejecutar(fila);
+    ++escritas_;
+  } catch (const ErrorBD& e) {
+    if (enTransaccion) web_.ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT fila_web"));
+    ++fallidas_;
+    escrita = false;
+    errores_.informar(ErrorBD(e.categoria(), tabla_ + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql()));
+  }
+  if (enTransaccion) web_.ejecutar(QStringLiteral("RELEASE SAVEPOINT fila_web"));
+  return escrita;
 }

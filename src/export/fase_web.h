@@ -4,9 +4,12 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Conexion;
+class ControlErrores;
 class CopiaTablaWeb;
+class Sentencia;
 class Transaccion;
 struct EjecucionExportacion;
 
@@ -29,6 +32,7 @@ class FaseWeb {
   void vaciar(const QString& tabla, const QString& donde = {}, const QVariantList& valores = {});
   // Adds a finished copy's rows to the run's counts (taken when the phase commits).
   void contar(const CopiaTablaWeb& copia);
+  void contar(qint64 escritas, qint64 fallidas);
   // Commits and records the phase as done.
   void confirmar();
   bool confirmada() const { return confirmada_; }
@@ -55,3 +59,29 @@ qint64 contarDeEmpresa(Conexion& origen, const QString& tabla, int empresa);
 // the `excluidas` (compared letter for letter, case included). No row text.
 void copiarGenerica(FaseWeb& fase, Conexion& origen, const QString& tabla, const QString& tablaWeb,
                     const QStringList& excluidas, const QString& titulo);
+
+// Rows written to a web table one statement at a time, for a copy that reads the web between its
+// rows (a batched copy may keep a batch pending on the connection). A row the web refuses is
+// rolled back to its savepoint, reported and skipped; columns the web table lacks are reported
+// once and left out.
+class InsercionWebFila {
+ public:
+  InsercionWebFila(Conexion& web, const QString& tabla, const QStringList& columnas, ControlErrores& errores);
+  ~InsercionWebFila();
+  InsercionWebFila(const InsercionWebFila&) = delete;
+  InsercionWebFila& operator=(const InsercionWebFila&) = delete;
+
+  // One value per column of `columnas`, in that order; false when the web refused the row.
+  bool escribir(const QVariantList& valores);
+  qint64 escritas() const { return escritas_; }
+  qint64 fallidas() const { return fallidas_; }
+
+ private:
+  Conexion& web_;
+  QString tabla_;
+  ControlErrores& errores_;
+  std::vector<int> presentes_;
+  std::unique_ptr<Sentencia> sentencia_;
+  qint64 escritas_ = 0;
+  qint64 fallidas_ = 0;
+};

@@ -153,6 +153,22 @@ class PruebaFasesCurvas : public QObject {
     QCOMPARE(f.value(L("UP")).toString(), L("UP1"));
   }
 
+  // An access-tariff row the web refuses is reported and skipped; the rest of its month is added.
+  void perfiladaRechazada() {
+    EntornoExportacion ent(QStringLiteral("perfil_rechazo"));
+    Conexion& e = ent.empresa();
+    const QString peaje = L("PerfiladoFacturasPeaje");
+    datos_fases::perfilada(e, peaje, 1, 12, QString(25, QLatin1Char('X')), QDate(2023, 5, 1));  // too long for the web
+    datos_fases::perfilada(e, peaje, 1, 12, L("P7"), QDate(2023, 5, 2));
+    ProgresoGrabado p;
+    const ResultadoExportacion r = datos_fases::exportar(ent, OpcionExportacion::CurvasPerfiladas, p);
+    QCOMPARE(r.fasesRealizadas, QStringList{L("Curvas de Carga Perfiladas")});
+    QCOMPARE(r.filasEscritas, 1);
+    QCOMPARE(r.filasFallidas, 1);
+    QVERIFY(r.mensajeFinal.startsWith(L("Proceso terminado con errores.\n1 filas no se han podido exportar")));
+    QCOMPARE(perfiladasWeb(ent.web()), QStringList{L("1/12/P7/2023-5-2")});
+  }
+
   // A failure after the web table was emptied rolls the whole phase back.
   void perfiladasFalloDeshace() {
     EntornoExportacion ent(QStringLiteral("perfil_fallo"));
