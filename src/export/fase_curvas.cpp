@@ -15,7 +15,8 @@
 namespace {
 const char* const columnasLectura[] = {"Empresa",      "Cliente",      "FechaMed",     "ACTIVAEINC",   "ACTIVASINC",
                                        "REACTIVA1INC", "REACTIVA2INC", "REACTIVA3INC", "REACTIVA4INC", "Telemedida"};
-enum Lectura { lEmpresa, lCliente, lFechaMed, lActivaE, lTelemedida = 9, NumLectura };
+// Positions read by name; the rest are copied in order.
+enum Lectura { lEmpresa, lCliente, lFechaMed, NumLectura = 10 };
 const char* const columnasTCurvasWeb[] = {"EMPRESA",      "CLIENTE",      "FECHAMED",     "ACTIVAEINC",   "ACTIVASINC",
                                           "REACTIVA1INC", "REACTIVA2INC", "REACTIVA3INC", "REACTIVA4INC", "TELEMEDIDA"};
 
