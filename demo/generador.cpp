@@ -224,6 +224,7 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
     if (login) login->ejecutar({emp, i, QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')), digitos(r, 8)});
   }
   t.confirmar();
+  generarDatosExportacion(c, o);
 }
 
 }  // namespace demo

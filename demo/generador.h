@@ -17,4 +17,11 @@ void generarLogin(Conexion& empresa);
 // Fills the company (and web, metering) databases with a company of N customers.
 void generarEmpresa(Conexion& empresa, const OpcionesGenerador& opciones);
 
+// Invoices with their access-tariff detail, multi-point passwords, retailer tariff detail, agents
+// and commissions, and profiled invoice curves of company 1 (tables already holding rows of the
+// company are left as they are).
+void generarDatosExportacion(Conexion& empresa, const OpcionesGenerador& opciones);
+// Hourly readings of a few customers of company 1 (metering database).
+void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
+
 }  // namespace demo

@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
         auto c = abrirNueva(temporal);
         demo::crearTablas(*c, x.tablas());
         if (QLatin1String(x.fichero) == QLatin1String("distribuidora.sqlite")) demo::generarLogin(*c);
+        if (QLatin1String(x.fichero) == QLatin1String("curvasTM.sqlite")) demo::generarCurvasTM(*c, o);
       }
       QFile::rename(temporal, ruta);
     }

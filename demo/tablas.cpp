@@ -35,9 +35,14 @@ std::vector<DefTabla> unir(std::initializer_list<std::vector<DefTabla>> grupos) 
 }
 }  // namespace
 
-std::vector<DefTabla> tablasEmpresa() { return unir({tablasLogin(), tablasAbonados()}); }
-std::vector<DefTabla> tablasWeb() { return unir({tablasWebOficina(), tablasPublicadasContratos()}); }
-std::vector<DefTabla> tablasTM() { return {}; }
+std::vector<DefTabla> tablasEmpresa() {
+  return unir({tablasLogin(), tablasAbonados(), tablasComercializadora(), tablasFacturasCertificados(),
+               tablasCurvasPerfiladas()});
+}
+std::vector<DefTabla> tablasWeb() {
+  return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora()});
+}
+std::vector<DefTabla> tablasTM() { return unir({tablasCurvasTM()}); }
 std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }
 
 void crearTablas(Conexion& conexion, const std::vector<DefTabla>& tablas) {

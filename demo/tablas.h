@@ -20,6 +20,16 @@ std::vector<DefTabla> tablasAbonados();
 // Published customer records and contract summaries (web database).
 std::vector<DefTabla> tablasPublicadasContratos();
 
+// Multi-point passwords, retailer tariff tables, agents and commissions (company database) and the
+// web office's multi-point and tariff tables (web database).
+std::vector<DefTabla> tablasComercializadora();
+std::vector<DefTabla> tablasWebComercializadora();
+// Printed invoices, their access-tariff detail, receipts and PDF invoices (company database).
+std::vector<DefTabla> tablasFacturasCertificados();
+// Profiled invoice curves (company database) and hourly readings (metering database).
+std::vector<DefTabla> tablasCurvasPerfiladas();
+std::vector<DefTabla> tablasCurvasTM();
+
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();
 

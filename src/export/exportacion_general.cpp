@@ -5,7 +5,10 @@
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
 #include "common/varios.h"
+#include "export/fase_certificados.h"
+#include "export/fase_comercializadora.h"
 #include "export/fase_contratos.h"
+#include "export/fase_curvas.h"
 
 namespace {
 using Opcion = OpcionExportacion;
@@ -24,14 +27,16 @@ const FaseExportacion fases[] = {
      ExportarContratosInformacion},
     {Opcion::Facturas, "Facturas Información", "¿Desea Exportar Facturas Información?", true, nullptr},
     {Opcion::Historico, "Histórico Consumos e Importes", "¿Desea Exportar Históricos Consumos e Importes?", true,
-     nullptr},
-    {Opcion::Multipuntos, "Contraseñas Multipuntos", "¿Desea Exportar Las Contraseñas Multipuntos?", true, nullptr},
+     ExportarCertificadoConsumoGeneral},
+    {Opcion::Multipuntos, "Contraseñas Multipuntos", "¿Desea Exportar Las Contraseñas Multipuntos?", true,
+     ExportarContrasenasMultipuntosGeneral},
     {Opcion::TarifasComercializadora, "Tarifas Comercializadora", "¿Desea Exportar Tarifas Comercializadora?", false,
-     nullptr},
-    {Opcion::Comisiones, "Comisiones", "¿Desea Exportar Comisiones?", false, nullptr},
-    {Opcion::CurvasReales, "Curvas de Carga Reales", "¿Desea Exportar Curvas de Carga Reales?", false, nullptr},
+     ExportarTarifasComercializadoraGeneral},
+    {Opcion::Comisiones, "Comisiones", "¿Desea Exportar Comisiones?", false, ExportarComisionesGeneral},
+    {Opcion::CurvasReales, "Curvas de Carga Reales", "¿Desea Exportar Curvas de Carga Reales?", false,
+     ExportarCurvasRealesGeneral},
     {Opcion::CurvasPerfiladas, "Curvas de Carga Perfiladas", "¿Desea Exportar Curvas de Carga Perfiladas?", false,
-     nullptr},
+     ExportarCurvasPerfiladasGeneral},
 };
 
 QString texto(const char* s) { return QString::fromUtf8(s); }

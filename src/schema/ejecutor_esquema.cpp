@@ -108,14 +108,14 @@ bool ejecutarProceso(Contexto& ctx, const Proceso& p, const AccionPanel& panel) 
 
 QStringList ejecutarTodos(Conexion& empresa, Conexion& web) { return ejecutarTodos(&empresa, &web); }
 
-QStringList ejecutarTodos(Conexion* empresa, Conexion* web, const QStringList& soloTablas) {
+QStringList ejecutarTodos(Conexion* empresa, Conexion* web, const std::function<bool(const QString&)>& filtro) {
   DialogosMudos mudos;
   QStringList fallos;
   for (const Proceso& p : procesos()) {
     Proceso lado = p;
     std::erase_if(lado.sentencias, [&](const SentenciaDDL& s) {
       return (s.destino == Destino::Empresa ? empresa : web) == nullptr ||
-             (!soloTablas.isEmpty() && !soloTablas.contains(s.tabla, Qt::CaseInsensitive));
+             (filtro && !filtro(s.tabla));
     });
     ControlErrores errores(mudos, ControlErrores::Variante::Mensaje, p.omitidas);
     errores.agrupar(true);

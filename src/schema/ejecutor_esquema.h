@@ -28,7 +28,8 @@ void prepararSesion(Conexion& conexion);
 // are kept, and the failures outside each process's skipped categories are returned, one line each.
 QStringList ejecutarTodos(Conexion& empresa, Conexion& web);
 // The same on one side only (the other's statements are not sent): nullptr stands for the side left out.
-// With soloTablas, only the statements on those tables are sent (test fixtures that need a few).
-QStringList ejecutarTodos(Conexion* empresa, Conexion* web, const QStringList& soloTablas = {});
+// With a filter, only the statements on the tables it accepts are sent (test fixtures).
+QStringList ejecutarTodos(Conexion* empresa, Conexion* web,
+                          const std::function<bool(const QString& tabla)>& filtro = {});
 
 }  // namespace esquema

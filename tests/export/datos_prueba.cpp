@@ -18,6 +18,8 @@ EntornoExportacion::EntornoExportacion(const QString& prefijo, bool webEnMariaDB
   ctx.CodigoEmpresaActual = QStringLiteral("1  ");
   ctx.NombreEmpresaActual = QStringLiteral("Eléctrica del Guadalquivir, S.A.");
   ctx.CodigoUsuarioActual = 1;
+  ctx.ConexionTM = prueba::sqlite(dir, QStringLiteral("curvasTM.sqlite"));
+  demo::crearTablas(*ctx.ConexionTM, demo::tablasTM());
   esquema_exportacion::prepararEmpresa(*ctx.ConexionEmpresa);
   esquema_exportacion::prepararWeb(*ctx.ConexionWeb);
 }

@@ -9,7 +9,8 @@
 #include <memory>
 
 // A company database on SQLite and a web database on the test MariaDB server (SQLite when
-// `webEnMariaDB` is false), both at the export's layout, with company 1 logged in.
+// `webEnMariaDB` is false), both at the export's layout, an empty metering database on SQLite,
+// with company 1 logged in.
 struct EntornoExportacion {
   explicit EntornoExportacion(const QString& prefijo, bool webEnMariaDB = true);
   ~EntornoExportacion();

@@ -1,6 +1,7 @@
 #include "esquema_exportacion.h"
 
 #include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
 #include "demo/tablas.h"
 #include "schema/ejecutor_esquema.h"
 
@@ -19,12 +20,11 @@ void prepararEmpresa(Conexion& e) {
   comprobar(esquema::ejecutarTodos(&e, nullptr));
 }
 
-void prepararWeb(Conexion& w, const QStringList& tablasCreadas) {
-  const std::vector<DefTabla> base = demo::tablasWeb();
-  demo::crearTablas(w, base);
-  QStringList tablas = tablasCreadas;
-  for (const DefTabla& t : base) tablas << t.nombre;
-  comprobar(esquema::ejecutarTodos(nullptr, &w, tablas));
+void prepararWeb(Conexion& w, bool conFacturasImprimir) {
+  demo::crearTablas(w, demo::tablasWeb());
+  comprobar(esquema::ejecutarTodos(nullptr, &w, [conFacturasImprimir](const QString& tabla) {
+    return conFacturasImprimir || tabla.compare(nombres::FacturasImprimir, Qt::CaseInsensitive) != 0;
+  }));
 }
 
 }  // namespace esquema_exportacion

@@ -50,9 +50,12 @@ class PruebaExportacionGeneral : public QObject {
                                               << QStringList{cuentaTres, datosCreados} << true << false;
     QTest::newRow("ninguna opción") << O::Ninguna << "" << QList<bool>{} << QStringList{} << QStringList{datosCreados}
                                     << false << false;
-    QTest::newRow("Multipuntos aún no disponible") << O::Multipuntos << "" << QList<bool>{} << QStringList{}
-                                                   << QStringList{"La opción «Contraseñas Multipuntos» todavía*"}
-                                                   << false << false;
+    QTest::newRow("Facturas aún no disponible") << O::Facturas << "2024" << QList<bool>{} << QStringList{}
+                                                << QStringList{"La opción «Facturas Información» todavía*"} << false
+                                                << false;
+    QTest::newRow("Multipuntos, año vacío") << O::Multipuntos << "" << QList<bool>{true}
+                                            << QStringList{"¿Desea Exportar Las Contraseñas Multipuntos?"}
+                                            << QStringList{datosCreados} << false << false;
   }
   void casos() {
     QFETCH(OpcionExportacion, opcion);
@@ -102,7 +105,7 @@ class PruebaExportacionGeneral : public QObject {
     }
   }
 
-  // Todas runs the one phase built and shows the hourglass only while it works.
+  // Todas runs every phase built, in order, and shows the hourglass only while it works.
   void relojSoloMientrasTrabaja() {
     EntornoExportacion ent(QStringLiteral("reloj"));
     ent.dialogos.responder({true});
@@ -111,13 +114,14 @@ class PruebaExportacionGeneral : public QObject {
     op.textoAnio = QStringLiteral("2024");
     ProgresoGrabado progreso;
     const ResultadoExportacion r = ExportacionGeneral(ent.ctx, op, progreso);
-    QCOMPARE(r.fasesRealizadas, QStringList{QStringLiteral("Contratos Información")});
-    QCOMPARE(r.fasesNoDisponibles.size(), 7);
+    QCOMPARE(r.fasesRealizadas.first(), QStringLiteral("Contratos Información"));
+    QCOMPARE(r.fasesRealizadas.size() + r.fasesNoDisponibles.size(), 8);
+    QVERIFY(r.fasesNoCompletadas.isEmpty());
     QCOMPARE(ent.dialogos.esperas, 0);
     // An empty source still empties the tables and shows the panel with the bar at 0.
-    QCOMPARE(progreso.fases, (QStringList{QStringLiteral("Actualizando Contratos Información"),
-                                          QStringLiteral("Contratos Información"), QStringLiteral("Contratos PDF"),
-                                          QStringLiteral("Histórico de Polizas")}));
+    QCOMPARE(progreso.fases.mid(0, 4), (QStringList{QStringLiteral("Actualizando Contratos Información"),
+                                                    QStringLiteral("Contratos Información"), QStringLiteral("Contratos PDF"),
+                                                    QStringLiteral("Histórico de Polizas")}));
     QCOMPARE(progreso.ultimo, 0);
   }
 };

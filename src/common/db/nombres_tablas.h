@@ -27,6 +27,23 @@ inline const QString FaxWeb = QStringLiteral("FaxWeb");
 inline const QString Abonados = QStringLiteral("Abonados");
 inline const QString AbonadosHistorico = QStringLiteral("Abonados Historico");
 
+// Company database: invoices, multi-point passwords, retailer tariffs, agents and profiled curves
+// that the general export publishes.
+inline const QString ReciboGrafico = QStringLiteral("ReciboGrafico");
+inline const QString FacturaPeaje = QStringLiteral("FacturaPeaje");
+inline const QString Recibo = QStringLiteral("recibo");
+inline const QString FacturasPDFClientes = QStringLiteral("facturaspdfclientes");
+inline const QString Agentes = QStringLiteral("Agentes");
+inline const QString AgentesComisiones = QStringLiteral("AgentesComisiones");
+
+// Company and web office databases: tables of the same name on both sides.
+inline const QString ContrasenasMultipuntos = QStringLiteral("ContraseñasMultipuntos");
+inline const QString TarifasML = QStringLiteral("TarifasML");
+inline const QString TarifasMLGrupos = QStringLiteral("TarifasMLGrupos");
+inline const QString TarifasMLConceptos = QStringLiteral("TarifasMLConceptos");
+inline const QString TarifasMLExcepciones = QStringLiteral("TarifasMLExcepciones");
+inline const QString TarifasGrupoEscalado = QStringLiteral("TarifasGrupoEscalado");
+
 // Web office database: published tables.
 inline const QString DatosRegistrados = QStringLiteral("DatosRegistrados");
 inline const QString ContratosPDF = QStringLiteral("ContratosPDF");

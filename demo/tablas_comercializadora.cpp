@@ -1,0 +1,79 @@
+// The billing suite's multi-point passwords, retailer tariff detail tables, sales agents and their
+// commissions (company database). Company TarifasML is with the code tables.
+#include "common/db/nombres_tablas.h"
+#include "demo/tablas.h"
+#include "demo/tablas_tarifas.h"
+
+namespace demo {
+
+namespace {
+using namespace col;
+namespace nt = nombres;
+QString n(const char* s) { return QString::fromUtf8(s); }
+
+void serie(std::vector<DefColumna>& c, const char* patron) {
+  for (int p = 1; p <= 6; ++p) c.push_back(real(n(patron).arg(p)));
+}
+}  // namespace
+
+// The columns both sides of a tariff table share.
+namespace tarifas {
+DefTabla grupos() {
+  return {nt::TarifasMLGrupos,
+          {entero(n("Empresa"), false), entero(n("TarifaML"), false), entero(n("GrupoTarifa"), false),
+           ntexto(n("Descripcion"), 50), fecha(n("FechaDesde")), fecha(n("FechaHasta")), real(n("DescuentoEnergia"))},
+          {n("Empresa"), n("TarifaML"), n("GrupoTarifa")}};
+}
+DefTabla conceptos() {
+  return {nt::TarifasMLConceptos,
+          {entero(n("Empresa"), false), entero(n("TarifaML"), false), entero(n("GrupoTarifa"), false),
+           entero(n("Año"), false), entero(n("Mes"), false), ntexto(n("Concepto"), 10, false), ntexto(n("Periodo"), 2),
+           real(n("PrecioPotencia")), real(n("PrecioTarvino")), ntexto(n("Descripcion"), 100)},
+          {n("Empresa"), n("TarifaML"), n("GrupoTarifa"), n("Año"), n("Mes"), n("Concepto")}};
+}
+DefTabla excepciones() {
+  return {nt::TarifasMLExcepciones,
+          {entero(n("Empresa"), false), entero(n("TarifaML"), false), entero(n("GrupoTarifa"), false),
+           entero(n("CodAbonado"), false), ntexto(n("Concepto"), 10, false), real(n("Precio")), fecha(n("FechaDesde")),
+           fecha(n("FechaHasta"))},
+          {n("Empresa"), n("TarifaML"), n("GrupoTarifa"), n("CodAbonado"), n("Concepto")}};
+}
+DefTabla escalado() {
+  return {nt::TarifasGrupoEscalado,
+          {entero(n("Empresa"), false), entero(n("TarifaML"), false), entero(n("GrupoTarifa"), false),
+           entero(n("Escalon"), false), real(n("ConsumoDesde")), real(n("ConsumoHasta")), real(n("Precio"))},
+          {n("Empresa"), n("TarifaML"), n("GrupoTarifa"), n("Escalon")}};
+}
+}  // namespace tarifas
+
+std::vector<DefTabla> tablasComercializadora() {
+  DefTabla grupos = tarifas::grupos();
+  // Commission and indexing settings of a group stay in the company.
+  serie(grupos.columnas, "ComisionKwhP%1");
+  for (DefColumna c : {ntexto(n("IndexadoGrupo"), 1), entero(n("GrupoBase")), real(n("ComisionkWhCompra")),
+                       ntexto(n("PrecioDiario"), 1)})
+    grupos.columnas.push_back(c);
+  return {
+      {nt::ContrasenasMultipuntos,
+       {entero(n("Empresa"), false), ntexto(n("Cif"), 20, false), ntexto(n("Contraseña"), 20), fecha(n("Fecha")),
+        ntexto(n("Hora"), 5)},
+       {n("Empresa"), n("Cif")}},
+      grupos,
+      tarifas::conceptos(),
+      tarifas::excepciones(),
+      tarifas::escalado(),
+      {nt::Agentes,
+       {entero(n("Empresa"), false), entero(n("Codigo"), false), ntexto(n("Nombre"), 100), ntexto(n("Nif"), 15),
+        ntexto(n("Direccion"), 100), ntexto(n("Poblacion"), 50), ntexto(n("Provincia"), 50), ntexto(n("Telefono"), 20),
+        ntexto(n("Email"), 100), real(n("Comision")), entero(n("SinATR")), ntexto(n("CodigoPostal"), 5),
+        real(n("Retencion")), ntexto(n("Iban"), 24), real(n("Reparto1")), real(n("Reparto2")), real(n("Reparto3")),
+        real(n("Reparto4")), ntexto(n("ObservacionesReparto"), 4000), ntexto(n("FacturaAgente"), 20)},
+       {n("Empresa"), n("Codigo")}},
+      {nt::AgentesComisiones,
+       {entero(n("Empresa"), false), entero(n("Agente"), false), entero(n("Cliente"), false), fecha(n("Fecha"), false),
+        ntexto(n("Concepto"), 100), real(n("Importe")), ntexto(n("Facturada"), 1), entero(n("NumeroFactura"))},
+       {n("Empresa"), n("Agente"), n("Cliente"), n("Fecha")}},
+  };
+}
+
+}  // namespace demo

@@ -1,0 +1,223 @@
+#include "export/fase_curvas.h"
+
+#include "common/contexto.h"
+#include "common/db/nombres_tablas.h"
+#include "common/ui/progreso.h"
+#include "export/copia_tabla_web.h"
+#include "export/exportacion_general.h"
+#include "export/fase_web.h"
+#include "export/formas_campo.h"
+#include "export/fuente_empresa.h"
+
+#include <QSet>
+#include <QSqlError>
+
+namespace {
+const char* const columnasLectura[] = {"Empresa",      "Cliente",      "FechaMed",     "ACTIVAEINC",   "ACTIVASINC",
+                                       "REACTIVA1INC", "REACTIVA2INC", "REACTIVA3INC", "REACTIVA4INC", "Telemedida"};
+// Positions read by name; the rest are copied in order.
+enum Lectura { lEmpresa, lCliente, lFechaMed, NumLectura = 10 };
+const char* const columnasTCurvasWeb[] = {"EMPRESA",      "CLIENTE",      "FECHAMED",     "ACTIVAEINC",   "ACTIVASINC",
+                                          "REACTIVA1INC", "REACTIVA2INC", "REACTIVA3INC", "REACTIVA4INC", "TELEMEDIDA"};
+
+QStringList lista(const char* const* nombres, int n) {
+  QStringList l;
+  for (int i = 0; i < n; ++i) l << QString::fromUtf8(nombres[i]);
+  return l;
+}
+
+Conexion& conexionCurvas(Contexto& ctx) {
+  if (!ctx.ConexionTM || !ctx.ConexionTM->abierta())
+    throw ErrorBD(CategoriaError::Conexion,
+                  QStringLiteral("La base de datos de curvas de carga no está abierta: no se pueden leer las curvas "
+                                 "reales y la tabla web TCurvas no se ha modificado."));
+  return *ctx.ConexionTM;
+}
+
+void comprobarLectura(Conexion& c, Consulta& q) {
+  if (q.qt().lastError().isValid()) throw ErrorBD::desde(c.motor(), q.qt().lastError());
+}
+
+// Every column of a SELECT * under its own name.
+QStringList columnasDe(Consulta& q) {
+  QStringList l;
+  for (int i = 0; i < q.columnas(); ++i) l << q.nombreColumna(i);
+  return l;
+}
+
+// Position of a column by name without regard to case; -1 when missing.
+int posicion(const QStringList& columnas, const QString& nombre) {
+  for (int i = 0; i < columnas.size(); ++i)
+    if (columnas.at(i).compare(nombre, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QString lineaPerfilada(const QVariant& cliente, const QVariant& factura) {
+  return QStringLiteral("Cliente: %1   Factura: %2").arg(cliente.toString(), factura.toString());
+}
+
+// Invoice numbers as the web office compares them: without regard to case or trailing blanks.
+QString claveFactura(const QVariant& v) {
+  QString s = v.toString();
+  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+  return s.toCaseFolded();
+}
+
+// The curves already on the web office for one customer-month: its days, and its days by invoice.
+class PublicadasMes {
+ public:
+  PublicadasMes(Conexion& web, int empresa) : web_(web), empresa_(empresa) {
+    const auto c = [&](const char* n) { return web.citar(QString::fromUtf8(n)); };
+    sentencia_ = std::make_unique<Sentencia>(
+        web, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? AND %6 = ? AND %7 = ?")
+                 .arg(c("Dia"), c("Factura"), web.citar(nombres::CurvasPerfiladas), c("Empresa"), c("Cliente"), c("Año"),
+                      c("Mes")));
+  }
+  void cargar(const QVariant& cliente, const QVariant& anio, const QVariant& mes) {
+    dias_.clear();
+    filas_.clear();
+    Consulta q = sentencia_->consultar({empresa_, cliente, anio, mes});
+    while (q.siguiente()) anotar(q.valor(0).toLongLong(), q.valor(1));
+    comprobarLectura(web_, q);
+  }
+  bool tieneDia(qint64 dia) const { return dias_.contains(dia); }
+  bool tieneFila(qint64 dia, const QVariant& factura) const { return filas_.contains({dia, claveFactura(factura)}); }
+  void anotar(qint64 dia, const QVariant& factura) {
+    dias_.insert(dia);
+    filas_.insert({dia, claveFactura(factura)});
+  }
+
+ private:
+  Conexion& web_;
+  int empresa_;
+  std::unique_ptr<Sentencia> sentencia_;
+  QSet<qint64> dias_;
+  QSet<QPair<qint64, QString>> filas_;
+};
+
+QString seleccionPerfilado(Conexion& e, const QString& tabla, std::initializer_list<const char*> orden) {
+  QStringList o;
+  for (const char* c : orden) o << e.citar(QString::fromUtf8(c));
+  return QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
+      .arg(e.citar(tabla), e.citar(QStringLiteral("Empresa")), o.join(QStringLiteral(", ")));
+}
+}  // namespace
+
+void ExportarCurvasRealesGeneral(EjecucionExportacion& x) {
+  ejecutarFase(x, QStringLiteral("Curvas de Carga Reales"), [&](FaseWeb& fase) {
+    Conexion& tm = conexionCurvas(x.ctx);
+    const auto c = [&](const char* n) { return tm.citar(QString::fromUtf8(n)); };
+    const QString tabla = tm.citar(nombres::TCurvas);
+    // Only hourly readings.
+    const QString donde = QStringLiteral("%1 = ? AND %2 = 60").arg(c("Empresa"), c("periodomedida"));
+    const QVariantList valores{x.ctx.codigoEmpresa()};
+    const qint64 total =
+        tm.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabla, donde), valores).toLongLong();
+    QStringList seleccion;
+    const QStringList columnas = lista(columnasLectura, NumLectura);
+    for (const QString& col : columnas) seleccion << tm.citar(col);
+    FuenteEmpresa lecturas(tm,
+                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4, %5")
+                               .arg(seleccion.join(QStringLiteral(", ")), tabla, donde, c("Cliente"), c("FechaMed")),
+                           valores, columnas);
+
+    x.progreso.fase(QStringLiteral("Curvas de Carga Reales"), total);
+    fase.vaciar(nombres::TCurvas);
+    CopiaTablaWeb copia(fase.web(), nombres::TCurvas, lista(columnasTCurvasWeb, NumLectura), x.errores);
+    FilaWeb fila = copia.nuevaFila();
+    qint64 n = 0;
+    while (lecturas.siguiente()) {
+      const QVariant fecha = forma::fechaHora(lecturas[lFechaMed]);
+      x.progreso.avance(n, QStringLiteral("Cliente: %1   Fecha: %2")
+                               .arg(lecturas[lCliente].toString(), aFecha(fecha).toString(QStringLiteral("dd/MM/yyyy"))));
+      for (int i = 0; i < NumLectura; ++i) fila.poner(i, i == lFechaMed ? fecha : lecturas[i]);
+      copia.anadir(fila);
+      x.progreso.avance(++n);
+    }
+    copia.terminar();
+    fase.contar(copia);
+  });
+}
+
+void ExportarCurvasPerfiladasGeneral(EjecucionExportacion& x) {
+  ejecutarFase(x, QStringLiteral("Curvas de Carga Perfiladas"), [&](FaseWeb& fase) {
+    Conexion& e = x.ctx.empresa();
+    const int empresa = x.ctx.codigoEmpresa();
+    const qint64 totalML = contarDeEmpresa(e, nombres::PerfiladoFacturasML, empresa);
+    const qint64 totalPeaje = contarDeEmpresa(e, nombres::PerfiladoFacturasPeaje, empresa);
+    Conexion& web = fase.web();
+
+    // Retail pass: every row appended.
+    {
+      Consulta ml = e.consulta(seleccionPerfilado(e, nombres::PerfiladoFacturasML, {"Cliente", "Factura"}), {empresa});
+      x.progreso.fase(QStringLiteral("Curvas de Carga ML Perfiladas"), totalML);
+      fase.vaciar(nombres::CurvasPerfiladas);
+      const QStringList columnas = columnasDe(ml);
+      const int cCliente = posicion(columnas, QStringLiteral("Cliente"));
+      const int cFactura = posicion(columnas, QStringLiteral("Factura"));
+      CopiaTablaWeb copia(web, nombres::CurvasPerfiladas, columnas, x.errores);
+      FilaWeb fila = copia.nuevaFila();
+      qint64 n = 0;
+      while (ml.siguiente()) {
+        x.progreso.avance(n, lineaPerfilada(ml.valor(cCliente), ml.valor(cFactura)));
+        for (int i = 0; i < columnas.size(); ++i) fila.poner(i, ml.valor(i));
+        copia.anadir(fila);
+        x.progreso.avance(++n);
+      }
+      comprobarLectura(e, ml);
+      copia.terminar();
+      fase.contar(copia);
+    }
+
+    // Access-tariff pass: a customer-month is filled in only when the web office has no curve on
+    // the day of its first row; then each row is added unless its day and invoice are published.
+    Consulta peaje = e.consulta(
+        seleccionPerfilado(e, nombres::PerfiladoFacturasPeaje, {"Cliente", "Año", "Mes", "Dia", "Factura"}), {empresa});
+    x.progreso.fase(QStringLiteral("Curvas de Carga Peajes Perfiladas"), totalPeaje);
+    const QStringList columnas = columnasDe(peaje);
+    auto indice = [&](const QString& nombre) {
+      const int i = posicion(columnas, nombre);
+      if (i < 0)
+        throw ErrorBD(CategoriaError::Otra, QStringLiteral("La tabla «%1» no tiene la columna «%2».")
+                                                .arg(nombres::PerfiladoFacturasPeaje, nombre));
+      return i;
+    };
+    const int cCliente = indice(QStringLiteral("Cliente")), cAnio = indice(QStringLiteral("Año")),
+              cMes = indice(QStringLiteral("Mes")), cDia = indice(QStringLiteral("Dia")),
+              cFactura = indice(QStringLiteral("Factura"));
+    // The pass reads the web between its rows, so each row is written at once.
+    InsercionWebFila escritura(web, nombres::CurvasPerfiladas, columnas, x.errores);
+    QVariantList fila;
+    PublicadasMes publicadas(web, empresa);
+    qint64 cliente = 0, anio = 0, mes = 0;
+    bool anadir = true, cargadas = false;
+    qint64 n = 0;
+    while (peaje.siguiente()) {
+      x.progreso.avance(n, lineaPerfilada(peaje.valor(cCliente), peaje.valor(cFactura)));
+      const qint64 c = peaje.valor(cCliente).toLongLong(), a = peaje.valor(cAnio).toLongLong(),
+                   m = peaje.valor(cMes).toLongLong(), dia = peaje.valor(cDia).toLongLong();
+      if (c != cliente || a != anio || m != mes) {
+        cliente = c;
+        anio = a;
+        mes = m;
+        publicadas.cargar(peaje.valor(cCliente), peaje.valor(cAnio), peaje.valor(cMes));
+        cargadas = true;
+        anadir = !publicadas.tieneDia(dia);
+      }
+      if (anadir) {
+        if (!cargadas) {
+          publicadas.cargar(peaje.valor(cCliente), peaje.valor(cAnio), peaje.valor(cMes));
+          cargadas = true;
+        }
+        if (!publicadas.tieneFila(dia, peaje.valor(cFactura))) {
+          fila.clear();
+          for (int i = 0; i < columnas.size(); ++i) fila << peaje.valor(i);
+          if (escritura.escribir(fila)) publicadas.anotar(dia, peaje.valor(cFactura));
+        }
+      }
+      x.progreso.avance(++n);
+    }
+    comprobarLectura(e, peaje);
+    fase.contar(escritura.escritas(), escritura.fallidas());
+  });
+}

@@ -1,0 +1,139 @@
+#include "export/fase_web.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/db/conexion.h"
+#include "common/db/insercion_multiple.h"
+#include "common/ui/progreso.h"
+#include "export/copia_tabla_web.h"
+#include "export/exportacion_general.h"
+#include "export/fuente_empresa.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+FaseWeb::FaseWeb(EjecucionExportacion& x, QString nombre) : x_(x), nombre_(std::move(nombre)) {}
+FaseWeb::~FaseWeb() = default;
+
+Conexion& FaseWeb::web() { return x_.ctx.web(); }
+
+void FaseWeb::empezar() {
+  if (!transaccion_) transaccion_ = std::make_unique<Transaccion>(web());
+}
+
+void FaseWeb::vaciar(const QString& tabla, const QString& donde, const QVariantList& valores) {
+  empezar();
+  Conexion& w = web();
+  w.ejecutar(QStringLiteral("DELETE FROM ") + w.citar(tabla) + (donde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + donde),
+             valores);
+}
+
+void FaseWeb::contar(const CopiaTablaWeb& copia) {
+  escritas_ += copia.escritas();
+  fallidas_ += copia.fallidas();
+}
+
+void FaseWeb::contar(qint64 escritas, qint64 fallidas) {
+  escritas_ += escritas;
+  fallidas_ += fallidas;
+}
+
+void FaseWeb::confirmar() {
+  if (transaccion_) {
+    transaccion_->confirmar();
+    transaccion_.reset();
+  }
+  x_.resultado.filasEscritas += escritas_;
+  x_.resultado.filasFallidas += fallidas_;
+  x_.resultado.fasesRealizadas << nombre_;
+  escritas_ = fallidas_ = 0;
+  confirmada_ = true;
+}
+
+void ejecutarFase(EjecucionExportacion& x, const QString& nombre, const std::function<void(FaseWeb&)>& cuerpo) {
+  try {
+    FaseWeb fase(x, nombre);
+    cuerpo(fase);
+    if (!fase.confirmada()) fase.confirmar();
+  } catch (const std::exception& e) {
+    x.errores.informar(e);
+    x.resultado.fasesNoCompletadas << nombre;
+  }
+}
+
+qint64 contarDeEmpresa(Conexion& origen, const QString& tabla, int empresa) {
+  return origen
+      .valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(origen.citar(tabla), origen.citar(QStringLiteral("Empresa"))),
+             {empresa})
+      .toLongLong();
+}
+
+void copiarGenerica(FaseWeb& fase, Conexion& origen, const QString& tabla, const QString& tablaWeb,
+                    const QStringList& excluidas, const QString& titulo) {
+  EjecucionExportacion& x = fase.ejecucion();
+  const int empresa = x.ctx.codigoEmpresa();
+  const qint64 total = contarDeEmpresa(origen, tabla, empresa);
+  Consulta fuente = origen.consulta(
+      QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(origen.citar(tabla), origen.citar(QStringLiteral("Empresa"))),
+      {empresa});
+  QStringList columnas;
+  std::vector<int> indices;
+  for (int i = 0; i < fuente.columnas(); ++i) {
+    const QString c = fuente.nombreColumna(i);
+    if (excluidas.contains(c, Qt::CaseSensitive)) continue;
+    columnas << c;
+    indices.push_back(i);
+  }
+  fase.empezar();
+  x.progreso.fase(titulo, total);
+  CopiaTablaWeb copia(fase.web(), tablaWeb, columnas, x.errores);
+  FilaWeb fila = copia.nuevaFila();
+  qint64 n = 0;
+  while (fuente.siguiente()) {
+    for (size_t k = 0; k < indices.size(); ++k) fila.poner(int(k), fuente.valor(indices[k]));
+    copia.anadir(fila);
+    x.progreso.avance(++n);
+  }
+  if (fuente.qt().lastError().isValid()) throw ErrorBD::desde(origen.motor(), fuente.qt().lastError());
+  copia.terminar();
+  fase.contar(copia);
+}
+
+InsercionWebFila::InsercionWebFila(Conexion& web, const QString& tabla, const QStringList& columnas,
+                                   ControlErrores& errores)
+    : web_(web), tabla_(tabla), errores_(errores) {
+  const QSet<QString> existentes = columnasTabla(web, tabla);
+  QStringList nombres;
+  for (int i = 0; i < columnas.size(); ++i) {
+    if (!existentes.contains(columnas.at(i).toLower())) {
+      errores_.informar(ErrorBD(CategoriaError::Otra, QStringLiteral("La tabla web «%1» no tiene la columna «%2»; "
+                                                                    "no se ha escrito.").arg(tabla, columnas.at(i))));
+      continue;
+    }
+    presentes_.push_back(i);
+    nombres << columnas.at(i);
+  }
+  sentencia_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1));
+}
+
+InsercionWebFila::~InsercionWebFila() = default;
+
+bool InsercionWebFila::escribir(const QVariantList& valores) {
+  QVariantList fila;
+  fila.reserve(qsizetype(presentes_.size()));
+  for (int i : presentes_) fila << valores.at(i);
+  const bool enTransaccion = web_.enTransaccion();
+  if (enTransaccion) web_.ejecutar(QStringLiteral("SAVEPOINT fila_web"));
+  bool escrita = true;
+  try {
+    sentencia_->ejecutar(fila);
+    ++escritas_;
+  } catch (const ErrorBD& e) {
+    if (enTransaccion) web_.ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT fila_web"));
+    ++fallidas_;
+    escrita = false;
+    errores_.informar(ErrorBD(e.categoria(), tabla_ + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql()));
+  }
+  if (enTransaccion) web_.ejecutar(QStringLiteral("RELEASE SAVEPOINT fila_web"));
+  return escrita;
+}

@@ -1,0 +1,56 @@
+#include "export/filtro_facturas.h"
+
+#include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
+
+namespace filtro_facturas {
+
+RangoAnio rangoAnio(int anio) {
+  const QDate desde(anio, 1, 1);
+  if (anio < 1 || anio > 9998 || !desde.isValid())
+    throw ErrorBD(CategoriaError::Otra, QStringLiteral("El año %1 no es válido.").arg(anio));
+  return {desde, QDate(anio + 1, 1, 1)};
+}
+
+QString Seleccion::sql(const QString& columnas) const {
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(columnas, desde, donde, orden);
+}
+
+QString Seleccion::sqlCuenta() const { return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(desde, donde); }
+
+Seleccion facturasDelAnio(const Conexion& e, int codigoEmpresa, int anio, FiltroFacturas filtro) {
+  const RangoAnio rango = rangoAnio(anio);
+  const QString r = e.citar(aliasRecibo), p = e.citar(aliasPeaje);
+  auto de = [&](const QString& alias, const char* columna) {
+    return alias + QLatin1Char('.') + e.citar(QString::fromUtf8(columna));
+  };
+  Seleccion s;
+  s.desde = QStringLiteral("%1 %2 LEFT JOIN %3 %4 ON %5 = %6 AND %7 = %8 AND %9 = %10 AND %11 = %12 AND %13 = %14")
+                .arg(e.citar(nombres::ReciboGrafico), r, e.citar(nombres::FacturaPeaje), p, de(r, "Empresa"),
+                     de(p, "Empresa"), de(r, "AñoLectura"), de(p, "Año"), de(r, "BimLectura"))
+                .arg(de(p, "Mes"), de(r, "CodAbonado"), de(p, "CodAbonado"), de(r, "NumFactura"), de(p, "NumFactura"));
+  const QString fecha = de(r, "Fecha");
+  s.donde = QStringLiteral("%1 = ? AND %2 >= ? AND %2 < ?").arg(de(r, "Empresa"), fecha);
+  s.valores = {codigoEmpresa, rango.desde, rango.hasta};
+  switch (filtro) {
+    case FiltroFacturas::Todas: break;
+    case FiltroFacturas::Cartera:
+      // In the portfolio: the invoice number is one of the company's receipt numbers.
+      s.donde += QStringLiteral(" AND %1 IN (SELECT %2 FROM %3 WHERE %4 = ?)")
+                     .arg(de(r, "NumFactura"), e.citar(QStringLiteral("numero_recibo")), e.citar(nombres::Recibo),
+                          e.citar(QStringLiteral("codigo_Empresa")));
+      s.valores << codigoEmpresa;
+      break;
+    case FiltroFacturas::Pdf:
+      // Listed with the name of its PDF file.
+      s.donde += QStringLiteral(" AND %1 IN (SELECT %2 FROM %3 WHERE %4 = ? AND COALESCE(%5, '') <> '')")
+                     .arg(de(r, "NumFactura"), e.citar(QStringLiteral("factura")), e.citar(nombres::FacturasPDFClientes),
+                          e.citar(QStringLiteral("empresa")), e.citar(QStringLiteral("nombrepdf")));
+      s.valores << codigoEmpresa;
+      break;
+  }
+  s.orden = de(r, "NumFactura");
+  return s;
+}
+
+}  // namespace filtro_facturas
