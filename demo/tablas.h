@@ -20,6 +20,10 @@ std::vector<DefTabla> tablasAbonados();
 // Published customer records and contract summaries (web database).
 std::vector<DefTabla> tablasPublicadasContratos();
 
+// Invoice tables the invoice export reads (company) and the web invoice summaries (web).
+std::vector<DefTabla> tablasFacturasEmpresa();
+std::vector<DefTabla> tablasFacturasWeb();
+
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();
 

@@ -6,6 +6,7 @@
 #include "common/ui/progreso.h"
 #include "common/varios.h"
 #include "export/fase_contratos.h"
+#include "export/fase_facturas.h"
 
 namespace {
 using Opcion = OpcionExportacion;
@@ -22,7 +23,8 @@ struct FaseExportacion {
 const FaseExportacion fases[] = {
     {Opcion::Contratos, "Contratos Información", "¿Desea Exportar Contratos Información?", true,
      ExportarContratosInformacion},
-    {Opcion::Facturas, "Facturas Información", "¿Desea Exportar Facturas Información?", true, nullptr},
+    {Opcion::Facturas, "Facturas Información", "¿Desea Exportar Facturas Información?", true,
+     ExportarFacturasInformacion},
     {Opcion::Historico, "Histórico Consumos e Importes", "¿Desea Exportar Históricos Consumos e Importes?", true,
      nullptr},
     {Opcion::Multipuntos, "Contraseñas Multipuntos", "¿Desea Exportar Las Contraseñas Multipuntos?", true, nullptr},

@@ -1,7 +1,11 @@
 #include "esquema_exportacion.h"
 
 #include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
+#include "common/tablas/facturas_imprimir.h"
 #include "demo/tablas.h"
+#include "schema/ejecutor_esquema.h"
+#include "schema/procesos_esquema.h"
 
 namespace esquema_exportacion {
 
@@ -35,6 +39,25 @@ void prepararWeb(Conexion& w) {
     w.ejecutar(QStringLiteral("ALTER TABLE `DatosRegistrados` CHANGE COLUMN `PagadorExtension` `PagadorExtension` "
                               "varchar(50) null"));
   }
+  // The invoice print and miscellaneous-invoice tables, by the schema processes' own statements.
+  esquema::prepararSesion(w);
+  // The print table at its final layout in one create (its hundreds of statements are the schema
+  // tests' business); the others by the schema processes' own statements.
+  for (const QString& sql : w.dialecto().crearTabla(tablas::facturas_imprimir::definicion())) w.ejecutar(sql);
+  const QStringList tablasFacturas{nombres::FacturaPeajeLineas, nombres::FacturasVarios, nombres::FacturasVariosLineas,
+                                   nombres::DetallesFacturasVarios};
+  for (const esquema::Proceso& p : esquema::procesos())
+    for (const esquema::SentenciaDDL& s : p.sentencias) {
+      if (s.destino != esquema::Destino::Web || !tablasFacturas.contains(s.tabla)) continue;
+      for (const QString& sql : esquema::textos(s, w.motor())) {
+        try {
+          w.ejecutar(sql);
+        } catch (const ErrorBD& e) {
+          // Re-runs of a create or an add, and drops of a table not there yet.
+          if (e.categoria() != CategoriaError::YaExiste && e.categoria() != CategoriaError::TablaNoExiste) throw;
+        }
+      }
+    }
 }
 
 }  // namespace esquema_exportacion

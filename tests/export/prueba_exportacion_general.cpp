@@ -102,7 +102,7 @@ class PruebaExportacionGeneral : public QObject {
     }
   }
 
-  // Todas runs the one phase built and shows the hourglass only while it works.
+  // Todas runs the phases built and shows the hourglass only while they work.
   void relojSoloMientrasTrabaja() {
     EntornoExportacion ent(QStringLiteral("reloj"));
     ent.dialogos.responder({true});
@@ -111,13 +111,17 @@ class PruebaExportacionGeneral : public QObject {
     op.textoAnio = QStringLiteral("2024");
     ProgresoGrabado progreso;
     const ResultadoExportacion r = ExportacionGeneral(ent.ctx, op, progreso);
-    QCOMPARE(r.fasesRealizadas, QStringList{QStringLiteral("Contratos Información")});
-    QCOMPARE(r.fasesNoDisponibles.size(), 7);
+    QCOMPARE(r.fasesRealizadas, (QStringList{QStringLiteral("Contratos Información"), QStringLiteral("Facturas Información"),
+                                             QStringLiteral("Facturas Varios")}));
+    QCOMPARE(r.fasesNoDisponibles.size(), 6);
     QCOMPARE(ent.dialogos.esperas, 0);
     // An empty source still empties the tables and shows the panel with the bar at 0.
     QCOMPARE(progreso.fases, (QStringList{QStringLiteral("Actualizando Contratos Información"),
                                           QStringLiteral("Contratos Información"), QStringLiteral("Contratos PDF"),
-                                          QStringLiteral("Histórico de Polizas")}));
+                                          QStringLiteral("Histórico de Polizas"),
+                                          QStringLiteral("Actualizando Facturas Información (Tarvino)"),
+                                          QStringLiteral("Actualizando Facturas Información (Varios) "),
+                                          QStringLiteral("Actualizando Facturas Información (Líneas Varios) ")}));
     QCOMPARE(progreso.ultimo, 0);
   }
 };
