@@ -1,6 +1,7 @@
 #include "demo/generador.h"
 
 #include "common/db/conexion.h"
+#include "demo/generador_facturas.h"
 #include "demo/tablas.h"
 
 namespace demo {
@@ -41,8 +42,7 @@ void generarLogin(Conexion& empresa) {
 }
 
 void generarEmpresa(Conexion& empresa, const OpcionesGenerador& opciones) {
-  (void)empresa;
-  (void)opciones;
+  generarFacturas(empresa, opciones);
 }
 
 }  // namespace demo
