@@ -9,15 +9,19 @@ const QStringList claveImpresion{QStringLiteral("AñoLectura"), QStringLiteral("
 const QStringList claveLineas{QStringLiteral("Año"), QStringLiteral("Mes"), QStringLiteral("CodAbonado"),
                               QStringLiteral("NumFactura")};
 
-// "DELETE FROM t WHERE (Empresa = ? AND a = ? AND …) OR (…)" for n keys.
+// "DELETE FROM t WHERE (Empresa, a, …) IN ((?, ?, …), …)" for n keys: the server reads it as n
+// primary-key ranges (MariaDB and SQLite both take row values).
 QString sqlBorrar(const Conexion& web, const QString& tabla, const QStringList& columnas, int n) {
-  QStringList partes;
-  partes << web.citar(QStringLiteral("Empresa")) + QStringLiteral(" = ?");
-  for (const QString& c : columnas) partes << web.citar(c) + QStringLiteral(" = ?");
-  const QString una = QLatin1Char('(') + partes.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+  QStringList nombres{web.citar(QStringLiteral("Empresa"))}, marcas{QStringLiteral("?")};
+  for (const QString& c : columnas) {
+    nombres << web.citar(c);
+    marcas << QStringLiteral("?");
+  }
+  const QString una = QLatin1Char('(') + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
   QStringList todas;
   for (int i = 0; i < n; ++i) todas << una;
-  return QStringLiteral("DELETE FROM %1 WHERE %2").arg(web.citar(tabla), todas.join(QStringLiteral(" OR ")));
+  return QStringLiteral("DELETE FROM %1 WHERE (%2) IN (%3)")
+      .arg(web.citar(tabla), nombres.join(QLatin1Char(',')), todas.join(QLatin1Char(',')));
 }
 
 void anadirValores(QVariantList& v, const ClaveFactura& k) { v << k.empresa << k.anio << k.mes << k.cliente << k.numero; }
