@@ -69,9 +69,15 @@ class PruebaFaseFacturas : public QObject {
     QCOMPARE(ent.web().valor(QStringLiteral("SELECT COUNT(DISTINCT NumFacturaGrafico) FROM FacturasImprimir")).toInt(), facturas);
   }
 
-  // A second run leaves one print row and exactly the lines the company holds then.
+  // A second run leaves one print row and exactly the lines the company holds then, on both web engines.
+  void publicarDosVeces_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("MariaDB") << true;
+    QTest::newRow("SQLite") << false;
+  }
   void publicarDosVeces() {
-    EntornoExportacion ent(QStringLiteral("fac_dos"));
+    QFETCH(bool, mariadb);
+    EntornoExportacion ent(QStringLiteral("fac_dos"), mariadb);
     datos_prueba::codigos(ent.empresa());
     datos_prueba::abonado(ent.empresa(), 7);
     demo::FacturasDemo f(ent.empresa());
