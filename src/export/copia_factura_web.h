@@ -13,14 +13,8 @@ class Sentencia;
 // The key of one invoice: company, reading year and period, customer, invoice number.
 struct ClaveFactura {
   qint64 empresa = 0, anio = 0, mes = 0, cliente = 0, numero = 0;
-  // The order of the sources: invoice number, then the rest of the key.
-  auto operator<=>(const ClaveFactura& o) const {
-    if (auto c = numero <=> o.numero; c != 0) return c;
-    if (auto c = anio <=> o.anio; c != 0) return c;
-    if (auto c = mes <=> o.mes; c != 0) return c;
-    return cliente <=> o.cliente;
-  }
-  bool operator==(const ClaveFactura& o) const = default;
+  // The order of the sources (condicionFacturas): the key's own order.
+  auto operator<=>(const ClaveFactura& o) const = default;
 };
 
 // The print copy of invoices on the web office: each invoice's FacturasImprimir row and its

@@ -28,6 +28,9 @@ CondicionFacturas condicionFacturas(const Conexion& e, const QString& alias, int
       x.valores << codigoEmpresa;
       break;
   }
-  x.orden = QStringLiteral("%1, %2, %3, %4").arg(c("NumFactura"), c("AñoLectura"), c("BimLectura"), c("CodAbonado"));
+  // The printed invoices' own key order: the engine walks the key instead of sorting the wide print
+  // rows, so memory stays flat however many invoices the year holds.
+  x.orden = QStringLiteral("%1, %2, %3, %4, %5")
+                .arg(c("Empresa"), c("AñoLectura"), c("BimLectura"), c("CodAbonado"), c("NumFactura"));
   return x;
 }

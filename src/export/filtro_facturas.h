@@ -11,7 +11,7 @@ class Conexion;
 struct CondicionFacturas {
   QString sql;           // for the WHERE clause
   QVariantList valores;  // in placeholder order
-  QString orden;         // invoice number, then the rest of the invoice key
+  QString orden;         // the invoice key: company, reading year, period, customer, number
 };
 CondicionFacturas condicionFacturas(const Conexion& empresa, const QString& alias, int codigoEmpresa, int anio,
                                     FiltroFacturas filtro);
