@@ -1,6 +1,7 @@
 #include "demo/generador.h"
 
 #include "common/db/conexion.h"
+#include "demo/generador_facturas.h"
 #include "demo/tablas.h"
 
 #include <QDate>
@@ -224,6 +225,7 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
     if (login) login->ejecutar({emp, i, QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')), digitos(r, 8)});
   }
   t.confirmar();
+  generarFacturas(c, o);
   generarDatosExportacion(c, o);
 }
 

@@ -64,10 +64,10 @@ void facturas(Conexion& c, QRandomGenerator& r, int empresa, const QList<int>& c
                                          u("CuotaIE")} +
                              serie("TotConsumoP") + serie("TotConsumoReacP") + serie("LecturaMaxP");
   auto peaje = preparar(c, nombres::FacturaPeaje, cPeaje);
-  auto cartera = preparar(c, nombres::Recibo, {u("codigo_Empresa"), u("numero_recibo"), u("codigo_abonado"),
-                                               u("fecha_recibo"), u("importe")});
+  auto cartera = preparar(c, nombres::Recibo, {u("codigo_Empresa"), u("numero_recibo"), u("codigo_cliente"),
+                                               u("fecha_emision"), u("importe")});
   auto pdf = preparar(c, nombres::FacturasPDFClientes, {u("empresa"), u("factura"), u("nombrepdf")});
-  const char* const tarifas[] = {"2.0TD Hogar", "3.0TD Pyme", "2.0TD Tarifa Noche Plus Discriminación"};
+  const char* const tarifas[] = {"2.0TD Hogar", "3.0TD Pyme", "2.0TD Noche Plus"};
   const QDate hoy = QDate::currentDate();
   int numero = 100000;
   for (int anio = hoy.year() - 1; anio <= hoy.year(); ++anio)
@@ -88,7 +88,7 @@ void facturas(Conexion& c, QRandomGenerator& r, int empresa, const QList<int>& c
           total += consumo[p];
         }
         const double base = total * 0.14 + potencia * 6.5;
-        recibo.ejecutar({empresa, anio, bim, cliente, numero, fecha, QStringLiteral("P-%1").arg(cliente, 6, 10, QLatin1Char('0')),
+        recibo.ejecutar({empresa, anio, bim, cliente, numero, fecha, 100000 + cliente,
                          QStringLiteral("%1/%2").arg(QDate(anio, bim * 2 - 1, 1).toString(u("MM/yyyy")),
                                                      QDate(anio, bim * 2, 1).toString(u("MM/yyyy"))),
                          redondo(base), redondo(base * 0.21), redondo(base * 1.21), u(t == 1 ? "3P" : "2P"), t + 1,

@@ -10,7 +10,7 @@ std::vector<DefTabla> tablasLogin() {
       {QStringLiteral("Empresa"),
        {entero(QStringLiteral("CODIGOEmpresa"), false), texto(QStringLiteral("nombreempresa"), 100),
         entero(QStringLiteral("Año")), entero(QStringLiteral("Numero")), texto(QStringLiteral("Cif"), 15),
-        texto(QStringLiteral("Direccion"), 100), texto(QStringLiteral("Poblacion"), 50)},
+        texto(QStringLiteral("Direccion"), 100), texto(QStringLiteral("Poblacion"), 50), texto(QStringLiteral("TextoAjusteGas"), 100)},
        {QStringLiteral("CODIGOEmpresa")}},
       {QStringLiteral("usuarios"),
        {entero(QStringLiteral("empresa"), false), entero(QStringLiteral("CodUsuario"), false),
@@ -36,11 +36,11 @@ std::vector<DefTabla> unir(std::initializer_list<std::vector<DefTabla>> grupos) 
 }  // namespace
 
 std::vector<DefTabla> tablasEmpresa() {
-  return unir({tablasLogin(), tablasAbonados(), tablasComercializadora(), tablasFacturasCertificados(),
+  return unir({tablasLogin(), tablasAbonados(), tablasComercializadora(), tablasFacturasEmpresa(),
                tablasCurvasPerfiladas()});
 }
 std::vector<DefTabla> tablasWeb() {
-  return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora()});
+  return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora(), tablasFacturasWeb()});
 }
 std::vector<DefTabla> tablasTM() { return unir({tablasCurvasTM()}); }
 std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }

@@ -24,8 +24,10 @@ std::vector<DefTabla> tablasPublicadasContratos();
 // web office's multi-point and tariff tables (web database).
 std::vector<DefTabla> tablasComercializadora();
 std::vector<DefTabla> tablasWebComercializadora();
-// Printed invoices, their access-tariff detail, receipts and PDF invoices (company database).
-std::vector<DefTabla> tablasFacturasCertificados();
+// Printed invoices, their detail and lines, receipts, PDF invoices and miscellaneous invoices
+// (company) and the web invoice summaries (web).
+std::vector<DefTabla> tablasFacturasEmpresa();
+std::vector<DefTabla> tablasFacturasWeb();
 // Profiled invoice curves (company database) and hourly readings (metering database).
 std::vector<DefTabla> tablasCurvasPerfiladas();
 std::vector<DefTabla> tablasCurvasTM();

@@ -138,6 +138,7 @@ void CopiaTablaWeb::enviarLoteMasivo() {
   try {
     masiva_->enviar();
     loteEnVuelo_ = true;
+    if (!exclusiva_) recogerLoteMasivo();
   } catch (const ErrorBD&) {
     recuperarLoteMasivo();
   }

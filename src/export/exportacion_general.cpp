@@ -9,6 +9,7 @@
 #include "export/fase_comercializadora.h"
 #include "export/fase_contratos.h"
 #include "export/fase_curvas.h"
+#include "export/fase_facturas.h"
 
 namespace {
 using Opcion = OpcionExportacion;
@@ -25,7 +26,8 @@ struct FaseExportacion {
 const FaseExportacion fases[] = {
     {Opcion::Contratos, "Contratos Información", "¿Desea Exportar Contratos Información?", true,
      ExportarContratosInformacion},
-    {Opcion::Facturas, "Facturas Información", "¿Desea Exportar Facturas Información?", true, nullptr},
+    {Opcion::Facturas, "Facturas Información", "¿Desea Exportar Facturas Información?", true,
+     ExportarFacturasInformacion},
     {Opcion::Historico, "Histórico Consumos e Importes", "¿Desea Exportar Históricos Consumos e Importes?", true,
      ExportarCertificadoConsumoGeneral},
     {Opcion::Multipuntos, "Contraseñas Multipuntos", "¿Desea Exportar Las Contraseñas Multipuntos?", true,

@@ -19,38 +19,54 @@ QString Seleccion::sql(const QString& columnas) const {
 QString Seleccion::sqlCuenta() const { return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(desde, donde); }
 
 Seleccion facturasDelAnio(const Conexion& e, int codigoEmpresa, int anio, FiltroFacturas filtro) {
-  const RangoAnio rango = rangoAnio(anio);
   const QString r = e.citar(aliasRecibo), p = e.citar(aliasPeaje);
   auto de = [&](const QString& alias, const char* columna) {
     return alias + QLatin1Char('.') + e.citar(QString::fromUtf8(columna));
   };
+  const CondicionFacturas c = condicionFacturas(e, aliasRecibo, codigoEmpresa, anio, filtro);
   Seleccion s;
   s.desde = QStringLiteral("%1 %2 LEFT JOIN %3 %4 ON %5 = %6 AND %7 = %8 AND %9 = %10 AND %11 = %12 AND %13 = %14")
                 .arg(e.citar(nombres::ReciboGrafico), r, e.citar(nombres::FacturaPeaje), p, de(r, "Empresa"),
                      de(p, "Empresa"), de(r, "AñoLectura"), de(p, "Año"), de(r, "BimLectura"))
                 .arg(de(p, "Mes"), de(r, "CodAbonado"), de(p, "CodAbonado"), de(r, "NumFactura"), de(p, "NumFactura"));
-  const QString fecha = de(r, "Fecha");
-  s.donde = QStringLiteral("%1 = ? AND %2 >= ? AND %2 < ?").arg(de(r, "Empresa"), fecha);
-  s.valores = {codigoEmpresa, rango.desde, rango.hasta};
-  switch (filtro) {
-    case FiltroFacturas::Todas: break;
-    case FiltroFacturas::Cartera:
-      // In the portfolio: the invoice number is one of the company's receipt numbers.
-      s.donde += QStringLiteral(" AND %1 IN (SELECT %2 FROM %3 WHERE %4 = ?)")
-                     .arg(de(r, "NumFactura"), e.citar(QStringLiteral("numero_recibo")), e.citar(nombres::Recibo),
-                          e.citar(QStringLiteral("codigo_Empresa")));
-      s.valores << codigoEmpresa;
-      break;
-    case FiltroFacturas::Pdf:
-      // Listed with the name of its PDF file.
-      s.donde += QStringLiteral(" AND %1 IN (SELECT %2 FROM %3 WHERE %4 = ? AND COALESCE(%5, '') <> '')")
-                     .arg(de(r, "NumFactura"), e.citar(QStringLiteral("factura")), e.citar(nombres::FacturasPDFClientes),
-                          e.citar(QStringLiteral("empresa")), e.citar(QStringLiteral("nombrepdf")));
-      s.valores << codigoEmpresa;
-      break;
-  }
+  s.donde = c.sql;
+  s.valores = c.valores;
   s.orden = de(r, "NumFactura");
   return s;
 }
 
 }  // namespace filtro_facturas
+
+CondicionFacturas condicionFacturas(const Conexion& e, const QString& alias, int codigoEmpresa, int anio,
+                                    FiltroFacturas filtro) {
+  const filtro_facturas::RangoAnio rango = filtro_facturas::rangoAnio(anio);
+  const QString r = e.citar(alias) + QLatin1Char('.');
+  auto c = [&](const char* columna) { return r + e.citar(QString::fromUtf8(columna)); };
+  CondicionFacturas x;
+  // A date range instead of year(): portable, and the index on the date can serve it.
+  x.sql = QStringLiteral("%1 = ? AND %2 >= ? AND %2 < ?").arg(c("Empresa"), c("Fecha"));
+  x.valores = {codigoEmpresa, rango.desde, rango.hasta};
+  switch (filtro) {
+    case FiltroFacturas::Todas: break;
+    case FiltroFacturas::Cartera:
+      // In the portfolio: the invoice number is one of the company's receipt numbers.
+      x.sql += QStringLiteral(" AND %1 IN (SELECT %2 FROM %3 WHERE %4 = ?)")
+                   .arg(c("NumFactura"), e.citar(QStringLiteral("numero_recibo")), e.citar(nombres::Recibo),
+                        e.citar(QStringLiteral("codigo_Empresa")));
+      x.valores << codigoEmpresa;
+      break;
+    case FiltroFacturas::Pdf:
+      // Listed with the name of its PDF file.
+      x.sql += QStringLiteral(" AND %1 IN (SELECT %2 FROM %3 WHERE %4 = ? AND %5 <> '')")
+                   .arg(c("NumFactura"), e.citar(QStringLiteral("factura")), e.citar(nombres::FacturasPDFClientes),
+                        e.citar(QStringLiteral("empresa")),
+                        e.dialecto().siNulo(e.citar(QStringLiteral("nombrepdf")), QStringLiteral("''")));
+      x.valores << codigoEmpresa;
+      break;
+  }
+  // The printed invoices' own key order: the engine walks the key instead of sorting the wide print
+  // rows, so memory stays flat however many invoices the year holds.
+  x.orden = QStringLiteral("%1, %2, %3, %4, %5")
+                .arg(c("Empresa"), c("AñoLectura"), c("BimLectura"), c("CodAbonado"), c("NumFactura"));
+  return x;
+}

@@ -7,10 +7,20 @@
 
 class Conexion;
 
-// The invoice selection of the general export: the session company's printed invoices
-// (ReciboGrafico, left-joined to their access-tariff detail FacturaPeaje) whose invoice date falls
-// in one year, under the window's invoice filter, in ascending invoice number. The invoice and the
-// consumption-certificate phases share it; each names its own columns.
+// The general export's invoice selection: the session company's printed invoices (ReciboGrafico)
+// dated in one year, narrowed by the window's invoice filter. Every value is bound. The invoice and
+// the consumption-certificate phases share it; each names its own columns.
+
+// The condition over ReciboGrafico under `alias`, for a WHERE clause.
+struct CondicionFacturas {
+  QString sql;           // for the WHERE clause
+  QVariantList valores;  // in placeholder order
+  QString orden;         // the invoice key: company, reading year, period, customer, number
+};
+// Throws ErrorBD when the year is not a valid one.
+CondicionFacturas condicionFacturas(const Conexion& empresa, const QString& alias, int codigoEmpresa, int anio,
+                                    FiltroFacturas filtro);
+
 namespace filtro_facturas {
 
 // Aliases of the two joined tables: qualify the selected columns with them.
@@ -24,6 +34,7 @@ struct RangoAnio {
 };
 RangoAnio rangoAnio(int anio);
 
+// The invoices left-joined to their access-tariff detail (FacturaPeaje), in ascending invoice number.
 struct Seleccion {
   QString desde;          // the FROM clause
   QString donde;          // the WHERE condition; `valores` bind its markers in order

@@ -1,30 +1,11 @@
 #include "schema/datos_esquema.h"
 
-#include <QRegularExpression>
+#include "common/tablas/facturas_imprimir.h"
 
 namespace esquema::datos {
 
 DefColumna columnaEscrita(const QString& nombre, const QString& tipoEscrito, bool nulo) {
-  static const QRegularExpression patron(QStringLiteral(R"(^\[?([a-z]+)\]?\s*(?:\(\s*(\d+)\s*\))?$)"));
-  const auto m = patron.match(tipoEscrito.trimmed().toLower());
-  if (!m.hasMatch()) throw std::logic_error("tipo de columna desconocido: " + tipoEscrito.toStdString());
-  const QString base = m.captured(1);
-  const int longitud = m.captured(2).toInt();
-  DefColumna c;
-  c.nombre = nombre;
-  c.nulo = nulo;
-  c.longitud = longitud;
-  if (base == QLatin1String("int") || base == QLatin1String("integer")) c.tipo = TipoColumna::Int;
-  else if (base == QLatin1String("float")) c.tipo = TipoColumna::Float;
-  else if (base == QLatin1String("double")) c.tipo = TipoColumna::Double;
-  else if (base == QLatin1String("datetime")) c.tipo = TipoColumna::DateTime;
-  else if (base == QLatin1String("date")) c.tipo = TipoColumna::Date;
-  else if (base == QLatin1String("varchar")) c.tipo = TipoColumna::Varchar;
-  else if (base == QLatin1String("nvarchar")) c.tipo = TipoColumna::NVarchar;
-  else if (base == QLatin1String("text")) c.tipo = TipoColumna::Text;
-  else if (base == QLatin1String("longblob")) c.tipo = TipoColumna::Blob;
-  else throw std::logic_error("tipo de columna desconocido: " + tipoEscrito.toStdString());
-  return c;
+  return tablas::columnaEscrita(nombre, tipoEscrito, nulo);
 }
 
 std::vector<ColumnaExpandida> expandir(const Tramo* tramos, std::size_t n) {

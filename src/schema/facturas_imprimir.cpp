@@ -4,6 +4,18 @@
 
 namespace esquema::datos {
 
+std::vector<ColumnaExpandida> columnasFacturasImprimirCreada() {
+  std::vector<ColumnaExpandida> r;
+  for (const auto& c : tablas::facturas_imprimir::creada()) r.push_back({c.nombre, c.tipo, c.noNulo, c.doble8});
+  return r;
+}
+
+std::vector<Anadida> columnasAnadidas(int proceso) {
+  std::vector<Anadida> r;
+  for (const auto& c : tablas::facturas_imprimir::anadidas(proceso)) r.push_back({c.nombre, c.tipo, c.forma, c.doble8});
+  return r;
+}
+
 namespace {
 const QString& FI = nombres::FacturasImprimir;
 
@@ -40,8 +52,7 @@ std::vector<SentenciaDDL> proceso8() {
   std::vector<SentenciaDDL> r;
   for (QString nombre : columnas) {
     // The change statements spell these two as the table keeps them afterwards.
-    if (nombre == QLatin1String("importe")) nombre = QStringLiteral("Importe");
-    if (nombre == QLatin1String("PotFactP1")) nombre = QStringLiteral("PotfactP1");
+    nombre = tablas::facturas_imprimir::nombreTrasProceso8(nombre);
     const QString blancos = dosBlancos.contains(nombre) ? QStringLiteral("  ") : QStringLiteral(" ");
     r.push_back(cambio(QStringLiteral("Alter table `FacturasImprimir` CHANGE COLUMN `%1` `%1`%2double").arg(nombre, blancos),
                        nombre, QStringLiteral("double")));

@@ -1,28 +1,12 @@
 #pragma once
-// Column data of the web invoice print table (internal to the schema processes).
+// Column data of the web invoice print table as the schema statements use it (the data itself
+// lives in common/tablas/facturas_imprimir).
+#include "common/tablas/facturas_imprimir.h"
 #include "schema/datos_esquema.h"
 
 namespace esquema::datos {
 
-// How a process writes its "add column" statement on the invoice print table.
-enum class Forma {
-  Normal,             // Alter table `FacturasImprimir` add COLUMN `X` T null
-  Mayusculas,         // ALTER TABLE `FacturasImprimir` ADD COLUMN `X`  T null ;
-  DobleBlanco,        // Alter table `FacturasImprimir` add COLUMN  `X` T null
-  SinNull,            // Alter table `FacturasImprimir` add COLUMN `X` T
-  MinusculasNULL,     // alter table `FacturasImprimir` add COLUMN `X` T NULL
-  MinusculasSinNull,  // alter table `FacturasImprimir` add COLUMN `X` T
-  BlancoFinal,        // Alter table `FacturasImprimir` add COLUMN `X` T<blank>
-};
-
-struct TramoAnadido {
-  const char* nombre;
-  int desde;
-  int hasta;
-  const char* tipo;
-  Forma forma = Forma::Normal;
-  bool doble8 = false;
-};
+using Forma = tablas::facturas_imprimir::Forma;
 
 struct Anadida {
   QString nombre;

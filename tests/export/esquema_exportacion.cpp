@@ -2,6 +2,7 @@
 
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
+#include "common/tablas/facturas_imprimir.h"
 #include "demo/tablas.h"
 #include "schema/ejecutor_esquema.h"
 
@@ -20,11 +21,14 @@ void prepararEmpresa(Conexion& e) {
   comprobar(esquema::ejecutarTodos(&e, nullptr));
 }
 
-void prepararWeb(Conexion& w, bool conFacturasImprimir) {
+void prepararWeb(Conexion& w) {
   demo::crearTablas(w, demo::tablasWeb());
-  comprobar(esquema::ejecutarTodos(nullptr, &w, [conFacturasImprimir](const QString& tabla) {
-    return conFacturasImprimir || tabla.compare(nombres::FacturasImprimir, Qt::CaseInsensitive) != 0;
+  // Every process but those of the print table: its hundreds of statements are the schema tests'
+  // business; here it is made at its final layout in one create.
+  comprobar(esquema::ejecutarTodos(nullptr, &w, [](const QString& tabla) {
+    return tabla.compare(nombres::FacturasImprimir, Qt::CaseInsensitive) != 0;
   }));
+  for (const QString& sql : w.dialecto().crearTabla(tablas::facturas_imprimir::definicion())) w.ejecutar(sql);
 }
 
 }  // namespace esquema_exportacion

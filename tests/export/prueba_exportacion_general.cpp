@@ -42,7 +42,7 @@ class PruebaExportacionGeneral : public QObject {
     QTest::newRow("Todas, No") << O::Todas << "2024" << QList<bool>{false} << QStringList{todas} << QStringList{}
                                << false << false;
     QTest::newRow("Todas, Sí") << O::Todas << "2024" << QList<bool>{true} << QStringList{todas}
-                               << QStringList{cuentaTres, "Datos Creados\nOpciones todavía no disponibles*"} << true
+                               << QStringList{cuentaTres, datosCreados} << true
                                << false;
     QTest::newRow("Contratos, No") << O::Contratos << "" << QList<bool>{false} << QStringList{contratos}
                                    << QStringList{} << false << false;
@@ -50,9 +50,9 @@ class PruebaExportacionGeneral : public QObject {
                                               << QStringList{cuentaTres, datosCreados} << true << false;
     QTest::newRow("ninguna opción") << O::Ninguna << "" << QList<bool>{} << QStringList{} << QStringList{datosCreados}
                                     << false << false;
-    QTest::newRow("Facturas aún no disponible") << O::Facturas << "2024" << QList<bool>{} << QStringList{}
-                                                << QStringList{"La opción «Facturas Información» todavía*"} << false
-                                                << false;
+    QTest::newRow("Facturas, Sí") << O::Facturas << "2024" << QList<bool>{true}
+                                  << QStringList{"¿Desea Exportar Facturas Información?"} << QStringList{datosCreados}
+                                  << false << false;
     QTest::newRow("Multipuntos, año vacío") << O::Multipuntos << "" << QList<bool>{true}
                                             << QStringList{"¿Desea Exportar Las Contraseñas Multipuntos?"}
                                             << QStringList{datosCreados} << false << false;
@@ -105,7 +105,7 @@ class PruebaExportacionGeneral : public QObject {
     }
   }
 
-  // Todas runs every phase built, in order, and shows the hourglass only while it works.
+  // Todas runs every phase, in order, and shows the hourglass only while it works.
   void relojSoloMientrasTrabaja() {
     EntornoExportacion ent(QStringLiteral("reloj"));
     ent.dialogos.responder({true});
@@ -114,14 +114,19 @@ class PruebaExportacionGeneral : public QObject {
     op.textoAnio = QStringLiteral("2024");
     ProgresoGrabado progreso;
     const ResultadoExportacion r = ExportacionGeneral(ent.ctx, op, progreso);
-    QCOMPARE(r.fasesRealizadas.first(), QStringLiteral("Contratos Información"));
-    QCOMPARE(r.fasesRealizadas.size() + r.fasesNoDisponibles.size(), 8);
+    QCOMPARE(r.fasesRealizadas.mid(0, 3), (QStringList{QStringLiteral("Contratos Información"),
+                                                       QStringLiteral("Facturas Información"),
+                                                       QStringLiteral("Facturas Varios")}));
+    QVERIFY(r.fasesNoDisponibles.isEmpty());
     QVERIFY(r.fasesNoCompletadas.isEmpty());
     QCOMPARE(ent.dialogos.esperas, 0);
     // An empty source still empties the tables and shows the panel with the bar at 0.
-    QCOMPARE(progreso.fases.mid(0, 4), (QStringList{QStringLiteral("Actualizando Contratos Información"),
+    QCOMPARE(progreso.fases.mid(0, 7), (QStringList{QStringLiteral("Actualizando Contratos Información"),
                                                     QStringLiteral("Contratos Información"), QStringLiteral("Contratos PDF"),
-                                                    QStringLiteral("Histórico de Polizas")}));
+                                                    QStringLiteral("Histórico de Polizas"),
+                                                    QStringLiteral("Actualizando Facturas Información (Tarvino)"),
+                                                    QStringLiteral("Actualizando Facturas Información (Varios) "),
+                                                    QStringLiteral("Actualizando Facturas Información (Líneas Varios) ")}));
     QCOMPARE(progreso.ultimo, 0);
   }
 };

@@ -53,20 +53,21 @@ class PruebaExportacionTodas : public QObject {
 
     QCOMPARE(ent.dialogos.preguntas(), QStringList{L("¿Desea Exportar todos los Datos?")});
     QVERIFY2(r.fasesNoCompletadas.isEmpty(), qPrintable(r.mensajeFinal));
-    QCOMPARE(r.filasFallidas, 0);
+    QVERIFY2(r.filasFallidas == 0, qPrintable(r.mensajeFinal + QLatin1Char('\n') + ent.dialogos.todo().join(QLatin1Char('\n'))));
     // No warning on the way (a column missing on either side would show one).
     QCOMPARE(r.mensajeFinal.split(QLatin1Char('\n')).first(), L("Datos Creados"));
     QCOMPARE(ent.dialogos.mensajes(), QStringList{r.mensajeFinal});
     QCOMPARE(ent.dialogos.esperas, 0);
 
     // Every phase built ran, in the fixed order.
-    const QStringList todas{L("Contratos Información"),      L("Facturas Información"),   L("Histórico Consumos e Importes"),
+    const QStringList todas{L("Contratos Información"),      L("Facturas Información"),   L("Facturas Varios"),
+                            L("Histórico Consumos e Importes"),
                             L("Contraseñas Multipuntos"),    L("Tarifas Comercializadora"), L("Comisiones"),
                             L("Curvas de Carga Reales"),     L("Curvas de Carga Perfiladas")};
     QStringList esperadas = todas;
     for (const QString& f : r.fasesNoDisponibles) esperadas.removeAll(f);
     QCOMPARE(r.fasesRealizadas, esperadas);
-    for (const QString& f : todas.mid(2)) QVERIFY(r.fasesRealizadas.contains(f));
+    for (const QString& f : todas) QVERIFY(r.fasesRealizadas.contains(f));
     int anterior = -1;
     for (const QString& titulo : {L("Actualizando Contratos Información"), L("Actualizando Consumos e Importes"),
                                   L("Actualizando Contraseñas MultiPuntos"), L("Tarifas ML"), L("Tarifas Grupo Escalado"),

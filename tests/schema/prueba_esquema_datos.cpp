@@ -1,6 +1,7 @@
 // The schema processes as data: identities, texts sent to each engine, and the final layout of the
 // web invoice print table.
 #include "common/db/nombres_tablas.h"
+#include "common/tablas/facturas_imprimir.h"
 #include "schema/procesos_esquema.h"
 
 #include <QMap>
@@ -303,6 +304,15 @@ class PruebaEsquemaDatos : public QObject {
     QCOMPARE(t.columnas.at(524).nombre, QStringLiteral("Autoconsumo"));
     QCOMPARE(t.columnas.at(694).nombre, QStringLiteral("CodigoQRImagen"));
     QCOMPARE(t.columnas.at(719).nombre, QStringLiteral("BolsaPendienteProxP6"));
+    // The processes' statements and the shared layout the invoice print copy writes agree column by column.
+    const DefTabla& compartida = tablas::facturas_imprimir::definicion();
+    QCOMPARE(compartida.columnas.size(), t.columnas.size());
+    for (std::size_t i = 0; i < t.columnas.size(); ++i) {
+      const DefColumna &a = t.columnas[i], &b = compartida.columnas[i];
+      QVERIFY2(a.nombre == b.nombre && a.tipo == b.tipo && a.longitud == b.longitud && a.nulo == b.nulo, qPrintable(a.nombre));
+    }
+    QCOMPARE(compartida.clave.join(QLatin1Char(',')).toLower(),
+             QStringLiteral("empresa,añolectura,bimlectura,codabonadografico,numfacturagrafico"));
     QMap<TipoColumna, int> tipos;
     int noNulas = 0;
     for (const DefColumna& c : t.columnas) {

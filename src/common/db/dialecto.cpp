@@ -158,6 +158,34 @@ QString Dialecto::seleccionarPrimeras(int n, const QString& resto) const {
   return QStringLiteral("SELECT ") + resto + QStringLiteral(" LIMIT %1").arg(n);
 }
 
+QString Dialecto::siNulo(const QString& e, const QString& alternativa) const {
+  if (motor_ == Motor::SQLServer) return QStringLiteral("isnull(%1,%2)").arg(e, alternativa);
+  return QStringLiteral("COALESCE(%1,%2)").arg(e, alternativa);
+}
+
+QString Dialecto::concatenar(const QStringList& partes) const {
+  switch (motor_) {
+    case Motor::SQLServer: return partes.join(QStringLiteral(" + "));
+    case Motor::SQLite: return partes.join(QStringLiteral(" || "));
+    case Motor::MySQL: return QStringLiteral("CONCAT(") + partes.join(QStringLiteral(", ")) + QLatin1Char(')');
+  }
+  return {};
+}
+
+QString Dialecto::aTexto(const QString& e, int longitud) const {
+  switch (motor_) {
+    case Motor::SQLServer: return QStringLiteral("convert(nvarchar(%1),%2)").arg(longitud).arg(e);
+    case Motor::SQLite: return QStringLiteral("CAST(%1 AS TEXT)").arg(e);
+    case Motor::MySQL: return QStringLiteral("CAST(%1 AS CHAR(%2))").arg(e).arg(longitud);
+  }
+  return {};
+}
+
+QString Dialecto::izquierda(const QString& e, int n) const {
+  if (motor_ == Motor::SQLite) return QStringLiteral("substr(%1,1,%2)").arg(e).arg(n);
+  return QStringLiteral("left(%1,%2)").arg(e).arg(n);
+}
+
 QString Dialecto::consultaTablas() const {
   switch (motor_) {
     case Motor::SQLite: return QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");

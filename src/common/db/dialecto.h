@@ -26,6 +26,12 @@ class Dialecto {
 
   // "SELECT <resto> LIMIT n" or "SELECT TOP n <resto>".
   QString seleccionarPrimeras(int n, const QString& resto) const;
+  // Expression pieces that differ: isnull/COALESCE, '+'/'||'/CONCAT, convert/CAST, left/substr.
+  QString siNulo(const QString& expresion, const QString& alternativa) const;
+  QString concatenar(const QStringList& partes) const;
+  QString aTexto(const QString& expresion, int longitud) const;
+  QString izquierda(const QString& expresion, int n) const;
+
   // Query that lists the user tables by name (column 0).
   QString consultaTablas() const;
 

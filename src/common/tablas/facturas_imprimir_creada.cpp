@@ -1,14 +1,15 @@
 // The web invoice print table as its create statement writes it: 335 columns in table order.
 // '#' in a name stands for the numbers desde..hasta; doble8 marks the columns that become double.
-#include "schema/facturas_imprimir_datos.h"
+#include "common/tablas/facturas_imprimir.h"
+#include "common/tablas/facturas_imprimir_datos.h"
 
-namespace esquema::datos {
+namespace tablas::facturas_imprimir {
 
 namespace {
 constexpr bool NN = true;
 constexpr bool D = true;
 
-const Tramo creada[] = {
+const Tramo creadaDatos[] = {
     {"Empresa", 0, 0, "int", NN},
     {"CodAbonadoGrafico", 0, 0, "int", NN},
     {"AñoLectura", 0, 0, "int", NN},
@@ -186,8 +187,6 @@ const Tramo creada[] = {
 };
 }  // namespace
 
-std::vector<ColumnaExpandida> columnasFacturasImprimirCreada() {
-  return expandir(creada, std::size(creada));
-}
+std::vector<Columna> creada() { return expandir(creadaDatos, std::size(creadaDatos)); }
 
-}  // namespace esquema::datos
+}  // namespace tablas::facturas_imprimir

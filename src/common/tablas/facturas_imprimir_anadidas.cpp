@@ -1,7 +1,8 @@
 // Columns that the later processes add to the web invoice print table, in statement order.
-#include "schema/facturas_imprimir_datos.h"
+#include "common/tablas/facturas_imprimir.h"
+#include "common/tablas/facturas_imprimir_datos.h"
 
-namespace esquema::datos {
+namespace tablas::facturas_imprimir {
 
 namespace {
 constexpr Forma M = Forma::Mayusculas;
@@ -214,23 +215,17 @@ const PorProceso porProceso[] = {
 };
 }  // namespace
 
-std::vector<Anadida> columnasAnadidas(int proceso) {
-  std::vector<Anadida> r;
-  for (const PorProceso& p : porProceso) {
-    if (p.proceso != proceso) continue;
-    for (std::size_t i = 0; i < p.n; ++i) {
-      const TramoAnadido& t = p.tramos[i];
-      const QString nombre = QString::fromUtf8(t.nombre);
-      const QString tipo = QString::fromUtf8(t.tipo);
-      if (t.desde == 0) {
-        r.push_back({nombre, tipo, t.forma, t.doble8});
-        continue;
-      }
-      for (int k = t.desde; k <= t.hasta; ++k)
-        r.push_back({QString(nombre).replace(QLatin1Char('#'), QString::number(k)), tipo, t.forma, t.doble8});
-    }
-  }
+std::vector<Columna> anadidas(int proceso) {
+  std::vector<Columna> r;
+  for (const PorProceso& p : porProceso)
+    if (p.proceso == proceso) r = expandir(p.tramos, p.n);
   return r;
 }
 
-}  // namespace esquema::datos
+std::vector<int> procesosConAnadidas() {
+  std::vector<int> r;
+  for (const PorProceso& p : porProceso) r.push_back(p.proceso);
+  return r;
+}
+
+}  // namespace tablas::facturas_imprimir

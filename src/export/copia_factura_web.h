@@ -1,0 +1,53 @@
+#pragma once
+#include "export/copia_tabla_web.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class Conexion;
+class ControlErrores;
+class Sentencia;
+
+// The key of one invoice: company, reading year and period, customer, invoice number.
+struct ClaveFactura {
+  qint64 empresa = 0, anio = 0, mes = 0, cliente = 0, numero = 0;
+  // The order of the sources (condicionFacturas): the key's own order.
+  auto operator<=>(const ClaveFactura& o) const = default;
+};
+
+// The print copy of invoices on the web office: each invoice's FacturasImprimir row and its
+// FacturaPeajeLineas rows replace the ones of its key, in the caller's web transaction. Invoices are
+// gathered in groups so one statement deletes a group's old rows before its new ones are written;
+// an invoice whose lines were not given keeps its web lines.
+class CopiaFacturaWeb {
+ public:
+  CopiaFacturaWeb(Conexion& web, ControlErrores& errores, const QStringList& columnasImpresion,
+                  const QStringList& columnasLineas, int facturasPorGrupo = 100);
+  ~CopiaFacturaWeb();
+
+  FilaWeb nuevaImpresion() const { return impresion_.nuevaFila(); }
+  FilaWeb nuevaLinea() const { return lineas_ ? lineas_->nuevaFila() : FilaWeb(); }
+  // The invoice's print row.
+  void impresion(const ClaveFactura& k, const FilaWeb& fila);
+  // The invoice's current lines (possibly none): its web lines are replaced by these.
+  void lineas(const ClaveFactura& k, const std::vector<FilaWeb>& filas);
+  void terminar();
+
+  qint64 escritas() const;
+  qint64 fallidas() const;
+
+ private:
+  void vaciarGrupo();
+  void borrar(const QString& tabla, const QStringList& columnasClave, const std::vector<ClaveFactura>& claves,
+              std::unique_ptr<Sentencia>& completa);
+
+  Conexion& web_;
+  int porGrupo_;
+  CopiaTablaWeb impresion_;
+  std::unique_ptr<CopiaTablaWeb> lineas_;
+  std::vector<ClaveFactura> clavesImpresion_, clavesLineas_;
+  std::vector<FilaWeb> filasImpresion_, filasLineas_;
+  std::unique_ptr<Sentencia> borrarImpresion_, borrarLineas_;
+};

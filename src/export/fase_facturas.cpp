@@ -1,0 +1,325 @@
+#include "export/fase_facturas.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/db/nombres_tablas.h"
+#include "common/tablas/facturas_imprimir.h"
+#include "common/ui/progreso.h"
+#include "common/varios.h"
+#include "export/copia_factura_web.h"
+#include "export/exportacion_general.h"
+#include "export/facturas_varios.h"
+#include "export/filtro_facturas.h"
+#include "export/formas_campo.h"
+#include "export/fuente_empresa.h"
+#include "export/seleccion_impresion.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <optional>
+
+namespace {
+const QString tRecibo = QStringLiteral("ReciboGrafico");
+const QString tPeaje = QStringLiteral("FacturaPeaje");
+const QString tLineas = QStringLiteral("FacturaPeajeLineas");
+
+QStringList serie(const char* prefijo, const char* sufijo = "") {
+  QStringList r;
+  for (int p = 1; p <= 6; ++p) r << QString::fromUtf8(prefijo) + QString::number(p) + QString::fromUtf8(sufijo);
+  return r;
+}
+
+// Invoice source: columns of ReciboGrafico, then of FacturaPeaje.
+namespace fuente {
+enum {
+  Empresa, CodAbonado, Poliza, NumFactura, Fecha, Periodo, AnoLectura, BimLectura, BaseImponible, ImporteIva,
+  TipoPeriodo, TipoCliente, NombreTarifa, PotenciaFacturar, Importe, talqreac,
+  CuotaIE, TotConsumo, TotConsumoReac = TotConsumo + 6, ImporteEner = TotConsumoReac + 6, ImporteReac = ImporteEner + 6,
+  ImporteMax = ImporteReac + 6, ImporteDtoPot = ImporteMax + 6, ImporteDtoEner = ImporteDtoPot + 6,
+  ImportePot = ImporteDtoEner + 6, Fin = ImportePot + 6
+};
+const QStringList recibo{QStringLiteral("Empresa"), QStringLiteral("CodAbonado"), QStringLiteral("Poliza"),
+                         QStringLiteral("NumFactura"), QStringLiteral("Fecha"), QStringLiteral("Periodo"),
+                         QStringLiteral("AñoLectura"), QStringLiteral("BimLectura"), QStringLiteral("BaseImponible"),
+                         QStringLiteral("ImporteIva"), QStringLiteral("TipoPeriodo"), QStringLiteral("TipoCliente"),
+                         QStringLiteral("NombreTarifa"), QStringLiteral("PotenciaFacturar"), QStringLiteral("Importe"),
+                         QStringLiteral("talqreac")};
+QStringList peaje() {
+  QStringList r{QStringLiteral("CuotaIE")};
+  for (const char* s : {"TotConsumoP", "TotConsumoReacP", "ImporteEnerP", "ImporteReacP", "ImporteMaxP", "ImporteDtoPotP",
+                        "ImporteDtoEnerP", "ImportePotP"})
+    r << serie(s);
+  return r;
+}
+}  // namespace fuente
+
+// FacturasPDF, in the order its columns are filled.
+namespace resumen {
+enum {
+  NumeroCliente, NumeroPoliza, NumeroFactura, FechaFactura, PeriodoTexto, NumeroPeriodo, AnioPeriodo, ImporteBase,
+  ImporteIva, ImporteFactura, Periodo, TipoFactura, Tarifa, Potencia, ConsumoActiva, ConsumoReactiva = ConsumoActiva + 6,
+  ImporteActiva = ConsumoReactiva + 6, ImporteReactiva, ImporteMaximetro, ImporteDescuentos, ImporteCargos,
+  ImporteTerminoPotencia, ImporteImpuesto, ImporteAlquilerEquipos
+};
+QStringList columnas() {
+  QStringList r{QStringLiteral("NumeroCliente"), QStringLiteral("NumeroPoliza"), QStringLiteral("NumeroFactura"),
+                QStringLiteral("FechaFactura"), QStringLiteral("PeriodoTexto"), QStringLiteral("NumeroPeriodo"),
+                QStringLiteral("AnioPeriodo"), QStringLiteral("ImporteBase"), QStringLiteral("ImporteIva"),
+                QStringLiteral("ImporteFactura"), QStringLiteral("Periodo"), QStringLiteral("TipoFactura"),
+                QStringLiteral("Tarifa"), QStringLiteral("Potencia")};
+  r << serie("ConsumoP", "Activa") << serie("ConsumoP", "ReActiva");
+  r << QStringLiteral("ImporteActiva") << QStringLiteral("ImporteReactiva") << QStringLiteral("ImporteMaximetro")
+    << QStringLiteral("ImporteDescuentos") << QStringLiteral("ImporteCargos") << QStringLiteral("ImporteTerminoPotencia")
+    << QStringLiteral("ImporteImpuesto") << QStringLiteral("ImporteAlquilerEquipos");
+  return r;
+}
+}  // namespace resumen
+
+double suma(const FuenteEmpresa& f, int desde, int n = 6) {
+  double s = 0;
+  for (int i = desde; i < desde + n; ++i) s += f[i].toDouble();  // Null counts 0
+  return s;
+}
+
+void redondeado(FilaWeb& fila, int c, const QVariant& v) {
+  if (v.isNull()) return;
+  double d = v.toDouble();
+  fila.poner(c, RedondearImporte(d, 2));
+}
+
+void mapearResumen(const FuenteEmpresa& f, double cargos, FilaWeb& fila) {
+  using namespace resumen;
+  namespace s = fuente;
+  fila.vaciar();
+  forma::siNoNulo(fila, NumeroCliente, f[s::CodAbonado]);
+  forma::siNoNulo(fila, NumeroPoliza, f[s::Poliza]);
+  forma::siNoNulo(fila, NumeroFactura, f[s::NumFactura]);
+  if (!f[s::Fecha].isNull()) fila.poner(FechaFactura, forma::fechaHora(f[s::Fecha]));
+  forma::siNoNulo(fila, PeriodoTexto, f[s::Periodo]);
+  forma::siNoNulo(fila, NumeroPeriodo, f[s::BimLectura]);
+  forma::siNoNulo(fila, AnioPeriodo, f[s::AnoLectura]);
+  redondeado(fila, ImporteBase, f[s::BaseImponible]);
+  redondeado(fila, ImporteIva, f[s::ImporteIva]);
+  redondeado(fila, ImporteFactura, f[s::Importe]);
+  forma::siNoNulo(fila, Periodo, f[s::TipoPeriodo]);
+  forma::siNoNulo(fila, TipoFactura, f[s::TipoCliente]);
+  forma::siNoNulo(fila, Tarifa, f[s::NombreTarifa]);
+  forma::siNoNulo(fila, Potencia, f[s::PotenciaFacturar]);
+  for (int p = 0; p < 6; ++p) {
+    forma::valorOFijo(fila, ConsumoActiva + p, f[s::TotConsumo + p], 0);
+    forma::valorOFijo(fila, ConsumoReactiva + p, f[s::TotConsumoReac + p], 0);
+  }
+  fila.poner(ImporteActiva, suma(f, s::ImporteEner));
+  fila.poner(ImporteReactiva, suma(f, s::ImporteReac));
+  fila.poner(ImporteMaximetro, suma(f, s::ImporteMax));
+  fila.poner(ImporteDescuentos, suma(f, s::ImporteDtoPot, 12));
+  fila.poner(ImporteCargos, cargos);
+  fila.poner(ImporteTerminoPotencia, suma(f, s::ImportePot));
+  forma::valorOFijo(fila, ImporteImpuesto, f[s::CuotaIE], 0);
+  forma::valorOFijo(fila, ImporteAlquilerEquipos, f[s::talqreac], 0);
+}
+
+ClaveFactura claveDe(const QVariant& empresa, const QVariant& anio, const QVariant& mes, const QVariant& cliente,
+                     const QVariant& numero) {
+  return {empresa.toLongLong(), anio.toLongLong(), mes.toLongLong(), cliente.toLongLong(), numero.toLongLong()};
+}
+
+// The print rows, one per invoice (the first row the selection gives for it).
+class FuenteImpresion {
+ public:
+  FuenteImpresion(Conexion& e, const QString& sql, const QVariantList& valores)
+      : columnas_(seleccion_impresion::columnas()) {
+    fuente_.emplace(e, sql, valores, columnas_);
+    const auto& defs = tablas::facturas_imprimir::definicion().columnas;
+    for (const DefColumna& d : defs) fecha_.push_back(d.tipo == TipoColumna::DateTime || d.tipo == TipoColumna::Date);
+    auto pos = [&](const char* n) { return int(columnas_.indexOf(QString::fromUtf8(n))); };
+    kEmpresa_ = pos("Empresa");
+    kAnio_ = pos("AñoLectura");
+    kMes_ = pos("bimLectura");
+    kCliente_ = pos("CodAbonadoGrafico");
+    kNumero_ = pos("NumFacturaGrafico");
+    avanzar();
+  }
+  // The invoice's print row into `fila`; false when the selection has none for it.
+  bool de(const ClaveFactura& k, FilaWeb& fila) {
+    while (hay_ && clave_ < k) avanzar();
+    if (!hay_ || !(clave_ == k)) return false;
+    for (int i = 0; i < int(columnas_.size()); ++i) {
+      const QVariant& v = (*fuente_)[i];
+      fila.poner(i, fecha_[size_t(i)] && !v.isNull() ? forma::fechaHora(v) : v);
+    }
+    return true;
+  }
+
+ private:
+  void avanzar() {
+    hay_ = fuente_->siguiente();
+    if (hay_) {
+      const FuenteEmpresa& f = *fuente_;
+      clave_ = claveDe(f[kEmpresa_], f[kAnio_], f[kMes_], f[kCliente_], f[kNumero_]);
+    }
+  }
+  QStringList columnas_;
+  std::optional<FuenteEmpresa> fuente_;
+  std::vector<bool> fecha_;
+  int kEmpresa_ = 0, kAnio_ = 0, kMes_ = 0, kCliente_ = 0, kNumero_ = 0;
+  bool hay_ = false;
+  ClaveFactura clave_;
+};
+
+// The company lines of the selected invoices, in invoice order.
+class FuenteLineas {
+ public:
+  FuenteLineas(Conexion& e, const QString& sql, const QVariantList& valores) : consulta_(e.consulta(sql, valores)), e_(e) {
+    const QSqlRecord r = consulta_.qt().record();
+    for (int i = 0; i < r.count(); ++i) {
+      const QString n = r.fieldName(i);
+      // Every company column is published but these two, named exactly so.
+      if (n == QLatin1String("Iva") || n == QLatin1String("NoServicio")) continue;
+      publicadas_ << n;
+      posiciones_.push_back(i);
+    }
+    auto pos = [&](const char* n) { return r.indexOf(QString::fromUtf8(n)); };
+    kEmpresa_ = pos("Empresa");
+    kAnio_ = pos("Año");
+    kMes_ = pos("Mes");
+    kCliente_ = pos("CodAbonado");
+    kNumero_ = pos("NumFactura");
+    kImporte_ = pos("Importe");
+    avanzar();
+  }
+  const QStringList& publicadas() const { return publicadas_; }
+  // The invoice's lines and the total of their amounts; throws when the read fails part way.
+  double de(const ClaveFactura& k, const FilaWeb& modelo, std::vector<FilaWeb>& filas) {
+    filas.clear();
+    double total = 0;
+    while (hay_ && clave_ < k) avanzar();
+    while (hay_ && clave_ == k) {
+      FilaWeb f = modelo;
+      for (int i = 0; i < int(posiciones_.size()); ++i) f.poner(i, consulta_.valor(posiciones_[size_t(i)]));
+      if (kImporte_ >= 0) total += consulta_.valor(kImporte_).toDouble();
+      filas.push_back(std::move(f));
+      avanzar();
+    }
+    return total;
+  }
+
+ private:
+  void avanzar() {
+    hay_ = consulta_.siguiente();
+    if (!hay_) {
+      if (consulta_.qt().lastError().isValid()) throw ErrorBD::desde(e_.motor(), consulta_.qt().lastError());
+      return;
+    }
+    clave_ = claveDe(consulta_.valor(kEmpresa_), consulta_.valor(kAnio_), consulta_.valor(kMes_),
+                     consulta_.valor(kCliente_), consulta_.valor(kNumero_));
+  }
+  Consulta consulta_;
+  Conexion& e_;
+  QStringList publicadas_;
+  std::vector<int> posiciones_;
+  int kEmpresa_ = -1, kAnio_ = -1, kMes_ = -1, kCliente_ = -1, kNumero_ = -1, kImporte_ = -1;
+  bool hay_ = false;
+  ClaveFactura clave_;
+};
+
+QString lineaFactura(const QVariant& numero, const QVariant& fecha) {
+  return QStringLiteral("Nº Factura: %1   Fecha: %2").arg(numero.toString(), aFecha(fecha).toString(QStringLiteral("dd/MM/yyyy")));
+}
+}  // namespace
+
+void ExportarFacturasInformacion(EjecucionExportacion& x) {
+  Conexion& e = x.ctx.empresa();
+  Conexion& web = x.ctx.web();
+  ControlErrores& errores = x.errores;
+  const QString fase = QStringLiteral("Facturas Información");
+  const int empresa = x.ctx.codigoEmpresa();
+  try {
+    // The company side is opened first: an invoice source that cannot be read leaves the web as it was.
+    const QString r = e.citar(tRecibo), p = e.citar(tPeaje);
+    const CondicionFacturas cond = condicionFacturas(e, tRecibo, empresa, x.anio, x.opciones.filtro);
+    QStringList faltan;
+    const QString seleccion = listaSeleccion(e, tRecibo, fuente::recibo, columnasTabla(e, tRecibo), &faltan) +
+                              QStringLiteral(", ") +
+                              listaSeleccion(e, tPeaje, fuente::peaje(), columnasTabla(e, tPeaje), &faltan);
+    for (const QString& c : faltan)
+      errores.informar(ErrorBD(CategoriaError::Otra, QStringLiteral("Falta la columna «%1» en las facturas de la empresa; "
+                                                                    "no se ha exportado.").arg(c)));
+    auto igual = [&](const char* a, const char* b) {
+      return QStringLiteral("%1.%2 = %3.%4").arg(r, e.citar(QString::fromUtf8(a)), p, e.citar(QString::fromUtf8(b)));
+    };
+    const QString union_ = QStringLiteral("%1 LEFT JOIN %2 ON %3 AND %4 AND %5 AND %6 AND %7")
+                               .arg(r, p, igual("Empresa", "empresa"), igual("AñoLectura", "año"), igual("BimLectura", "mes"),
+                                    igual("CodAbonado", "codabonado"), igual("NumFactura", "numfactura"));
+    const qint64 total =
+        e.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(r, cond.sql), cond.valores).toLongLong();
+    QStringList columnasFuente = fuente::recibo;
+    columnasFuente << fuente::peaje();
+    FuenteEmpresa facturas(e, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(seleccion, union_, cond.sql, cond.orden),
+                           cond.valores, columnasFuente);
+
+    // The print rows and the lines are read alongside; either may fail on its own and then leaves
+    // its web rows as they were.
+    std::optional<FuenteImpresion> impresiones;
+    errores.paso([&] { impresiones.emplace(e, seleccion_impresion::sql(e, cond.sql, cond.orden), cond.valores); });
+    std::optional<FuenteLineas> lineas;
+    errores.paso([&] {
+      const QString l = e.citar(tLineas);
+      auto j = [&](const char* a, const char* b) {
+        return QStringLiteral("%1.%2 = %3.%4").arg(l, e.citar(QString::fromUtf8(a)), r, e.citar(QString::fromUtf8(b)));
+      };
+      lineas.emplace(e,
+                     QStringLiteral("SELECT %1.* FROM %1 INNER JOIN %2 ON %3 AND %4 AND %5 AND %6 AND %7 WHERE %8 ORDER BY %9")
+                         .arg(l, r, j("Empresa", "Empresa"), j("Año", "AñoLectura"), j("Mes", "BimLectura"),
+                              j("CodAbonado", "CodAbonado"), j("NumFactura", "NumFactura"), cond.sql, cond.orden),
+                     cond.valores);
+    });
+
+    x.progreso.fase(QStringLiteral("Actualizando Facturas Información (Tarvino)"), total);
+    Transaccion t(web);
+    web.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 >= ? AND %2 < ?")
+                     .arg(web.citar(QStringLiteral("FacturasPDF")), web.citar(QStringLiteral("FechaFactura"))),
+                 {QDate(x.anio, 1, 1), QDate(x.anio + 1, 1, 1)});
+    CopiaTablaWeb resumenes(web, QStringLiteral("FacturasPDF"), resumen::columnas(), errores);
+    CopiaFacturaWeb copia(web, errores, seleccion_impresion::columnas(), lineas ? lineas->publicadas() : QStringList());
+    FilaWeb fila = resumenes.nuevaFila();
+    FilaWeb impresion = copia.nuevaImpresion();
+    const FilaWeb modeloLinea = copia.nuevaLinea();
+    std::vector<FilaWeb> filasLineas;
+    qint64 n = 0;
+    while (facturas.siguiente()) {
+      x.progreso.avance(n, lineaFactura(facturas[fuente::NumFactura], facturas[fuente::Fecha]));
+      const ClaveFactura k = claveDe(facturas[fuente::Empresa], facturas[fuente::AnoLectura],
+                                     facturas[fuente::BimLectura], facturas[fuente::CodAbonado],
+                                     facturas[fuente::NumFactura]);
+      double cargos = 0;
+      bool conLineas = false;
+      if (lineas && !errores.paso([&] {
+            cargos = lineas->de(k, modeloLinea, filasLineas);
+            conLineas = true;
+          })) {
+        lineas.reset();  // the rest keep their web lines
+        cargos = 0;
+      }
+      mapearResumen(facturas, cargos, fila);
+      resumenes.anadir(fila);
+      if (impresiones) {
+        bool hay = false;
+        if (!errores.paso([&] { hay = impresiones->de(k, impresion); })) impresiones.reset();
+        else if (hay) copia.impresion(k, impresion);
+      }
+      if (conLineas) copia.lineas(k, filasLineas);
+      x.progreso.avance(++n);
+    }
+    resumenes.terminar();
+    copia.terminar();
+    t.confirmar();
+    x.resultado.filasEscritas += resumenes.escritas() + copia.escritas();
+    x.resultado.filasFallidas += resumenes.fallidas() + copia.fallidas();
+    x.resultado.fasesRealizadas << fase;
+  } catch (const std::exception& ex) {
+    errores.informar(ex);
+    x.resultado.fasesNoCompletadas << fase;
+  }
+  ExportarFacturasVariosGeneral(x);
+}

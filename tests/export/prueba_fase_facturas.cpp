@@ -1,0 +1,237 @@
+// "Facturas Información" against a SQLite company and the MariaDB web office.
+#include "datos_prueba.h"
+#include "demo/generador_facturas.h"
+#include "demo/tablas.h"
+#include "export/exportacion_general.h"
+
+#include <QTest>
+
+namespace {
+const QString FI = QStringLiteral("FacturasImprimir");
+const QString FPL = QStringLiteral("FacturaPeajeLineas");
+const QString PDF = QStringLiteral("FacturasPDF");
+
+ResultadoExportacion exportar(EntornoExportacion& ent, FiltroFacturas filtro = FiltroFacturas::Todas,
+                              const QString& anio = QStringLiteral("2024")) {
+  ProgresoGrabado progreso;
+  ent.dialogos.responder({true});
+  OpcionesExportacionGeneral op;
+  op.opcion = OpcionExportacion::Facturas;
+  op.textoAnio = anio;
+  op.filtro = filtro;
+  const ResultadoExportacion r = ExportacionGeneral(ent.ctx, op, progreso);
+  return r;
+}
+
+QList<qint64> numeros(Conexion& web, const QString& tabla, const QString& columna, const QString& donde = {}) {
+  QList<qint64> r;
+  for (const QVariantMap& f : datos_prueba::filas(web, tabla, web.citar(columna), donde)) r << f.value(columna).toLongLong();
+  return r;
+}
+
+QVariantMap unaFila(Conexion& web, const QString& tabla, const QString& donde) {
+  const auto l = datos_prueba::filas(web, tabla, QStringLiteral("1"), donde);
+  return l.size() == 1 ? l.first() : QVariantMap{{QStringLiteral("filas"), l.size()}};
+}
+
+QVariant nulo() { return QVariant(); }
+}  // namespace
+
+class PruebaFaseFacturas : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { REQUIERE_MARIADB(); }
+
+  // Every selected invoice reaches the summaries and the print table once, across groups and batches.
+  void cadaFacturaUnaVez_data() {
+    QTest::addColumn<int>("facturas");
+    for (int n : {0, 1000, 1001, 2500}) QTest::newRow(qPrintable(QString::number(n))) << n;
+  }
+  void cadaFacturaUnaVez() {
+    QFETCH(int, facturas);
+    EntornoExportacion ent(QStringLiteral("fac_una"));
+    {
+      Transaccion t(ent.empresa());
+      demo::FacturasDemo f(ent.empresa());
+      for (int i = 1; i <= facturas; ++i) f.factura(i, 5000 + i, QDate(2024, 1 + i % 12, 1 + i % 28), 2024, 1 + i % 12);
+      // Another year and another company stay out.
+      f.factura(1, 1, QDate(2023, 12, 31), 2023, 12);
+      f.factura(1, 2, QDate(2024, 3, 1), 2024, 3, {{QStringLiteral("Empresa"), 2}});
+      t.confirmar();
+    }
+    ent.web().ejecutar(QStringLiteral("INSERT INTO FacturasPDF (NumeroCliente, NumeroFactura, NumeroPeriodo, AnioPeriodo, "
+                                      "FechaFactura) VALUES (1, 77, 1, 2024, '2024-05-05'), (1, 78, 1, 2023, '2023-05-05')"));
+    const ResultadoExportacion r = exportar(ent);
+    QCOMPARE(r.mensajeFinal, QStringLiteral("Datos Creados"));
+    QCOMPARE(ent.web().valor(QStringLiteral("SELECT COUNT(DISTINCT NumeroFactura) FROM FacturasPDF WHERE NumeroFactura > 5000")).toInt(), facturas);
+    QCOMPARE(ent.web().contarFilas(PDF), qint64(facturas + 1));  // 2023's row stays
+    QCOMPARE(ent.web().contarFilas(FI), qint64(facturas));
+    QCOMPARE(ent.web().valor(QStringLiteral("SELECT COUNT(DISTINCT NumFacturaGrafico) FROM FacturasImprimir")).toInt(), facturas);
+  }
+
+  // A second run leaves one print row and exactly the lines the company holds then, on both web engines.
+  void publicarDosVeces_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("MariaDB") << true;
+    QTest::newRow("SQLite") << false;
+  }
+  void publicarDosVeces() {
+    QFETCH(bool, mariadb);
+    EntornoExportacion ent(QStringLiteral("fac_dos"), mariadb);
+    datos_prueba::codigos(ent.empresa());
+    datos_prueba::abonado(ent.empresa(), 7);
+    demo::FacturasDemo f(ent.empresa());
+    f.factura(7, 100, QDate(2024, 2, 10), 2024, 1, {{QStringLiteral("Poliza"), 4321}});
+    for (int l = 1; l <= 3; ++l) f.linea(7, 100, 2024, 1, l, 10.0 * l, {{QStringLiteral("Iva"), 21.0}});
+    QCOMPARE(exportar(ent).mensajeFinal, QStringLiteral("Datos Creados"));
+    QCOMPARE(numeros(ent.web(), FPL, QStringLiteral("Linea")), (QList<qint64>{1, 2, 3}));
+    const QVariantMap primera = unaFila(ent.web(), FI, QStringLiteral("NumFacturaGrafico = 100"));
+    QVERIFY(QList<qint64>({1, 2, 3}).contains(primera.value(QStringLiteral("Linea")).toLongLong()));
+
+    ent.empresa().ejecutar(QStringLiteral("DELETE FROM FacturaPeajeLineas WHERE Linea = 2"));
+    ent.empresa().ejecutar(QStringLiteral("UPDATE ReciboGrafico SET Poliza = 9876"));
+    QCOMPARE(exportar(ent).mensajeFinal, QStringLiteral("Datos Creados"));
+    QCOMPARE(numeros(ent.web(), FPL, QStringLiteral("Linea")), (QList<qint64>{1, 3}));
+    QCOMPARE(ent.web().contarFilas(FI), 1);
+    QCOMPARE(unaFila(ent.web(), FI, {}).value(QStringLiteral("Poliza")).toInt(), 9876);
+    QCOMPARE(ent.web().contarFilas(PDF), 1);
+    QCOMPARE(unaFila(ent.web(), FPL, QStringLiteral("Linea = 3")).value(QStringLiteral("Importe")).toDouble(), 30.0);
+  }
+
+  // The summary's mapping and an invoice without access-tariff detail.
+  void resumenYSinPeaje() {
+    EntornoExportacion ent(QStringLiteral("fac_res"));
+    datos_prueba::codigos(ent.empresa());
+    datos_prueba::abonado(ent.empresa(), 7);
+    demo::FacturasDemo f(ent.empresa());
+    QVariantMap peaje{{QStringLiteral("ImporteEnerP1"), 10.005}, {QStringLiteral("CuotaIE"), nulo()},
+                      {QStringLiteral("TotConsumoP2"), nulo()}, {QStringLiteral("TotConsumoP1"), 120}};
+    for (int p = 2; p <= 6; ++p) peaje.insert(QStringLiteral("ImporteEnerP%1").arg(p), nulo());
+    f.factura(7, 200, QDate(2024, 1, 8), 2023, 12,
+              {{QStringLiteral("BaseImponible"), nulo()}, {QStringLiteral("ImporteIva"), 21.456},
+               {QStringLiteral("Importe"), 123.454}, {QStringLiteral("talqreac"), nulo()}},
+              peaje);
+    f.factura(7, 201, QDate(2024, 3, 8), 2024, 2,
+              {{QStringLiteral("Nombrecalle"), QStringLiteral("MAYOR")}, {QStringLiteral("NumDomicilio"), QStringLiteral("5")},
+               {QStringLiteral("extnumerodomici1"), nulo()}, {QStringLiteral("AmpExtension1"), nulo()},
+               {QStringLiteral("CodigoQr"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY")}},
+              {}, false);
+    f.linea(7, 201, 2024, 2, 1, 5.0);
+    f.linea(7, 201, 2024, 2, 2, nulo());
+    QCOMPARE(exportar(ent).mensajeFinal, QStringLiteral("Datos Creados"));
+
+    const QVariantMap a = unaFila(ent.web(), PDF, QStringLiteral("NumeroFactura = 200"));
+    QCOMPARE(a.value(QStringLiteral("AnioPeriodo")).toInt(), 2023);  // January invoice of December's reading
+    QVERIFY(a.value(QStringLiteral("ImporteBase")).isNull());
+    QCOMPARE(a.value(QStringLiteral("ImporteIva")).toDouble(), 21.46);
+    QCOMPARE(a.value(QStringLiteral("ImporteFactura")).toDouble(), 123.45);
+    QCOMPARE(a.value(QStringLiteral("ImporteActiva")).toDouble(), 10.005);
+    QCOMPARE(a.value(QStringLiteral("ConsumoP1Activa")).toInt(), 120);
+    QCOMPARE(a.value(QStringLiteral("ConsumoP2Activa")).toInt(), 0);
+    QCOMPARE(a.value(QStringLiteral("ImporteImpuesto")).toDouble(), 0.0);
+    QCOMPARE(a.value(QStringLiteral("ImporteAlquilerEquipos")).toDouble(), 0.0);
+    QCOMPARE(a.value(QStringLiteral("ImporteCargos")).toDouble(), 0.0);
+
+    const QVariantMap b = unaFila(ent.web(), PDF, QStringLiteral("NumeroFactura = 201"));
+    for (const char* c : {"ConsumoP1Activa", "ConsumoP6ReActiva", "ImporteActiva", "ImporteReactiva", "ImporteMaximetro",
+                          "ImporteDescuentos", "ImporteTerminoPotencia", "ImporteImpuesto"})
+      QCOMPARE(b.value(QString::fromUtf8(c)).toDouble(), 0.0);
+    QCOMPARE(b.value(QStringLiteral("ImporteCargos")).toDouble(), 5.0);
+    const QVariantMap p = unaFila(ent.web(), FI, QStringLiteral("NumFacturaGrafico = 201"));
+    QVERIFY(p.value(QStringLiteral("TotConsumoP1")).isNull());
+    QVERIFY(p.value(QStringLiteral("Abo_NombreTitular")).isNull());
+    QVERIFY(p.value(QStringLiteral("Linea")).isNull());
+    QCOMPARE(p.value(QStringLiteral("DomicilioFactu")).toString(), QStringLiteral("   "));
+    QCOMPARE(p.value(QStringLiteral("Ndomicilio1")).toString(), QStringLiteral("MAYOR  5  "));
+    QCOMPARE(p.value(QStringLiteral("ExisteCodigoQR")).toString(), QStringLiteral("ABCDEFGHIJ"));
+    QCOMPARE(p.value(QStringLiteral("CodAbonadoGrafico")).toInt(), 7);
+    const QVariantMap q = unaFila(ent.web(), FI, QStringLiteral("NumFacturaGrafico = 200"));
+    QCOMPARE(q.value(QStringLiteral("Abo_NombreTitular")).toString(), QStringLiteral("Cliente 7"));
+    QCOMPARE(q.value(QStringLiteral("TextoFPago")).toString(), QStringLiteral("Domiciliación"));
+    QCOMPARE(q.value(QStringLiteral("NombreEmpresaDistribuidora")).toString(), QStringLiteral("Distribuidora del Sur"));
+  }
+
+  // The invoice filter; an invoice whose AM is not "A" is still published here (that rule belongs to
+  // the consumption certificates).
+  void filtro_data() {
+    QTest::addColumn<FiltroFacturas>("filtro");
+    QTest::addColumn<QList<qint64>>("publicadas");
+    QTest::newRow("Todas") << FiltroFacturas::Todas << QList<qint64>{1, 2, 3, 4};
+    QTest::newRow("Subidas a Cartera") << FiltroFacturas::Cartera << QList<qint64>{1, 2};
+    QTest::newRow("Generadas en pdf") << FiltroFacturas::Pdf << QList<qint64>{1};
+  }
+  void filtro() {
+    QFETCH(FiltroFacturas, filtro);
+    QFETCH(QList<qint64>, publicadas);
+    EntornoExportacion ent(QStringLiteral("fac_filtro"));
+    Conexion& e = ent.empresa();
+    demo::FacturasDemo f(e);
+    for (int n = 1; n <= 4; ++n) f.factura(n, n, QDate(2024, n, 3), 2024, n, {}, {{QStringLiteral("AM"), n == 2 ? QStringLiteral("B") : QStringLiteral("A")}});
+    for (int n : {1, 2}) e.ejecutar(QStringLiteral("INSERT INTO recibo (codigo_Empresa, numero_recibo) VALUES (1, ?)"), {n});
+    e.ejecutar(QStringLiteral("INSERT INTO recibo (codigo_Empresa, numero_recibo) VALUES (2, 4)"));
+    e.ejecutar(QStringLiteral("INSERT INTO facturaspdfclientes (empresa, factura, nombrepdf) VALUES (1, 1, 'f1.pdf'), "
+                              "(1, 3, ''), (1, 2, NULL), (2, 4, 'otra.pdf')"));
+    // A summary of an invoice the filter now leaves out is gone after the run.
+    ent.web().ejecutar(QStringLiteral("INSERT INTO FacturasPDF (NumeroCliente, NumeroFactura, NumeroPeriodo, AnioPeriodo, "
+                                      "FechaFactura) VALUES (4, 4, 4, 2024, '2024-04-03')"));
+    QCOMPARE(exportar(ent, filtro).mensajeFinal, QStringLiteral("Datos Creados"));
+    QCOMPARE(numeros(ent.web(), PDF, QStringLiteral("NumeroFactura")), publicadas);
+    QCOMPARE(numeros(ent.web(), FI, QStringLiteral("NumFacturaGrafico")), publicadas);
+    QCOMPARE(ent.web().contarFilas(QStringLiteral("CertificadoConsumo")), 0);
+  }
+
+  // Unreadable company lines: the summaries are still written, the web lines stay as they were.
+  void lineasIlegibles() {
+    EntornoExportacion ent(QStringLiteral("fac_lin"));
+    demo::FacturasDemo f(ent.empresa());
+    f.factura(7, 300, QDate(2024, 5, 1), 2024, 4);
+    f.linea(7, 300, 2024, 4, 1, 12.0);
+    QCOMPARE(exportar(ent).mensajeFinal, QStringLiteral("Datos Creados"));
+    ent.empresa().ejecutar(QStringLiteral("DELETE FROM FacturaPeajeLineas"));
+    ent.empresa().ejecutar(QStringLiteral("ALTER TABLE FacturaPeajeLineas RENAME TO FacturaPeajeLineasVieja"));
+    ent.empresa().ejecutar(QStringLiteral("UPDATE ReciboGrafico SET Poliza = 55"));
+    const ResultadoExportacion r = exportar(ent);
+    QVERIFY2(r.mensajeFinal.startsWith(QStringLiteral("Datos Creados, con los avisos")), qPrintable(r.mensajeFinal));
+    QVERIFY(!ent.dialogos.mensajes().filter(QStringLiteral("FacturaPeajeLineas")).isEmpty());
+    QCOMPARE(numeros(ent.web(), FPL, QStringLiteral("Linea")), QList<qint64>{1});
+    QCOMPARE(unaFila(ent.web(), PDF, {}).value(QStringLiteral("NumeroPoliza")).toInt(), 55);
+    QCOMPARE(unaFila(ent.web(), PDF, {}).value(QStringLiteral("ImporteCargos")).toDouble(), 0.0);
+    QCOMPARE(ent.web().contarFilas(FI), 1);  // the old print row stays too
+  }
+
+  // A refused row is reported and the rest committed; a source that cannot be opened leaves the
+  // web as it was and the run does not say "Datos Creados".
+  void fallos() {
+    EntornoExportacion ent(QStringLiteral("fac_fallo"));
+    demo::FacturasDemo f(ent.empresa());
+    f.factura(1, 1, QDate(2024, 1, 2), 2024, 1);
+    f.factura(2, 2, QDate(2024, 1, 2), 2024, 1, {{QStringLiteral("Poliza"), QStringLiteral("POLIZA-DEMASIADO-LARGA-PARA-LA-WEB")}});
+    f.factura(3, 3, QDate(2024, 1, 2), 2024, 1);
+    // Every text of the access-tariff detail at its full width: more than an InnoDB page holds.
+    QVariantMap peaje;
+    for (const DefTabla& t : demo::tablasFacturasEmpresa())
+      for (const DefColumna& c : t.columnas)
+        if (t.nombre == QLatin1String("FacturaPeaje") && c.longitud > 0 &&
+            (c.tipo == TipoColumna::Varchar || c.tipo == TipoColumna::NVarchar))
+          peaje.insert(c.nombre, QString(c.longitud, QLatin1Char('x')));
+    f.factura(4, 4, QDate(2024, 1, 2), 2024, 1, {}, peaje);
+    ResultadoExportacion r = exportar(ent);
+    QCOMPARE(r.filasFallidas, 3);  // invoice 2's summary and print row, invoice 4's print row
+    QVERIFY2(r.mensajeFinal.startsWith(QStringLiteral("Proceso terminado con errores.")), qPrintable(r.mensajeFinal));
+    QVERIFY(!ent.dialogos.mensajes().filter(QStringLiteral("NumeroPoliza")).isEmpty());
+    if (ent.web().motor() == Motor::MySQL)
+      QVERIFY(!ent.dialogos.mensajes().filter(QStringLiteral("Row size too large")).isEmpty());
+    QCOMPARE(numeros(ent.web(), PDF, QStringLiteral("NumeroFactura")), (QList<qint64>{1, 3, 4}));
+    QCOMPARE(numeros(ent.web(), FI, QStringLiteral("NumFacturaGrafico")), (QList<qint64>{1, 3}));
+
+    ent.empresa().ejecutar(QStringLiteral("ALTER TABLE ReciboGrafico RENAME TO ReciboGraficoViejo"));
+    r = exportar(ent);
+    QVERIFY(r.fasesNoCompletadas.contains(QStringLiteral("Facturas Información")));
+    QVERIFY(r.mensajeFinal.startsWith(QStringLiteral("Proceso terminado con errores.")));
+    QCOMPARE(numeros(ent.web(), PDF, QStringLiteral("NumeroFactura")), (QList<qint64>{1, 3, 4}));
+    QCOMPARE(numeros(ent.web(), FI, QStringLiteral("NumFacturaGrafico")), (QList<qint64>{1, 3}));
+  }
+};
+
+QTEST_GUILESS_MAIN(PruebaFaseFacturas)
+#include "prueba_fase_facturas.moc"
