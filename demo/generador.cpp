@@ -1,6 +1,7 @@
 #include "demo/generador.h"
 
 #include "common/db/conexion.h"
+#include "common/db/insercion_multiple.h"
 #include "demo/generador_facturas.h"
 #include "demo/tablas.h"
 
@@ -97,13 +98,7 @@ QString digitos(QRandomGenerator& r, int n) {
 
 // One prepared insert by column names.
 Sentencia preparar(Conexion& c, const QString& tabla, const QStringList& columnas) {
-  QStringList citadas, marcas;
-  for (const QString& n : columnas) {
-    citadas << c.citar(n);
-    marcas << QStringLiteral("?");
-  }
-  return Sentencia(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(c.citar(tabla), citadas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))));
+  return Sentencia(c, sqlInsercionMultiple(c.dialecto(), tabla, columnas, 1));
 }
 
 void codigos(Conexion& c, int emp) {

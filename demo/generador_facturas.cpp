@@ -1,6 +1,7 @@
 #include "demo/generador_facturas.h"
 
 #include "common/db/conexion.h"
+#include "common/db/insercion_multiple.h"
 #include "demo/generador.h"
 #include "demo/tablas.h"
 
@@ -58,14 +59,8 @@ const DefTabla& tablaEmpresa(const QString& nombre) {
 struct FacturasDemo::Tabla {
   const DefTabla& def;
   Sentencia sentencia;
-  Tabla(Conexion& e, const DefTabla& d) : def(d), sentencia(e, [&] {
-    QStringList c, m;
-    for (const DefColumna& x : d.columnas) {
-      c << e.citar(x.nombre);
-      m << QStringLiteral("?");
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(e.citar(d.nombre), c.join(QLatin1Char(',')), m.join(QLatin1Char(',')));
-  }()) {}
+  Tabla(Conexion& e, const DefTabla& d)
+      : def(d), sentencia(e, sqlInsercionMultiple(e.dialecto(), d.nombre, d.nombresColumnas(), 1)) {}
 };
 
 FacturasDemo::FacturasDemo(Conexion& empresa, quint32 semilla) : e_(empresa), azar_(semilla) {

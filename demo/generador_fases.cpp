@@ -1,6 +1,7 @@
 // Synthetic invoices with their access-tariff detail, multi-point passwords, retailer tariff
 // detail, agents with commissions, profiled invoice curves and hourly metering readings.
 #include "common/db/conexion.h"
+#include "common/db/insercion_multiple.h"
 #include "common/db/nombres_tablas.h"
 #include "demo/generador.h"
 
@@ -15,13 +16,7 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 Sentencia preparar(Conexion& c, const QString& tabla, const QStringList& columnas) {
-  QStringList citadas, marcas;
-  for (const QString& x : columnas) {
-    citadas << c.citar(x);
-    marcas << QStringLiteral("?");
-  }
-  return Sentencia(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(c.citar(tabla), citadas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))));
+  return Sentencia(c, sqlInsercionMultiple(c.dialecto(), tabla, columnas, 1));
 }
 
 QStringList serie(const char* prefijo) {

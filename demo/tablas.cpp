@@ -1,6 +1,7 @@
 #include "demo/tablas.h"
 
 #include "common/db/conexion.h"
+#include "common/db/insercion_multiple.h"
 
 namespace demo {
 
@@ -51,14 +52,7 @@ void crearTablas(Conexion& conexion, const std::vector<DefTabla>& tablas) {
 }
 
 void insertar(Conexion& conexion, const QString& tabla, const QStringList& columnas, const QVariantList& valores) {
-  QStringList citadas, marcas;
-  for (const QString& c : columnas) {
-    citadas << conexion.citar(c);
-    marcas << QStringLiteral("?");
-  }
-  conexion.ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(conexion.citar(tabla), citadas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-                    valores);
+  conexion.ejecutar(sqlInsercionMultiple(conexion.dialecto(), tabla, columnas, 1), valores);
 }
 
 }  // namespace demo

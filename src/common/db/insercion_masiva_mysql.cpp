@@ -1,6 +1,7 @@
 #include "common/db/insercion_masiva_mysql.h"
 
 #include "common/db/conexion.h"
+#include "common/db/insercion_multiple.h"
 
 #ifdef CONSOLAWEB_CON_MARIADB
 #include <mysql.h>
@@ -194,13 +195,7 @@ InsercionMasivaMySQL::InsercionMasivaMySQL(Conexion& c, const QString& tabla, co
   d_->conexion = &c;
   d_->columnas = int(columnas.size());
   d_->capacidad = std::max(1, filasPorLote);
-  QStringList citadas, marcas;
-  for (const QString& n : columnas) {
-    citadas << c.citar(n);
-    marcas << QStringLiteral("?");
-  }
-  d_->sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(c.citar(tabla), citadas.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
+  d_->sql = sqlInsercionMultiple(c.dialecto(), tabla, columnas, 1);
   d_->stmt = mysql_stmt_init(d_->mysql);
   if (!d_->stmt) throw ErrorBD(CategoriaError::Otra, QStringLiteral("Sin memoria para la sentencia"), {}, d_->sql);
   const QByteArray sql = d_->sql.toUtf8();
