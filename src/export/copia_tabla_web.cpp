@@ -160,18 +160,21 @@ void CopiaTablaWeb::recogerLoteMasivo() {
 void CopiaTablaWeb::recuperarLoteMasivo() {
   savepoint("ROLLBACK TO SAVEPOINT lote_web");
   savepoint("RELEASE SAVEPOINT lote_web");
-  for (int f = 0; f < masiva_->filasEnviadas(); ++f) {
-    try {
-      savepoint("SAVEPOINT fila_web");
-      masiva_->reenviarFila(f);
-      savepoint("RELEASE SAVEPOINT fila_web");
-      ++escritas_;
-    } catch (const ErrorBD& e) {
-      savepoint("ROLLBACK TO SAVEPOINT fila_web");
-      savepoint("RELEASE SAVEPOINT fila_web");
-      ++fallidas_;
-      errores_.informar(ErrorBD(e.categoria(), tabla_ + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql()));
-    }
+  for (int f = 0; f < masiva_->filasEnviadas(); ++f) escribirFila([&] { masiva_->reenviarFila(f); });
+}
+
+// One row under its own savepoint: a refused row is counted and reported, and leaves nothing behind.
+void CopiaTablaWeb::escribirFila(const std::function<void()>& escribir) {
+  try {
+    savepoint("SAVEPOINT fila_web");
+    escribir();
+    savepoint("RELEASE SAVEPOINT fila_web");
+    ++escritas_;
+  } catch (const ErrorBD& e) {
+    savepoint("ROLLBACK TO SAVEPOINT fila_web");
+    savepoint("RELEASE SAVEPOINT fila_web");
+    ++fallidas_;
+    errores_.informar(ErrorBD(e.categoria(), tabla_ + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql()));
   }
 }
 
@@ -199,17 +202,7 @@ void CopiaTablaWeb::escribirFilaAFila(int filas) {
   const qsizetype n = qsizetype(presentes_.size());
   for (int f = 0; f < filas; ++f) {
     const QVariantList valores = pendientes_.mid(f * n, n);
-    try {
-      savepoint("SAVEPOINT fila_web");
-      ejecutarLote(valores, 1);
-      savepoint("RELEASE SAVEPOINT fila_web");
-      ++escritas_;
-    } catch (const ErrorBD& e) {
-      savepoint("ROLLBACK TO SAVEPOINT fila_web");
-      savepoint("RELEASE SAVEPOINT fila_web");
-      ++fallidas_;
-      errores_.informar(ErrorBD(e.categoria(), tabla_ + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql()));
-    }
+    escribirFila([&] { ejecutarLote(valores, 1); });
   }
   pendientes_.clear();
   filasPendientes_ = 0;

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,7 @@ class CopiaTablaWeb {
  private:
   void escribirLote();
   void escribirFilaAFila(int filas);
+  void escribirFila(const std::function<void()>& escribir);
   void ejecutarLote(const QVariantList& valores, int filas);
   void enviarLoteMasivo();
   void recogerLoteMasivo();
