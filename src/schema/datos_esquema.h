@@ -2,6 +2,8 @@
 // Building blocks of the process data: written types, runs of numbered columns, statement builders.
 #include "schema/procesos_esquema.h"
 
+#include "common/tablas/facturas_imprimir_datos.h"
+
 #include <initializer_list>
 
 namespace esquema::datos {
@@ -10,14 +12,7 @@ namespace esquema::datos {
 DefColumna columnaEscrita(const QString& nombre, const QString& tipoEscrito, bool nulo = true);
 
 // One column or a run of numbered columns: '#' in the name is replaced by desde..hasta.
-struct Tramo {
-  const char* nombre;
-  int desde;
-  int hasta;
-  const char* tipo;
-  bool noNulo = false;
-  bool doble8 = false;  // turned into double by process 8
-};
+using tablas::facturas_imprimir::Tramo;
 
 // Company table layouts (SQL Server types).
 struct Col {

@@ -1,5 +1,5 @@
 #pragma once
-// Data layout of the web invoice print table's column runs (internal to common/tablas).
+// Data layout of the web invoice print table's column runs (also read by the schema processes).
 #include "common/tablas/facturas_imprimir.h"
 
 #include <cstddef>
