@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     reloj.start();
     demo::OpcionesGenerador o;
     o.clientes = clientes;
+    o.soloClientes = true;
     demo::generarEmpresa(ctx.empresa(), o);
     std::printf("Empresa generada: %d clientes en %.1f s\n", clientes, reloj.elapsed() / 1000.0);
     const long memoriaAntes = picoMemoriaKB();

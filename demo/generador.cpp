@@ -220,6 +220,7 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
     if (login) login->ejecutar({emp, i, QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')), digitos(r, 8)});
   }
   t.confirmar();
+  if (o.soloClientes) return;
   // The export window proposes the current year: that is the year the company has invoiced.
   generarFacturas(c, o, QDate::currentDate().year());
   generarDatosExportacion(c, o);

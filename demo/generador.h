@@ -9,6 +9,8 @@ namespace demo {
 struct OpcionesGenerador {
   int clientes = 200;
   quint32 semilla = 20240229;
+  // Customers and code tables only: no invoices, tariffs, agents or curves (the customer benchmark).
+  bool soloClientes = false;
 };
 
 // Two companies with Spanish names, their users and a few menu rights.
