@@ -77,7 +77,11 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
   pendientes_.reserve(qsizetype(lote_) * qsizetype(presentes_.size()));
 }
 
-CopiaTablaWeb::~CopiaTablaWeb() = default;
+CopiaTablaWeb::~CopiaTablaWeb() {
+  // Unwinding with a batch on its way: the bulk writer waits for it as it goes; the connection must
+  // not call back into this copy afterwards.
+  if (loteEnVuelo_) web_.quitarPendiente();
+}
 
 void CopiaTablaWeb::anadir(const FilaWeb& fila) {
   if (masiva_) {
@@ -138,7 +142,8 @@ void CopiaTablaWeb::enviarLoteMasivo() {
   try {
     masiva_->enviar();
     loteEnVuelo_ = true;
-    if (!exclusiva_) recogerLoteMasivo();
+    // Anything else sent on the connection first collects this batch.
+    web_.ponerPendiente([this] { recogerLoteMasivo(); });
   } catch (const ErrorBD&) {
     recuperarLoteMasivo();
   }
@@ -147,6 +152,7 @@ void CopiaTablaWeb::enviarLoteMasivo() {
 void CopiaTablaWeb::recogerLoteMasivo() {
   if (!loteEnVuelo_) return;
   loteEnVuelo_ = false;
+  web_.quitarPendiente();
   try {
     masiva_->esperar();
     savepoint("RELEASE SAVEPOINT lote_web");

@@ -46,10 +46,6 @@ class CopiaTablaWeb {
   CopiaTablaWeb& operator=(const CopiaTablaWeb&) = delete;
 
   FilaWeb nuevaFila() const { return FilaWeb(int(columnas_.size())); }
-  // The caller promises to send nothing else on the web connection until terminar(): a batch may
-  // then still be on its way while the next is prepared. Otherwise each batch is complete when
-  // anadir() returns, and the connection is free between rows.
-  void exclusiva(bool si) { exclusiva_ = si; }
   // Queues the row; writes a batch when one is full.
   void anadir(const FilaWeb& fila);
   // Writes what is queued.
@@ -81,7 +77,6 @@ class CopiaTablaWeb {
   std::unique_ptr<InsercionMasivaMySQL> masiva_;
   std::vector<const QVariant*> filaMasiva_;
   bool loteEnVuelo_ = false;
-  bool exclusiva_ = false;
   qint64 anadidas_ = 0;
   std::unique_ptr<Sentencia> sentenciaLote_;
   std::unique_ptr<Sentencia> sentenciaFila_;

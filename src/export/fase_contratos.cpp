@@ -117,7 +117,6 @@ void ExportarContratosInformacion(EjecucionExportacion& x) {
 
     x.progreso.fase(QStringLiteral("Contratos Información"), total);
     CopiaTablaWeb datos(web, QStringLiteral("DatosRegistrados"), datos_registrados::nombres(), errores);
-    datos.exclusiva(true);  // only the company connection is read while it copies
     copiar(*clientes, datos, x.progreso, abonado::CodAbonado,
            [&](FilaWeb& fila) { mapearDatosRegistrados(*clientes, codigos, comunes, fila); });
     clientes.reset();
@@ -125,7 +124,6 @@ void ExportarContratosInformacion(EjecucionExportacion& x) {
     // Current contracts: the same customers, read again for their contract columns.
     x.progreso.fase(QStringLiteral("Contratos PDF"), total);
     CopiaTablaWeb contratos(web, QStringLiteral("ContratosPDF"), contratos_pdf::nombres(), errores);
-    contratos.exclusiva(true);
     {
       const QStringList sinTraspaso = [] {
         QStringList l = contrato::nombres();

@@ -83,6 +83,7 @@ void Conexion::abrir() {
 bool Conexion::abierta() const { return bd().isOpen(); }
 
 void Conexion::cerrar() {
+  quitarPendiente();
   QSqlDatabase db = bd();
   if (db.isOpen()) db.close();
   nivelTransaccion_ = 0;
@@ -118,6 +119,7 @@ void enlazar(const Conexion& c, QSqlQuery& q, const QVariantList& valores) {
 
 int Conexion::ejecutar(const QString& sql, const QVariantList& valores) {
   comprobarAbierta(sql);
+  completarPendiente();
   QSqlQuery q(bd());
   bool ok;
   if (valores.isEmpty()) {
@@ -133,6 +135,7 @@ int Conexion::ejecutar(const QString& sql, const QVariantList& valores) {
 
 Consulta Conexion::consulta(const QString& sql, const QVariantList& valores) {
   comprobarAbierta(sql);
+  completarPendiente();
   auto q = std::make_shared<QSqlQuery>(bd());
   q->setForwardOnly(true);
   if (!q->prepare(sql)) lanzar(*q, sql);
@@ -149,6 +152,7 @@ QVariant Conexion::valor(const QString& sql, const QVariantList& valores) {
 
 bool Conexion::existeTabla(const QString& tabla) {
   comprobarAbierta();
+  completarPendiente();
   const QStringList tablas = bd().tables(QSql::Tables);
   for (const QString& t : tablas)
     if (t.compare(tabla, Qt::CaseInsensitive) == 0) return true;
@@ -161,6 +165,7 @@ qint64 Conexion::contarFilas(const QString& tabla) {
 
 void Conexion::iniciarTransaccion() {
   comprobarAbierta();
+  completarPendiente();
   if (nivelTransaccion_++ > 0) return;
   fallidaTransaccion_ = false;
   QSqlDatabase db = bd();
@@ -172,6 +177,7 @@ void Conexion::iniciarTransaccion() {
 
 void Conexion::confirmar() {
   if (nivelTransaccion_ <= 0) return;
+  completarPendiente();
   if (--nivelTransaccion_ > 0) return;
   QSqlDatabase db = bd();
   if (fallidaTransaccion_) {
@@ -187,6 +193,11 @@ void Conexion::confirmar() {
 
 void Conexion::deshacer() {
   if (nivelTransaccion_ <= 0) return;
+  // A batch still on its way must end before the rollback is sent; its outcome no longer matters.
+  try {
+    completarPendiente();
+  } catch (...) {
+  }
   if (--nivelTransaccion_ > 0) {
     fallidaTransaccion_ = true;  // an inner unit failed: the outer one cannot commit
     return;
@@ -209,17 +220,20 @@ QString Consulta::nombreColumna(int i) const { return q_->record().fieldName(i);
 Sentencia::Sentencia(Conexion& conexion, const QString& sql)
     : conexion_(&conexion), sql_(sql), q_(std::make_shared<QSqlQuery>(conexion.bd())) {
   conexion.comprobarAbierta(sql);
+  conexion.completarPendiente();
   q_->setForwardOnly(true);
   if (!q_->prepare(sql)) conexion.lanzar(*q_, sql);
 }
 
 int Sentencia::ejecutar(const QVariantList& valores) {
+  conexion_->completarPendiente();
   enlazar(*conexion_, *q_, valores);
   if (!q_->exec()) conexion_->lanzar(*q_, sql_);
   return q_->numRowsAffected();
 }
 
 Consulta Sentencia::consultar(const QVariantList& valores) {
+  conexion_->completarPendiente();
   enlazar(*conexion_, *q_, valores);
   if (!q_->exec()) conexion_->lanzar(*q_, sql_);
   return Consulta(*conexion_, q_);

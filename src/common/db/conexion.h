@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 // Where and how to reach one database.
@@ -64,6 +65,18 @@ class Conexion {
   void deshacer();
   bool enTransaccion() const { return nivelTransaccion_ > 0; }
 
+  // A statement still on its way (a bulk batch sent without waiting): whatever uses the connection
+  // next completes it first, so several writers can share one connection and still overlap the
+  // server's work with their own. At most one at a time.
+  void ponerPendiente(std::function<void()> completar) { pendiente_ = std::move(completar); }
+  void quitarPendiente() { pendiente_ = nullptr; }
+  void completarPendiente() {
+    if (!pendiente_) return;
+    auto f = std::move(pendiente_);
+    pendiente_ = nullptr;
+    f();
+  }
+
   QSqlDatabase bd() const;
   // Values as this engine must receive them (SQLite keeps dates as ISO text).
   QVariant adaptar(const QVariant& v) const;
@@ -76,6 +89,7 @@ class Conexion {
   QString nombreQt_;
   int nivelTransaccion_ = 0;
   bool fallidaTransaccion_ = false;
+  std::function<void()> pendiente_;
 };
 
 // Forward-only result of a query; column names match without regard to case.
