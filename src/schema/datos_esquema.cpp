@@ -37,19 +37,30 @@ void anadir(DefTabla& t, std::initializer_list<Col> columnas) {
     t.columnas.push_back(columnaEscrita(QString::fromUtf8(c.nombre), QString::fromUtf8(c.tipo), !c.noNulo));
 }
 
-SentenciaDDL empresa(Clase clase, const QString& tabla, const QString& texto) {
+namespace {
+SentenciaDDL sentencia(Destino destino, Clase clase, const QString& tabla, const QString& texto) {
   SentenciaDDL s;
-  s.destino = Destino::Empresa;
+  s.destino = destino;
   s.clase = clase;
   s.tabla = tabla;
   s.texto = texto;
   return s;
 }
 
-SentenciaDDL empresaAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo) {
-  SentenciaDDL s = empresa(Clase::AnadirColumna, tabla, texto);
+SentenciaDDL anadir(Destino destino, const QString& tabla, const QString& texto, const QString& columna,
+                    const QString& tipo) {
+  SentenciaDDL s = sentencia(destino, Clase::AnadirColumna, tabla, texto);
   s.columnas.push_back(columnaEscrita(columna, tipo));
   return s;
+}
+}  // namespace
+
+SentenciaDDL empresa(Clase clase, const QString& tabla, const QString& texto) {
+  return sentencia(Destino::Empresa, clase, tabla, texto);
+}
+
+SentenciaDDL empresaAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo) {
+  return anadir(Destino::Empresa, tabla, texto, columna, tipo);
 }
 
 namespace {
@@ -86,18 +97,11 @@ SentenciaDDL empresaCrear(const DefTabla& def, bool conDbo) {
 }
 
 SentenciaDDL web(Clase clase, const QString& tabla, const QString& texto) {
-  SentenciaDDL s;
-  s.destino = Destino::Web;
-  s.clase = clase;
-  s.tabla = tabla;
-  s.texto = texto;
-  return s;
+  return sentencia(Destino::Web, clase, tabla, texto);
 }
 
 SentenciaDDL webAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo) {
-  SentenciaDDL s = web(Clase::AnadirColumna, tabla, texto);
-  s.columnas.push_back(columnaEscrita(columna, tipo));
-  return s;
+  return anadir(Destino::Web, tabla, texto, columna, tipo);
 }
 
 SentenciaDDL webCambiar(const QString& tabla, const QString& texto,
