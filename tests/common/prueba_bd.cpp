@@ -154,6 +154,30 @@ class PruebaBD : public QObject {
     QCOMPARE(ErrorBD::categorizar(Motor(motor), codigo, texto), categoria);
   }
 
+  // A batch still on its way is completed before anything else reaches the connection, once.
+  void loPendienteSeCompletaAntesDeOtraSentencia() {
+    auto c = prueba::sqlite(dir_, QStringLiteral("pendiente.sqlite"));
+    c->ejecutar(QStringLiteral("CREATE TABLE T (a INT)"));
+    QStringList orden;
+    c->ponerPendiente([&] {
+      orden << QStringLiteral("lote");
+      c->ejecutar(QStringLiteral("INSERT INTO T (a) VALUES (1)"));  // the completion may use the connection
+    });
+    orden << QString::number(c->valor(QStringLiteral("SELECT COUNT(*) FROM T")).toInt());
+    c->ejecutar(QStringLiteral("DELETE FROM T WHERE a = 2"));
+    QCOMPARE(orden, (QStringList{QStringLiteral("lote"), QStringLiteral("1")}));
+    int veces = 0;
+    {
+      Transaccion t(*c);
+      c->ponerPendiente([&] { ++veces; });
+    }  // the rollback waits for it too
+    QCOMPARE(veces, 1);
+    c->ponerPendiente([&] { ++veces; });
+    c->quitarPendiente();
+    c->ejecutar(QStringLiteral("SELECT 1"));
+    QCOMPARE(veces, 1);
+  }
+
   void ficheroSqliteQueFaltaNoSeCrea() {
     ParametrosConexion p;
     p.motor = Motor::SQLite;
