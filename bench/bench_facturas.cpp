@@ -6,14 +6,13 @@
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
-#include "common/tablas/facturas_imprimir.h"
 #include "common/ui/progreso.h"
 #include "demo/generador.h"
 #include "demo/generador_facturas.h"
 #include "demo/tablas.h"
 #include "export/exportacion_general.h"
-#include "schema/ejecutor_esquema.h"
-#include "schema/procesos_esquema.h"
+#include "bd_prueba.h"
+#include "esquema_exportacion.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,33 +43,6 @@ void reiniciarPico() {
   if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-ParametrosConexion mariadb(const QString& base) {
-  ParametrosConexion p;
-  p.motor = Motor::MySQL;
-  p.servidor = QStringLiteral("localhost");
-  p.socket = qEnvironmentVariable("CONSOLAWEB_MYSQL_SOCKET");
-  p.usuario = qEnvironmentVariable("CONSOLAWEB_MYSQL_USUARIO", QStringLiteral("consolaweb"));
-  p.clave = qEnvironmentVariable("CONSOLAWEB_MYSQL_CLAVE", QStringLiteral("consolaweb"));
-  p.baseDatos = base;
-  return p;
-}
-
-void prepararWeb(Conexion& w) {
-  demo::crearTablas(w, demo::tablasWeb());
-  esquema::prepararSesion(w);
-  for (const QString& sql : w.dialecto().crearTabla(tablas::facturas_imprimir::definicion())) w.ejecutar(sql);
-  const QStringList otras{nombres::FacturaPeajeLineas, nombres::FacturasVarios, nombres::FacturasVariosLineas,
-                          nombres::DetallesFacturasVarios};
-  for (const esquema::Proceso& p : esquema::procesos())
-    for (const esquema::SentenciaDDL& s : p.sentencias)
-      if (s.destino == esquema::Destino::Web && otras.contains(s.tabla))
-        for (const QString& sql : esquema::textos(s, w.motor())) {
-          try {
-            w.ejecutar(sql);
-          } catch (const ErrorBD&) {
-          }
-        }
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,16 +71,11 @@ int main(int argc, char** argv) {
     demo::generarFacturas(ctx.empresa(), o, 2024);
     std::printf("clientes %d: empresa generada en %.1f s\n", clientes, reloj.elapsed() / 1000.0);
 
-    const QString base = QStringLiteral("bench_facturas_%1").arg(clientes);
-    {
-      Conexion raiz(mariadb(QString()));
-      raiz.abrir();
-      raiz.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(base));
-      raiz.ejecutar(QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET latin1").arg(base));
-    }
-    ctx.ConexionWeb = std::make_unique<Conexion>(mariadb(base));
+    const ParametrosConexion pw = prueba::mariadbNueva(QStringLiteral("bench_facturas"));
+    const QString base = pw.baseDatos;
+    ctx.ConexionWeb = std::make_unique<Conexion>(pw);
     ctx.web().abrir();
-    prepararWeb(ctx.web());
+    esquema_exportacion::prepararWeb(ctx.web());
 
     ProgresoNulo progreso;
     OpcionesExportacionGeneral op;
@@ -136,7 +103,6 @@ int main(int argc, char** argv) {
     ctx.web().ejecutar(QStringLiteral("SELECT * INTO OUTFILE '%1' FROM `FacturasImprimir`").arg(fichero));
     ctx.web().ejecutar(QStringLiteral("CREATE TABLE `FacturasImprimirCarga` LIKE `FacturasImprimir`"));
     QProcess cliente;
-    const ParametrosConexion pw = mariadb(base);
     reloj.restart();
     cliente.start(QStringLiteral("mariadb"),
                   {QStringLiteral("--no-defaults"), QStringLiteral("--local-infile=1"), QStringLiteral("--socket=") + pw.socket,
