@@ -8,7 +8,6 @@
 
 class Conexion;
 class ControlErrores;
-class Sentencia;
 
 // The key of one invoice: company, reading year and period, customer, invoice number.
 struct ClaveFactura {
@@ -18,13 +17,13 @@ struct ClaveFactura {
 };
 
 // The print copy of invoices on the web office: each invoice's FacturasImprimir row and its
-// FacturaPeajeLineas rows replace the ones of its key, in the caller's web transaction. Invoices are
-// gathered in groups so one statement deletes a group's old rows before its new ones are written;
-// an invoice whose lines were not given keeps its web lines.
+// FacturaPeajeLineas rows replace the ones of its key, in the caller's web transaction. The old rows
+// of the keys a batch carries are deleted just before the batch is written; an invoice whose lines
+// were not given keeps its web lines.
 class CopiaFacturaWeb {
  public:
   CopiaFacturaWeb(Conexion& web, ControlErrores& errores, const QStringList& columnasImpresion,
-                  const QStringList& columnasLineas, int facturasPorGrupo = 100);
+                  const QStringList& columnasLineas);
   ~CopiaFacturaWeb();
 
   FilaWeb nuevaImpresion() const { return impresion_.nuevaFila(); }
@@ -38,16 +37,10 @@ class CopiaFacturaWeb {
   qint64 escritas() const;
   qint64 fallidas() const;
 
- private:
-  void vaciarGrupo();
-  void borrar(const QString& tabla, const QStringList& columnasClave, const std::vector<ClaveFactura>& claves,
-              std::unique_ptr<Sentencia>& completa);
+  class Borrado;
 
-  Conexion& web_;
-  int porGrupo_;
+ private:
   CopiaTablaWeb impresion_;
   std::unique_ptr<CopiaTablaWeb> lineas_;
-  std::vector<ClaveFactura> clavesImpresion_, clavesLineas_;
-  std::vector<FilaWeb> filasImpresion_, filasLineas_;
-  std::unique_ptr<Sentencia> borrarImpresion_, borrarLineas_;
+  std::unique_ptr<Borrado> borrarImpresion_, borrarLineas_;
 };

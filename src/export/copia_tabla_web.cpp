@@ -2,7 +2,7 @@
 
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
-#include "common/db/insercion_masiva_mysql.h"
+#include "common/db/sentencia_masiva_mysql.h"
 #include "common/db/insercion_multiple.h"
 #include "export/fuente_empresa.h"
 
@@ -64,9 +64,10 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
     defectos_.push_back(defectos.value(n));
     nombres << columnas.at(i);
   }
-  if (InsercionMasivaMySQL::disponible(web)) {
+  if (SentenciaMasivaMySQL::disponible(web)) {
     lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : 1000;
-    masiva_ = std::make_unique<InsercionMasivaMySQL>(web, tabla, nombres, lote_);
+    masiva_ = std::make_unique<SentenciaMasivaMySQL>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1),
+                                                     int(nombres.size()), lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila);
     filaMasiva_.resize(presentes_.size());
   } else {
     lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres.size()));
@@ -77,11 +78,7 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
   pendientes_.reserve(qsizetype(lote_) * qsizetype(presentes_.size()));
 }
 
-CopiaTablaWeb::~CopiaTablaWeb() {
-  // Unwinding with a batch on its way: the bulk writer waits for it as it goes; the connection must
-  // not call back into this copy afterwards.
-  if (loteEnVuelo_) web_.quitarPendiente();
-}
+CopiaTablaWeb::~CopiaTablaWeb() = default;
 
 void CopiaTablaWeb::anadir(const FilaWeb& fila) {
   if (masiva_) {
@@ -91,7 +88,6 @@ void CopiaTablaWeb::anadir(const FilaWeb& fila) {
       filaMasiva_[k] = fila.puesto(i) ? &fila.valor(i) : nullptr;
     }
     masiva_->anadirFila(filaMasiva_.data());
-    if ((++anadidas_ & 15) == 0) masiva_->avanzar();
     if (masiva_->filas() >= lote_) enviarLoteMasivo();
     return;
   }
@@ -103,9 +99,11 @@ void CopiaTablaWeb::anadir(const FilaWeb& fila) {
 }
 
 void CopiaTablaWeb::terminar() {
+  if (antes_) antes_();
   if (masiva_) {
     enviarLoteMasivo();
-    recogerLoteMasivo();
+    web_.completarPendiente();
+    recoger();
     return;
   }
   if (filasPendientes_ == 0) return;
@@ -125,66 +123,51 @@ void CopiaTablaWeb::terminar() {
   sentenciaLote_ = std::move(lote);
 }
 
-void CopiaTablaWeb::savepoint(const char* orden) {
-  if (web_.enTransaccion()) web_.ejecutar(QLatin1String(orden));
-}
-
 void CopiaTablaWeb::ejecutarLote(const QVariantList& valores, int filas) {
   if (filas == 1) sentenciaFila_->ejecutar(valores);
   else sentenciaLote_->ejecutar(valores);
 }
 
-// The batch goes out and the copy goes on preparing the next one while the server stores it.
+// The batch goes out and the copy goes on filling the next one while the server stores it.
 void CopiaTablaWeb::enviarLoteMasivo() {
-  recogerLoteMasivo();
   if (masiva_->filas() == 0) return;
-  savepoint("SAVEPOINT lote_web");
-  try {
-    masiva_->enviar();
-    loteEnVuelo_ = true;
-    // Anything else sent on the connection first collects this batch.
-    web_.ponerPendiente([this] { recogerLoteMasivo(); });
-  } catch (const ErrorBD&) {
-    recuperarLoteMasivo();
-  }
+  if (antes_) antes_();
+  masiva_->enviar(web_.enTransaccion());
+  recoger();
 }
 
-void CopiaTablaWeb::recogerLoteMasivo() {
-  if (!loteEnVuelo_) return;
-  loteEnVuelo_ = false;
-  web_.quitarPendiente();
-  try {
-    masiva_->esperar();
-    savepoint("RELEASE SAVEPOINT lote_web");
-    escritas_ += masiva_->filasEnviadas();
-  } catch (const ErrorBD&) {
-    recuperarLoteMasivo();
-  }
+void CopiaTablaWeb::recoger() {
+  SentenciaMasivaMySQL::Balance b = masiva_->recoger();
+  escritas_ += b.escritas;
+  fallidas_ += b.fallidas;
+  for (const ErrorBD& e : b.errores) informarRechazo(e);
 }
 
-// A refused batch leaves nothing behind; its rows go again one by one and only the bad ones stay out.
-void CopiaTablaWeb::recuperarLoteMasivo() {
-  savepoint("ROLLBACK TO SAVEPOINT lote_web");
-  savepoint("RELEASE SAVEPOINT lote_web");
-  for (int f = 0; f < masiva_->filasEnviadas(); ++f) escribirFila([&] { masiva_->reenviarFila(f); });
+void CopiaTablaWeb::informarRechazo(const ErrorBD& e) {
+  errores_.informar(ErrorBD(e.categoria(), tabla_ + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql()));
+}
+
+void CopiaTablaWeb::savepoint(const char* orden) {
+  if (web_.enTransaccion()) web_.ejecutar(QLatin1String(orden));
 }
 
 // One row under its own savepoint: a refused row is counted and reported, and leaves nothing behind.
-void CopiaTablaWeb::escribirFila(const std::function<void()>& escribir) {
+void CopiaTablaWeb::escribirFila(const QVariantList& valores) {
   try {
     savepoint("SAVEPOINT fila_web");
-    escribir();
+    ejecutarLote(valores, 1);
     savepoint("RELEASE SAVEPOINT fila_web");
     ++escritas_;
   } catch (const ErrorBD& e) {
     savepoint("ROLLBACK TO SAVEPOINT fila_web");
     savepoint("RELEASE SAVEPOINT fila_web");
     ++fallidas_;
-    errores_.informar(ErrorBD(e.categoria(), tabla_ + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql()));
+    informarRechazo(e);
   }
 }
 
 void CopiaTablaWeb::escribirLote() {
+  if (antes_) antes_();
   const int filas = filasPendientes_;
   if (filas == 1 || !sentenciaLote_) {
     escribirFilaAFila(filas);
@@ -207,8 +190,7 @@ void CopiaTablaWeb::escribirLote() {
 void CopiaTablaWeb::escribirFilaAFila(int filas) {
   const qsizetype n = qsizetype(presentes_.size());
   for (int f = 0; f < filas; ++f) {
-    const QVariantList valores = pendientes_.mid(f * n, n);
-    escribirFila([&] { ejecutarLote(valores, 1); });
+    escribirFila(pendientes_.mid(f * n, n));
   }
   pendientes_.clear();
   filasPendientes_ = 0;

@@ -7,8 +7,9 @@
 #include <vector>
 
 class Conexion;
+class ErrorBD;
 class ControlErrores;
-class InsercionMasivaMySQL;
+class SentenciaMasivaMySQL;
 class Sentencia;
 
 // The values of one new web row, by the position of each column in the copy's column list. A
@@ -32,11 +33,11 @@ class FilaWeb {
 };
 
 // The web copy idiom: new rows go to one web table in batches through one prepared statement (on
-// MariaDB its array-bound bulk insert, elsewhere a multi-row INSERT), in the caller's transaction. A batch that fails is rolled back to its savepoint and retried row by row,
-// so a bad row is reported (through the error idiom, grouped) and skipped and the rest of its
-// batch is kept. Columns the web table lacks are reported once and left out of every row.
-// On MariaDB a batch is still being stored while the next one is prepared: use the web
-// connection for nothing else until terminar() has returned.
+// MariaDB its array-bound bulk insert, sent on the connection's own thread while the next batch is
+// filled; elsewhere a multi-row INSERT), in the caller's transaction. A batch that fails is rolled
+// back to its savepoint and retried row by row, so a bad row is reported (through the error idiom,
+// grouped) and skipped and the rest of its batch is kept. Columns the web table lacks are reported
+// once and left out of every row. Counts and refused rows are final once terminar() has returned.
 class CopiaTablaWeb {
  public:
   CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringList& columnas, ControlErrores& errores,
@@ -48,8 +49,11 @@ class CopiaTablaWeb {
   FilaWeb nuevaFila() const { return FilaWeb(int(columnas_.size())); }
   // Queues the row; writes a batch when one is full.
   void anadir(const FilaWeb& fila);
-  // Writes what is queued.
+  // Writes what is queued and waits until it is stored.
   void terminar();
+  // Runs before each batch goes to the table (and once more in terminar()): what must reach the
+  // connection ahead of the batch, such as the delete of the rows it replaces.
+  void alEnviar(std::function<void()> antes) { antes_ = std::move(antes); }
 
   const QString& tabla() const { return tabla_; }
   qint64 escritas() const { return escritas_; }
@@ -58,12 +62,12 @@ class CopiaTablaWeb {
  private:
   void escribirLote();
   void escribirFilaAFila(int filas);
-  void escribirFila(const std::function<void()>& escribir);
   void ejecutarLote(const QVariantList& valores, int filas);
-  void enviarLoteMasivo();
-  void recogerLoteMasivo();
-  void recuperarLoteMasivo();
+  void escribirFila(const QVariantList& valores);
   void savepoint(const char* orden);
+  void enviarLoteMasivo();
+  void recoger();
+  void informarRechazo(const ErrorBD& e);
 
   Conexion& web_;
   QString tabla_;
@@ -74,10 +78,9 @@ class CopiaTablaWeb {
   int lote_ = 1;
   QVariantList pendientes_;
   int filasPendientes_ = 0;
-  std::unique_ptr<InsercionMasivaMySQL> masiva_;
+  std::unique_ptr<SentenciaMasivaMySQL> masiva_;
   std::vector<const QVariant*> filaMasiva_;
-  bool loteEnVuelo_ = false;
-  qint64 anadidas_ = 0;
+  std::function<void()> antes_;
   std::unique_ptr<Sentencia> sentenciaLote_;
   std::unique_ptr<Sentencia> sentenciaFila_;
   qint64 escritas_ = 0;

@@ -1,10 +1,15 @@
 // The database layer on real SQLite files and the MariaDB test server.
 #include "bd_prueba.h"
 #include "common/db/conexion.h"
+#include "common/db/hilo_conexion.h"
 
 #include <QDate>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 
 Q_DECLARE_METATYPE(CategoriaError)
 
@@ -154,28 +159,57 @@ class PruebaBD : public QObject {
     QCOMPARE(ErrorBD::categorizar(Motor(motor), codigo, texto), categoria);
   }
 
-  // A batch still on its way is completed before anything else reaches the connection, once.
-  void loPendienteSeCompletaAntesDeOtraSentencia() {
+  // Work queued on the connection's own thread runs in order and ends before any other statement
+  // reaches the connection; a failure skips what was queued after it, reaches the next statement
+  // once, and a commit after it rolls the transaction back.
+  void loEncoladoTerminaAntesDeOtraSentencia() {
     auto c = prueba::sqlite(dir_, QStringLiteral("pendiente.sqlite"));
     c->ejecutar(QStringLiteral("CREATE TABLE T (a INT)"));
-    QStringList orden;
-    c->ponerPendiente([&] {
-      orden << QStringLiteral("lote");
-      c->ejecutar(QStringLiteral("INSERT INTO T (a) VALUES (1)"));  // the completion may use the connection
+    std::vector<int> orden;  // written by the connection's thread, read after a statement
+    for (int i = 1; i <= 20; ++i)
+      c->hilo().encolar([&orden, i] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(i == 1 ? 50 : 0));
+        orden.push_back(i);
+      });
+    c->ejecutar(QStringLiteral("INSERT INTO T (a) VALUES (1)"));
+    QCOMPARE(int(orden.size()), 20);
+    QVERIFY(std::is_sorted(orden.begin(), orden.end()));
+
+    orden.clear();
+    std::promise<void> encolado;
+    c->hilo().encolar([f = encolado.get_future().share()] {
+      f.wait();
+      throw ErrorBD(CategoriaError::Conexion, QStringLiteral("se perdió la conexión"));
     });
-    orden << QString::number(c->valor(QStringLiteral("SELECT COUNT(*) FROM T")).toInt());
-    c->ejecutar(QStringLiteral("DELETE FROM T WHERE a = 2"));
-    QCOMPARE(orden, (QStringList{QStringLiteral("lote"), QStringLiteral("1")}));
-    int veces = 0;
+    c->hilo().encolar([&orden] { orden.push_back(99); });
+    encolado.set_value();
+    try {
+      c->valor(QStringLiteral("SELECT COUNT(*) FROM T"));
+      QFAIL("el fallo de lo encolado no llegó");
+    } catch (const ErrorBD& e) {
+      QCOMPARE(e.categoria(), CategoriaError::Conexion);
+    }
+    QVERIFY(orden.empty());
+    QCOMPARE(c->valor(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);  // reported once
+
     {
       Transaccion t(*c);
-      c->ponerPendiente([&] { ++veces; });
+      c->ejecutar(QStringLiteral("INSERT INTO T (a) VALUES (2)"));
+      c->hilo().encolar([] { throw ErrorBD(CategoriaError::Otra, QStringLiteral("lote rechazado")); });
+      QVERIFY_THROWS_EXCEPTION(ErrorBD, t.confirmar());
+    }
+    QVERIFY(!c->enTransaccion());
+    QCOMPARE(c->valor(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+
+    bool hecho = false;
+    {
+      Transaccion t(*c);
+      c->hilo().encolar([&hecho] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        hecho = true;
+      });
     }  // the rollback waits for it too
-    QCOMPARE(veces, 1);
-    c->ponerPendiente([&] { ++veces; });
-    c->quitarPendiente();
-    c->ejecutar(QStringLiteral("SELECT 1"));
-    QCOMPARE(veces, 1);
+    QVERIFY(hecho);
   }
 
   void ficheroSqliteQueFaltaNoSeCrea() {

@@ -65,6 +65,37 @@ class PruebaCopiaTablaWeb : public QObject {
     QCOMPARE(resumen.filter(QStringLiteral("«z»")).size(), 1);
     QCOMPARE(resumen.filter(QStringLiteral("t: ")).size(), mariadb && filas >= 5 ? 1 : 0);
   }
+
+  // The web connection is lost while batches are on their way: the copy fails with the connection's
+  // error instead of counting rows as written, and nothing hangs.
+  void conexionPerdida() {
+    REQUIERE_MARIADB();
+    std::unique_ptr<Conexion> web = prueba::mariadb(QStringLiteral("perdida"));
+    std::unique_ptr<Conexion> otra = prueba::mariadb(QStringLiteral("perdida_otra"));
+    web->ejecutar(QStringLiteral("CREATE TABLE t (a int NOT NULL)"));
+    const qlonglong id = web->valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    DialogosGuion d;
+    ControlErrores errores(d);
+    Transaccion tr(*web);
+    CopiaTablaWeb copia(*web, QStringLiteral("t"), {QStringLiteral("a")}, errores, 10);
+    FilaWeb f = copia.nuevaFila();
+    auto anadir = [&](int desde) {
+      for (int i = desde; i < desde + 25; ++i) {
+        f.poner(0, i);
+        copia.anadir(f);
+      }
+    };
+    anadir(0);
+    otra->ejecutar(QStringLiteral("KILL CONNECTION %1").arg(id));
+    try {
+      anadir(25);
+      copia.terminar();
+      QFAIL("la copia no notó la conexión perdida");
+    } catch (const ErrorBD& e) {
+      QCOMPARE(e.categoria(), CategoriaError::Conexion);
+    }
+    QVERIFY(copia.escritas() < 50);
+  }
 };
 
 QTEST_GUILESS_MAIN(PruebaCopiaTablaWeb)

@@ -98,6 +98,35 @@ class PruebaFaseFacturas : public QObject {
     QCOMPARE(unaFila(ent.web(), FPL, QStringLiteral("Linea = 3")).value(QStringLiteral("Importe")).toDouble(), 30.0);
   }
 
+  // Across several batches and delete groups: the second run replaces each invoice's print row and
+  // lines by key, so changed lines are exactly the company's and no invoice is doubled or lost.
+  void republicarVariosLotes_data() { publicarDosVeces_data(); }
+  void republicarVariosLotes() {
+    QFETCH(bool, mariadb);
+    EntornoExportacion ent(QStringLiteral("fac_rep"), mariadb);
+    const int n = 1201;
+    {
+      Transaccion t(ent.empresa());
+      demo::FacturasDemo f(ent.empresa());
+      for (int i = 1; i <= n; ++i) {
+        f.factura(i, 9000 + i, QDate(2024, 1 + i % 12, 1 + i % 28), 2024, 1 + i % 12);
+        for (int l = 1; l <= 2; ++l) f.linea(i, 9000 + i, 2024, 1 + i % 12, l, 1.0 * l);
+      }
+      t.confirmar();
+    }
+    QCOMPARE(exportar(ent).mensajeFinal, QStringLiteral("Datos Creados"));
+    QCOMPARE(ent.web().contarFilas(FPL), qint64(2 * n));
+    ent.empresa().ejecutar(QStringLiteral("DELETE FROM FacturaPeajeLineas WHERE Linea = 2 AND CodAbonado % 3 = 0"));
+    ent.empresa().ejecutar(QStringLiteral("UPDATE FacturaPeajeLineas SET Importe = 7 WHERE Linea = 1"));
+    ent.empresa().ejecutar(QStringLiteral("UPDATE ReciboGrafico SET Poliza = 42"));
+    QCOMPARE(exportar(ent).mensajeFinal, QStringLiteral("Datos Creados"));
+    QCOMPARE(ent.web().contarFilas(FI), qint64(n));
+    QCOMPARE(ent.web().valor(QStringLiteral("SELECT COUNT(*) FROM FacturasImprimir WHERE Poliza = 42")).toInt(), n);
+    QCOMPARE(ent.web().contarFilas(FPL), qint64(2 * n - n / 3));
+    QCOMPARE(ent.web().valor(QStringLiteral("SELECT COUNT(*) FROM FacturaPeajeLineas WHERE Linea = 1 AND Importe = 7")).toInt(), n);
+    QCOMPARE(ent.web().valor(QStringLiteral("SELECT COUNT(*) FROM FacturaPeajeLineas WHERE Linea = 2 AND CodAbonado % 3 = 0")).toInt(), 0);
+  }
+
   // The summary's mapping and an invoice without access-tariff detail.
   void resumenYSinPeaje() {
     EntornoExportacion ent(QStringLiteral("fac_res"));

@@ -1,5 +1,7 @@
 #include "common/db/conexion.h"
 
+#include "common/db/hilo_conexion.h"
+
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
@@ -27,6 +29,7 @@ Conexion::Conexion(ParametrosConexion parametros)
 }
 
 Conexion::~Conexion() {
+  hilo_.reset();  // queued work ends before the connection closes
   {
     QSqlDatabase db = QSqlDatabase::database(nombreQt_, false);
     if (db.isOpen()) db.close();
@@ -82,8 +85,21 @@ void Conexion::abrir() {
 
 bool Conexion::abierta() const { return bd().isOpen(); }
 
+HiloConexion& Conexion::hilo() {
+  if (!hilo_) hilo_ = std::make_unique<HiloConexion>();
+  return *hilo_;
+}
+
+void Conexion::completarPendiente() {
+  if (hilo_) hilo_->esperar();
+}
+
 void Conexion::cerrar() {
-  quitarPendiente();
+  // Work still queued ends before the connection does; its outcome no longer matters.
+  try {
+    completarPendiente();
+  } catch (...) {
+  }
   QSqlDatabase db = bd();
   if (db.isOpen()) db.close();
   nivelTransaccion_ = 0;
@@ -177,7 +193,12 @@ void Conexion::iniciarTransaccion() {
 
 void Conexion::confirmar() {
   if (nivelTransaccion_ <= 0) return;
-  completarPendiente();
+  try {
+    completarPendiente();
+  } catch (...) {
+    deshacer();  // what was queued failed: this unit cannot commit
+    throw;
+  }
   if (--nivelTransaccion_ > 0) return;
   QSqlDatabase db = bd();
   if (fallidaTransaccion_) {

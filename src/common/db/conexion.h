@@ -28,6 +28,7 @@ struct ParametrosConexion {
 };
 
 class Consulta;
+class HiloConexion;
 
 // One connection to one database; knows its engine and dialect. Not copyable; lives in the Contexto.
 // Every statement takes its values as bound parameters.
@@ -65,17 +66,12 @@ class Conexion {
   void deshacer();
   bool enTransaccion() const { return nivelTransaccion_ > 0; }
 
-  // A statement still on its way (a bulk batch sent without waiting): whatever uses the connection
-  // next completes it first, so several writers can share one connection and still overlap the
-  // server's work with their own. At most one at a time.
-  void ponerPendiente(std::function<void()> completar) { pendiente_ = std::move(completar); }
-  void quitarPendiente() { pendiente_ = nullptr; }
-  void completarPendiente() {
-    if (!pendiente_) return;
-    auto f = std::move(pendiente_);
-    pendiente_ = nullptr;
-    f();
-  }
+  // The connection's own thread for work sent without waiting (bulk batches on MariaDB): whatever
+  // uses the connection next waits for that work first and gets its failure, so several writers can
+  // share one connection and one transaction and still overlap the server's work with their own.
+  HiloConexion& hilo();
+  // Waits for the work queued on the connection's thread; rethrows its first failure.
+  void completarPendiente();
 
   QSqlDatabase bd() const;
   // Values as this engine must receive them (SQLite keeps dates as ISO text).
@@ -89,7 +85,7 @@ class Conexion {
   QString nombreQt_;
   int nivelTransaccion_ = 0;
   bool fallidaTransaccion_ = false;
-  std::function<void()> pendiente_;
+  std::unique_ptr<HiloConexion> hilo_;
 };
 
 // Forward-only result of a query; column names match without regard to case.

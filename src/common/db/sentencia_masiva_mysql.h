@@ -1,0 +1,57 @@
+#pragma once
+#include "common/db/error_bd.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class Conexion;
+
+// MariaDB's bulk path: one statement (a single-row INSERT, a DELETE by key) prepared once and
+// executed with arrays of values (column-wise array binding), so a batch of rows costs one round
+// trip and no SQL parsing. Values travel as text and the server converts them under its own rules
+// (strict mode refuses what does not fit, as a plain statement would).
+//
+// A batch is sent on the connection's own thread (Conexion::hilo()) and the caller goes on filling
+// the next one while the server stores it; at most a few batches are on their way, so memory stays
+// flat. Whatever uses the connection next waits for them first.
+class SentenciaMasivaMySQL {
+ public:
+  // What a refused batch does.
+  enum class SiFalla {
+    Lanzar,     // the failure is the caller's, at the next use of the connection
+    FilaAFila,  // under a savepoint it is undone and its rows go again one by one: only the bad ones stay out
+  };
+  // What the batches sent so far came to, since the last recoger().
+  struct Balance {
+    qint64 escritas = 0;
+    qint64 fallidas = 0;
+    std::vector<ErrorBD> errores;  // one per refused row
+  };
+
+  // True on a MySQL/MariaDB connection when the program was built with libmariadb.
+  static bool disponible(const Conexion& conexion);
+
+  // `enteros`: the parameters that always take whole numbers and go as such (the rest go as text).
+  SentenciaMasivaMySQL(Conexion& conexion, const QString& sql, int parametros, int filasPorLote, SiFalla siFalla,
+                       std::vector<bool> enteros = {});
+  ~SentenciaMasivaMySQL();
+  SentenciaMasivaMySQL(const SentenciaMasivaMySQL&) = delete;
+  SentenciaMasivaMySQL& operator=(const SentenciaMasivaMySQL&) = delete;
+
+  // Adds a row to the batch being built: one value per parameter (read now, not kept); a null
+  // pointer or an invalid QVariant stands for the column's default, a null QVariant for NULL. At
+  // most filasPorLote rows per batch.
+  void anadirFila(const QVariant* const* valores);
+  int filas() const;
+  // Sends the batch being built (under savepoints when `enTransaccion` and FilaAFila) and starts
+  // another; waits while too many are on their way. Throws a failure already known.
+  void enviar(bool enTransaccion);
+  Balance recoger();
+
+ private:
+  struct Estado;
+  Conexion& conexion_;
+  std::shared_ptr<Estado> e_;
+};
