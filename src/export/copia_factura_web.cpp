@@ -83,9 +83,9 @@ CopiaFacturaWeb::CopiaFacturaWeb(Conexion& web, ControlErrores& errores, const Q
 CopiaFacturaWeb::~CopiaFacturaWeb() = default;
 
 // The key is noted before its rows are queued, so the batch that carries them deletes it first.
-void CopiaFacturaWeb::impresion(const ClaveFactura& k, const FilaWeb& fila) {
+void CopiaFacturaWeb::impresion(const ClaveFactura& k, const QVariant* valores) {
   borrarImpresion_->anadir(k);
-  impresion_.anadir(fila);
+  impresion_.anadir(valores);
 }
 
 void CopiaFacturaWeb::lineas(const ClaveFactura& k, const std::vector<FilaWeb>& filas) {

@@ -26,10 +26,9 @@ class CopiaFacturaWeb {
                   const QStringList& columnasLineas);
   ~CopiaFacturaWeb();
 
-  FilaWeb nuevaImpresion() const { return impresion_.nuevaFila(); }
   FilaWeb nuevaLinea() const { return lineas_ ? lineas_->nuevaFila() : FilaWeb(); }
-  // The invoice's print row.
-  void impresion(const ClaveFactura& k, const FilaWeb& fila);
+  // The invoice's print row, a value for every print column.
+  void impresion(const ClaveFactura& k, const QVariant* valores);
   // The invoice's current lines (possibly none): its web lines are replaced by these.
   void lineas(const ClaveFactura& k, const std::vector<FilaWeb>& filas);
   void terminar();

@@ -80,22 +80,29 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
 
 CopiaTablaWeb::~CopiaTablaWeb() = default;
 
-void CopiaTablaWeb::anadir(const FilaWeb& fila) {
+// `valorDe(i)`: the value of column i, or null when the row leaves it to the web column's default.
+template <typename ValorDe>
+void CopiaTablaWeb::anadirValores(ValorDe valorDe) {
   if (masiva_) {
     // A column not set goes as "default" and the server fills it in.
-    for (size_t k = 0; k < presentes_.size(); ++k) {
-      const int i = presentes_[k];
-      filaMasiva_[k] = fila.puesto(i) ? &fila.valor(i) : nullptr;
-    }
+    for (size_t k = 0; k < presentes_.size(); ++k) filaMasiva_[k] = valorDe(presentes_[k]);
     masiva_->anadirFila(filaMasiva_.data());
     if (masiva_->filas() >= lote_) enviarLoteMasivo();
     return;
   }
   for (size_t k = 0; k < presentes_.size(); ++k) {
-    const int i = presentes_[k];
-    pendientes_.append(fila.puesto(i) ? fila.valor(i) : defectos_[k]);
+    const QVariant* v = valorDe(presentes_[k]);
+    pendientes_.append(v ? *v : defectos_[k]);
   }
   if (++filasPendientes_ >= lote_) escribirLote();
+}
+
+void CopiaTablaWeb::anadir(const FilaWeb& fila) {
+  anadirValores([&](int i) { return fila.puesto(i) ? &fila.valor(i) : nullptr; });
+}
+
+void CopiaTablaWeb::anadir(const QVariant* valores) {
+  anadirValores([valores](int i) { return &valores[i]; });
 }
 
 void CopiaTablaWeb::terminar() {

@@ -49,6 +49,8 @@ class CopiaTablaWeb {
   FilaWeb nuevaFila() const { return FilaWeb(int(columnas_.size())); }
   // Queues the row; writes a batch when one is full.
   void anadir(const FilaWeb& fila);
+  // The same for a row with a value for every column of the copy, in its order.
+  void anadir(const QVariant* valores);
   // Writes what is queued and waits until it is stored.
   void terminar();
   // Runs before each batch goes to the table (and once more in terminar()): what must reach the
@@ -60,6 +62,8 @@ class CopiaTablaWeb {
   qint64 fallidas() const { return fallidas_; }
 
  private:
+  template <typename ValorDe>
+  void anadirValores(ValorDe valorDe);
   void escribirLote();
   void escribirFilaAFila(int filas);
   void ejecutarLote(const QVariantList& valores, int filas);

@@ -124,14 +124,22 @@ ClaveFactura claveDe(const QVariant& empresa, const QVariant& anio, const QVaria
   return {empresa.toLongLong(), anio.toLongLong(), mes.toLongLong(), cliente.toLongLong(), numero.toLongLong()};
 }
 
-// The print rows, one per invoice (the first row the selection gives for it).
+// The print rows, one per invoice (the first row the selection gives for it), read ahead.
 class FuenteImpresion {
  public:
   FuenteImpresion(Conexion& e, const QString& sql, const QVariantList& valores)
       : columnas_(seleccion_impresion::columnas()) {
-    fuente_.emplace(e, sql, valores, columnas_);
+    std::vector<size_t> fechas;
     const auto& defs = tablas::facturas_imprimir::definicion().columnas;
-    for (const DefColumna& d : defs) fecha_.push_back(d.tipo == TipoColumna::DateTime || d.tipo == TipoColumna::Date);
+    for (size_t i = 0; i < defs.size(); ++i)
+      if (defs[i].tipo == TipoColumna::DateTime || defs[i].tipo == TipoColumna::Date) fechas.push_back(i);
+    // Dates are made on the reading thread, like the rest of the row.
+    auto preparar = [fechas](std::vector<QVariant>& fila) {
+      for (size_t i : fechas)
+        if (!fila[i].isNull()) fila[i] = forma::fechaHora(fila[i]);
+    };
+    // The widest source of the phase: read ahead while the web copy works.
+    fuente_.emplace(e, sql, valores, columnas_, FuenteEmpresa::Lectura::Adelantada, preparar);
     auto pos = [&](const char* n) { return int(columnas_.indexOf(QString::fromUtf8(n))); };
     kEmpresa_ = pos("Empresa");
     kAnio_ = pos("AñoLectura");
@@ -140,15 +148,12 @@ class FuenteImpresion {
     kNumero_ = pos("NumFacturaGrafico");
     avanzar();
   }
-  // The invoice's print row into `fila`; false when the selection has none for it.
-  bool de(const ClaveFactura& k, FilaWeb& fila) {
+  // The invoice's print row, every column in the selection's order; null when the selection has
+  // none for it. Valid until the next call.
+  const QVariant* de(const ClaveFactura& k) {
     while (hay_ && clave_ < k) avanzar();
-    if (!hay_ || !(clave_ == k)) return false;
-    for (int i = 0; i < int(columnas_.size()); ++i) {
-      const QVariant& v = (*fuente_)[i];
-      fila.poner(i, fecha_[size_t(i)] && !v.isNull() ? forma::fechaHora(v) : v);
-    }
-    return true;
+    if (!hay_ || !(clave_ == k)) return nullptr;
+    return fuente_->fila();
   }
 
  private:
@@ -161,7 +166,6 @@ class FuenteImpresion {
   }
   QStringList columnas_;
   std::optional<FuenteEmpresa> fuente_;
-  std::vector<bool> fecha_;
   int kEmpresa_ = 0, kAnio_ = 0, kMes_ = 0, kCliente_ = 0, kNumero_ = 0;
   bool hay_ = false;
   ClaveFactura clave_;
@@ -283,7 +287,6 @@ void ExportarFacturasInformacion(EjecucionExportacion& x) {
     CopiaTablaWeb resumenes(web, QStringLiteral("FacturasPDF"), resumen::columnas(), errores);
     CopiaFacturaWeb copia(web, errores, seleccion_impresion::columnas(), lineas ? lineas->publicadas() : QStringList());
     FilaWeb fila = resumenes.nuevaFila();
-    FilaWeb impresion = copia.nuevaImpresion();
     const FilaWeb modeloLinea = copia.nuevaLinea();
     std::vector<FilaWeb> filasLineas;
     qint64 n = 0;
@@ -304,9 +307,9 @@ void ExportarFacturasInformacion(EjecucionExportacion& x) {
       mapearResumen(facturas, cargos, fila);
       resumenes.anadir(fila);
       if (impresiones) {
-        bool hay = false;
-        if (!errores.paso([&] { hay = impresiones->de(k, impresion); })) impresiones.reset();
-        else if (hay) copia.impresion(k, impresion);
+        const QVariant* impresion = nullptr;
+        if (!errores.paso([&] { impresion = impresiones->de(k); })) impresiones.reset();
+        else if (impresion) copia.impresion(k, impresion);
       }
       if (conLineas) copia.lineas(k, filasLineas);
       x.progreso.avance(++n);

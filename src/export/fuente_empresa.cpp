@@ -2,6 +2,11 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 QSet<QString> columnasTabla(Conexion& conexion, const QString& tabla) {
   Consulta c = conexion.consulta(QStringLiteral("SELECT * FROM ") + conexion.citar(tabla) + QStringLiteral(" WHERE 1=0"));
@@ -21,20 +26,177 @@ QString listaSeleccion(const Conexion& conexion, const QString& alias, const QSt
   return r.join(QStringLiteral(", "));
 }
 
+// The read-ahead thread: opens its own connection, runs the query there and hands the rows over in
+// blocks.
+class FuenteEmpresa::Lector {
+ public:
+  using Bloque = std::vector<std::vector<QVariant>>;
+
+  Lector(const ParametrosConexion& parametros, const QString& sql, const QVariantList& valores,
+         const QStringList& columnas, const Preparar& preparar) {
+    hilo_ = std::thread([=, this] { leer(parametros, sql, valores, columnas, preparar); });
+    std::unique_lock l(m_);
+    cambio_.wait(l, [&] { return abierto_ || fin_; });
+  }
+  ~Lector() {
+    {
+      std::lock_guard g(m_);
+      parar_ = true;
+    }
+    cambio_.notify_all();
+    hilo_.join();
+  }
+  // The second connection could not be opened: read directly instead.
+  bool sinConexion() const { return sinConexion_; }
+  // The query's own failure, if it did not run.
+  std::exception_ptr falloAlAbrir() {
+    std::lock_guard g(m_);
+    return abierto_ ? nullptr : fallo_;
+  }
+  // The next block; empty at the end (the reader's failure, if any, is thrown).
+  Bloque siguiente() {
+    std::unique_lock l(m_);
+    cambio_.wait(l, [&] { return !bloques_.empty() || fin_; });
+    if (!bloques_.empty()) {
+      Bloque b = std::move(bloques_.front());
+      bloques_.pop_front();
+      l.unlock();
+      cambio_.notify_all();
+      return b;
+    }
+    if (fallo_) std::rethrow_exception(std::exchange(fallo_, nullptr));
+    return {};
+  }
+  // A block the caller is done with: its values are released, and its rows reused, on the reader's
+  // thread (where they were allocated).
+  void devolver(Bloque&& b) {
+    if (b.empty()) return;
+    std::lock_guard g(m_);
+    if (devueltos_.size() < bloquesEnEspera) devueltos_.push_back(std::move(b));
+  }
+
+ private:
+  static constexpr size_t filasPorBloque = 64;
+  static constexpr size_t bloquesEnEspera = 4;
+
+  Bloque reutilizado() {
+    std::lock_guard g(m_);
+    if (devueltos_.empty()) return {};
+    Bloque b = std::move(devueltos_.back());
+    devueltos_.pop_back();
+    return b;
+  }
+
+  void leer(const ParametrosConexion& parametros, const QString& sql, const QVariantList& valores,
+            const QStringList& columnas, const Preparar& preparar) {
+    try {
+      std::optional<Conexion> c;
+      try {
+        ParametrosConexion p = parametros;
+        p.crearSiFalta = false;  // the same database or none
+        c.emplace(p);
+        c->abrir();
+      } catch (const ErrorBD&) {
+        sinConexion_ = true;
+        terminar({});
+        return;
+      }
+      FuenteEmpresa f(*c, sql, valores, columnas, Lectura::Directa, preparar);
+      {
+        std::lock_guard g(m_);
+        abierto_ = true;
+      }
+      cambio_.notify_all();
+      Bloque b = reutilizado();
+      size_t n = 0;
+      while (f.siguiente()) {
+        if (n == b.size()) b.emplace_back(columnas.size());
+        b[n++].swap(f.fila_);  // the source reads the next row over a used one
+        if (n < filasPorBloque) continue;
+        if (!entregar(std::move(b))) return terminar({});
+        b = reutilizado();
+        n = 0;
+      }
+      b.resize(n);
+      if (n > 0 && !entregar(std::move(b))) return terminar({});
+      terminar({});
+    } catch (...) {
+      terminar(std::current_exception());
+    }
+  }
+  bool entregar(Bloque&& b) {
+    std::unique_lock l(m_);
+    cambio_.wait(l, [&] { return bloques_.size() < bloquesEnEspera || parar_; });
+    if (parar_) return false;
+    bloques_.push_back(std::move(b));
+    l.unlock();
+    cambio_.notify_all();
+    return true;
+  }
+  void terminar(std::exception_ptr e) {
+    {
+      std::lock_guard g(m_);
+      fallo_ = e;
+      fin_ = true;
+    }
+    cambio_.notify_all();
+  }
+
+  std::mutex m_;
+  std::condition_variable cambio_;
+  std::deque<Bloque> bloques_;
+  std::vector<Bloque> devueltos_;
+  bool abierto_ = false, fin_ = false, parar_ = false;
+  std::atomic<bool> sinConexion_ = false;
+  std::exception_ptr fallo_;
+  std::thread hilo_;
+};
+
 FuenteEmpresa::FuenteEmpresa(Conexion& conexion, const QString& sql, const QVariantList& valores,
-                             const QStringList& columnas)
-    : conexion_(&conexion), consulta_(conexion.consulta(sql, valores)), fila_(size_t(columnas.size())) {
-  const QSqlRecord registro = consulta_.qt().record();
+                             const QStringList& columnas, Lectura lectura, Preparar preparar)
+    : conexion_(&conexion), fila_(size_t(columnas.size())), preparar_(std::move(preparar)) {
+  if (lectura == Lectura::Adelantada) {
+    lector_ = std::make_unique<Lector>(conexion.parametros(), sql, valores, columnas, preparar_);
+    if (!lector_->sinConexion()) {
+      if (std::exception_ptr e = lector_->falloAlAbrir()) {
+        lector_.reset();
+        std::rethrow_exception(e);
+      }
+      return;
+    }
+    lector_.reset();
+  }
+  abrir(sql, valores, columnas);
+}
+
+FuenteEmpresa::~FuenteEmpresa() = default;
+
+void FuenteEmpresa::abrir(const QString& sql, const QVariantList& valores, const QStringList& columnas) {
+  consulta_.emplace(conexion_->consulta(sql, valores));
+  const QSqlRecord registro = consulta_->qt().record();
   indices_.reserve(size_t(columnas.size()));
   for (const QString& c : columnas) indices_.push_back(registro.indexOf(c));
 }
 
 bool FuenteEmpresa::siguiente() {
-  if (!consulta_.siguiente()) {
+  if (!lector_) return leer();
+  if (pos_ >= bloque_.size()) {
+    lector_->devolver(std::move(bloque_));
+    bloque_ = lector_->siguiente();
+    pos_ = 0;
+    if (bloque_.empty()) return false;
+  }
+  fila_.swap(bloque_[pos_++]);
+  return true;
+}
+
+bool FuenteEmpresa::leer() {
+  if (!consulta_->siguiente()) {
     // A read that fails part way must not pass for the end of the rows.
-    if (consulta_.qt().lastError().isValid()) throw ErrorBD::desde(conexion_->motor(), consulta_.qt().lastError());
+    if (consulta_->qt().lastError().isValid()) throw ErrorBD::desde(conexion_->motor(), consulta_->qt().lastError());
     return false;
   }
-  for (size_t i = 0; i < indices_.size(); ++i) fila_[i] = indices_[i] < 0 ? QVariant() : consulta_.valor(indices_[i]);
+  for (size_t i = 0; i < indices_.size(); ++i) fila_[i] = indices_[i] < 0 ? QVariant() : consulta_->valor(indices_[i]);
+  if (preparar_) preparar_(fila_);
   return true;
 }

@@ -4,6 +4,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // Column names of a table as the engine reports them, lower-cased (names match without case).
@@ -16,15 +19,38 @@ QString listaSeleccion(const Conexion& conexion, const QString& alias, const QSt
 // A forward-only source over the company database. The wanted columns are resolved once by name;
 // a column the query does not return reads as an invalid QVariant (a read that failed), which the
 // field forms treat as "not set".
+//
+// Read ahead, the rows are fetched and converted (`preparar`, on every row) on a thread of the
+// source's own, over a connection of its own to the same database, while the caller writes the
+// last ones; a few hundred rows wait at most, and their values are released on that thread too.
+// The query runs (and fails) in the constructor either way. When the second connection cannot be
+// opened the source reads directly.
 class FuenteEmpresa {
  public:
-  FuenteEmpresa(Conexion& conexion, const QString& sql, const QVariantList& valores, const QStringList& columnas);
+  enum class Lectura { Directa, Adelantada };
+  using Preparar = std::function<void(std::vector<QVariant>&)>;
+  FuenteEmpresa(Conexion& conexion, const QString& sql, const QVariantList& valores, const QStringList& columnas,
+                Lectura lectura = Lectura::Directa, Preparar preparar = {});
+  ~FuenteEmpresa();
+  FuenteEmpresa(const FuenteEmpresa&) = delete;
+  FuenteEmpresa& operator=(const FuenteEmpresa&) = delete;
+  // Throws ErrorBD when the read fails part way.
   bool siguiente();
   const QVariant& operator[](int i) const { return fila_[size_t(i)]; }
+  // The row's values, in the order of the wanted columns.
+  const QVariant* fila() const { return fila_.data(); }
 
  private:
+  class Lector;
+  void abrir(const QString& sql, const QVariantList& valores, const QStringList& columnas);
+  bool leer();
+
   Conexion* conexion_;
-  Consulta consulta_;
+  std::optional<Consulta> consulta_;
   std::vector<int> indices_;
   std::vector<QVariant> fila_;
+  Preparar preparar_;
+  std::unique_ptr<Lector> lector_;
+  std::vector<std::vector<QVariant>> bloque_;  // rows handed over by the reader
+  size_t pos_ = 0;
 };
