@@ -34,7 +34,7 @@ class CopiaFacturaWeb::Borrado {
     valores_.resize(size_t(parametros));
     if (SentenciaMasivaMySQL::disponible(web)) {
       masiva_ = std::make_unique<SentenciaMasivaMySQL>(web, sql, parametros, 1, SentenciaMasivaMySQL::SiFalla::Lanzar,
-                                                       std::vector<bool>(size_t(parametros), true));
+                                                       std::vector(size_t(parametros), SentenciaMasivaMySQL::Tipo::Entero));
       for (const QVariant& v : valores_) punteros_.push_back(&v);
     } else {
       sentencia_ = std::make_unique<Sentencia>(web, sql);

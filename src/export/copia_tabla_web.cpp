@@ -23,6 +23,27 @@ QVariant literalSql(QString t) {
   if (ok) return d;
   return {};  // an expression: the copy cannot compute it
 }
+
+// How the bulk path sends each column, after the web column's type: numbers as numbers to numeric
+// columns (the ones whose text the server would read as that same number), the rest as text.
+std::vector<SentenciaMasivaMySQL::Tipo> tiposBulk(Conexion& web, const QString& tabla, const QStringList& nombres) {
+  using Tipo = SentenciaMasivaMySQL::Tipo;
+  const QStringList enteros{QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint"),
+                            QStringLiteral("int"), QStringLiteral("bigint")};
+  const QStringList reales{QStringLiteral("float"), QStringLiteral("double"), QStringLiteral("real")};
+  QHash<QString, Tipo> porNombre;
+  Consulta c = web.consulta(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
+                                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                            {tabla});
+  while (c.siguiente()) {
+    const QString t = c.valor(1).toString().toLower();
+    porNombre.insert(c.valor(0).toString().toLower(),
+                     enteros.contains(t) ? Tipo::Entero : reales.contains(t) ? Tipo::Real : Tipo::Texto);
+  }
+  std::vector<Tipo> r;
+  for (const QString& n : nombres) r.push_back(porNombre.value(n.toLower(), Tipo::Texto));
+  return r;
+}
 }  // namespace
 
 QHash<QString, QVariant> valoresPorDefecto(Conexion& conexion, const QString& tabla) {
@@ -67,7 +88,8 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
   if (SentenciaMasivaMySQL::disponible(web)) {
     lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : 1000;
     masiva_ = std::make_unique<SentenciaMasivaMySQL>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1),
-                                                     int(nombres.size()), lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila);
+                                                     int(nombres.size()), lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila,
+                                                     tiposBulk(web, tabla, nombres));
     filaMasiva_.resize(presentes_.size());
   } else {
     lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres.size()));

@@ -2,6 +2,7 @@
 #include "bd_prueba.h"
 #include "common/db/conexion.h"
 #include "common/db/hilo_conexion.h"
+#include "common/db/sentencia_masiva_mysql.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <thread>
 
 Q_DECLARE_METATYPE(CategoriaError)
@@ -210,6 +212,57 @@ class PruebaBD : public QObject {
       });
     }  // the rollback waits for it too
     QVERIFY(hecho);
+  }
+
+  // Numbers bound as numbers store exactly what their text would, and a batch column that also gets
+  // text, a fraction for an integer or a value out of range falls back to the text rules: the same
+  // rows through both bindings leave the same table and the same refusals.
+  void numerosComoTexto() {
+    if (!prueba::hayMariaDB()) QSKIP("Sin servidor MariaDB (ejecute scripts/test)");
+    std::unique_ptr<Conexion> c = prueba::mariadb(QStringLiteral("numeros"));
+    bases_ << c->parametros().baseDatos;
+    for (const char* t : {"A", "B"})
+      c->ejecutar(QStringLiteral("CREATE TABLE %1 (id int NOT NULL, i int, f float, d double, v varchar(30), "
+                                 "n int DEFAULT 9)").arg(QLatin1String(t)));
+    const QVariant nulo = QVariant(QMetaType(QMetaType::Double));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QList<QVariantList> filas{
+        {1, 1, 0.1, 1.0 / 3, QStringLiteral("x"), 1},
+        {2, qlonglong(5), qlonglong(7), 1e-7, 12.75, true},
+        {3, true, 123456789.123, -0.0, QStringLiteral("y"), QVariant()},
+        {4, nulo, nulo, 1e300, nulo, nulo},
+        // a fraction for the integer, text for the float: the rest of their batch goes as text
+        {5, 2.5, QStringLiteral("7.25"), 2.0, QStringLiteral("z"), 3},
+        {6, 8, 0.5, -12.5, QStringLiteral("w"), qlonglong(99999999999)},  // out of range: refused
+        {7, QStringLiteral("abc"), 1.5, 1.0, QStringLiteral("v"), 4},    // not a number: refused
+        {8, 9, 2.5, nan, QStringLiteral("u"), 5},
+        {9, qlonglong(-7), float(0.3f), 4.0, QStringLiteral("t"), 6},
+    };
+    auto escribir = [&](const QString& tabla, std::vector<SentenciaMasivaMySQL::Tipo> tipos) {
+      Transaccion t(*c);
+      SentenciaMasivaMySQL s(*c, QStringLiteral("INSERT INTO %1 (id, i, f, d, v, n) VALUES (?, ?, ?, ?, ?, ?)").arg(tabla), 6,
+                             4, SentenciaMasivaMySQL::SiFalla::FilaAFila, std::move(tipos));
+      for (const QVariantList& f : filas) {
+        std::vector<const QVariant*> p;
+        for (const QVariant& v : f) p.push_back(&v);
+        s.anadirFila(p.data());
+        if (s.filas() == 4) s.enviar(true);
+      }
+      s.enviar(true);
+      c->completarPendiente();
+      t.confirmar();
+      return s.recoger();
+    };
+    using T = SentenciaMasivaMySQL::Tipo;
+    const auto a = escribir(QStringLiteral("A"), {T::Entero, T::Entero, T::Real, T::Real, T::Texto, T::Entero});
+    const auto b = escribir(QStringLiteral("B"), {});
+    QCOMPARE(a.escritas, b.escritas);
+    QCOMPARE(a.fallidas, b.fallidas);
+    QVERIFY(a.fallidas >= 2);
+    QCOMPARE(c->valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM A EXCEPT SELECT * FROM B) x")).toInt(), 0);
+    QCOMPARE(c->valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM B EXCEPT SELECT * FROM A) x")).toInt(), 0);
+    QCOMPARE(c->contarFilas(QStringLiteral("A")), a.escritas);
+    QCOMPARE(c->valor(QStringLiteral("SELECT n FROM A WHERE id = 3")).toInt(), 9);  // left to the default
   }
 
   void ficheroSqliteQueFaltaNoSeCrea() {

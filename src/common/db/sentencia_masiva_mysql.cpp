@@ -11,6 +11,8 @@
 #include <QSqlDriver>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -26,9 +28,12 @@ struct Lote {
   std::vector<unsigned long> longitudes;
   std::vector<char> indicadores;
   std::vector<char*> punteros;
-  std::vector<long long> enteros;  // the values of whole-number parameters
+  std::vector<std::uint64_t> numeros;  // values that go as numbers: a long long or a double each
+  std::vector<char> formas;            // per parameter in this batch: 0 not yet known, 1 numbers, 2 text
   int filas = 0;
 };
+
+enum : char { Indefinida = 0, Numeros = 1, Textos = 2 };
 
 MYSQL* manejador(const Conexion& c) {
   const QVariant h = c.bd().driver()->handle();
@@ -101,6 +106,34 @@ void anadirFecha(Escritor& w, const QDate& d) {
   anadirCifras(w, d.day(), 2);
 }
 
+// The value as a number for a numeric parameter; false when it must go as text.
+bool comoNumero(const QVariant& v, SentenciaMasivaMySQL::Tipo tipo, std::uint64_t& bits) {
+  using Tipo = SentenciaMasivaMySQL::Tipo;
+  long long entero = 0;
+  double real = 0;
+  switch (v.typeId()) {
+    case QMetaType::Int: entero = *static_cast<const int*>(v.constData()); break;
+    case QMetaType::UInt: entero = *static_cast<const uint*>(v.constData()); break;
+    case QMetaType::LongLong: entero = *static_cast<const qlonglong*>(v.constData()); break;
+    case QMetaType::Bool: entero = v.toBool() ? 1 : 0; break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      if (tipo != Tipo::Real) return false;  // an integer column converts a fraction its own way
+      real = v.toDouble();
+      if (!std::isfinite(real)) return false;
+      std::memcpy(&bits, &real, sizeof bits);
+      return true;
+    default: return false;
+  }
+  if (tipo == Tipo::Real) {
+    real = double(entero);
+    std::memcpy(&bits, &real, sizeof bits);
+  } else {
+    std::memcpy(&bits, &entero, sizeof bits);
+  }
+  return true;
+}
+
 // The value as the text the server reads back into the column's type.
 void anadirTexto(Escritor& w, const QVariant& v) {
   switch (v.typeId()) {
@@ -134,7 +167,7 @@ struct SentenciaMasivaMySQL::Estado {
   int columnas = 0;
   int capacidad = 1;
   SiFalla siFalla = SiFalla::Lanzar;
-  std::vector<bool> enteros;          // parameters that go as whole numbers, not text
+  std::vector<Tipo> tipos;            // per parameter
   std::unique_ptr<Lote> actual;       // the batch being built (caller's thread only)
   std::vector<MYSQL_BIND> enlaces;    // the connection's thread only
 
@@ -160,6 +193,26 @@ struct SentenciaMasivaMySQL::Estado {
     throw ErrorBD(ErrorBD::categorizar(Motor::MySQL, codigo, t), t, codigo, QString::fromLatin1(texto));
   }
 
+  // The column's first `filas` rows of the batch, numbers so far, go as text like the rest of it.
+  void numerosATexto(Lote& l, int c, int filas) const {
+    Escritor w(l);
+    for (int r = 0; r < filas; ++r) {
+      const size_t k = size_t(c) * size_t(capacidad) + size_t(r);
+      if (l.indicadores[k] != char(STMT_INDICATOR_NONE)) continue;
+      l.inicios[k] = qsizetype(l.usados);
+      if (tipos[size_t(c)] == Tipo::Real) {
+        double d;
+        std::memcpy(&d, &l.numeros[k], sizeof d);
+        anadirNumero(w, d);
+      } else {
+        long long n;
+        std::memcpy(&n, &l.numeros[k], sizeof n);
+        anadirNumero(w, n);
+      }
+      l.longitudes[k] = (unsigned long)(l.usados - size_t(l.inicios[k]));
+    }
+  }
+
   // Binds `filas` rows of the batch starting at row `desde`.
   void enlazar(Lote& l, int desde, int filas) {
     char* base = l.bytes.data();
@@ -168,9 +221,9 @@ struct SentenciaMasivaMySQL::Estado {
       MYSQL_BIND& b = enlaces[size_t(c)];
       std::memset(&b, 0, sizeof b);
       b.u.indicator = &l.indicadores[k];
-      if (enteros[size_t(c)]) {
-        b.buffer_type = MYSQL_TYPE_LONGLONG;
-        b.buffer = &l.enteros[k];
+      if (l.formas[size_t(c)] == Numeros) {
+        b.buffer_type = tipos[size_t(c)] == Tipo::Real ? MYSQL_TYPE_DOUBLE : MYSQL_TYPE_LONGLONG;
+        b.buffer = &l.numeros[k];
         continue;
       }
       b.buffer_type = MYSQL_TYPE_STRING;
@@ -229,7 +282,7 @@ constexpr int lotesPorSentencia = 3;  // one being built, two on their way
 bool SentenciaMasivaMySQL::disponible(const Conexion& c) { return c.motor() == Motor::MySQL && manejador(c); }
 
 SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString& sql, int parametros, int filasPorLote,
-                                           SiFalla siFalla, std::vector<bool> enteros)
+                                           SiFalla siFalla, std::vector<Tipo> tipos)
     : conexion_(c), e_(std::make_shared<Estado>()) {
   c.comprobarAbierta(sql);
   c.completarPendiente();
@@ -240,8 +293,9 @@ SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString& sql, int 
   e.columnas = parametros;
   e.capacidad = std::max(1, filasPorLote);
   e.siFalla = siFalla;
-  e.enteros = std::move(enteros);
-  e.enteros.resize(size_t(parametros), false);
+  e.tipos = std::move(tipos);
+  e.tipos.resize(size_t(parametros), Tipo::Texto);
+  const bool numeros = std::any_of(e.tipos.begin(), e.tipos.end(), [](Tipo t) { return t != Tipo::Texto; });
   e.stmt = mysql_stmt_init(e.mysql);
   if (!e.stmt) throw ErrorBD(CategoriaError::Otra, QStringLiteral("Sin memoria para la sentencia"), {}, sql);
   const QByteArray texto = sql.toUtf8();
@@ -254,7 +308,8 @@ SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString& sql, int 
     l->longitudes.assign(total, 0);
     l->indicadores.assign(total, char(STMT_INDICATOR_NONE));
     l->punteros.assign(total, nullptr);
-    if (std::find(e.enteros.begin(), e.enteros.end(), true) != e.enteros.end()) l->enteros.assign(total, 0);
+    if (numeros) l->numeros.assign(total, 0);
+    l->formas.assign(size_t(e.columnas), Indefinida);
     if (i == 0) e.actual = std::move(l);
     else e.libres.push_back(std::move(l));
   }
@@ -283,11 +338,16 @@ void SentenciaMasivaMySQL::anadirFila(const QVariant* const* valores) {
       l.indicadores[k] = char(STMT_INDICATOR_DEFAULT);
     } else if (v->isNull()) {
       l.indicadores[k] = char(STMT_INDICATOR_NULL);
-    } else if (d.enteros[size_t(c)]) {
-      l.indicadores[k] = char(STMT_INDICATOR_NONE);
-      l.enteros[k] = v->toLongLong();
     } else {
       l.indicadores[k] = char(STMT_INDICATOR_NONE);
+      char& forma = l.formas[size_t(c)];
+      const Tipo tipo = d.tipos[size_t(c)];
+      if (forma != Textos && tipo != Tipo::Texto && comoNumero(*v, tipo, l.numeros[k])) {
+        forma = Numeros;
+        continue;
+      }
+      if (forma == Numeros) d.numerosATexto(l, c, r);
+      forma = Textos;
       l.inicios[k] = qsizetype(l.usados);
       anadirTexto(w, *v);
       l.longitudes[k] = (unsigned long)(l.usados - size_t(l.inicios[k]));
@@ -314,6 +374,7 @@ void SentenciaMasivaMySQL::enviar(bool enTransaccion) {
     e.libres.pop_back();
     e.actual->filas = 0;
     e.actual->usados = 0;
+    std::fill(e.actual->formas.begin(), e.actual->formas.end(), Indefinida);
   };
   try {
     conexion_.hilo().encolar([e = e_, lote = std::move(lote), enTransaccion] { e->ejecutar(*lote, enTransaccion); });
@@ -333,7 +394,7 @@ SentenciaMasivaMySQL::Balance SentenciaMasivaMySQL::recoger() {
 
 struct SentenciaMasivaMySQL::Estado {};
 bool SentenciaMasivaMySQL::disponible(const Conexion&) { return false; }
-SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString&, int, int, SiFalla, std::vector<bool>)
+SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString&, int, int, SiFalla, std::vector<Tipo>)
     : conexion_(c) {
   throw ErrorBD(CategoriaError::Otra, QStringLiteral("Programa compilado sin libmariadb"));
 }

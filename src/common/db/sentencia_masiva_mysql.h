@@ -11,13 +11,21 @@ class Conexion;
 // MariaDB's bulk path: one statement (a single-row INSERT, a DELETE by key) prepared once and
 // executed with arrays of values (column-wise array binding), so a batch of rows costs one round
 // trip and no SQL parsing. Values travel as text and the server converts them under its own rules
-// (strict mode refuses what does not fit, as a plain statement would).
+// (strict mode refuses what does not fit, as a plain statement would); numbers bound for a numeric
+// column travel as numbers, which the server stores without parsing them, unless the batch gives
+// that column something else, when the whole batch column goes as text.
 //
 // A batch is sent on the connection's own thread (Conexion::hilo()) and the caller goes on filling
 // the next one while the server stores it; at most a few batches are on their way, so memory stays
 // flat. Whatever uses the connection next waits for them first.
 class SentenciaMasivaMySQL {
  public:
+  // How a parameter's values travel.
+  enum class Tipo {
+    Texto,
+    Entero,  // an integer column: whole numbers go as such
+    Real,    // a float or double column: numbers go as doubles
+  };
   // What a refused batch does.
   enum class SiFalla {
     Lanzar,     // the failure is the caller's, at the next use of the connection
@@ -33,9 +41,9 @@ class SentenciaMasivaMySQL {
   // True on a MySQL/MariaDB connection when the program was built with libmariadb.
   static bool disponible(const Conexion& conexion);
 
-  // `enteros`: the parameters that always take whole numbers and go as such (the rest go as text).
+  // `tipos`: one per parameter (missing ones are Texto).
   SentenciaMasivaMySQL(Conexion& conexion, const QString& sql, int parametros, int filasPorLote, SiFalla siFalla,
-                       std::vector<bool> enteros = {});
+                       std::vector<Tipo> tipos = {});
   ~SentenciaMasivaMySQL();
   SentenciaMasivaMySQL(const SentenciaMasivaMySQL&) = delete;
   SentenciaMasivaMySQL& operator=(const SentenciaMasivaMySQL&) = delete;
