@@ -16,7 +16,12 @@ HiloConexion::~HiloConexion() {
 void HiloConexion::relanzar(std::unique_lock<std::mutex>& l) {
   if (!fallo_) return;
   std::exception_ptr e = std::exchange(fallo_, nullptr);
+  // What is still queued came after the failure: it never runs, and what it holds goes back.
+  std::deque<std::function<void()>> saltados;
+  saltados.swap(cola_);
   l.unlock();
+  hayHueco_.notify_all();
+  saltados.clear();
   std::rethrow_exception(e);
 }
 
