@@ -124,6 +124,20 @@ ClaveFactura claveDe(const QVariant& empresa, const QVariant& anio, const QVaria
   return {empresa.toLongLong(), anio.toLongLong(), mes.toLongLong(), cliente.toLongLong(), numero.toLongLong()};
 }
 
+// Where a source's invoice key columns are: the company, then the source's own names for year,
+// period, customer and number; `pos` gives a column's position by name.
+struct PosicionesClave {
+  template <typename Pos>
+  PosicionesClave(Pos pos, const char* anio, const char* mes, const char* cliente, const char* numero)
+      : k{pos("Empresa"), pos(anio), pos(mes), pos(cliente), pos(numero)} {}
+  // The key of the row whose values `valor(posición)` gives.
+  template <typename Valor>
+  ClaveFactura de(Valor valor) const {
+    return claveDe(valor(k[0]), valor(k[1]), valor(k[2]), valor(k[3]), valor(k[4]));
+  }
+  int k[5];
+};
+
 // The print rows, one per invoice (the first row the selection gives for it), read ahead.
 class FuenteImpresion {
  public:
@@ -140,12 +154,6 @@ class FuenteImpresion {
     };
     // The widest source of the phase: read ahead while the web copy works.
     fuente_.emplace(e, sql, valores, columnas_, FuenteEmpresa::Lectura::Adelantada, preparar);
-    auto pos = [&](const char* n) { return int(columnas_.indexOf(QString::fromUtf8(n))); };
-    kEmpresa_ = pos("Empresa");
-    kAnio_ = pos("AñoLectura");
-    kMes_ = pos("bimLectura");
-    kCliente_ = pos("CodAbonadoGrafico");
-    kNumero_ = pos("NumFacturaGrafico");
     avanzar();
   }
   // The invoice's print row, every column in the selection's order; null when the selection has
@@ -160,13 +168,13 @@ class FuenteImpresion {
   void avanzar() {
     hay_ = fuente_->siguiente();
     if (hay_) {
-      const FuenteEmpresa& f = *fuente_;
-      clave_ = claveDe(f[kEmpresa_], f[kAnio_], f[kMes_], f[kCliente_], f[kNumero_]);
+      clave_ = posClave_.de([&](int i) -> const QVariant& { return (*fuente_)[i]; });
     }
   }
   QStringList columnas_;
+  PosicionesClave posClave_{[&](const char* n) { return int(columnas_.indexOf(QString::fromUtf8(n))); }, "AñoLectura",
+                            "bimLectura", "CodAbonadoGrafico", "NumFacturaGrafico"};
   std::optional<FuenteEmpresa> fuente_;
-  int kEmpresa_ = 0, kAnio_ = 0, kMes_ = 0, kCliente_ = 0, kNumero_ = 0;
   bool hay_ = false;
   ClaveFactura clave_;
 };
@@ -183,13 +191,9 @@ class FuenteLineas {
       publicadas_ << n;
       posiciones_.push_back(i);
     }
-    auto pos = [&](const char* n) { return r.indexOf(QString::fromUtf8(n)); };
-    kEmpresa_ = pos("Empresa");
-    kAnio_ = pos("Año");
-    kMes_ = pos("Mes");
-    kCliente_ = pos("CodAbonado");
-    kNumero_ = pos("NumFactura");
-    kImporte_ = pos("Importe");
+    posClave_.emplace([&](const char* n) { return r.indexOf(QString::fromUtf8(n)); }, "Año", "Mes", "CodAbonado",
+                      "NumFactura");
+    kImporte_ = r.indexOf(QStringLiteral("Importe"));
     avanzar();
   }
   const QStringList& publicadas() const { return publicadas_; }
@@ -215,14 +219,14 @@ class FuenteLineas {
       if (consulta_.qt().lastError().isValid()) throw ErrorBD::desde(e_.motor(), consulta_.qt().lastError());
       return;
     }
-    clave_ = claveDe(consulta_.valor(kEmpresa_), consulta_.valor(kAnio_), consulta_.valor(kMes_),
-                     consulta_.valor(kCliente_), consulta_.valor(kNumero_));
+    clave_ = posClave_->de([&](int i) { return consulta_.valor(i); });
   }
   Consulta consulta_;
   Conexion& e_;
   QStringList publicadas_;
   std::vector<int> posiciones_;
-  int kEmpresa_ = -1, kAnio_ = -1, kMes_ = -1, kCliente_ = -1, kNumero_ = -1, kImporte_ = -1;
+  std::optional<PosicionesClave> posClave_;
+  int kImporte_ = -1;
   bool hay_ = false;
   ClaveFactura clave_;
 };
