@@ -15,8 +15,8 @@ void ignorar(F&& f) {
   }
 }
 
-Motor leerMotor(Configuracion& c, const QString& seccion, Motor porDefecto) {
-  const QString t = LeerIni(c.FicheroIni, seccion, QStringLiteral("MOTOR"), QString());
+Motor leerMotor(Configuracion& c, const FicheroIni& ini, const QString& seccion, Motor porDefecto) {
+  const QString t = ini.leer(seccion, QStringLiteral("MOTOR"), QString());
   if (t.isEmpty()) return porDefecto;
   const Motor m = motorDesdeTexto(t, porDefecto);
   if (nombreMotor(m) != t.trimmed().toLower() && t.trimmed().toLower() != QLatin1String("mariadb") &&
@@ -24,6 +24,22 @@ Motor leerMotor(Configuracion& c, const QString& seccion, Motor porDefecto) {
     c.avisos << QStringLiteral("El valor MOTOR=%1 de la sección [%2] no es válido (sqlserver, mysql o sqlite); se usa %3.")
                     .arg(t, seccion, nombreMotor(porDefecto));
   return m;
+}
+
+// A value of a connection text in the OLE DB form ("Provider=…;Data Source=…"): as it is, unless a
+// ";", a leading quote or an outer blank would change the string; then in double quotes, doubled inside.
+QString valorOleDb(const QString& v) {
+  const bool citar = v.contains(QLatin1Char(';')) || v.startsWith(QLatin1Char('"')) || v.startsWith(QLatin1Char('\'')) ||
+                     v != v.trimmed();
+  if (!citar) return v;
+  return QLatin1Char('"') + QString(v).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// The same for the ODBC form ("Driver={…};Server=…"): braces, "}" doubled.
+QString valorCadenaOdbc(const QString& v) {
+  const bool citar = v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('{')) || v.contains(QLatin1Char('}')) ||
+                     v != v.trimmed();
+  return citar ? valorOdbc(v) : v;
 }
 
 // SQLite paths may be relative to the program folder.
@@ -55,8 +71,9 @@ void LeerConfiguracion(Configuracion& c, const EntornoArranque& e) {
   const QString& f = c.FicheroIni;
   if (QFileInfo::exists(f) && !QFileInfo(f).isReadable())
     c.avisos << QStringLiteral("No se puede leer el fichero de configuración %1; se usan los valores por defecto.").arg(f);
+  const FicheroIni ini(f);  // read once; every key is looked up in memory
   auto leer = [&](const char* s, const char* k, const QString& def) {
-    return LeerIni(f, QLatin1String(s), QLatin1String(k), def);
+    return ini.leer(QLatin1String(s), QLatin1String(k), def);
   };
   ignorar([&] {
     QString d = leer("TARVINO", "DIRECTORIO", programa);
@@ -84,11 +101,23 @@ void LeerConfiguracion(Configuracion& c, const EntornoArranque& e) {
   c.ServidorDistribuidora = leer("BASEDATOSDISTRIBUIDORA", "UBICACION", programa);
   c.CadenaConexionInformes = QStringLiteral("dsn=") + c.ServidorEmpresa + QStringLiteral(";dsq=") + c.CatalogoEmpresa;
 
-  c.MotorEmpresa = leerMotor(c, QStringLiteral("BASEDATOS"), Motor::SQLServer);
-  c.MotorTM = leerMotor(c, QStringLiteral("BASEDATOSTM"), Motor::SQLServer);
-  c.MotorWeb = leerMotor(c, QStringLiteral("WEB"), Motor::MySQL);
-  c.MotorDistribuidora = leerMotor(c, QStringLiteral("BASEDATOSDISTRIBUIDORA"), Motor::SQLServer);
+  c.MotorEmpresa = leerMotor(c, ini, QStringLiteral("BASEDATOS"), Motor::SQLServer);
+  c.MotorTM = leerMotor(c, ini, QStringLiteral("BASEDATOSTM"), Motor::SQLServer);
+  c.MotorWeb = leerMotor(c, ini, QStringLiteral("WEB"), Motor::MySQL);
+  c.MotorDistribuidora = leerMotor(c, ini, QStringLiteral("BASEDATOSDISTRIBUIDORA"), Motor::SQLServer);
   c.DriverOdbc = leer("BASEDATOS", "DRIVERODBC", QStringLiteral("FreeTDS"));
+  // A bad port or socket is said at start-up; the web connection then refuses to open with it.
+  try {
+    puertoConfigurado(c.PuertoWeb);
+  } catch (const ErrorBD&) {
+    c.avisos << QStringLiteral("El valor Puerto=%1 de la sección [WEB] no es válido: debe ser un número del 1 al 65535. "
+                               "La conexión web no se abrirá.")
+                    .arg(c.PuertoWeb);
+  }
+  if (c.SocketWeb.contains(QLatin1Char(';')))
+    c.avisos << QStringLiteral("El valor Socket=%1 de la sección [WEB] contiene «;», que no se admite. "
+                               "La conexión web no se abrirá.")
+                    .arg(c.SocketWeb);
   if (c.MotorEmpresa == Motor::SQLite) c.CatalogoEmpresa = rutaFichero(programa, c.CatalogoEmpresa);
   if (c.MotorTM == Motor::SQLite) c.CatalogoTM = rutaFichero(programa, c.CatalogoTM);
   if (c.MotorWeb == Motor::SQLite) c.BaseDatosWeb = rutaFichero(programa, c.BaseDatosWeb);
@@ -96,21 +125,24 @@ void LeerConfiguracion(Configuracion& c, const EntornoArranque& e) {
 }
 
 QString cadenaSqlServer(const Configuracion& c, const QString& catalogo, const QString& servidor, bool conClave) {
+  // Values go quoted when they would otherwise add options to the string handed on.
   if (c.ValorLOPD != QLatin1String("SI"))
     return QStringLiteral(" Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;") +
-           QStringLiteral("TRUSTED_CONNECTION=YES;") + QStringLiteral("Initial Catalog=") + catalogo + QStringLiteral(";") +
-           QStringLiteral("Data Source=") + servidor;
-  QString s = QStringLiteral("Provider=sqloledb.1;Data Source=") + servidor + QStringLiteral(";Initial Catalog=") + catalogo +
-              QStringLiteral(";") + QStringLiteral("User Id=") + c.UsuarioSQL;
-  if (conClave) s += QStringLiteral(";Password=") + c.ClaveSQL;
+           QStringLiteral("TRUSTED_CONNECTION=YES;") + QStringLiteral("Initial Catalog=") + valorOleDb(catalogo) +
+           QStringLiteral(";") + QStringLiteral("Data Source=") + valorOleDb(servidor);
+  QString s = QStringLiteral("Provider=sqloledb.1;Data Source=") + valorOleDb(servidor) + QStringLiteral(";Initial Catalog=") +
+              valorOleDb(catalogo) + QStringLiteral(";") + QStringLiteral("User Id=") + valorOleDb(c.UsuarioSQL);
+  if (conClave) s += QStringLiteral(";Password=") + valorOleDb(c.ClaveSQL);
   return s;
 }
 
 QString cadenaWeb(const Configuracion& c, bool conClave) {
-  QString s = QStringLiteral("Driver={MySQL ODBC 3.51 Driver};") + QStringLiteral("user=") + c.UsuarioWeb + QStringLiteral(";");
-  if (conClave) s += QStringLiteral("password=") + c.ClaveWeb + QStringLiteral("; ");
-  s += QStringLiteral("Server=") + c.ServidorWeb + QStringLiteral(";") + QStringLiteral("Database=") + c.BaseDatosWeb + QStringLiteral(";");
-  if (!c.PuertoWeb.isEmpty()) s += QStringLiteral("port=") + c.PuertoWeb + QStringLiteral(";");
+  const auto v = valorCadenaOdbc;
+  QString s = QStringLiteral("Driver={MySQL ODBC 3.51 Driver};") + QStringLiteral("user=") + v(c.UsuarioWeb) + QStringLiteral(";");
+  if (conClave) s += QStringLiteral("password=") + v(c.ClaveWeb) + QStringLiteral("; ");
+  s += QStringLiteral("Server=") + v(c.ServidorWeb) + QStringLiteral(";") + QStringLiteral("Database=") + v(c.BaseDatosWeb) +
+       QStringLiteral(";");
+  if (!c.PuertoWeb.isEmpty()) s += QStringLiteral("port=") + v(c.PuertoWeb) + QStringLiteral(";");
   s += QStringLiteral("OPTION=") + QString::number(18475);
   return s;
 }
@@ -129,7 +161,7 @@ ParametrosConexion parametrosSuite(const Configuracion& c, Motor motor, const QS
     p.usuario = c.UsuarioSQL;
     p.clave = c.ClaveSQL;
   }
-  if (motor == Motor::SQLite) p.cadenaInformada = QStringLiteral("Driver=SQLite;Database=") + catalogo;
+  if (motor == Motor::SQLite) p.cadenaInformada = QStringLiteral("Driver=SQLite;Database=") + valorCadenaOdbc(catalogo);
   else p.cadenaInformada = cadenaSqlServer(c, catalogo, servidor, false);
   return p;
 }
@@ -152,7 +184,8 @@ ParametrosConexion parametrosWeb(const Configuracion& c) {
   p.clave = c.ClaveWeb;
   p.puerto = c.PuertoWeb;
   p.socket = c.SocketWeb;
-  p.cadenaInformada = c.MotorWeb == Motor::SQLite ? QStringLiteral("Driver=SQLite;Database=") + c.BaseDatosWeb : cadenaWeb(c, false);
+  p.cadenaInformada = c.MotorWeb == Motor::SQLite ? QStringLiteral("Driver=SQLite;Database=") + valorCadenaOdbc(c.BaseDatosWeb)
+                                                  : cadenaWeb(c, false);
   return p;
 }
 

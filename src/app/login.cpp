@@ -5,8 +5,8 @@
 #include "common/varios.h"
 
 #include <QAction>
-#include <QRegularExpression>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace login {
@@ -66,15 +66,26 @@ int buscarCodigo(const std::vector<Fila>& filas, const QString& texto) {
 }
 
 int buscarNombreComo(const std::vector<Fila>& filas, const QString& patron) {
-  QString re;
-  for (QChar ch : patron) {
-    if (ch == QLatin1Char('%') || ch == QLatin1Char('*')) re += QStringLiteral(".*");
-    else if (ch == QLatin1Char('_')) re += QLatin1Char('.');
-    else re += QRegularExpression::escape(QString(ch));
+  // As the data control's LIKE: "*" or "%" as the last character, or as the first and the last,
+  // stands for any text; every other character ("_", a quote, a "*" elsewhere) stands for itself.
+  auto comodin = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%'); };
+  QString texto = patron;
+  bool alFinal = false, alPrincipio = false;
+  if (!texto.isEmpty() && comodin(texto.back())) {
+    alFinal = true;
+    texto.chop(1);
+    if (!texto.isEmpty() && comodin(texto.front())) {
+      alPrincipio = true;
+      texto.remove(0, 1);
+    }
   }
-  const QRegularExpression exp(QRegularExpression::anchoredPattern(re), QRegularExpression::CaseInsensitiveOption);
-  for (size_t i = 0; i < filas.size(); ++i)
-    if (exp.match(filas[i].nombre).hasMatch()) return int(i);
+  for (size_t i = 0; i < filas.size(); ++i) {
+    const QString& nombre = filas[i].nombre;
+    const bool coincide = alPrincipio ? nombre.contains(texto, Qt::CaseInsensitive)
+                          : alFinal   ? nombre.startsWith(texto, Qt::CaseInsensitive)
+                                      : nombre.compare(texto, Qt::CaseInsensitive) == 0;
+    if (coincide) return int(i);
+  }
   return -1;
 }
 
@@ -84,12 +95,25 @@ int buscarNombreIgual(const std::vector<Fila>& filas, const QString& nombre) {
   return -1;
 }
 
-qint32 redondearPar(double v) { return qint32(std::nearbyint(v)); }
+std::optional<qint32> redondearPar(double v) {
+  const auto n = EnteroEnRango(std::nearbyint(v), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+  if (!n) return std::nullopt;
+  return qint32(*n);
+}
 
 Resultado comprobar(Contexto& ctx, const QString& textoEmpresa, const QString& nombreEmpresa,
                     const QString& textoUsuario, const QString& clave) {
   const double empresa = LeerNumero(textoEmpresa);
   const double usuario = LeerNumero(textoUsuario);
+  // Codes are 32-bit integers in the company tables: a number beyond them names nobody, and
+  // turning it into the session's integers would be undefined.
+  if (!EnteroEnRango(std::trunc(empresa), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()))
+    throw std::out_of_range(
+        QStringLiteral("El código de empresa «%1» está fuera del intervalo permitido.").arg(textoEmpresa.trimmed()).toStdString());
+  const std::optional<qint32> codigoUsuario = redondearPar(usuario);
+  if (!codigoUsuario)
+    throw std::out_of_range(
+        QStringLiteral("El código de usuario «%1» está fuera del intervalo permitido.").arg(textoUsuario.trimmed()).toStdString());
   Consulta q = ctx.empresa().consulta(QStringLiteral("select * from usuarios where empresa = ?"), {numeroEnlazable(empresa)});
   bool encontrado = false;
   QVariant guardada;
@@ -103,7 +127,7 @@ Resultado comprobar(Contexto& ctx, const QString& textoEmpresa, const QString& n
   if (!encontrado) return Resultado::UsuarioIncorrecto;
   if (guardada.isNull() || guardada.toString() != clave) return Resultado::ClaveIncorrecta;
   if (textoEmpresa.isEmpty()) return Resultado::SinEmpresa;
-  ctx.CodigoUsuarioActual = redondearPar(usuario);
+  ctx.CodigoUsuarioActual = *codigoUsuario;
   ctx.CodigoEmpresaActual = FormatearCodigoEmpresa(empresa);
   ctx.NombreEmpresaActual = nombreEmpresa;
   return Resultado::Correcto;

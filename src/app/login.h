@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 class Contexto;
@@ -34,13 +35,15 @@ Usuarios cargarUsuarios(Conexion& c, double empresa);
 double numeroCriterio(const QString& texto);
 // Row whose code equals the typed number; -1 when none.
 int buscarCodigo(const std::vector<Fila>& filas, const QString& texto);
-// Row whose name matches the typed pattern (LIKE: % and _, without regard to case); -1 when none.
+// Row whose name matches the typed pattern, without regard to case; -1 when none. "*" or "%" is a
+// wildcard only as the last character, or as the first and the last; "_" is a plain character.
 int buscarNombreComo(const std::vector<Fila>& filas, const QString& patron);
 // Row whose name equals the typed name without regard to case; -1 when none.
 int buscarNombreIgual(const std::vector<Fila>& filas, const QString& nombre);
 
 enum class Resultado { Correcto, UsuarioIncorrecto, ClaveIncorrecta, SinEmpresa };
-// The login check against usuarios; on success the session values are set.
+// The login check against usuarios; on success the session values are set. A company or user
+// number outside the 32-bit range throws std::out_of_range with a Spanish message.
 Resultado comprobar(Contexto& ctx, const QString& textoEmpresa, const QString& nombreEmpresa,
                     const QString& textoUsuario, const QString& clave);
 
@@ -48,7 +51,7 @@ Resultado comprobar(Contexto& ctx, const QString& textoEmpresa, const QString& n
 // authenticated, never the typed text.
 void PermisosMenu(Contexto& ctx, const QList<QAction*>& entradas);
 
-// Half to even, as the session's user code is rounded.
-qint32 redondearPar(double v);
+// Half to even, as the session's user code is rounded; nothing when it does not fit 32 bits.
+std::optional<qint32> redondearPar(double v);
 
 }  // namespace login

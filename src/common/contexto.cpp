@@ -2,6 +2,9 @@
 
 #include "common/varios.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 Conexion& exigir(const std::unique_ptr<Conexion>& c, const char* nombre) {
   if (!c)
@@ -16,4 +19,8 @@ Conexion& Contexto::web() const { return exigir(ConexionWeb, "web"); }
 Conexion& Contexto::tm() const { return exigir(ConexionTM, "de curvas"); }
 Conexion& Contexto::distribuidora() const { return exigir(ConexionDistribuidora, "de la distribuidora"); }
 
-int Contexto::codigoEmpresa() const { return int(LeerNumero(CodigoEmpresaActual)); }
+int Contexto::codigoEmpresa() const {
+  // Three characters cannot overflow, but the text is not ours to trust ("inf" reads as infinity).
+  const double n = std::trunc(LeerNumero(CodigoEmpresaActual));
+  return int(EnteroEnRango(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()).value_or(0));
+}

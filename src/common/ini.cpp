@@ -11,41 +11,52 @@ QString leerTexto(const QString& fichero) {
   QFile f(fichero);
   if (!f.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = f.readAll();
+  // Byte-order marks first, as the profile functions honour them.
+  if (bytes.startsWith("\xFF\xFE")) return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+  if (bytes.startsWith("\xFE\xFF")) return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
   // Written in the system's single-byte code page; accept UTF-8 when it is valid.
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString texto = utf8.decode(bytes);
   if (utf8.hasError()) texto = QString::fromLatin1(bytes);
-  if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
   return texto;
 }
 }  // namespace
 
-QString LeerIni(const QString& fichero, const QString& seccion, const QString& clave, const QString& defecto) {
-  const QString texto = leerTexto(fichero);
-  bool enSeccion = false;
-  bool seccionVista = false;
+FicheroIni::FicheroIni(const QString& ruta) {
+  QString texto = leerTexto(ruta);
+  texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   const auto lineas = QStringView(texto).split(QLatin1Char('\n'));
   for (QStringView bruta : lineas) {
-    QStringView linea = bruta.trimmed();
+    const QStringView linea = bruta.trimmed();
     if (linea.startsWith(QLatin1Char('['))) {
-      if (seccionVista && enSeccion) break;  // only the first section of that name counts
       const qsizetype fin = linea.indexOf(QLatin1Char(']'));
-      const QStringView nombre = (fin < 0 ? linea.mid(1) : linea.mid(1, fin - 1)).trimmed();
-      enSeccion = nombre.compare(seccion, Qt::CaseInsensitive) == 0;
-      if (enSeccion) seccionVista = true;
+      secciones_.push_back({(fin < 0 ? linea.mid(1) : linea.mid(1, fin - 1)).trimmed().toString(), {}});
       continue;
     }
-    if (!enSeccion) continue;
     const qsizetype igual = linea.indexOf(QLatin1Char('='));
-    if (igual < 0) continue;
-    if (linea.left(igual).trimmed().compare(clave, Qt::CaseInsensitive) != 0) continue;
+    if (secciones_.isEmpty() || igual < 0) continue;
     QString valor = linea.mid(igual + 1).trimmed().toString();
     if (valor.size() >= 2 && (valor.front() == QLatin1Char('"') || valor.front() == QLatin1Char('\'')) &&
         valor.back() == valor.front())
       valor = valor.mid(1, valor.size() - 2);
-    return valor.left(249);
+    secciones_.back().claves.push_back({linea.left(igual).trimmed().toString(), valor.left(249)});
+  }
+}
+
+QString FicheroIni::leer(const QString& seccion, const QString& clave, const QString& defecto) const {
+  for (const Seccion& s : secciones_) {
+    if (s.nombre.compare(seccion, Qt::CaseInsensitive) != 0) continue;
+    for (const auto& [k, v] : s.claves)
+      if (k.compare(clave, Qt::CaseInsensitive) == 0) return v;
+    return defecto;  // only the first section of that name counts
   }
   return defecto;
+}
+
+QString LeerIni(const QString& fichero, const QString& seccion, const QString& clave, const QString& defecto) {
+  return FicheroIni(fichero).leer(seccion, clave, defecto);
 }
 
 bool ExisteFichero(const QString& ruta) { return !ruta.isEmpty() && QFileInfo(ruta).isFile(); }

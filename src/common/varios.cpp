@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QLocale>
 #include <cmath>
+#include <limits>
 
 double LeerNumero(const QString& texto) {
   int i = 0;
@@ -24,6 +26,15 @@ double LeerNumero(const QString& texto) {
     ++i;
   }
   if (!digitos) return 0;
+  // An exponent continues the number too ("1e300"), as it does for the legacy reader.
+  if (i < n && (texto[i] == QLatin1Char('e') || texto[i] == QLatin1Char('E'))) {
+    int j = i + 1;
+    if (j < n && (texto[j] == QLatin1Char('-') || texto[j] == QLatin1Char('+'))) ++j;
+    const int digitosExponente = j;
+    while (j < n && texto[j].isDigit() && texto[j].unicode() < 128) ++j;
+    if (j > digitosExponente) i = j;
+  }
+  // Beyond the double's range the text reads as an infinity, which no range check accepts.
   return texto.mid(inicio, i - inicio).toDouble();
 }
 
@@ -46,27 +57,36 @@ double RedondearImporte(double& importe, int decimales) {
     importe = QString::number(importe, 'g', 15).toDouble();
     return importe;
   }
-  // Work on the 15 significant decimal digits, as the number mask does, so 1.005 rounds up.
-  const QString e = QString::number(std::fabs(importe), 'e', 14);  // d.dddddddddddddde±XX
-  const qsizetype posE = e.indexOf(QLatin1Char('e'));
-  QString digitos = e.left(posE);
-  digitos.remove(QLatin1Char('.'));
-  const int exponente = e.mid(posE + 1).toInt();
-  // Digits kept: those before the decimal point plus the requested decimals.
-  const int guardar = exponente + 1 + decimales;
-  double resultado = 0;
-  if (guardar >= 0) {
-    QString parte = digitos.left(guardar);
-    const bool subir = guardar < digitos.size() && digitos[guardar] >= QLatin1Char('5');
-    qint64 entero = parte.isEmpty() ? 0 : parte.toLongLong();
-    if (subir) ++entero;
-    resultado = double(entero) / std::pow(10.0, decimales);
-    // Through text, so the result is the double nearest to the decimal value.
-    resultado = QString::number(resultado, 'f', decimales).toDouble();
-    if (guardar > 18) resultado = std::fabs(importe);  // too many digits to matter
+  // The shortest text that reads back as this double is the decimal value it stands for (1.005,
+  // 1234567890.5); rounding that text digit by digit keeps decimal halves and values of any size.
+  const QString texto = QString::number(std::fabs(importe), 'f', QLocale::FloatingPointShortest);
+  const qsizetype punto = texto.indexOf(QLatin1Char('.'));
+  QString entero = punto < 0 ? texto : texto.left(punto);
+  QString fraccion = punto < 0 ? QString() : texto.mid(punto + 1);
+  if (fraccion.size() > decimales) {
+    const bool subir = fraccion.at(decimales) >= QLatin1Char('5');
+    QString digitos = entero + fraccion.left(decimales);
+    if (subir) {
+      qsizetype i = digitos.size() - 1;
+      for (; i >= 0 && digitos.at(i) == QLatin1Char('9'); --i) digitos[i] = QLatin1Char('0');
+      if (i < 0) digitos.prepend(QLatin1Char('1'));
+      else digitos[i] = QChar(digitos.at(i).unicode() + 1);
+    }
+    entero = digitos.left(digitos.size() - decimales);
+    fraccion = digitos.right(decimales);
   }
-  importe = importe < 0 ? -resultado : resultado;
+  // Read back as the double nearest to the rounded decimal value.
+  const double resultado = (fraccion.isEmpty() ? entero : entero + QLatin1Char('.') + fraccion).toDouble();
+  importe = resultado == 0 ? 0.0 : (importe < 0 ? -resultado : resultado);
   return importe;
+}
+
+std::optional<qint64> EnteroEnRango(double valor, qint64 minimo, qint64 maximo) {
+  // Compared as doubles first: 2^63 itself is out of range, and casting it would be undefined.
+  if (!std::isfinite(valor) || valor < -0x1p63 || valor >= 0x1p63 || valor != std::trunc(valor)) return std::nullopt;
+  const qint64 n = qint64(valor);
+  if (n < minimo || n > maximo) return std::nullopt;
+  return n;
 }
 
 void ComprobarPropiedades(Contexto& ctx) {

@@ -1,22 +1,32 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <limits>
+#include <optional>
 
 class Contexto;
 
 // The leading number of a text: blanks skipped, reading stops at the first character that cannot
-// continue a number, "." as decimal point; 0 when there is none.
+// continue a number ("." as decimal point, an exponent as in "1e300"); 0 when there is none, an
+// infinity when it is beyond the double's range.
 double LeerNumero(const QString& texto);
 // A number as decimal text without a trailing ".0" ("7", "2.5").
 QString TextoNumero(double valor);
 // The company code as the session keeps it: decimal, left-aligned, 3 characters.
 QString FormatearCodigoEmpresa(double numero);
 
+// The whole number a double holds, when it is finite, has no fraction and lies in [minimo, maximo];
+// nothing otherwise. Every double that becomes an integer goes through here: a cast of an
+// out-of-range double is undefined.
+std::optional<qint64> EnteroEnRango(double valor, qint64 minimo = std::numeric_limits<qint64>::min(),
+                                    qint64 maximo = std::numeric_limits<qint64>::max());
+
 // Backspace and digits pass; any other key code becomes 0.
 int SoloNumeros(int codigoTecla);
 
-// Rounds to 0..6 decimals, halves away from zero (decimal, not binary, halves);
-// other counts give the value back at 15 significant digits.
+// Rounds to 0..6 decimals, halves away from zero, on the decimal value the double stands for
+// (1.005 gives 1.01; sixteen and more digits stay exact); other counts give the value back at
+// 15 significant digits.
 double RedondearImporte(double& importe, int decimales);
 
 // Opens and closes "select * from propiedades" before printing; errors reported by the idiom.

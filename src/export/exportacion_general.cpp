@@ -11,6 +11,8 @@
 #include "export/fase_curvas.h"
 #include "export/fase_facturas.h"
 
+#include <cmath>
+
 namespace {
 using Opcion = OpcionExportacion;
 
@@ -95,6 +97,13 @@ ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacion
     r.focoAnio = true;
     return r;
   }
+  // The year must be one the invoice dates can hold; refused here, before a phase builds dates of it.
+  const std::optional<qint64> anio = EnteroEnRango(std::trunc(LeerNumero(op.textoAnio)), 1, 9998);
+  if ((o == Opcion::Todas || o == Opcion::Facturas || o == Opcion::Historico) && !anio) {
+    d.mensaje(QStringLiteral("El año %1 no es válido.").arg(op.textoAnio.trimmed()));
+    r.focoAnio = true;
+    return r;
+  }
   // A single family that this version cannot export yet: say so before asking anything.
   for (const FaseExportacion& f : fases)
     if (f.opcion == o && !f.ejecutar) {
@@ -113,7 +122,7 @@ ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacion
                          progreso,
                          errores,
                          r,
-                         int(LeerNumero(op.textoAnio)),
+                         int(anio.value_or(0)),
                          op.hoy.isValid() ? op.hoy : QDate::currentDate(),
                          op.ahora.isValid() ? op.ahora : QDateTime::currentDateTime()};
   bool reloj = false;

@@ -4,6 +4,7 @@
 #include "common/control_errores.h"
 #include "common/db/nombres_tablas.h"
 #include "common/ui/progreso.h"
+#include "common/varios.h"
 #include "export/copia_tabla_web.h"
 #include "export/exportacion_general.h"
 #include "export/formas_campo.h"
@@ -130,7 +131,12 @@ void mapearCabecera(const FuenteEmpresa& f, int empresa, FilaWeb& v) {
   forma::izquierdaSiNoNulo(v, vPoblacion, f[hPob], 60);
   forma::izquierdaSiNoNulo(v, vProvincia, f[hProvincia], 60);
   // Whole number, halves to the even neighbour.
-  if (!f[hPoliza].isNull()) v.poner(vPoliza, qint64(std::nearbyint(f[hPoliza].toDouble())));
+  if (!f[hPoliza].isNull()) {
+    // Beyond 64 bits it goes as the number it is, and the web column takes or refuses it.
+    const double poliza = std::nearbyint(f[hPoliza].toDouble());
+    const std::optional<qint64> entero = EnteroEnRango(poliza);
+    v.poner(vPoliza, entero ? QVariant(qlonglong(*entero)) : QVariant(poliza));
+  }
   forma::izquierdaSiNoNulo(v, vNombreTitular, f[hNombreTitular], 60);
   forma::izquierdaSiNoNulo(v, vDireccionTitular, f[hDireccionTitular], 60);
   forma::izquierdaSiNoNulo(v, vPoblacionTitular, f[hPoblacionTitular], 60);

@@ -103,7 +103,8 @@ void mapearDatosRegistrados(const FuenteEmpresa& f, const CodigosContratos& k, c
     if (n.isNull()) fila.poner(D::SuministroNumero, n);
     else {
       const double d = std::fabs(n.toDouble());
-      fila.poner(D::SuministroNumero, d == std::floor(d) ? QVariant(qlonglong(d)) : QVariant(d));
+      const std::optional<qint64> entero = EnteroEnRango(d);
+      fila.poner(D::SuministroNumero, entero ? QVariant(qlonglong(*entero)) : QVariant(d));
     }
   }
   valorOVacio(fila, D::SuministroExtension, f[A::Extnumerodomici1]);

@@ -2,11 +2,16 @@
 
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
+#include "common/varios.h"
+
+#include <cmath>
 
 namespace {
+// A stored code as an integer key; a code beyond 64 bits (1e300 in a loose column) matches nothing.
 qint64 codigo(const QVariant& v, bool* ok) {
-  const double d = v.toDouble(ok);
-  return qint64(d);
+  const std::optional<qint64> n = EnteroEnRango(std::trunc(v.toDouble(ok)));
+  if (!n) *ok = false;
+  return n.value_or(0);
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +25,39 @@ class PruebaConfiguracion : public QObject {
       QDir().mkpath(sistema());
     }
   };
+  // Keys and values of a connection string as a driver reads it: "k=v;" pairs, a value in braces
+  // ("}}" inside) or in double quotes ("" inside) may hold ";".
+  static QMap<QString, QString> pares(const QString& cadena) {
+    QMap<QString, QString> r;
+    qsizetype i = 0;
+    while (i < cadena.size()) {
+      const qsizetype igual = cadena.indexOf(QLatin1Char('='), i);
+      if (igual < 0) break;
+      const QString clave = cadena.mid(i, igual - i).trimmed();
+      QString valor;
+      i = igual + 1;
+      const QChar apertura = i < cadena.size() ? cadena.at(i) : QChar();
+      if (apertura == QLatin1Char('{') || apertura == QLatin1Char('"')) {
+        const QChar cierre = apertura == QLatin1Char('{') ? QLatin1Char('}') : QLatin1Char('"');
+        for (++i; i < cadena.size(); ++i) {
+          if (cadena.at(i) != cierre) valor += cadena.at(i);
+          else if (i + 1 < cadena.size() && cadena.at(i + 1) == cierre) valor += cadena.at(i++);
+          else break;
+        }
+        ++i;
+        if (i < cadena.size() && cadena.at(i) != QLatin1Char(';')) return {{QStringLiteral("error"), cadena.mid(i)}};
+      } else {
+        const qsizetype fin = cadena.indexOf(QLatin1Char(';'), i);
+        valor = cadena.mid(i, fin < 0 ? -1 : fin - i);
+        i = fin < 0 ? cadena.size() : fin;
+      }
+      if (r.contains(clave)) return {{QStringLiteral("repetida"), clave}};
+      r.insert(clave, valor);
+      ++i;  // the ";"
+    }
+    return r;
+  }
+
   static void escribir(const QString& ruta, const QByteArray& texto) {
     QFile f(ruta);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -120,6 +154,121 @@ class PruebaConfiguracion : public QObject {
     QVERIFY(!cadenaWeb(c, false).contains(QStringLiteral("password")));
     c.CatalogoEmpresa = QStringLiteral("Tarvino");
     QVERIFY(!parametrosEmpresa(c).cadenaInformada.contains(QStringLiteral("clave")));
+  }
+
+  // A value with ";" stays one value: braced in the ODBC string that opens the connection, quoted
+  // in the texts handed on. Checked by reading the strings back with the rules of their syntax.
+  void puntoYComaNoAnadeOpciones_data() {
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("UBICACION") << "UBICACION" << "SRV01;Trusted_Connection=no;UID=sa";
+    QTest::newRow("RUTA") << "RUTA" << "Tarvino;Encrypt=no";
+    QTest::newRow("RUTA con llaves") << "RUTA" << "Tar}vino;{x}=1";
+    QTest::newRow("DRIVERODBC") << "DRIVERODBC" << "FreeTDS};SERVER=otro;{";
+    QTest::newRow("UBICACION con comillas") << "UBICACION" << "\"SRV\";Persist Security Info=True";
+  }
+  void puntoYComaNoAnadeOpciones() {
+    QFETCH(QString, clave);
+    QFETCH(QString, valor);
+    Carpetas c;
+    QString ini = QStringLiteral("[BASEDATOS]\r\n%1=%2\r\n").arg(clave, valor);
+    for (const char* otra : {"UBICACION=SRV01", "RUTA=Tarvino"})
+      if (!QLatin1String(otra).startsWith(clave + QLatin1Char('='))) ini += QLatin1String(otra) + QStringLiteral("\r\n");
+    escribir(c.programa() + QStringLiteral("/consolaweb.ini"), ini.toUtf8());
+    Configuracion cfg;
+    LeerConfiguracion(cfg, c.entorno());
+    for (const QString& lopd : {QStringLiteral("NO"), QStringLiteral("SI")}) {
+      cfg.ValorLOPD = lopd;
+      cfg.UsuarioSQL = QStringLiteral("tarvino");
+      const ParametrosConexion p = parametrosEmpresa(cfg);
+      const auto odbc = pares(cadenaOdbcSqlServer(p));
+      QCOMPARE(odbc.value(QStringLiteral("SERVER")), cfg.ServidorEmpresa);
+      QCOMPARE(odbc.value(QStringLiteral("DATABASE")), cfg.CatalogoEmpresa);
+      QCOMPARE(odbc.value(QStringLiteral("DRIVER")), cfg.DriverOdbc);
+      QStringList claves = odbc.keys();
+      QCOMPARE(claves.size(), lopd == QLatin1String("SI") ? 5 : 4);
+      const auto informada = pares(p.cadenaInformada.trimmed());
+      QCOMPARE(informada.value(QStringLiteral("Data Source")), cfg.ServidorEmpresa);
+      QCOMPARE(informada.value(QStringLiteral("Initial Catalog")), cfg.CatalogoEmpresa);
+      QCOMPARE(informada.size(), lopd == QLatin1String("SI") ? 4 : 6);
+    }
+    QCOMPARE(clave == QLatin1String("DRIVERODBC") ? cfg.DriverOdbc
+             : clave == QLatin1String("RUTA")     ? cfg.CatalogoEmpresa
+                                                  : cfg.ServidorEmpresa,
+             valor);
+  }
+
+  // Ports and sockets that cannot be used are said at start-up, and the connection refuses them.
+  void puertoYSocketDeLaWeb_data() {
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<bool>("valido");
+    QTest::newRow("3307") << "Puerto=3307" << true;
+    QTest::newRow("1") << "Puerto=1" << true;
+    QTest::newRow("65535") << "Puerto=65535" << true;
+    QTest::newRow("vacío") << "Puerto=" << true;
+    QTest::newRow("letras") << "Puerto=abc" << false;
+    QTest::newRow("0") << "Puerto=0" << false;
+    QTest::newRow("65536") << "Puerto=65536" << false;
+    QTest::newRow("negativo") << "Puerto=-1" << false;
+    QTest::newRow("con signo") << "Puerto=+3306" << false;
+    QTest::newRow("desborda") << "Puerto=99999999999999999999" << false;
+    QTest::newRow("con punto y coma") << "Puerto=3306;OPTION=3" << false;
+    QTest::newRow("socket") << "Socket=/run/mysqld/mysqld.sock" << true;
+    QTest::newRow("socket con punto y coma") << "Socket=/tmp/x.sock;MYSQL_OPT_LOCAL_INFILE=1" << false;
+  }
+  void puertoYSocketDeLaWeb() {
+    QFETCH(QString, linea);
+    QFETCH(bool, valido);
+    Carpetas c;
+    escribir(c.programa() + QStringLiteral("/consolaweb.ini"),
+             QStringLiteral("[WEB]\r\nserver=localhost\r\n%1\r\n").arg(linea).toUtf8());
+    Configuracion cfg;
+    LeerConfiguracion(cfg, c.entorno());
+    QCOMPARE(cfg.avisos.size(), valido ? 0 : 1);
+    if (valido) {
+      QVERIFY(puertoConfigurado(cfg.PuertoWeb) >= 0);
+      return;
+    }
+    QVERIFY2(cfg.avisos.first().contains(linea.section(QLatin1Char('='), 0, 0) + QLatin1Char('=')), qPrintable(cfg.avisos.first()));
+    // The connection is refused before anything is sent: no default port, no extra option.
+    Conexion web(parametrosWeb(cfg));
+    try {
+      web.abrir();
+      QFAIL("la conexión se abrió");
+    } catch (const ErrorBD& e) {
+      QCOMPARE(e.categoria(), CategoriaError::Conexion);
+      QVERIFY2(e.descripcion().contains(QStringLiteral("no es válido")) || e.descripcion().contains(QStringLiteral("no se admite")),
+               qPrintable(e.descripcion()));
+    }
+    QVERIFY(!web.abierta());
+  }
+
+  // Read as Windows reads the file: UTF-16 after its byte-order mark, lines ended by a lone CR.
+  void ficheroComoLoLeeWindows_data() {
+    QTest::addColumn<QByteArray>("contenido");
+    const QString texto = QString::fromUtf8("[BASEDATOS]\r\nRUTA=Tarviño\r\nUBICACION=SRV01\r\n[WEB]\r\nPuerto=3307\r\n");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar ch : texto) {
+      const char alto = char(ch.unicode() >> 8), bajo = char(ch.unicode() & 0xFF);
+      le += bajo;
+      le += alto;
+      be += alto;
+      be += bajo;
+    }
+    QTest::newRow("UTF-16 LE") << le;
+    QTest::newRow("UTF-16 BE") << be;
+    QTest::newRow("solo CR") << QString(texto).remove(QLatin1Char('\n')).toUtf8();
+  }
+  void ficheroComoLoLeeWindows() {
+    QFETCH(QByteArray, contenido);
+    Carpetas c;
+    escribir(c.programa() + QStringLiteral("/consolaweb.ini"), contenido);
+    Configuracion cfg;
+    LeerConfiguracion(cfg, c.entorno());
+    QCOMPARE(cfg.CatalogoEmpresa, QString::fromUtf8("Tarviño"));
+    QCOMPARE(cfg.ServidorEmpresa, QStringLiteral("SRV01"));
+    QCOMPARE(cfg.PuertoWeb, QStringLiteral("3307"));
+    QVERIFY(cfg.avisos.isEmpty());
   }
 
   void reglaTM_data() {

@@ -200,6 +200,103 @@ class PruebaLogin : public QObject {
     QCOMPARE(m->ctx.CodigoUsuarioActual, 0);
   }
 
+  // The company-name lookup's wildcards are those of the data control's LIKE: "*" or "%" last, or
+  // first and last; anything else, "_" included, is a plain character.
+  void comodinesDelNombre_data() {
+    QTest::addColumn<QString>("patron");
+    QTest::addColumn<int>("fila");
+    QTest::newRow("igual, sin mayúsculas") << "luz del sur" << 1;
+    QTest::newRow("* al final") << "Luz*" << 1;
+    QTest::newRow("% al final") << "luz d%" << 1;
+    QTest::newRow("en los dos extremos") << "*DEL s*" << 1;
+    QTest::newRow("% en los dos extremos") << "%sur%" << 1;
+    QTest::newRow("solo al principio no es comodín") << "*Sur" << -1;
+    QTest::newRow("en medio no es comodín") << "Luz*Sur" << -1;
+    QTest::newRow("* en medio, literal") << "Agua*Luz" << 5;
+    QTest::newRow("_ es un carácter") << "Luz_Sur" << 3;
+    QTest::newRow("_ no es comodín") << "L_z*" << -1;
+    QTest::newRow("comilla") << "eléctrica o'donnell" << 0;
+    QTest::newRow("comilla entre comodines") << "*o'd*" << 0;
+    QTest::newRow("% literal antes del comodín") << "100%%" << 4;
+    QTest::newRow("solo el comodín") << "*" << 0;
+    QTest::newRow("dos comodines solos") << "%%" << 0;
+  }
+  void comodinesDelNombre() {
+    QFETCH(QString, patron);
+    QFETCH(int, fila);
+    const std::vector<login::Fila> filas{{1, QStringLiteral("Eléctrica O'Donnell")}, {2, QStringLiteral("Luz del Sur")},
+                                        {3, QStringLiteral("LuzXSur")},                {4, QStringLiteral("Luz_Sur")},
+                                        {5, QStringLiteral("100% Renovable")},         {6, QStringLiteral("Agua*Luz")}};
+    QCOMPARE(login::buscarNombreComo(filas, patron), fila);
+  }
+
+  // Codes beyond 32 bits are refused with a message before anything is looked up or stored.
+  void numerosFueraDeRango_data() {
+    QTest::addColumn<QString>("empresa");
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("mensaje");  // empty: no refusal, the user is simply not found
+    QTest::newRow("usuario 2147483648") << "1" << "2147483648" << "El código de usuario «2147483648» está fuera del intervalo permitido.";
+    QTest::newRow("usuario que redondea fuera") << "1" << "2147483647.5" << "El código de usuario «2147483647.5» está fuera del intervalo permitido.";
+    QTest::newRow("usuario 1e300") << "1" << "1e300" << "El código de usuario «1e300» está fuera del intervalo permitido.";
+    QTest::newRow("empresa 1e300") << "1e300" << "1" << "El código de empresa «1e300» está fuera del intervalo permitido.";
+    QTest::newRow("empresa de 400 cifras") << QString(400, QLatin1Char('9')) << "1"
+                                           << QStringLiteral("El código de empresa «%1» está fuera del intervalo permitido.").arg(QString(400, QLatin1Char('9')));
+    QTest::newRow("empresa -2147483649") << "-2147483649" << "1" << "El código de empresa «-2147483649» está fuera del intervalo permitido.";
+    QTest::newRow("empresa 2147483647 cabe") << "2147483647" << "1" << "";
+    QTest::newRow("usuario -2147483648 cabe") << "1" << "-2147483648" << "";
+  }
+  void numerosFueraDeRango() {
+    QFETCH(QString, empresa);
+    QFETCH(QString, usuario);
+    QFETCH(QString, mensaje);
+    auto m = montar();
+    try {
+      const login::Resultado r = login::comprobar(m->ctx, empresa, QString(), usuario, QStringLiteral("Uno"));
+      QVERIFY2(mensaje.isEmpty(), "no se rechazó");
+      QVERIFY(r == login::Resultado::UsuarioIncorrecto);
+    } catch (const std::out_of_range& e) {
+      QCOMPARE(QString::fromUtf8(e.what()), mensaje);
+    }
+    QCOMPARE(m->ctx.CodigoUsuarioActual, 0);
+    QCOMPARE(m->ctx.CodigoEmpresaActual, QString());
+  }
+
+  // A company stored with the code 1e300 is listed, but never stands in for company 1.
+  void empresaGuardadaFueraDeRango() {
+    ParametrosConexion p = parametros_;
+    p.baseDatos = dir_.filePath(QStringLiteral("enorme.sqlite"));
+    p.crearSiFalta = true;
+    {
+      Conexion c(p);
+      c.abrir();
+      // Loose column types, as a hand-made table may have: the code keeps the real 1e300.
+      c.ejecutar(QStringLiteral("CREATE TABLE Empresa (CODIGOEmpresa NUMERIC, nombreempresa TEXT)"));
+      c.ejecutar(QStringLiteral("CREATE TABLE usuarios (empresa NUMERIC, CodUsuario NUMERIC, nomusuario TEXT, password TEXT)"));
+      c.ejecutar(QStringLiteral("INSERT INTO Empresa VALUES (?, ?)"), {1, QStringLiteral("Luz del Sur")});
+      c.ejecutar(QStringLiteral("INSERT INTO Empresa VALUES (?, ?)"), {1e300, QStringLiteral("Enorme")});
+      c.ejecutar(QStringLiteral("INSERT INTO usuarios VALUES (?, ?, ?, ?)"), {1, 1, QStringLiteral("Ana"), QStringLiteral("Uno")});
+    }
+    p.crearSiFalta = false;
+    const ParametrosConexion guardados = parametros_;
+    parametros_ = p;
+    auto m = montar();
+    parametros_ = guardados;
+    auto* cod = m->de<QComboBox>("CodEmpresa");
+    QCOMPARE(cod->itemText(1), QStringLiteral("1e+300"));
+    cod->setEditText(QStringLiteral("1e+300"));
+    m->splash->BuscarCodigoEmpresa();
+    QCOMPARE(m->de<QComboBox>("NomEmpresa")->currentText(), QStringLiteral("Enorme"));
+    QCOMPARE(m->de<QComboBox>("CodUsuario")->count(), 0);  // not the users of company 1
+    m->d.limpiar();
+    m->de<QComboBox>("CodUsuario")->setEditText(QStringLiteral("1"));
+    m->de<QLineEdit>("Pasword3")->setText(QStringLiteral("Uno"));
+    m->splash->ComprobarLogin();
+    QVERIFY(!m->d.mensajes().isEmpty());
+    QCOMPARE(m->d.mensajes().first(), QStringLiteral("El código de empresa «1e+300» está fuera del intervalo permitido."));
+    QVERIFY(!m->splash->loginCorrecto());
+    QCOMPARE(m->ctx.CodigoEmpresaActual, QString());
+  }
+
   void loginCorrectoAbreLaVentanaPrincipal() {
     auto m = montar();
     QPointer<frmSplash> splash = m->splash;

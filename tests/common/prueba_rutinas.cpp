@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdint>
+#include <limits>
 
 class PruebaRutinas : public QObject {
   Q_OBJECT
@@ -40,6 +42,23 @@ class PruebaRutinas : public QObject {
     QTest::newRow("latin1") << QByteArray("[A]\r\nK=Pe\xF1" "as") << "A" << "K" << QString::fromUtf8("Peñas");
     QTest::newRow("utf-8") << QByteArray("[A]\r\nK=Camión") << "A" << "K" << QString::fromUtf8("Camión");
     QTest::newRow("249 caracteres") << (QByteArray("[A]\r\nK=") + QByteArray(300, 'x')) << "A" << "K" << QString(249, QLatin1Char('x'));
+    // As Windows reads them: byte-order marks choose the encoding, a lone CR ends a line.
+    const QString unicode = QString::fromUtf8("[BASEDATOS]\r\nRUTA=Camión\r\n[WEB]\r\nPuerto=3307\r\n");
+    auto utf16 = [&](bool bigEndian) {
+      QByteArray b = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+      for (QChar ch : unicode) {
+        const char alto = char(ch.unicode() >> 8), bajo = char(ch.unicode() & 0xFF);
+        b += bigEndian ? QByteArray{&alto, 1} + QByteArray{&bajo, 1} : QByteArray{&bajo, 1} + QByteArray{&alto, 1};
+      }
+      return b;
+    };
+    QTest::newRow("utf-16 LE con BOM") << utf16(false) << "BASEDATOS" << "RUTA" << QString::fromUtf8("Camión");
+    QTest::newRow("utf-16 LE, segunda sección") << utf16(false) << "WEB" << "Puerto" << "3307";
+    QTest::newRow("utf-16 BE con BOM") << utf16(true) << "BASEDATOS" << "RUTA" << QString::fromUtf8("Camión");
+    QTest::newRow("utf-8 con BOM") << QByteArray("\xEF\xBB\xBF[A]\r\nK=Camión") << "A" << "K" << QString::fromUtf8("Camión");
+    QTest::newRow("solo CR") << QByteArray("[A]\rK=uno\r[B]\rK=dos\r") << "B" << "K" << "dos";
+    QTest::newRow("solo CR, la clave no se junta") << QByteArray("[A]\rK=uno\rL=dos") << "A" << "K" << "uno";
+    QTest::newRow("LF y CR mezclados") << QByteArray("[A]\nK=uno\r\n[B]\rK=dos") << "B" << "K" << "dos";
   }
   void leerIni() {
     QFETCH(QByteArray, fichero);
@@ -52,6 +71,16 @@ class PruebaRutinas : public QObject {
   void ficheroQueFaltaDaElDefecto() {
     QCOMPARE(LeerIni(dir_.filePath(QStringLiteral("no.ini")), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("d")),
              QStringLiteral("d"));
+  }
+
+  // The file is read once: later lookups do not go back to it.
+  void ficheroLeidoUnaVez() {
+    const QString ruta = escribir("[BASEDATOS]\r\nRUTA=Tarvino\r\n[WEB]\r\nserver=www\r\n");
+    const FicheroIni ini(ruta);
+    QVERIFY(QFile::remove(ruta));
+    QCOMPARE(ini.leer(QStringLiteral("basedatos"), QStringLiteral("ruta"), QStringLiteral("d")), QStringLiteral("Tarvino"));
+    QCOMPARE(ini.leer(QStringLiteral("WEB"), QStringLiteral("SERVER"), QStringLiteral("d")), QStringLiteral("www"));
+    QCOMPARE(ini.leer(QStringLiteral("WEB"), QStringLiteral("Puerto"), QStringLiteral("d")), QStringLiteral("d"));
   }
 
   void iniPorDefectoByteAByte() {
@@ -88,14 +117,29 @@ class PruebaRutinas : public QObject {
     QTest::newRow("0.4 a 0") << 0.4 << 0 << 0.0;
     QTest::newRow("cero") << 0.0 << 2 << 0.0;
     QTest::newRow("99.995 a 2") << 99.995 << 2 << 100.0;
+    // Sixteen to twenty significant digits: the decimal value is rounded, whatever its size.
+    QTest::newRow("1234567890.5 a 6") << 1234567890.5 << 6 << 1234567890.5;
+    QTest::newRow("1234567890.1234567 a 6") << 1234567890.1234567 << 6 << 1234567890.123457;
+    QTest::newRow("-1234567890.1234565 a 6") << -1234567890.1234565 << 6 << -1234567890.123457;
+    QTest::newRow("12345678901.5 a 6") << 12345678901.5 << 6 << 12345678901.5;
+    QTest::newRow("1234567890123.4565 a 3") << 1234567890123.4565 << 3 << 1234567890123.457;
+    QTest::newRow("999999999999999.5 a 0") << 999999999999999.5 << 0 << 1e15;
+    QTest::newRow("4503599627370495.5 a 0") << 4503599627370495.5 << 0 << 4503599627370496.0;
+    QTest::newRow("-4503599627370495.5 a 0") << -4503599627370495.5 << 0 << -4503599627370496.0;
+    QTest::newRow("18 cifras a 2") << 123456789012345678.0 << 2 << 123456789012345678.0;
+    QTest::newRow("20 cifras a 0") << 12345678901234567890.0 << 0 << 12345678901234567890.0;
+    QTest::newRow("1e300 a 6") << 1e300 << 6 << 1e300;
+    QTest::newRow("-0.001 a 2 es cero") << -0.001 << 2 << 0.0;
   }
   void redondearImporte() {
     QFETCH(double, valor);
     QFETCH(int, decimales);
     QFETCH(double, esperado);
+    // Exact comparison: QCOMPARE on doubles forgives the last digits, which are the point here.
+    auto texto = [](double x) { return QString::number(x, 'g', 17); };
     double importe = valor;
-    QCOMPARE(RedondearImporte(importe, decimales), esperado);
-    QCOMPARE(importe, esperado);
+    QCOMPARE(texto(RedondearImporte(importe, decimales)), texto(esperado));
+    QCOMPARE(texto(importe), texto(esperado));
   }
 
   void soloNumeros() {
@@ -117,6 +161,10 @@ class PruebaRutinas : public QObject {
     QTest::newRow("coma no sigue") << "2,5" << 2.0 << "2  ";
     QTest::newRow("sin número") << "abc" << 0.0 << "0  ";
     QTest::newRow("vacío") << "" << 0.0 << "0  ";
+    QTest::newRow("exponente") << "1e300" << 1e300 << "1e+";
+    QTest::newRow("exponente con signo") << " 25E-1x" << 2.5 << "2.5";
+    QTest::newRow("e sin cifras no sigue") << "2e" << 2.0 << "2  ";
+    QTest::newRow("más allá del double") << (QStringLiteral("1") + QString(400, QLatin1Char('0'))) << qInf() << "inf";
   }
   void leerNumero() {
     QFETCH(QString, texto);
@@ -124,6 +172,35 @@ class PruebaRutinas : public QObject {
     QFETCH(QString, codigoEmpresa);
     QCOMPARE(LeerNumero(texto), numero);
     QCOMPARE(FormatearCodigoEmpresa(LeerNumero(texto)), codigoEmpresa);
+  }
+
+  void enteroEnRango_data() {
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<qint64>("minimo");
+    QTest::addColumn<qint64>("maximo");
+    QTest::addColumn<bool>("cabe");
+    const qint64 min64 = std::numeric_limits<qint64>::min(), max64 = std::numeric_limits<qint64>::max();
+    QTest::newRow("año") << 2024.0 << qint64(1) << qint64(9998) << true;
+    QTest::newRow("año 2147483647") << 2147483647.0 << qint64(1) << qint64(9998) << false;
+    QTest::newRow("año 0") << 0.0 << qint64(1) << qint64(9998) << false;
+    QTest::newRow("1e300") << 1e300 << min64 << max64 << false;
+    QTest::newRow("-1e300") << -1e300 << min64 << max64 << false;
+    QTest::newRow("2^63 no cabe") << 0x1p63 << min64 << max64 << false;
+    QTest::newRow("-2^63 cabe") << -0x1p63 << min64 << max64 << true;
+    QTest::newRow("infinito") << qInf() << min64 << max64 << false;
+    QTest::newRow("NaN") << qQNaN() << min64 << max64 << false;
+    QTest::newRow("con decimales") << 2.5 << min64 << max64 << false;
+    QTest::newRow("32 bits, límite") << 2147483647.0 << qint64(INT32_MIN) << qint64(INT32_MAX) << true;
+    QTest::newRow("32 bits, pasado") << 2147483648.0 << qint64(INT32_MIN) << qint64(INT32_MAX) << false;
+  }
+  void enteroEnRango() {
+    QFETCH(double, valor);
+    QFETCH(qint64, minimo);
+    QFETCH(qint64, maximo);
+    QFETCH(bool, cabe);
+    const std::optional<qint64> n = EnteroEnRango(valor, minimo, maximo);
+    QCOMPARE(n.has_value(), cabe);
+    if (cabe) QCOMPARE(double(*n), valor);
   }
 
   void controlErroresVariantes() {

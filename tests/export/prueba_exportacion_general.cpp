@@ -39,6 +39,13 @@ class PruebaExportacionGeneral : public QObject {
                                       << false << true;
     QTest::newRow("Histórico sin año") << O::Historico << "" << QList<bool>{} << QStringList{} << QStringList{sinAnio}
                                        << false << true;
+    // A year the invoice dates cannot hold is refused before any question.
+    QTest::newRow("Facturas, año 2147483647") << O::Facturas << "2147483647" << QList<bool>{} << QStringList{}
+                                              << QStringList{"El año 2147483647 no es válido."} << false << true;
+    QTest::newRow("Todas, año 1e300") << O::Todas << "1e300" << QList<bool>{} << QStringList{}
+                                      << QStringList{"El año 1e300 no es válido."} << false << true;
+    QTest::newRow("Histórico, año 0") << O::Historico << "0" << QList<bool>{} << QStringList{}
+                                      << QStringList{"El año 0 no es válido."} << false << true;
     QTest::newRow("Todas, No") << O::Todas << "2024" << QList<bool>{false} << QStringList{todas} << QStringList{}
                                << false << false;
     QTest::newRow("Todas, Sí") << O::Todas << "2024" << QList<bool>{true} << QStringList{todas}

@@ -179,18 +179,27 @@ class PruebaFaseCertificados : public QObject {
   void fallosDejanLaWeb_data() {
     QTest::addColumn<QString>("anio");
     QTest::addColumn<bool>("sinPeaje");
-    QTest::newRow("sin FacturaPeaje") << "2023" << true;
-    QTest::newRow("año 0") << "0" << false;
+    QTest::addColumn<QString>("rechazo");  // a year refused before the phase starts
+    QTest::newRow("sin FacturaPeaje") << "2023" << true << "";
+    QTest::newRow("año 0") << "0" << false << "El año 0 no es válido.";
   }
   void fallosDejanLaWeb() {
     QFETCH(QString, anio);
     QFETCH(bool, sinPeaje);
+    QFETCH(QString, rechazo);
     EntornoExportacion ent(QStringLiteral("cert_fallo"));
     datos_fases::factura(ent.empresa(), 1, dt(2023, 3, 3));
     if (sinPeaje) ent.empresa().ejecutar(QStringLiteral("DROP TABLE FacturaPeaje"));
     certificadoWeb(ent.web(), 900, 901, dt(2023, 2, 2));
     ProgresoGrabado p;
     const ResultadoExportacion r = exportar(ent, p, anio);
+    if (!rechazo.isEmpty()) {
+      QCOMPARE(ent.dialogos.mensajes(), QStringList{rechazo});
+      QVERIFY(r.focoAnio);
+      QVERIFY(!r.ejecutada);
+      QCOMPARE(facturasWeb(ent.web()), QList<int>{901});
+      return;
+    }
     QCOMPARE(r.fasesNoCompletadas, QStringList{QStringLiteral("Histórico Consumos e Importes")});
     QVERIFY2(r.mensajeFinal.startsWith(QStringLiteral("Proceso terminado con errores.")), qPrintable(r.mensajeFinal));
     QCOMPARE(facturasWeb(ent.web()), QList<int>{901});

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 QAtomicInt contador;
@@ -21,6 +22,32 @@ QString nombreDriver(Motor m) {
   return {};
 }
 }  // namespace
+
+QString valorOdbc(const QString& valor) {
+  return QLatin1Char('{') + QString(valor).replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');
+}
+
+QString cadenaOdbcSqlServer(const ParametrosConexion& p) {
+  QString c = QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3;")
+                  .arg(valorOdbc(p.driverOdbc.isEmpty() ? QStringLiteral("FreeTDS") : p.driverOdbc), valorOdbc(p.servidor),
+                       valorOdbc(p.baseDatos));
+  if (const int puerto = puertoConfigurado(p.puerto)) c += QStringLiteral("PORT=%1;").arg(puerto);
+  if (p.seguridadIntegrada) c += QStringLiteral("Trusted_Connection=yes;");
+  else c += QStringLiteral("UID=%1;PWD=%2;").arg(valorOdbc(p.usuario), valorOdbc(p.clave));
+  return c;
+}
+
+int puertoConfigurado(const QString& texto) {
+  const QString t = texto.trimmed();
+  if (t.isEmpty()) return 0;
+  bool ok = false;
+  const int puerto = t.toInt(&ok);
+  const bool soloDigitos = std::all_of(t.cbegin(), t.cend(), [](QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); });
+  if (!ok || !soloDigitos || puerto < 1 || puerto > 65535)
+    throw ErrorBD(CategoriaError::Conexion,
+                  QStringLiteral("El puerto «%1» no es válido: debe ser un número del 1 al 65535.").arg(texto));
+  return puerto;
+}
 
 Conexion::Conexion(ParametrosConexion parametros)
     : parametros_(std::move(parametros)), dialecto_(parametros_.motor),
@@ -56,25 +83,21 @@ void Conexion::abrir() {
       db.setDatabaseName(p.baseDatos);
       db.setUserName(p.usuario);
       db.setPassword(p.clave);
-      bool ok = false;
-      const int puerto = p.puerto.trimmed().toInt(&ok);
-      if (ok) db.setPort(puerto);
+      if (const int puerto = puertoConfigurado(p.puerto)) db.setPort(puerto);
       // Found rows rather than changed rows, as the legacy driver reported them.
       QString opciones = QStringLiteral("CLIENT_FOUND_ROWS=1");
+      // The driver's options are split at ";" with no way to quote one: a socket path holding it
+      // would add options of its own.
+      if (p.socket.contains(QLatin1Char(';')))
+        throw ErrorBD(CategoriaError::Conexion,
+                      QStringLiteral("La ruta del socket «%1» contiene «;», que no se admite.").arg(p.socket));
       if (!p.socket.isEmpty()) opciones += QStringLiteral(";UNIX_SOCKET=") + p.socket;
       db.setConnectOptions(opciones);
       break;
     }
-    case Motor::SQLServer: {
-      QString c = QStringLiteral("DRIVER={%1};SERVER=%2;DATABASE=%3;")
-                      .arg(p.driverOdbc.isEmpty() ? QStringLiteral("FreeTDS") : p.driverOdbc, p.servidor, p.baseDatos);
-      if (!p.puerto.isEmpty()) c += QStringLiteral("PORT=%1;").arg(p.puerto);
-      if (p.seguridadIntegrada) c += QStringLiteral("Trusted_Connection=yes;");
-      else c += QStringLiteral("UID={%1};PWD={%2};").arg(QString(p.usuario).replace(QLatin1Char('}'), QStringLiteral("}}")),
-                                                       QString(p.clave).replace(QLatin1Char('}'), QStringLiteral("}}")));
-      db.setDatabaseName(c);
+    case Motor::SQLServer:
+      db.setDatabaseName(cadenaOdbcSqlServer(p));
       break;
-    }
   }
   if (!db.open()) throw ErrorBD::desde(p.motor, db.lastError());
   if (p.motor == Motor::SQLite) {

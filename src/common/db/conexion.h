@@ -27,6 +27,14 @@ struct ParametrosConexion {
   QString cadenaInformada;
 };
 
+// A value of an ODBC connection string in braces, "}" doubled: a ";" inside cannot add a keyword.
+QString valorOdbc(const QString& valor);
+// The ODBC connection string of a SQL Server connection, every value braced.
+QString cadenaOdbcSqlServer(const ParametrosConexion& p);
+// A configured port: empty gives 0 (the engine's default); anything but a number from 1 to 65535
+// throws ErrorBD (category Conexion) with a Spanish message, never a silent default.
+int puertoConfigurado(const QString& texto);
+
 class Consulta;
 class HiloConexion;
 
