@@ -12,6 +12,11 @@ class Progreso {
   virtual void linea(const QString& /*texto*/) {}
 };
 
+// Long work runs on the GUI thread (the connections belong to it): this lets the pending paint and
+// window events through, never the person's keys or clicks, so the windows stay painted. Throttled
+// to a few passes a second unless `ahora`.
+void DejarPintar(bool ahora = false);
+
 // Reports nothing.
 class ProgresoNulo : public Progreso {
  public:
