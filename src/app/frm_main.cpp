@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStatusBar>
 
 namespace {
@@ -154,7 +155,16 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
     return false;
   }
   ctx_.FalloCarga = anterior;
-  auto* sub = area_->addSubWindow(ventana, Qt::SubWindow | Qt::FramelessWindowHint);
+  // A form placed control by control keeps its designed size as its least; when the area is
+  // smaller (a small screen) the window scrolls instead of losing its lower and right parts.
+  if (!ventana->layout()) ventana->setMinimumSize(ventana->size());
+  auto* marco = new QScrollArea;
+  marco->setObjectName(QStringLiteral("Marco") + nombre);
+  marco->setFrameShape(QFrame::NoFrame);
+  marco->setWidgetResizable(true);
+  marco->setWidget(ventana);
+  marco->setWindowTitle(ventana->windowTitle());
+  auto* sub = area_->addSubWindow(marco, Qt::SubWindow | Qt::FramelessWindowHint);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setObjectName(QStringLiteral("Sub") + nombre);
   abiertas_.insert(nombre, sub);
@@ -166,7 +176,8 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
 
 QWidget* FrmMain::ventanaAbierta(const QString& nombre) const {
   QMdiSubWindow* sub = abiertas_.value(nombre);
-  return sub ? sub->widget() : nullptr;
+  auto* marco = sub ? qobject_cast<QScrollArea*>(sub->widget()) : nullptr;
+  return marco ? marco->widget() : nullptr;
 }
 
 void FrmMain::mostrarSesion(const QDate& hoy) {
