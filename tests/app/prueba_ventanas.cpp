@@ -49,6 +49,18 @@ class Receptor : public QObject {
   }
 };
 
+// Opens a list by its arrow and picks a row with the mouse, as the person does.
+void elegirConRaton(QComboBox* lista, int fila) {
+  QWidget* arriba = lista->window();
+  const QPoint flecha = lista->mapTo(arriba, QPoint(lista->width() - 8, lista->height() / 2));
+  QTest::mouseClick(arriba->windowHandle(), Qt::LeftButton, {}, flecha);
+  QTRY_VERIFY(lista->view()->isVisible());
+  QTest::qWait(QApplication::doubleClickInterval() + 100);  // a release that quick is not a pick
+  QAbstractItemView* vista = lista->view();
+  QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(lista->model()->index(fila, 0)).center());
+  QTRY_VERIFY(!vista->isVisible());
+}
+
 // A click where the person would click: through the top-level window, so whatever covers the
 // control gets it instead.
 void clicEnPantalla(QWidget* control) {
@@ -159,6 +171,9 @@ class PruebaVentanas : public QObject {
     QCOMPARE(p->pos(), QPoint(264, 224));
     p->fase(QStringLiteral("Comisiones"), 3);
     QCOMPARE(p->pos(), QPoint(264, 224));
+    p->avance(1, QStringLiteral("Cliente: 12"));
+    w.show();
+    capturar(&w, QStringLiteral("FrmExportarWeb-progreso"));
   }
 
   // A window larger than the area scrolls instead of being squeezed.
@@ -242,30 +257,26 @@ class PruebaVentanas : public QObject {
     ctx.ConexionEmpresa->abrir();
     RegistroVentanas registro;
     FrmMain principal(ctx, registro);
-    auto* splash = new frmSplash(ctx, principal);
+    std::unique_ptr<frmSplash> dueno(new frmSplash(ctx, principal));
+    frmSplash* splash = dueno.get();
     splash->resize(1024, 700);
     splash->show();
+    splash->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(splash));
     capturar(splash, QStringLiteral("frmSplash"));
+    auto* nomEmpresa = splash->findChild<QComboBox*>(QStringLiteral("NomEmpresa"));
     auto* codUsuario = splash->findChild<QComboBox*>(QStringLiteral("CodUsuario"));
     auto* clave = splash->findChild<QLineEdit*>(QStringLiteral("Pasword3"));
+    elegirConRaton(nomEmpresa, 0);
+    QCOMPARE(nomEmpresa->currentText(), QStringLiteral("Luz del Sur"));
     QVERIFY(codUsuario->isVisible());
-    // The list's arrow, at the right end of the box.
-    const QPoint flecha = codUsuario->mapTo(splash, QPoint(codUsuario->width() - 8, codUsuario->height() / 2));
-    QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, {}, flecha);
-    QTRY_VERIFY(codUsuario->view()->isVisible());
-    QAbstractItemView* lista = codUsuario->view();
-    QTest::qWait(QApplication::doubleClickInterval() + 100);  // a release that quick is not a pick
-    const QRect fila = lista->visualRect(codUsuario->model()->index(1, 0));
-    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, fila.center());
-    QTRY_VERIFY(!lista->isVisible());
+    elegirConRaton(codUsuario, 1);
     QCOMPARE(codUsuario->currentText(), QStringLiteral("5"));
     QTRY_COMPARE(QApplication::focusWidget(), clave);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cinco"));
     QCOMPARE(clave->text(), QStringLiteral("cinco"));
     QCOMPARE(clave->echoMode(), QLineEdit::Password);
     QCOMPARE(codUsuario->currentText(), QStringLiteral("5"));
-    delete splash;
   }
 
   // Before the login the main window is hidden: boxes are centred over the window on screen.
