@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QThread>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -276,6 +277,7 @@ class PruebaVentanas : public QObject {
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cinco"));
     QCOMPARE(clave->text(), QStringLiteral("cinco"));
     QCOMPARE(clave->echoMode(), QLineEdit::Password);
+    QCOMPARE(clave->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, clave), int('*'));
     QCOMPARE(codUsuario->currentText(), QStringLiteral("5"));
   }
 
