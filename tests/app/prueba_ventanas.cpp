@@ -268,6 +268,11 @@ class PruebaVentanas : public QObject {
     auto* nomEmpresa = splash->findChild<QComboBox*>(QStringLiteral("NomEmpresa"));
     auto* codUsuario = splash->findChild<QComboBox*>(QStringLiteral("CodUsuario"));
     auto* clave = splash->findChild<QLineEdit*>(QStringLiteral("Pasword3"));
+    // The entry panel stands centred in the logo band, its boxes where the form puts them.
+    QCOMPARE(splash->findChild<QWidget*>(QStringLiteral("PanelEntrada"))->geometry(), QRect(152, 24, 720, 196));
+    QCOMPARE(codUsuario->geometry(), QRect(150, 64, 90, 28));
+    QCOMPARE(clave->geometry(), QRect(150, 108, 200, 28));
+    QCOMPARE(clave->maxLength(), 15);
     elegirConRaton(nomEmpresa, 0);
     QCOMPARE(nomEmpresa->currentText(), QStringLiteral("Luz del Sur"));
     QVERIFY(codUsuario->isVisible());
@@ -324,6 +329,7 @@ class PruebaVentanas : public QObject {
     frmInicio inicio;
     inicio.mostrarPintado();
     QVERIFY(inicio.windowHandle()->isExposed());
+    QCOMPARE(inicio.size(), QSize(520, 300));
     capturar(&inicio, QStringLiteral("frmInicio"));
   }
 
