@@ -2,9 +2,11 @@
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
+#include "common/ui/progreso.h"
 #include "common/ui/registro_ventanas.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -110,6 +112,14 @@ FrmMain::~FrmMain() {
   for (const auto& sub : std::as_const(abiertas_))
     if (sub) sub->disconnect(this);
   abiertas_.clear();
+}
+
+void FrmMain::closeEvent(QCloseEvent* e) {
+  if (TrabajoEnCurso::activo()) {
+    e->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(e);
 }
 
 QList<QAction*> FrmMain::entradasMenu() const { return entradas_; }

@@ -112,6 +112,7 @@ void FrmExportarWeb::aceptar() {
   op.soloContrato = chkContrato_->isChecked();
   op.textoAnio = txtAnio_->text();
   op.filtro = FiltroFacturas(std::max(0, filtro_->checkedId()));
+  TrabajoEnCurso trabajo;
   const ResultadoExportacion r = ExportacionGeneral(ctx_, op, *panel_);
   if (r.focoAnio) txtAnio_->setFocus();
 }

@@ -42,6 +42,7 @@ void FrmAnadirTablas11::MostrarPanelInformacion() {
 }
 
 void FrmAnadirTablas11::ejecutar(const esquema::Proceso& proceso) {
+  TrabajoEnCurso trabajo;
   esquema::ejecutarProceso(ctx_, proceso, [this](bool mostrar) {
     if (mostrar) MostrarPanelInformacion();
     else ui_->PanelInformacion->hide();

@@ -10,6 +10,7 @@
 #include "common/control_errores.h"
 #include "common/ui/dialogos_qt.h"
 #include "common/ui/panel_progreso.h"
+#include "common/ui/progreso.h"
 #include "common/ui/registro_ventanas.h"
 #include "demo/tablas.h"
 #include "dialogos_guion.h"
@@ -322,6 +323,18 @@ class PruebaVentanas : public QObject {
       p.avance(i % 1000);
     }
     QCOMPARE(r.recibidos, 1);
+  }
+
+  // While long work runs the main window refuses to close; afterwards it closes.
+  void noSeCierraDuranteElTrabajo() {
+    Montaje m(empresa_);
+    QVERIFY(QTest::qWaitForWindowExposed(m.principal.get()));
+    {
+      TrabajoEnCurso t;
+      QVERIFY(!m.principal->close());
+      QVERIFY(m.principal->isVisible());
+    }
+    QVERIFY(m.principal->close());
   }
 
   // The logo is on screen before start-up goes on to open the connections.

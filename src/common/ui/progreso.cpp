@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 namespace {
+int trabajos = 0;
 // A few times a second is enough for the eye and costs nothing next to the work.
 constexpr qint64 msEntrePasadas = 200;
 }
@@ -14,3 +15,7 @@ void DejarPintar(bool ahora) {
   reloj.start();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+TrabajoEnCurso::TrabajoEnCurso() { ++trabajos; }
+TrabajoEnCurso::~TrabajoEnCurso() { --trabajos; }
+bool TrabajoEnCurso::activo() { return trabajos > 0; }

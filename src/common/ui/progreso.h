@@ -17,6 +17,17 @@ class Progreso {
 // to a few passes a second unless `ahora`.
 void DejarPintar(bool ahora = false);
 
+// Marks long work under way for as long as it lives: the windows keep painting meanwhile, but the
+// main window does not close under the work (a close asked of the window system is refused).
+class TrabajoEnCurso {
+ public:
+  TrabajoEnCurso();
+  ~TrabajoEnCurso();
+  TrabajoEnCurso(const TrabajoEnCurso&) = delete;
+  TrabajoEnCurso& operator=(const TrabajoEnCurso&) = delete;
+  static bool activo();
+};
+
 // Reports nothing.
 class ProgresoNulo : public Progreso {
  public:
