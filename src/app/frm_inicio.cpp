@@ -1,24 +1,33 @@
 #include "app/frm_inicio.h"
 
+#include "ui_frm_inicio.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QWindow>
 
 frmInicio::frmInicio(QWidget* padre)
-    : QWidget(padre, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-  setObjectName(QStringLiteral("frmInicio"));
-  auto* capa = new QVBoxLayout(this);
-  capa->setContentsMargins(0, 0, 0, 0);
-  auto* imgLogo = new QLabel(QStringLiteral("TARVINO WEB"), this);
-  imgLogo->setObjectName(QStringLiteral("imgLogo"));
-  imgLogo->setAlignment(Qt::AlignCenter);
-  imgLogo->setStyleSheet(QStringLiteral(
-      "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0b3d6e, stop:1 #1f7ac2);"
-      " color: white; font-size: 36pt; font-weight: bold; }"));
-  capa->addWidget(imgLogo);
-  resize(520, 300);
+    : QWidget(padre, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      ui_(std::make_unique<Ui::frmInicio>()) {
+  ui_->setupUi(this);
+  setFixedSize(size());
   if (QScreen* s = screen()) move(s->geometry().center() - rect().center());
+}
+
+frmInicio::~frmInicio() = default;
+
+void frmInicio::mostrarPintado(int msMaximo) {
+  show();
+  raise();
+  // The window system maps the window asynchronously: wait for it to be exposed, then paint.
+  QElapsedTimer reloj;
+  reloj.start();
+  while (!(windowHandle() && windowHandle()->isExposed()) && reloj.elapsed() < msMaximo)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmInicio::keyPressEvent(QKeyEvent* e) {

@@ -2,14 +2,17 @@
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
+#include "common/ui/progreso.h"
 #include "common/ui/registro_ventanas.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStatusBar>
 
 namespace {
@@ -111,6 +114,14 @@ FrmMain::~FrmMain() {
   abiertas_.clear();
 }
 
+void FrmMain::closeEvent(QCloseEvent* e) {
+  if (TrabajoEnCurso::activo()) {
+    e->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(e);
+}
+
 QList<QAction*> FrmMain::entradasMenu() const { return entradas_; }
 
 QAction* FrmMain::entrada(const QString& nombreControl) const {
@@ -154,7 +165,16 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
     return false;
   }
   ctx_.FalloCarga = anterior;
-  auto* sub = area_->addSubWindow(ventana, Qt::SubWindow | Qt::FramelessWindowHint);
+  // A form placed control by control keeps its designed size as its least; when the area is
+  // smaller (a small screen) the window scrolls instead of losing its lower and right parts.
+  if (!ventana->layout()) ventana->setMinimumSize(ventana->size());
+  auto* marco = new QScrollArea;
+  marco->setObjectName(QStringLiteral("Marco") + nombre);
+  marco->setFrameShape(QFrame::NoFrame);
+  marco->setWidgetResizable(true);
+  marco->setWidget(ventana);
+  marco->setWindowTitle(ventana->windowTitle());
+  auto* sub = area_->addSubWindow(marco, Qt::SubWindow | Qt::FramelessWindowHint);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setObjectName(QStringLiteral("Sub") + nombre);
   abiertas_.insert(nombre, sub);
@@ -166,7 +186,8 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
 
 QWidget* FrmMain::ventanaAbierta(const QString& nombre) const {
   QMdiSubWindow* sub = abiertas_.value(nombre);
-  return sub ? sub->widget() : nullptr;
+  auto* marco = sub ? qobject_cast<QScrollArea*>(sub->widget()) : nullptr;
+  return marco ? marco->widget() : nullptr;
 }
 
 void FrmMain::mostrarSesion(const QDate& hoy) {

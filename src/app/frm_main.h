@@ -30,6 +30,10 @@ class FrmMain : public QMainWindow, public AbridorVentanas {
   // Fills status bar panels 1 and 2 and the caption after a login.
   void mostrarSesion(const QDate& hoy);
 
+ protected:
+  // Refused while long work runs inside a window's handler: the work would go on under a closed frame.
+  void closeEvent(QCloseEvent* e) override;
+
  private:
   void pulsarPrincipal(int indice);
   Contexto& ctx_;

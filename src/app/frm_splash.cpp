@@ -6,79 +6,36 @@
 #include "common/dialogos.h"
 #include "common/ui/cadena_intro.h"
 #include "common/varios.h"
+#include "ui_frm_splash.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-QComboBox* combo(QWidget* padre, const char* nombre) {
-  auto* c = new QComboBox(padre);
-  c->setObjectName(QLatin1String(nombre));
-  c->setEditable(true);
-  c->setInsertPolicy(QComboBox::NoInsert);
-  c->setMinimumWidth(320);
-  return c;
-}
-}  // namespace
+#include <QTimer>
+#include <algorithm>
 
 frmSplash::frmSplash(Contexto& ctx, FrmMain& principal, QWidget* padre)
-    : QWidget(padre), ctx_(ctx), principal_(principal) {
-  setObjectName(QStringLiteral("frmSplash"));
-  setWindowTitle(QStringLiteral("TARVINO WEB"));
+    : QWidget(padre), ctx_(ctx), principal_(principal), ui_(std::make_unique<Ui::frmSplash>()) {
+  ui_->setupUi(this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint);
-  setStyleSheet(QStringLiteral("#frmSplash { background: #1f4f82; } #picLogo { background: #e9eef5; border-radius: 6px; }"));
-
-  auto* picLogo = new QFrame(this);
-  picLogo->setObjectName(QStringLiteral("picLogo"));
-  auto* rejilla = new QGridLayout(picLogo);
-  auto etiqueta = [&](const QString& t) { return new QLabel(t, picLogo); };
-  CodEmpresa = combo(picLogo, "CodEmpresa");
-  NomEmpresa = combo(picLogo, "NomEmpresa");
-  CodUsuario = combo(picLogo, "CodUsuario");
-  NomUsuario = combo(picLogo, "NomUsuario");
-  Usuario = new QLabel(QStringLiteral("Usuario"), picLogo);
-  Usuario->setObjectName(QStringLiteral("Usuario"));
-  Pasword3 = new QLineEdit(picLogo);
-  Pasword3->setObjectName(QStringLiteral("Pasword3"));
-  Pasword3->setEchoMode(QLineEdit::Password);
-  Pasword3->setMaxLength(15);
-  BtnAceptar = new QPushButton(QStringLiteral("Entrar"), picLogo);
-  BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
-  BtnAceptar->setToolTip(QStringLiteral("ENTRAR"));
-  BtnSalir = new QPushButton(QStringLiteral("Salir"), picLogo);
-  BtnSalir->setObjectName(QStringLiteral("BtnSalir"));
-  BtnSalir->setToolTip(QStringLiteral("SALIR"));
-  rejilla->addWidget(etiqueta(QStringLiteral("Código Empresa")), 0, 0);
-  rejilla->addWidget(CodEmpresa, 0, 1);
-  rejilla->addWidget(etiqueta(QStringLiteral("Nombre Empresa")), 1, 0);
-  rejilla->addWidget(NomEmpresa, 1, 1);
-  rejilla->addWidget(Usuario, 2, 0);
-  rejilla->addWidget(CodUsuario, 2, 1);
-  rejilla->addWidget(NomUsuario, 3, 1);
-  etiquetaClave_ = etiqueta(QStringLiteral("Contraseña"));
-  rejilla->addWidget(etiquetaClave_, 4, 0);
-  rejilla->addWidget(Pasword3, 4, 1);
-  auto* botones = new QHBoxLayout;
-  botones->addStretch();
-  botones->addWidget(BtnAceptar);
-  botones->addWidget(BtnSalir);
-  rejilla->addLayout(botones, 5, 1);
-  auto* capa = new QVBoxLayout(this);
-  capa->addStretch();
-  capa->addWidget(picLogo, 0, Qt::AlignHCenter);
-  capa->addStretch();
+  CodEmpresa = ui_->CodEmpresa;
+  NomEmpresa = ui_->NomEmpresa;
+  Usuario = ui_->Usuario;
+  CodUsuario = ui_->CodUsuario;
+  NomUsuario = ui_->NomUsuario;
+  Pasword3 = ui_->Pasword3;
+  etiquetaClave_ = ui_->LblContrasena;
+  BtnAceptar = ui_->BtnAceptar;
+  BtnSalir = ui_->BtnSalir;
   mostrarUsuarios(false);
 
-  connect(CodEmpresa, &QComboBox::activated, this, [this] { BuscarCodigoEmpresa(); });
-  connect(NomEmpresa, &QComboBox::activated, this, [this] { BuscarNombreEmpresa(); });
-  connect(CodUsuario, &QComboBox::activated, this, [this] { BuscarCodigoUsuario(); });
-  connect(NomUsuario, &QComboBox::activated, this, [this] { BuscarNombreUsuario(); });
+  connect(CodEmpresa, &QComboBox::activated, this, [this] { elegido([this] { BuscarCodigoEmpresa(); }); });
+  connect(NomEmpresa, &QComboBox::activated, this, [this] { elegido([this] { BuscarNombreEmpresa(); }); });
+  connect(CodUsuario, &QComboBox::activated, this, [this] { elegido([this] { BuscarCodigoUsuario(); }); });
+  connect(NomUsuario, &QComboBox::activated, this, [this] { elegido([this] { BuscarNombreUsuario(); }); });
   connect(BtnAceptar, &QPushButton::clicked, this, [this] { ComprobarLogin(); });
   connect(BtnSalir, &QPushButton::clicked, this, [] { QApplication::exit(0); });
   connect(qApp, &QApplication::focusChanged, this, &frmSplash::alSalirDe);
@@ -87,6 +44,31 @@ frmSplash::frmSplash(Contexto& ctx, FrmMain& principal, QWidget* padre)
                      {QStringLiteral("CodUsuario"), QStringLiteral("Pasword3"), {}, false},
                      {QStringLiteral("Pasword3"), {}, [this] { ComprobarLogin(); }, true}});
   cargar();
+}
+
+void frmSplash::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  // The logo band is aligned to the top, as wide as the window; the entry panel stays centred in it.
+  ui_->picLogo->resize(width(), ui_->picLogo->height());
+  ui_->PanelEntrada->move(std::max(0, (width() - ui_->PanelEntrada->width()) / 2), ui_->PanelEntrada->y());
+  ui_->LblMarca->resize(width(), ui_->LblMarca->height());
+}
+
+void frmSplash::enfocar(QWidget* destino) {
+  destino->setFocus();
+  focoPedido_ = destino;
+}
+
+void frmSplash::elegido(const std::function<void()>& busqueda) {
+  focoPedido_ = nullptr;
+  busqueda();
+  if (!focoPedido_) return;
+  // A pick comes from the list's pop-up, which gives the focus back to its box as it closes: the
+  // move the lookup asked for is made again once it has closed.
+  QPointer<QWidget> destino(focoPedido_);
+  QTimer::singleShot(0, this, [destino] {
+    if (destino && destino->isVisible()) destino->setFocus(Qt::OtherFocusReason);
+  });
 }
 
 frmSplash::~frmSplash() = default;
@@ -159,13 +141,13 @@ void frmSplash::BuscarCodigoEmpresa() {
   if (i < 0) {
     CodEmpresa->setEditText(QString());
     NomEmpresa->setEditText(QString());
-    CodEmpresa->setFocus();
+    enfocar(CodEmpresa);
     ce.paso([&] { CargarUsuarios(); });
     return;
   }
   NomEmpresa->setEditText(empresas_.porNombre[size_t(i)].nombre);
   ce.paso([&] { CargarUsuarios(); });
-  if (CodEmpresa->currentText().isEmpty()) CodEmpresa->setFocus();
+  if (CodEmpresa->currentText().isEmpty()) enfocar(CodEmpresa);
 }
 
 void frmSplash::BuscarNombreEmpresa() {
@@ -174,16 +156,16 @@ void frmSplash::BuscarNombreEmpresa() {
   ControlErrores ce(ctx_.dialogos());
   if (empresas_.porNombre.empty()) {
     ce.paso([&] { CargarUsuarios(); });
-    if (CodEmpresa->currentText().isEmpty()) CodEmpresa->setFocus();
+    if (CodEmpresa->currentText().isEmpty()) enfocar(CodEmpresa);
     return;
   }
   const int i = login::buscarNombreComo(empresas_.porNombre, texto);
   if (i < 0) {
     CodEmpresa->setEditText(QString());
     NomEmpresa->setEditText(QString());
-    CodEmpresa->setFocus();
+    enfocar(CodEmpresa);
     ce.paso([&] { CargarUsuarios(); });
-    CodEmpresa->setFocus();
+    enfocar(CodEmpresa);
     return;
   }
   CodEmpresa->setEditText(empresas_.porNombre[size_t(i)].codigo.toString());
@@ -199,12 +181,12 @@ void frmSplash::BuscarCodigoUsuario() {
   if (i < 0) {
     NomUsuario->setEditText(QString());
     CodUsuario->setEditText(QString());
-    CodUsuario->setFocus();
+    enfocar(CodUsuario);
     return;
   }
   NomUsuario->setEditText(usuarios_.porNombre[size_t(i)].nombre);
-  if (usuarios_.porNombre[size_t(i)].nombre == QLatin1String(" ")) NomUsuario->setFocus();
-  else Pasword3->setFocus();
+  if (usuarios_.porNombre[size_t(i)].nombre == QLatin1String(" ")) enfocar(NomUsuario);
+  else enfocar(Pasword3);
 }
 
 void frmSplash::BuscarNombreUsuario() {
@@ -214,7 +196,7 @@ void frmSplash::BuscarNombreUsuario() {
   if (i < 0) {
     CodUsuario->setEditText(QString());
     NomUsuario->setEditText(QString());
-    CodUsuario->setFocus();
+    enfocar(CodUsuario);
     return;
   }
   CodUsuario->setEditText(usuarios_.porNombre[size_t(i)].codigo.toString());

@@ -13,6 +13,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace Ui {
+class frmSplash;
+}
 
 // The login window: company, user and password; a good login opens the main window.
 class frmSplash : public QWidget {
@@ -20,6 +23,7 @@ class frmSplash : public QWidget {
  public:
   frmSplash(Contexto& ctx, FrmMain& principal, QWidget* padre = nullptr);
   ~frmSplash() override;
+
 
   // Today's date for the main caption (tests fix it).
   std::function<QDate()> hoy = [] { return QDate::currentDate(); };
@@ -32,8 +36,14 @@ class frmSplash : public QWidget {
   void ComprobarLogin();
   bool loginCorrecto() const { return correcto_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
   void cargar();
+  void enfocar(QWidget* destino);
+  // Runs a lookup for a pick made in a list, then moves the focus where the lookup sent it.
+  void elegido(const std::function<void()>& busqueda);
   void CargarUsuarios();
   void mostrarUsuarios(bool si);
   void alSalirDe(QWidget* anterior, QWidget* nuevo);
@@ -41,11 +51,13 @@ class frmSplash : public QWidget {
 
   Contexto& ctx_;
   FrmMain& principal_;
+  std::unique_ptr<Ui::frmSplash> ui_;
   std::unique_ptr<Conexion> listas_;  // the lists' own connection (ConexionEmpresaCopia)
   login::Empresas empresas_;
   login::Usuarios usuarios_;
   bool comprobando_ = false;
   bool correcto_ = false;
+  QWidget* focoPedido_ = nullptr;
 
   QComboBox* CodEmpresa;
   QComboBox* NomEmpresa;

@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(tituloAplicacion());
+  // No application display name: the window system would append it to every caption.
   DialogosQt dialogos;
   Contexto ctx(dialogos);
 
@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
 
   {
     frmInicio inicio;
-    inicio.show();
-    app.processEvents();
+    inicio.mostrarPintado();
     CargarConfiguracion(ctx, entorno);
     inicio.close();
   }

@@ -42,7 +42,11 @@ void ControlErrores::informar(const std::exception& e) {
     return;
   }
   dialogos_.mensaje(texto);
-  if (variante_ == Variante::DescripcionYNumero) dialogos_.mensaje(numero(e));
+  // An error that carries no number (not from a database) has no second box.
+  if (variante_ == Variante::DescripcionYNumero) {
+    const QString n = numero(e);
+    if (!n.isEmpty()) dialogos_.mensaje(n);
+  }
 }
 
 QStringList ControlErrores::resumen() const {

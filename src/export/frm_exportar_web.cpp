@@ -3,150 +3,88 @@
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/ui/abridor_ventanas.h"
+#include "common/ui/alinear.h"
 #include "common/ui/cadena_intro.h"
+#include "common/ui/filtro_teclas.h"
 #include "common/ui/panel_progreso.h"
 #include "export/exportacion_general.h"
+#include "ui_frm_exportar_web.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDate>
-#include <QFont>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 struct Familia {
   const char* nombre;
-  const char* texto;
   OpcionExportacion opcion;
 };
 // In the order they stand in the column; the two PDF options are never shown.
 const Familia familias[] = {
-    {"OptContratos", "Contratos Información", OpcionExportacion::Contratos},
-    {"OptFacturas", "Facturas Información", OpcionExportacion::Facturas},
-    {"OptHistorico", "Histórico Consumos e Importes", OpcionExportacion::Historico},
-    {"OptMultipuntos", "Contraseñas Multipuntos", OpcionExportacion::Multipuntos},
-    {"OptTarCom", "Tarifas Comercializadora", OpcionExportacion::TarifasComercializadora},
-    {"OptComisiones", "Comisiones", OpcionExportacion::Comisiones},
-    {"OptCurvas", "Curvas de Carga Reales", OpcionExportacion::CurvasReales},
-    {"OptCurvasF", "Curvas de Carga Perfiladas", OpcionExportacion::CurvasPerfiladas},
-    {"OptTodas", "Todas", OpcionExportacion::Todas},
-    {"OptContratosPDF", "Contratos PDF", OpcionExportacion::ContratosPDF},
-    {"OptFacturasPDF", "Facturas PDF", OpcionExportacion::FacturasPDF},
+    {"OptContratos", OpcionExportacion::Contratos},
+    {"OptFacturas", OpcionExportacion::Facturas},
+    {"OptHistorico", OpcionExportacion::Historico},
+    {"OptMultipuntos", OpcionExportacion::Multipuntos},
+    {"OptTarCom", OpcionExportacion::TarifasComercializadora},
+    {"OptComisiones", OpcionExportacion::Comisiones},
+    {"OptCurvas", OpcionExportacion::CurvasReales},
+    {"OptCurvasF", OpcionExportacion::CurvasPerfiladas},
+    {"OptTodas", OpcionExportacion::Todas},
+    {"OptContratosPDF", OpcionExportacion::ContratosPDF},
+    {"OptFacturasPDF", OpcionExportacion::FacturasPDF},
 };
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
+// Places and sizes of the legacy forms are in twips: 15 to a pixel.
+constexpr int pixeles(int twips) { return twips / 15; }
 }  // namespace
 
-FrmExportarWeb::FrmExportarWeb(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx) {
-  setObjectName(QStringLiteral("FrmExportarWeb"));
-  setWindowTitle(QStringLiteral("Actualizar Web"));
-  QFont letra(QStringLiteral("Arial"), 9);
-  letra.setBold(true);
-  setFont(letra);
+FrmExportarWeb::FrmExportarWeb(Contexto& ctx, QWidget* padre)
+    : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmExportarWeb>()) {
+  ui_->setupUi(this);
+  Alinear(ui_->Barra, Alineacion::Arriba);
+  ui_->CmdSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  ui_->SSCommand3->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  ui_->SSCommand4->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 
-  auto* capa = new QVBoxLayout(this);
-  auto* barraHerramientas = new QHBoxLayout;
-  auto* salir = new QToolButton(this);
-  salir->setObjectName(QStringLiteral("CmdSalir"));
-  salir->setToolTip(QStringLiteral("Salir al menu principal. "));
-  salir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-  barraHerramientas->addWidget(salir);
-  for (const char* nombre : {"SSCommand3", "SSCommand4"}) {
-    auto* ayuda = new QToolButton(this);
-    ayuda->setObjectName(u8(nombre));
-    ayuda->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-    ayuda->setToolTip(u8(nombre) == QLatin1String("SSCommand3") ? QStringLiteral("Ayuda General de la Aplicación")
-                                                                 : QStringLiteral("Ayuda específica del elemento enfocado"));
-    barraHerramientas->addWidget(ayuda);
-  }
-  barraHerramientas->addStretch();
-  capa->addLayout(barraHerramientas);
-
-  auto* rotulo = new QLabel(QStringLiteral("Este proceso obtiene datos de Tarvino Comercializadora y genera el contenido "
-                                           "total de la información de las tablas existentes en el SERVIDOR DE INTERNET"),
-                            this);
-  rotulo->setObjectName(QStringLiteral("Label2"));
-  rotulo->setWordWrap(true);
-  capa->addWidget(rotulo);
-
-  auto* cuerpo = new QHBoxLayout;
-  auto* columna = new QVBoxLayout;
   familias_ = new QButtonGroup(this);
   familias_->setExclusive(true);
   for (const Familia& f : familias) {
-    auto* o = new QRadioButton(u8(f.texto), this);
-    o->setObjectName(u8(f.nombre));
+    auto* o = findChild<QRadioButton*>(u8(f.nombre));
     familias_->addButton(o, int(f.opcion));
-    columna->addWidget(o);
-    if (f.opcion == OpcionExportacion::ContratosPDF || f.opcion == OpcionExportacion::FacturasPDF) o->hide();
     connect(o, &QRadioButton::clicked, this, [this, o] { alElegirFamilia(o); });
   }
-  columna->addStretch();
-  cuerpo->addLayout(columna);
-
-  auto* derecha = new QVBoxLayout;
-  chkContrato_ = new QCheckBox(QStringLiteral("Traspasar solo en situación \"Contrato\""), this);
-  chkContrato_->setObjectName(QStringLiteral("ChkContrato"));
-  chkContrato_->setEnabled(false);
-  derecha->addWidget(chkContrato_);
-  auto* abajo = new QHBoxLayout;
-  auto* cajaFiltro = new QGroupBox(this);
-  auto* capaFiltro = new QVBoxLayout(cajaFiltro);
   filtro_ = new QButtonGroup(this);
-  const struct {
-    const char* nombre;
-    const char* texto;
-    FiltroFacturas filtro;
-  } filtros[] = {{"OptTodasFactu", "Todas", FiltroFacturas::Todas},
-                 {"OptCartera", "Subidas a Cartera", FiltroFacturas::Cartera},
-                 {"OptPdf", "Generadas en pdf", FiltroFacturas::Pdf}};
-  for (const auto& f : filtros) {
-    auto* o = new QRadioButton(u8(f.texto), cajaFiltro);
-    o->setObjectName(u8(f.nombre));
-    filtro_->addButton(o, int(f.filtro));
-    capaFiltro->addWidget(o);
-  }
-  filtro_->button(int(FiltroFacturas::Todas))->setChecked(true);
-  abajo->addWidget(cajaFiltro);
-  auto* etiquetaAnio = new QLabel(QStringLiteral("Año"), this);
-  txtAnio_ = new QLineEdit(QString::number(QDate::currentDate().year()), this);
-  txtAnio_->setObjectName(QStringLiteral("TxtAño"));
-  txtAnio_->setAlignment(Qt::AlignRight);
-  abajo->addWidget(etiquetaAnio);
-  abajo->addWidget(txtAnio_);
-  derecha->addLayout(abajo);
-  derecha->addStretch();
-  cuerpo->addLayout(derecha);
-  capa->addLayout(cuerpo);
+  filtro_->addButton(ui_->OptTodasFactu, int(FiltroFacturas::Todas));
+  filtro_->addButton(ui_->OptCartera, int(FiltroFacturas::Cartera));
+  filtro_->addButton(ui_->OptPdf, int(FiltroFacturas::Pdf));
+  chkContrato_ = ui_->ChkContrato;
+  txtAnio_ = ui_->TxtAño;
+  txtAnio_->setText(QString::number(QDate::currentDate().year()));
+  panel_ = ui_->Panelcreando;
+  // The phases that place the panel where the work shows it (the others leave it where it was).
+  panel_->colocarEnFases(QPoint(pixeles(3960), pixeles(3360)),
+                         {QStringLiteral("Actualizando Contratos Información"), QStringLiteral("Contratos Información"),
+                          QStringLiteral("Actualizando Facturas Información (Tarvino)"),
+                          QStringLiteral("Actualizando Consumos e Importes"),
+                          QStringLiteral("Actualizando Contraseñas MultiPuntos")});
 
-  auto* botones = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-  ok->setObjectName(QStringLiteral("CmdOk"));
-  auto* cancelar = new QPushButton(QStringLiteral("X"), this);
-  cancelar->setObjectName(QStringLiteral("CmdCancel"));
-  botones->addStretch();
-  botones->addWidget(ok);
-  botones->addWidget(cancelar);
-  capa->addLayout(botones);
-
-  // Floats over the window, as the panel of the legacy window did.
-  panel_ = new PanelProgreso(this);
-  panel_->move(312, 232);
-
-  CadenaIntro(this, {{QStringLiteral("TxtAño"), QStringLiteral("CmdOk"), {}, true, true}});
-  connect(ok, &QPushButton::clicked, this, &FrmExportarWeb::aceptar);
-  connect(cancelar, &QPushButton::clicked, this, [this] { CerrarFormulario(this); });
-  connect(salir, &QToolButton::clicked, this, [this] { CerrarFormulario(this); });
+  CadenaIntro(this, {{QStringLiteral("TxtAño"), QStringLiteral("CmdOk"), {}, true}});
+  FiltroTeclas anio;
+  anio.control = QStringLiteral("TxtAño");
+  anio.longitudMaxima = 4;
+  AplicarFiltrosTeclas(this, {anio});
+  connect(ui_->CmdOk, &QPushButton::clicked, this, &FrmExportarWeb::aceptar);
+  connect(ui_->CmdCancel, &QPushButton::clicked, this, [this] { CerrarFormulario(this); });
+  connect(ui_->CmdSalir, &QToolButton::clicked, this, [this] { CerrarFormulario(this); });
 }
+
+FrmExportarWeb::~FrmExportarWeb() = default;
 
 void FrmExportarWeb::alElegirFamilia(QRadioButton* opcion) {
   const auto o = OpcionExportacion(familias_->id(opcion));
@@ -174,6 +112,7 @@ void FrmExportarWeb::aceptar() {
   op.soloContrato = chkContrato_->isChecked();
   op.textoAnio = txtAnio_->text();
   op.filtro = FiltroFacturas(std::max(0, filtro_->checkedId()));
+  TrabajoEnCurso trabajo;
   const ResultadoExportacion r = ExportacionGeneral(ctx_, op, *panel_);
   if (r.focoAnio) txtAnio_->setFocus();
 }

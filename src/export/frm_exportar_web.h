@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 
 class Contexto;
 class PanelProgreso;
@@ -7,6 +8,9 @@ class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
+namespace Ui {
+class FrmExportarWeb;
+}
 
 // "Actualizar Web": the general export window. Thin: it reads its controls into the export's
 // options and runs ExportacionGeneral behind its progress panel.
@@ -14,6 +18,7 @@ class FrmExportarWeb : public QWidget {
   Q_OBJECT
  public:
   explicit FrmExportarWeb(Contexto& ctx, QWidget* padre = nullptr);
+  ~FrmExportarWeb() override;
 
   PanelProgreso* panel() const { return panel_; }
 
@@ -22,6 +27,7 @@ class FrmExportarWeb : public QWidget {
   void aceptar();
 
   Contexto& ctx_;
+  std::unique_ptr<Ui::FrmExportarWeb> ui_;
   QButtonGroup* familias_;
   QButtonGroup* filtro_;
   QCheckBox* chkContrato_;

@@ -3,6 +3,7 @@
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/dialogos.h"
+#include "common/ui/progreso.h"
 #include "schema/procesos_esquema.h"
 
 #include <QSet>
@@ -91,7 +92,10 @@ bool ejecutarProceso(Contexto& ctx, const Proceso& p, const AccionPanel& panel) 
   if (p.panelInformacion && panel) errores.paso([&] { panel(true); });
   ejecutarSentencias(
       p,
-      [&](Destino destino) -> Conexion& { return destino == Destino::Empresa ? ctx.empresa() : ctx.web(); },
+      [&](Destino destino) -> Conexion& {
+        DejarPintar();  // between statements the window repaints what the question box covered
+        return destino == Destino::Empresa ? ctx.empresa() : ctx.web();
+      },
       errores,
       [&](const QString& tabla, qint64 filas) {
         return d.preguntaSiNo(

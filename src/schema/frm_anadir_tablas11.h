@@ -1,8 +1,11 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 
 class Contexto;
-class QFrame;
+namespace Ui {
+class FrmAnadirTablas11;
+}
 namespace esquema {
 struct Proceso;
 }
@@ -13,11 +16,12 @@ class FrmAnadirTablas11 : public QWidget {
   Q_OBJECT
  public:
   explicit FrmAnadirTablas11(Contexto& ctx, QWidget* padre = nullptr);
+  ~FrmAnadirTablas11() override;
 
  private:
   void ejecutar(const esquema::Proceso& proceso);
   void MostrarPanelInformacion();
 
   Contexto& ctx_;
-  QFrame* panelInformacion_ = nullptr;
+  std::unique_ptr<Ui::FrmAnadirTablas11> ui_;
 };

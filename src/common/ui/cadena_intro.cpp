@@ -1,20 +1,12 @@
 #include "common/ui/cadena_intro.h"
 
-#include "common/varios.h"
+#include "common/ui/filtro_teclas.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
 namespace {
-// True when the key press must not reach a numeric field.
-bool rechazaNumerico(const QKeyEvent* k) {
-  if (k->key() == Qt::Key_Backspace) return false;
-  const QString t = k->text();
-  if (t.isEmpty()) return false;  // navigation keys, modifiers
-  return SoloNumeros(t.at(0).unicode()) == 0;
-}
-
 class FiltroCadena : public QObject {
  public:
   FiltroCadena(QWidget* ventana, EslabonIntro e) : QObject(ventana), ventana_(ventana), e_(std::move(e)) {}
@@ -27,7 +19,6 @@ class FiltroCadena : public QObject {
       if (e_.accion) e_.accion();
       return e_.consumir;
     }
-    if (e_.numerico && rechazaNumerico(k)) return true;
     return QObject::eventFilter(o, ev);
   }
 
@@ -36,19 +27,14 @@ class FiltroCadena : public QObject {
   EslabonIntro e_;
 };
 
-class FiltroNumerico : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* o, QEvent* ev) override {
-    if (ev->type() == QEvent::KeyPress && rechazaNumerico(static_cast<QKeyEvent*>(ev))) return true;
-    return QObject::eventFilter(o, ev);
-  }
-};
 }  // namespace
 
 void CadenaIntro(QWidget* ventana, const QList<EslabonIntro>& cadena) {
   for (const EslabonIntro& e : cadena)
-    if (auto* w = ventana->findChild<QWidget*>(e.control)) w->installEventFilter(new FiltroCadena(ventana, e));
+    if (auto* w = ventana->findChild<QWidget*>(e.control)) {
+      w->installEventFilter(new FiltroCadena(ventana, e));
+      if (e.numerico) FiltroSoloNumeros(w);
+    }
 }
 
-void FiltroSoloNumeros(QWidget* campo) { campo->installEventFilter(new FiltroNumerico(campo)); }
+void FiltroSoloNumeros(QWidget* campo) { AplicarFiltroTeclas(campo, FiltroTeclas{}); }

@@ -1,5 +1,7 @@
 #include "common/ui/dialogos_qt.h"
 
+#include "common/ui/progreso.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -17,22 +19,39 @@ QMessageBox::Icon icono(Dialogos::Icono i) {
   return QMessageBox::NoIcon;
 }
 QString titulo(const QString& t) { return t.isEmpty() ? tituloAplicacion() : t; }
+
+// Once the box is gone, what it covered is repainted before the work that follows goes on.
+void trasCerrar() { DejarPintar(true); }
 }  // namespace
 
+QWidget* DialogosQt::padreVisible() const {
+  if (padre_ && padre_->isVisible()) return padre_;
+  if (QWidget* w = QApplication::activeWindow(); w && w->isVisible()) return w;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !w->isMinimized() && w->isWindow() && !(w->windowType() == Qt::Popup) &&
+        !(w->windowType() == Qt::ToolTip))
+      return w;
+  return nullptr;
+}
+
 void DialogosQt::mensaje(const QString& texto, const QString& t, Icono i) {
-  QMessageBox caja(icono(i), titulo(t), texto, QMessageBox::Ok, padre_);
+  QMessageBox caja(icono(i), titulo(t), texto, QMessageBox::Ok, padreVisible());
   caja.exec();
+  trasCerrar();
 }
 
 bool DialogosQt::preguntaSiNo(const QString& texto, const QString& t, Icono i) {
-  QMessageBox caja(icono(i), titulo(t), texto, QMessageBox::Yes | QMessageBox::No, padre_);
+  QMessageBox caja(icono(i), titulo(t), texto, QMessageBox::Yes | QMessageBox::No, padreVisible());
   caja.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
-  return caja.exec() == QMessageBox::Yes;
+  const bool si = caja.exec() == QMessageBox::Yes;
+  trasCerrar();
+  return si;
 }
 
 std::optional<QString> DialogosQt::entrada(const QString& texto, const QString& t, const QString& defecto) {
   bool ok = false;
-  const QString r = QInputDialog::getText(padre_, titulo(t), texto, QLineEdit::Normal, defecto, &ok);
+  const QString r = QInputDialog::getText(padreVisible(), titulo(t), texto, QLineEdit::Normal, defecto, &ok);
+  trasCerrar();
   if (!ok) return std::nullopt;
   return r;
 }

@@ -8,6 +8,10 @@ class DialogosQt : public Dialogos {
  public:
   explicit DialogosQt(QWidget* padre = nullptr) : padre_(padre) {}
   void setPadre(QWidget* padre) { padre_ = padre; }
+  // The window the boxes are centred over: the given one while it is on screen, else the active
+  // window, else any window on screen (before the login the main window is still hidden); none
+  // centres them on the screen.
+  QWidget* padreVisible() const;
   void mensaje(const QString& texto, const QString& titulo, Icono icono) override;
   bool preguntaSiNo(const QString& texto, const QString& titulo, Icono icono) override;
   std::optional<QString> entrada(const QString& texto, const QString& titulo, const QString& defecto) override;

@@ -1,41 +1,32 @@
 #include "common/ui/panel_progreso.h"
 
+#include "ui_panel_progreso.h"
+
 #include <QLabel>
+#include <QProgressBar>
 #include <algorithm>
 #include <climits>
-#include <QProgressBar>
-#include <QVBoxLayout>
 
 namespace {
 // Repainting every row of a 100,000-row copy would cost more than the copy itself.
 constexpr qint64 msEntreRepintados = 40;
 }
 
-PanelProgreso::PanelProgreso(QWidget* padre) : QFrame(padre) {
-  setObjectName(QStringLiteral("Panelcreando"));
-  setFrameShape(QFrame::Panel);
-  setFrameShadow(QFrame::Raised);
-  setAutoFillBackground(true);
-  auto* capa = new QVBoxLayout(this);
-  espera_ = new QLabel(QStringLiteral("Espere un momento, por favor ..."), this);
-  espera_->setObjectName(QStringLiteral("Label7"));
-  fase_ = new QLabel(QStringLiteral("Actualizando Datos Generales"), this);
-  fase_->setObjectName(QStringLiteral("Label8"));
-  barra_ = new QProgressBar(this);
-  barra_->setObjectName(QStringLiteral("pBR"));
-  barra_->setRange(0, 100);
-  barra_->setValue(0);
-  barra_->setTextVisible(false);
-  linea_ = new QLabel(this);
-  linea_->setObjectName(QStringLiteral("LblInfor"));
-  for (QLabel* l : {espera_, fase_, linea_}) l->setAlignment(Qt::AlignCenter);
-  capa->addWidget(espera_);
-  capa->addWidget(fase_);
-  capa->addWidget(barra_);
-  capa->addWidget(linea_);
-  resize(280, 113);
+PanelProgreso::PanelProgreso(QWidget* padre) : QFrame(padre), ui_(std::make_unique<Ui::PanelProgreso>()) {
+  ui_->setupUi(this);
   hide();
   reloj_.start();
+}
+
+PanelProgreso::~PanelProgreso() = default;
+
+QLabel* PanelProgreso::etiquetaFase() const { return ui_->Label8; }
+QLabel* PanelProgreso::etiquetaLinea() const { return ui_->LblInfor; }
+QProgressBar* PanelProgreso::barra() const { return ui_->pBR; }
+
+void PanelProgreso::colocarEnFases(QPoint lugar, const QStringList& fases) {
+  lugarTrabajo_ = lugar;
+  fasesQueColocan_ = fases;
 }
 
 void PanelProgreso::mostrar() {
@@ -43,28 +34,34 @@ void PanelProgreso::mostrar() {
   raise();
   repaint();
   reloj_.restart();
+  DejarPintar(true);
 }
 
 void PanelProgreso::fase(const QString& titulo, qint64 total) {
-  fase_->setText(titulo);
-  barra_->setValue(0);
-  // An empty source keeps the previous maximum, as the bar did before.
-  if (total > 0) barra_->setMaximum(int(std::min<qint64>(total, INT_MAX)));
+  ui_->Label8->setText(titulo);
+  ui_->pBR->setValue(0);
+  // An empty source keeps the previous maximum and the panel where it was.
+  if (total > 0) {
+    ui_->pBR->setMaximum(int(std::min<qint64>(total, INT_MAX)));
+    if (fasesQueColocan_.contains(titulo)) move(lugarTrabajo_);
+  }
   mostrar();
 }
 
 void PanelProgreso::avance(qint64 actual, const QString& lineaActual) {
-  barra_->setValue(int(std::min<qint64>(actual, barra_->maximum())));
-  if (!lineaActual.isEmpty()) linea_->setText(lineaActual);
-  if (reloj_.elapsed() >= msEntreRepintados || actual >= barra_->maximum()) {
+  ui_->pBR->setValue(int(std::min<qint64>(actual, ui_->pBR->maximum())));
+  if (!lineaActual.isEmpty()) ui_->LblInfor->setText(lineaActual);
+  if (reloj_.elapsed() >= msEntreRepintados || actual >= ui_->pBR->maximum()) {
     repaint();
     reloj_.restart();
   }
+  DejarPintar();
 }
 
 void PanelProgreso::linea(const QString& texto) {
-  linea_->setText(texto);
-  linea_->repaint();
+  ui_->LblInfor->setText(texto);
+  ui_->LblInfor->repaint();
+  DejarPintar();
 }
 
 void PanelProgreso::terminar() { hide(); }

@@ -3,32 +3,43 @@
 
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QPoint>
+#include <QStringList>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
+namespace Ui {
+class PanelProgreso;
+}
 
 // The progress panel of long processes: a fixed "please wait" line (Label7), the phase caption
 // (Label8), a bar sized to the source's row count (pBR) and the current-row line (LblInfor).
-// Hidden until the first phase; repaints explicitly because the work runs inside a click handler.
+// Hidden until the first phase. The work runs inside a click handler, so the panel repaints itself
+// and lets the other pending paint events through (DejarPintar) a few times a second.
 class PanelProgreso : public QFrame, public Progreso {
   Q_OBJECT
  public:
   explicit PanelProgreso(QWidget* padre = nullptr);
+  ~PanelProgreso() override;
 
   void fase(const QString& titulo, qint64 total) override;
   void avance(qint64 actual, const QString& lineaActual = {}) override;
   void terminar() override;
   void linea(const QString& texto) override;
 
-  QLabel* etiquetaFase() const { return fase_; }
-  QLabel* etiquetaLinea() const { return linea_; }
-  QProgressBar* barra() const { return barra_; }
+  // The phases (by caption) whose start, when their source has rows, moves the panel to `lugar`;
+  // the others show it where it last was.
+  void colocarEnFases(QPoint lugar, const QStringList& fases);
+
+  QLabel* etiquetaFase() const;
+  QLabel* etiquetaLinea() const;
+  QProgressBar* barra() const;
 
  private:
   void mostrar();
-  QLabel* espera_;
-  QLabel* fase_;
-  QProgressBar* barra_;
-  QLabel* linea_;
+  std::unique_ptr<Ui::PanelProgreso> ui_;
   QElapsedTimer reloj_;
+  QPoint lugarTrabajo_;
+  QStringList fasesQueColocan_;
 };

@@ -12,6 +12,22 @@ class Progreso {
   virtual void linea(const QString& /*texto*/) {}
 };
 
+// Long work runs on the GUI thread (the connections belong to it): this lets the pending paint and
+// window events through, never the person's keys or clicks, so the windows stay painted. Throttled
+// to a few passes a second unless `ahora`.
+void DejarPintar(bool ahora = false);
+
+// Marks long work under way for as long as it lives: the windows keep painting meanwhile, but the
+// main window does not close under the work (a close asked of the window system is refused).
+class TrabajoEnCurso {
+ public:
+  TrabajoEnCurso();
+  ~TrabajoEnCurso();
+  TrabajoEnCurso(const TrabajoEnCurso&) = delete;
+  TrabajoEnCurso& operator=(const TrabajoEnCurso&) = delete;
+  static bool activo();
+};
+
 // Reports nothing.
 class ProgresoNulo : public Progreso {
  public:

@@ -1,0 +1,355 @@
+// The windows as a clerk meets them: where their controls stand, their captions, what a click on
+// screen reaches, where the focus goes after a pick, which window message boxes are centred over,
+// and that long work lets the windows repaint.
+#include "app/frm_inicio.h"
+#include "app/frm_main.h"
+#include "app/frm_splash.h"
+#include "app/selectores.h"
+#include "app/ventanas.h"
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/ui/dialogos_qt.h"
+#include "common/ui/panel_progreso.h"
+#include "common/ui/progreso.h"
+#include "common/ui/registro_ventanas.h"
+#include "demo/tablas.h"
+#include "dialogos_guion.h"
+#include "export/frm_exportar_web.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QThread>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+// Counts the events posted to it.
+class Receptor : public QObject {
+ public:
+  int recibidos = 0;
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) {
+      ++recibidos;
+      return true;
+    }
+    return QObject::event(e);
+  }
+};
+
+// Opens a list by its arrow and picks a row with the mouse, as the person does.
+void elegirConRaton(QComboBox* lista, int fila) {
+  QWidget* arriba = lista->window();
+  const QPoint flecha = lista->mapTo(arriba, QPoint(lista->width() - 8, lista->height() / 2));
+  QTest::mouseClick(arriba->windowHandle(), Qt::LeftButton, {}, flecha);
+  QTRY_VERIFY(lista->view()->isVisible());
+  QTest::qWait(QApplication::doubleClickInterval() + 100);  // a release that quick is not a pick
+  QAbstractItemView* vista = lista->view();
+  QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(lista->model()->index(fila, 0)).center());
+  QTRY_VERIFY(!vista->isVisible());
+}
+
+// A click where the person would click: through the top-level window, so whatever covers the
+// control gets it instead.
+void clicEnPantalla(QWidget* control) {
+  QWidget* arriba = control->window();
+  const QPoint p = control->mapTo(arriba, control->rect().center());
+  QTest::mouseClick(arriba->windowHandle(), Qt::LeftButton, {}, p);
+}
+}  // namespace
+
+class PruebaVentanas : public QObject {
+  Q_OBJECT
+
+  struct Montaje {
+    DialogosGuion d;
+    Contexto ctx{d};
+    RegistroVentanas registro;
+    std::unique_ptr<FrmMain> principal;
+    explicit Montaje(const ParametrosConexion& empresa) {
+      ctx.ConexionEmpresaCopia = empresa;
+      ctx.ConexionEmpresa = std::make_unique<Conexion>(empresa);
+      ctx.ConexionEmpresa->abrir();
+      registrarTodasLasVentanas(registro);
+      principal = std::make_unique<FrmMain>(ctx, registro);
+      principal->resize(1280, 800);
+      principal->show();
+    }
+    QWidget* abrir(const QString& nombre) {
+      principal->AbrirFormulario(nombre);
+      return principal->ventanaAbierta(nombre);
+    }
+  };
+
+  // If CONSOLAWEB_CAPTURAS names a folder, each window is left there as a picture to look at.
+  static void capturar(QWidget* w, const QString& nombre) {
+    const QString carpeta = qEnvironmentVariable("CONSOLAWEB_CAPTURAS");
+    if (!carpeta.isEmpty()) w->window()->grab().save(QDir(carpeta).filePath(nombre + QStringLiteral(".png")));
+  }
+
+ private slots:
+  void initTestCase() {
+    ParametrosConexion p;
+    p.motor = Motor::SQLite;
+    p.baseDatos = dir_.filePath(QStringLiteral("empresa.sqlite"));
+    p.crearSiFalta = true;
+    Conexion c(p);
+    c.abrir();
+    demo::crearTablas(c, demo::tablasLogin());
+    demo::insertar(c, QStringLiteral("Empresa"), {QStringLiteral("CODIGOEmpresa"), QStringLiteral("nombreempresa")},
+                   {1, QStringLiteral("Luz del Sur")});
+    const QStringList cu{QStringLiteral("empresa"), QStringLiteral("CodUsuario"), QStringLiteral("nomusuario"),
+                         QStringLiteral("password")};
+    demo::insertar(c, QStringLiteral("usuarios"), cu, {1, 1, QStringLiteral("Ana"), QStringLiteral("Uno")});
+    demo::insertar(c, QStringLiteral("usuarios"), cu, {1, 5, QStringLiteral("Benito"), QStringLiteral("cinco")});
+    p.crearSiFalta = false;
+    empresa_ = p;
+  }
+
+  // Controls stand where the form places them, whatever the size of the main window: no layout
+  // stretches them.
+  void geometria_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("sitio");
+    QTest::newRow("Procesos: Ok") << "FrmProcesos" << "CmdOk" << QRect(190, 292, 100, 32);
+    QTest::newRow("Procesos: X") << "FrmProcesos" << "CmdCancel" << QRect(300, 292, 100, 32);
+    QTest::newRow("Procesos: salir") << "FrmProcesos" << "cmdSalir" << QRect(6, 4, 36, 36);
+    QTest::newRow("Procesos: titular") << "FrmProcesos" << "OptTitular" << QRect(300, 42, 290, 24);
+    QTest::newRow("Procesos: comunicaciones") << "FrmProcesos" << "optComunicaciones" << QRect(20, 252, 260, 24);
+    QTest::newRow("Consultar: salir") << "FrmConsultarWeb" << "CmdSalir" << QRect(6, 4, 36, 36);
+    QTest::newRow("Consultar: Ok") << "FrmConsultarWeb" << "CmdOk" << QRect(190, 292, 100, 32);
+    QTest::newRow("Consultar: lecturas") << "FrmConsultarWeb" << "OptLecturas" << QRect(300, 252, 290, 24);
+    QTest::newRow("Exportar: año") << "FrmExportarWeb" << "TxtAño" << QRect(592, 166, 56, 26);
+    QTest::newRow("Exportar: Ok") << "FrmExportarWeb" << "CmdOk" << QRect(336, 360, 96, 34);
+    QTest::newRow("Exportar: contratos") << "FrmExportarWeb" << "OptContratos" << QRect(14, 12, 262, 24);
+    QTest::newRow("Exportar: todas") << "FrmExportarWeb" << "OptTodas" << QRect(14, 252, 262, 24);
+    QTest::newRow("Exportar: check") << "FrmExportarWeb" << "ChkContrato" << QRect(336, 124, 300, 24);
+    QTest::newRow("Exportar: panel") << "FrmExportarWeb" << "Panelcreando" << QRect(312, 232, 278, 113);
+    QTest::newRow("Tablas: proceso 1") << "FrmAñadirTablas11" << "Command61" << QRect(12, 12, 96, 26);
+    QTest::newRow("Tablas: proceso 40") << "FrmAñadirTablas11" << "Command34" << QRect(716, 236, 96, 26);
+    QTest::newRow("Tablas: fecha 40") << "FrmAñadirTablas11" << "Label2(40)" << QRect(818, 239, 72, 20);
+    QTest::newRow("Tablas: panel") << "FrmAñadirTablas11" << "PanelInformacion" << QRect(280, 272, 360, 96);
+  }
+  void geometria() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, control);
+    QFETCH(QRect, sitio);
+    Montaje m(empresa_);
+    QWidget* w = m.abrir(ventana);
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(m.principal.get()));
+    QWidget* c = w->findChild<QWidget*>(control);
+    QVERIFY2(c, qPrintable(control));
+    QCOMPARE(c->geometry(), sitio);
+    capturar(w, ventana);
+  }
+
+  // The progress panel moves where the work shows it only for the phases that place it.
+  void panelSeColocaEnSusFases() {
+    DialogosGuion d;
+    Contexto ctx(d);
+    FrmExportarWeb w(ctx);
+    PanelProgreso* p = w.panel();
+    p->fase(QStringLiteral("Tarifas ML"), 5);
+    QCOMPARE(p->pos(), QPoint(312, 232));
+    p->fase(QStringLiteral("Contratos Información"), 0);  // an empty source does not move it
+    QCOMPARE(p->pos(), QPoint(312, 232));
+    p->fase(QStringLiteral("Contratos Información"), 10);
+    QCOMPARE(p->pos(), QPoint(264, 224));
+    p->fase(QStringLiteral("Comisiones"), 3);
+    QCOMPARE(p->pos(), QPoint(264, 224));
+    p->avance(1, QStringLiteral("Cliente: 12"));
+    w.show();
+    capturar(&w, QStringLiteral("FrmExportarWeb-progreso"));
+  }
+
+  // A window larger than the area scrolls instead of being squeezed.
+  void ventanaGrandeSeDesplaza() {
+    Montaje m(empresa_);
+    m.principal->resize(500, 360);
+    QWidget* w = m.abrir(QStringLiteral("FrmAñadirTablas11"));
+    QVERIFY(QTest::qWaitForWindowExposed(m.principal.get()));
+    QTRY_VERIFY(w->width() >= 940 && w->height() >= 560);
+    auto* marco = qobject_cast<QScrollArea*>(w->parentWidget()->parentWidget());
+    QVERIFY(marco);
+    QVERIFY(marco->verticalScrollBar()->maximum() > 0);
+    QVERIFY(marco->horizontalScrollBar()->maximum() > 0);
+  }
+
+  void titulos_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("Procesos") << "FrmProcesos" << "Procesos";
+    QTest::newRow("Consultar Web") << "FrmConsultarWeb" << "Consultar Web";
+    QTest::newRow("Actualizar Web") << "FrmExportarWeb" << "Actualizar Web";
+    QTest::newRow("Tablas") << "FrmAñadirTablas11" << "Modificar y Añadir Tablas";
+  }
+  void titulos() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, titulo);
+    Montaje m(empresa_);
+    QCOMPARE(m.principal->windowTitle(), QStringLiteral(" TARVINO WEB"));
+    QCOMPARE(m.abrir(ventana)->windowTitle(), titulo);
+    // Nothing is appended to the captions by the window system.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+  }
+
+  // "Salir" and "X" of the choosers, clicked on screen, close them.
+  void salirDeLosSelectores_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("Procesos, salir") << "FrmProcesos" << "cmdSalir";
+    QTest::newRow("Procesos, X") << "FrmProcesos" << "CmdCancel";
+    QTest::newRow("Consultar Web, salir") << "FrmConsultarWeb" << "CmdSalir";
+    QTest::newRow("Consultar Web, X") << "FrmConsultarWeb" << "CmdCancel";
+  }
+  void salirDeLosSelectores() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, boton);
+    Montaje m(empresa_);
+    QPointer<QWidget> w = m.abrir(ventana);
+    QVERIFY(QTest::qWaitForWindowExposed(m.principal.get()));
+    auto* b = w->findChild<QAbstractButton*>(boton);
+    QVERIFY(b && b->isVisible());
+    clicEnPantalla(b);
+    QTRY_VERIFY(w.isNull());
+    QVERIFY(!m.principal->ventanaAbierta(ventana));
+  }
+
+  // The login check reports an error's number in a second box only when it has one.
+  void errorSinNumero_data() {
+    QTest::addColumn<bool>("deBaseDeDatos");
+    QTest::addColumn<QStringList>("cajas");
+    QTest::newRow("sin número") << false << QStringList{QStringLiteral("se rompió")};
+    QTest::newRow("con número") << true << QStringList{QStringLiteral("se rompió"), QStringLiteral("2006")};
+  }
+  void errorSinNumero() {
+    QFETCH(bool, deBaseDeDatos);
+    QFETCH(QStringList, cajas);
+    DialogosGuion d;
+    ControlErrores ce(d, ControlErrores::Variante::DescripcionYNumero);
+    ce.paso([&] {
+      if (deBaseDeDatos) throw ErrorBD(CategoriaError::Otra, QStringLiteral("se rompió"), QStringLiteral("2006"));
+      throw std::runtime_error("se rompió");
+    });
+    QCOMPARE(d.mensajes(), cajas);
+  }
+
+  // A user picked with the mouse: the focus goes on to the password, which hides what is typed.
+  void focoTrasElegirUsuario() {
+    DialogosGuion d;
+    Contexto ctx(d);
+    ctx.ConexionEmpresaCopia = empresa_;
+    ctx.ConexionEmpresa = std::make_unique<Conexion>(empresa_);
+    ctx.ConexionEmpresa->abrir();
+    RegistroVentanas registro;
+    FrmMain principal(ctx, registro);
+    std::unique_ptr<frmSplash> dueno(new frmSplash(ctx, principal));
+    frmSplash* splash = dueno.get();
+    splash->resize(1024, 700);
+    splash->show();
+    splash->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(splash));
+    capturar(splash, QStringLiteral("frmSplash"));
+    auto* nomEmpresa = splash->findChild<QComboBox*>(QStringLiteral("NomEmpresa"));
+    auto* codUsuario = splash->findChild<QComboBox*>(QStringLiteral("CodUsuario"));
+    auto* clave = splash->findChild<QLineEdit*>(QStringLiteral("Pasword3"));
+    // The entry panel stands centred in the logo band, its boxes where the form puts them.
+    QCOMPARE(splash->findChild<QWidget*>(QStringLiteral("PanelEntrada"))->geometry(), QRect(152, 24, 720, 196));
+    QCOMPARE(codUsuario->geometry(), QRect(150, 64, 90, 28));
+    QCOMPARE(clave->geometry(), QRect(150, 108, 200, 28));
+    QCOMPARE(clave->maxLength(), 15);
+    elegirConRaton(nomEmpresa, 0);
+    QCOMPARE(nomEmpresa->currentText(), QStringLiteral("Luz del Sur"));
+    QVERIFY(codUsuario->isVisible());
+    elegirConRaton(codUsuario, 1);
+    QCOMPARE(codUsuario->currentText(), QStringLiteral("5"));
+    QTRY_COMPARE(QApplication::focusWidget(), clave);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cinco"));
+    QCOMPARE(clave->text(), QStringLiteral("cinco"));
+    QCOMPARE(clave->echoMode(), QLineEdit::Password);
+    QCOMPARE(clave->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, clave), int('*'));
+    QCOMPARE(codUsuario->currentText(), QStringLiteral("5"));
+  }
+
+  // Before the login the main window is hidden: boxes are centred over the window on screen.
+  void cajasSobreLaVentanaVisible() {
+    QWidget oculta;
+    QWidget visible;
+    visible.resize(400, 300);
+    visible.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&visible));
+    DialogosQt d(&oculta);
+    QCOMPARE(d.padreVisible(), &visible);
+    QWidget* padre = nullptr;
+    QTimer::singleShot(0, [&] {
+      if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        padre = caja->parentWidget();
+        caja->accept();
+      }
+    });
+    d.mensaje(QStringLiteral("Hola"), {}, Dialogos::Icono::Ninguno);
+    QCOMPARE(padre, &visible);
+    oculta.show();
+    QCOMPARE(d.padreVisible(), &oculta);
+  }
+
+  // Long work lets pending events through a few times a second, so the windows repaint.
+  void trabajoLargoDejaPintar() {
+    PanelProgreso p;
+    p.fase(QStringLiteral("Contratos Información"), 1000);
+    Receptor r;
+    QCoreApplication::postEvent(&r, new QEvent(QEvent::User));
+    QCOMPARE(r.recibidos, 0);
+    QElapsedTimer reloj;
+    reloj.start();
+    for (int i = 1; r.recibidos == 0 && reloj.elapsed() < 2000; ++i) {
+      QThread::msleep(5);
+      p.avance(i % 1000);
+    }
+    QCOMPARE(r.recibidos, 1);
+  }
+
+  // While long work runs the main window refuses to close; afterwards it closes.
+  void noSeCierraDuranteElTrabajo() {
+    Montaje m(empresa_);
+    QVERIFY(QTest::qWaitForWindowExposed(m.principal.get()));
+    {
+      TrabajoEnCurso t;
+      QVERIFY(!m.principal->close());
+      QVERIFY(m.principal->isVisible());
+    }
+    QVERIFY(m.principal->close());
+  }
+
+  // The logo is on screen before start-up goes on to open the connections.
+  void logoPintadoAntesDeConectar() {
+    frmInicio inicio;
+    inicio.mostrarPintado();
+    QVERIFY(inicio.windowHandle()->isExposed());
+    QCOMPARE(inicio.size(), QSize(520, 300));
+    capturar(&inicio, QStringLiteral("frmInicio"));
+  }
+
+ private:
+  QTemporaryDir dir_;
+  ParametrosConexion empresa_;
+};
+
+QTEST_MAIN(PruebaVentanas)
+#include "prueba_ventanas.moc"
