@@ -323,17 +323,20 @@ class PruebaFaseFacturas : public QObject {
   // A table another session holds (LOCK TABLES) fails the phase within the session's lock wait,
   // which it takes from the server's row-lock wait, instead of hanging.
   void tablaBloqueada() {
+    auto ent = std::make_unique<EntornoExportacion>(QStringLiteral("fac_bloqueo"));
     std::unique_ptr<Conexion> otra = prueba::mariadb(QStringLiteral("fac_bloqueo_otra"));
+    // A short row-lock wait for this test, only while the web connection opens again.
     const QVariant antes = otra->valor(QStringLiteral("SELECT @@GLOBAL.innodb_lock_wait_timeout"));
     otra->ejecutar(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 2"));
-    std::unique_ptr<EntornoExportacion> ent;
+    ent->web().cerrar();
     try {
-      ent = std::make_unique<EntornoExportacion>(QStringLiteral("fac_bloqueo"));
+      ent->web().abrir();
     } catch (...) {
       otra->ejecutar(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = ?"), {antes});
       throw;
     }
     otra->ejecutar(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = ?"), {antes});
+    QCOMPARE(ent->web().valor(QStringLiteral("SELECT @@SESSION.lock_wait_timeout")).toInt(), 2);
     demo::FacturasDemo f(ent->empresa());
     f.factura(1, 1, QDate(2024, 1, 2), 2024, 1);
     QCOMPARE(exportar(*ent).mensajeFinal, QStringLiteral("Datos Creados"));
