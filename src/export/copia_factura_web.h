@@ -17,9 +17,9 @@ struct ClaveFactura {
 };
 
 // The print copy of invoices on the web office: each invoice's FacturasImprimir row and its
-// FacturaPeajeLineas rows replace the ones of its key, in the caller's web transaction. The old rows
-// of the keys a batch carries are deleted just before the batch is written; an invoice whose lines
-// were not given keeps its web lines.
+// FacturaPeajeLineas rows replace the ones of its key, in the caller's web transaction (replace by
+// key of CopiaTablaWeb: an invoice whose new row cannot be written at all keeps its published one).
+// An invoice whose lines were not given keeps its web lines.
 class CopiaFacturaWeb {
  public:
   CopiaFacturaWeb(Conexion& web, ControlErrores& errores, const QStringList& columnasImpresion,
@@ -36,10 +36,7 @@ class CopiaFacturaWeb {
   qint64 escritas() const;
   qint64 fallidas() const;
 
-  class Borrado;
-
  private:
   CopiaTablaWeb impresion_;
   std::unique_ptr<CopiaTablaWeb> lineas_;
-  std::unique_ptr<Borrado> borrarImpresion_, borrarLineas_;
 };

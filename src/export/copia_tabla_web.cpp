@@ -6,6 +6,8 @@
 #include "common/db/insercion_multiple.h"
 #include "export/fuente_empresa.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QSet>
 
@@ -68,12 +70,77 @@ QHash<QString, QVariant> valoresPorDefecto(Conexion& conexion, const QString& ta
   return r;
 }
 
+ErrorBD valorOmitido(const QString& tabla, const ErrorBD& e) {
+  const QString columna = e.columna().isEmpty() ? QStringLiteral("?") : e.columna();
+  return ErrorBD(e.categoria(),
+                 QStringLiteral("%1, columna «%2»: el servidor no admite el valor (%3); se escribe la fila sin él.")
+                     .arg(tabla, columna, e.descripcion()),
+                 e.codigoNativo(), e.sql());
+}
+
+ErrorBD filaOmitida(const QString& tabla, const ErrorBD& e) {
+  return ErrorBD(e.categoria(), tabla + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql());
+}
+
+EscrituraFilaWeb::EscrituraFilaWeb(Conexion& web, const QString& tabla, const QStringList& nombres,
+                                   ControlErrores& errores)
+    : web_(web), tabla_(tabla), nombres_(nombres), errores_(errores) {
+  for (int i = 0; i < nombres.size(); ++i)
+    if (esColumnaSecreta(nombres.at(i))) secretas_.push_back(i);
+}
+
+EscrituraFilaWeb::~EscrituraFilaWeb() = default;
+
+Sentencia& EscrituraFilaWeb::sentencia(const std::vector<char>& fuera) {
+  const QByteArray clave(fuera.data(), qsizetype(fuera.size()));
+  auto it = sentencias_.find(clave);
+  if (it != sentencias_.end()) return **it;
+  QStringList n;
+  for (int i = 0; i < nombres_.size(); ++i)
+    if (!fuera[size_t(i)]) n << nombres_.at(i);
+  QString sql = sqlInsercionMultiple(web_.dialecto(), tabla_, n, 1);
+  if (n.isEmpty())  // every value refused: the row of defaults
+    sql = QString::fromLatin1(web_.motor() == Motor::MySQL ? "INSERT INTO %1 () VALUES ()" : "INSERT INTO %1 DEFAULT VALUES")
+              .arg(web_.citar(tabla_));
+  return **sentencias_.insert(clave, std::make_shared<Sentencia>(web_, sql));
+}
+
+bool EscrituraFilaWeb::escribir(const QVariantList& valores) {
+  std::vector<char> fuera(size_t(nombres_.size()), 0);
+  QStringList secretos;
+  for (int i : secretas_)
+    if (!valores.at(i).isNull()) secretos << valores.at(i).toString();
+  for (;;) {
+    QVariantList v;
+    for (int i = 0; i < nombres_.size(); ++i)
+      if (!fuera[size_t(i)]) v << valores.at(i);
+    try {
+      sentencia(fuera).ejecutar(v);
+      return true;
+    } catch (const ErrorBD& e) {
+      if (!esErrorDeFila(e.categoria())) throw;
+      int c = -1;
+      if (e.categoria() == CategoriaError::ValorRechazado && !e.columna().isEmpty())
+        for (int i = 0; i < nombres_.size() && c < 0; ++i)
+          if (nombres_.at(i).compare(e.columna(), Qt::CaseInsensitive) == 0) c = i;
+      if (c >= 0 && !fuera[size_t(c)]) {
+        fuera[size_t(c)] = 1;
+        errores_.informar(valorOmitido(
+            tabla_, ErrorBD(e.categoria(), ocultarValores(textoSinValores(e.descripcion()), secretos), e.codigoNativo(), e.sql())));
+        continue;
+      }
+      errores_.informar(
+          filaOmitida(tabla_, ErrorBD(e.categoria(), ocultarValores(e.descripcion(), secretos), e.codigoNativo(), e.sql())));
+      return false;
+    }
+  }
+}
+
 CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringList& columnas,
                              ControlErrores& errores, int filasPorLoteIndicadas)
     : web_(web), tabla_(tabla), columnas_(columnas), errores_(errores) {
   const QSet<QString> existentes = columnasTabla(web, tabla);
   const QHash<QString, QVariant> defectos = valoresPorDefecto(web, tabla);
-  QStringList nombres;
   for (int i = 0; i < columnas.size(); ++i) {
     const QString n = columnas.at(i).toLower();
     if (!existentes.contains(n)) {
@@ -83,40 +150,83 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
     }
     presentes_.push_back(i);
     defectos_.push_back(defectos.value(n));
-    nombres << columnas.at(i);
+    nombres_ << columnas.at(i);
   }
   if (SentenciaMasivaMySQL::disponible(web)) {
     lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : 1000;
-    masiva_ = std::make_unique<SentenciaMasivaMySQL>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1),
-                                                     int(nombres.size()), lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila,
-                                                     tiposBulk(web, tabla, nombres));
+    masiva_ = std::make_unique<SentenciaMasivaMySQL>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres_, 1),
+                                                     int(nombres_.size()), lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila,
+                                                     tiposBulk(web, tabla, nombres_));
+    masiva_->nombrarColumnas(nombres_);
     filaMasiva_.resize(presentes_.size());
   } else {
-    lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres.size()));
-    sentenciaFila_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1));
+    lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres_.size()));
+    sentenciaFila_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres_, 1));
     if (lote_ > 1)
-      sentenciaLote_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, lote_));
+      sentenciaLote_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres_, lote_));
+    fila_ = std::make_unique<EscrituraFilaWeb>(web, tabla, nombres_, errores);
   }
   pendientes_.reserve(qsizetype(lote_) * qsizetype(presentes_.size()));
 }
 
 CopiaTablaWeb::~CopiaTablaWeb() = default;
 
+void CopiaTablaWeb::reemplazarPorClave(const QStringList& columnasClave) {
+  columnasClave_ = int(columnasClave.size());
+  // Many keys to a statement, which the server reads as key ranges: a statement per key costs a
+  // wide table's setup each time. A short group repeats its last key.
+  clavesPorSentencia_ = masiva_ ? 500 : 100;
+  QStringList nombres, marcas, iguales;
+  for (const QString& c : columnasClave) {
+    nombres << web_.citar(c);
+    marcas << QStringLiteral("?");
+    iguales << web_.citar(c) + QStringLiteral(" = ?");
+  }
+  const QString una = QLatin1Char('(') + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+  QStringList todas;
+  for (int i = 0; i < clavesPorSentencia_; ++i) todas << una;
+  const QString t = web_.citar(tabla_);
+  const QString varias = QStringLiteral("DELETE FROM %1 WHERE (%2) IN (%3)").arg(t, nombres.join(QLatin1Char(',')),
+                                                                               todas.join(QLatin1Char(',')));
+  const QString sola = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, iguales.join(QStringLiteral(" AND ")));
+  if (masiva_) {
+    masiva_->reemplazarPorClave(varias, clavesPorSentencia_, sola, columnasClave_);
+  } else {
+    borrarVarias_ = std::make_unique<Sentencia>(web_, varias);
+    borrarUna_ = std::make_unique<Sentencia>(web_, sola);
+  }
+}
+
+// A full batch goes before a new group begins, so that a group's delete and its rows travel
+// together (only a group of more rows than a batch holds is split).
+void CopiaTablaWeb::clave(const std::vector<qint64>& valores) {
+  if (masiva_) {
+    if (masiva_->grupos() >= lote_ || masiva_->filas() >= lote_) enviarLoteMasivo();
+    masiva_->nuevoGrupo(valores.data());
+    return;
+  }
+  if (int(iniciosGrupo_.size()) >= lote_ || filasPendientes_ >= lote_) escribirLote();
+  iniciosGrupo_.push_back(filasPendientes_);
+  clavesPendientes_.insert(clavesPendientes_.end(), valores.begin(), valores.begin() + columnasClave_);
+}
+
 // `valorDe(i)`: the value of column i, or null when the row leaves it to the web column's default.
 template <typename ValorDe>
 void CopiaTablaWeb::anadirValores(ValorDe valorDe) {
+  // A full batch goes when the next row comes (or at the end).
   if (masiva_) {
+    if (masiva_->filas() >= lote_) enviarLoteMasivo();
     // A column not set goes as "default" and the server fills it in.
     for (size_t k = 0; k < presentes_.size(); ++k) filaMasiva_[k] = valorDe(presentes_[k]);
     masiva_->anadirFila(filaMasiva_.data());
-    if (masiva_->filas() >= lote_) enviarLoteMasivo();
     return;
   }
+  if (filasPendientes_ >= lote_) escribirLote();
   for (size_t k = 0; k < presentes_.size(); ++k) {
     const QVariant* v = valorDe(presentes_[k]);
     pendientes_.append(v ? *v : defectos_[k]);
   }
-  if (++filasPendientes_ >= lote_) escribirLote();
+  ++filasPendientes_;
 }
 
 void CopiaTablaWeb::anadir(const FilaWeb& fila) {
@@ -128,38 +238,20 @@ void CopiaTablaWeb::anadir(const QVariant* valores) {
 }
 
 void CopiaTablaWeb::terminar() {
-  if (antes_) antes_();
   if (masiva_) {
+    if (antes_) antes_();
     enviarLoteMasivo();
     web_.completarPendiente();
     recoger();
     return;
   }
-  if (filasPendientes_ == 0) return;
-  if (filasPendientes_ == 1) {
-    escribirLote();
-    return;
-  }
-  // The tail gets a statement of its own size; the batch statement stays for a later copy.
-  const QString sql = sqlInsercionMultiple(web_.dialecto(), tabla_, [&] {
-    QStringList n;
-    for (int i : presentes_) n << columnas_.at(i);
-    return n;
-  }(), filasPendientes_);
-  std::unique_ptr<Sentencia> lote = std::move(sentenciaLote_);
-  sentenciaLote_ = std::make_unique<Sentencia>(web_, sql);
+  if (antes_ && filasPendientes_ == 0 && iniciosGrupo_.empty()) antes_();
   escribirLote();
-  sentenciaLote_ = std::move(lote);
-}
-
-void CopiaTablaWeb::ejecutarLote(const QVariantList& valores, int filas) {
-  if (filas == 1) sentenciaFila_->ejecutar(valores);
-  else sentenciaLote_->ejecutar(valores);
 }
 
 // The batch goes out and the copy goes on filling the next one while the server stores it.
 void CopiaTablaWeb::enviarLoteMasivo() {
-  if (masiva_->filas() == 0) return;
+  if (masiva_->filas() == 0 && masiva_->grupos() == 0) return;
   if (antes_) antes_();
   masiva_->enviar(web_.enTransaccion());
   recoger();
@@ -169,58 +261,91 @@ void CopiaTablaWeb::recoger() {
   SentenciaMasivaMySQL::Balance b = masiva_->recoger();
   escritas_ += b.escritas;
   fallidas_ += b.fallidas;
-  for (const ErrorBD& e : b.errores) informarRechazo(e);
-}
-
-void CopiaTablaWeb::informarRechazo(const ErrorBD& e) {
-  errores_.informar(ErrorBD(e.categoria(), tabla_ + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql()));
+  for (const ErrorBD& e : b.columnas) errores_.informar(valorOmitido(tabla_, e));
+  for (const ErrorBD& e : b.errores) errores_.informar(filaOmitida(tabla_, e));
 }
 
 void CopiaTablaWeb::savepoint(const char* orden) {
   if (web_.enTransaccion()) web_.ejecutar(QLatin1String(orden));
 }
 
-// One row under its own savepoint: a refused row is counted and reported, and leaves nothing behind.
-void CopiaTablaWeb::escribirFila(const QVariantList& valores) {
-  try {
-    savepoint("SAVEPOINT fila_web");
-    ejecutarLote(valores, 1);
-    savepoint("RELEASE SAVEPOINT fila_web");
-    ++escritas_;
-  } catch (const ErrorBD& e) {
-    savepoint("ROLLBACK TO SAVEPOINT fila_web");
-    savepoint("RELEASE SAVEPOINT fila_web");
-    ++fallidas_;
-    informarRechazo(e);
+void CopiaTablaWeb::borrarClaves(Sentencia& s, int porSentencia, size_t desde, size_t hasta) {
+  const size_t n = size_t(columnasClave_);
+  QVariantList v;
+  for (size_t g = desde; g < hasta; g += size_t(porSentencia)) {
+    v.clear();
+    for (size_t j = g; j < g + size_t(porSentencia); ++j) {
+      const size_t k = std::min(j, hasta - 1);
+      for (size_t c = 0; c < n; ++c) v << clavesPendientes_[k * n + c];
+    }
+    s.ejecutar(v);
   }
+}
+
+void CopiaTablaWeb::vaciarPendientes() {
+  pendientes_.clear();
+  filasPendientes_ = 0;
+  clavesPendientes_.clear();
+  iniciosGrupo_.clear();
 }
 
 void CopiaTablaWeb::escribirLote() {
-  if (antes_) antes_();
   const int filas = filasPendientes_;
-  if (filas == 1 || !sentenciaLote_) {
-    escribirFilaAFila(filas);
-    return;
-  }
+  if (filas == 0 && iniciosGrupo_.empty()) return;
+  if (antes_) antes_();
+  savepoint("SAVEPOINT lote_web");
   try {
-    savepoint("SAVEPOINT lote_web");
-    ejecutarLote(pendientes_, filas);
+    if (borrarVarias_) borrarClaves(*borrarVarias_, clavesPorSentencia_, 0, iniciosGrupo_.size());
+    if (filas == 1) {
+      sentenciaFila_->ejecutar(pendientes_);
+    } else if (filas == lote_) {
+      sentenciaLote_->ejecutar(pendientes_);
+    } else if (filas > 1) {
+      // The tail gets a statement of its own size.
+      Sentencia(web_, sqlInsercionMultiple(web_.dialecto(), tabla_, nombres_, filas)).ejecutar(pendientes_);
+    }
     savepoint("RELEASE SAVEPOINT lote_web");
     escritas_ += filas;
-    pendientes_.clear();
-    filasPendientes_ = 0;
-  } catch (const ErrorBD&) {
+  } catch (const ErrorBD& e) {
+    // Only a row's own values make a batch go again row by row; any other failure ends the step.
+    if (!esErrorDeFila(e.categoria())) throw;
     savepoint("ROLLBACK TO SAVEPOINT lote_web");
     savepoint("RELEASE SAVEPOINT lote_web");
-    escribirFilaAFila(filas);
+    porUnidades(filas);
   }
+  vaciarPendientes();
 }
 
-void CopiaTablaWeb::escribirFilaAFila(int filas) {
+// Each key group with its delete, and each row outside a group, as a unit under its own savepoint.
+void CopiaTablaWeb::porUnidades(int filas) {
   const qsizetype n = qsizetype(presentes_.size());
-  for (int f = 0; f < filas; ++f) {
-    escribirFila(pendientes_.mid(f * n, n));
+  struct Unidad {
+    int desde, hasta, grupo;
+  };
+  std::vector<Unidad> unidades;
+  const int primera = iniciosGrupo_.empty() ? filas : iniciosGrupo_.front();
+  for (int r = 0; r < primera; ++r) unidades.push_back({r, r + 1, -1});
+  for (size_t g = 0; g < iniciosGrupo_.size(); ++g)
+    unidades.push_back({iniciosGrupo_[g], g + 1 < iniciosGrupo_.size() ? iniciosGrupo_[g + 1] : filas, int(g)});
+  for (const Unidad& u : unidades) {
+    savepoint("SAVEPOINT fila_web");
+    bool escrita = true;
+    try {
+      if (u.grupo >= 0 && borrarUna_) borrarClaves(*borrarUna_, 1, size_t(u.grupo), size_t(u.grupo) + 1);
+    } catch (const ErrorBD& e) {
+      if (!esErrorDeFila(e.categoria())) throw;
+      errores_.informar(filaOmitida(tabla_, e));
+      escrita = false;
+    }
+    for (int r = u.desde; r < u.hasta && escrita; ++r) escrita = fila_->escribir(pendientes_.mid(r * n, n));
+    if (escrita) {
+      savepoint("RELEASE SAVEPOINT fila_web");
+      escritas_ += u.hasta - u.desde;
+    } else {
+      // The unit's delete goes too: what it was to replace stays published.
+      savepoint("ROLLBACK TO SAVEPOINT fila_web");
+      savepoint("RELEASE SAVEPOINT fila_web");
+      fallidas_ += u.hasta - u.desde;
+    }
   }
-  pendientes_.clear();
-  filasPendientes_ = 0;
 }

@@ -1,4 +1,8 @@
 #pragma once
+#include "common/db/error_bd.h"
+
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -7,7 +11,6 @@
 #include <vector>
 
 class Conexion;
-class ErrorBD;
 class ControlErrores;
 class SentenciaMasivaMySQL;
 class Sentencia;
@@ -32,12 +35,51 @@ class FilaWeb {
   std::vector<char> puestos_;
 };
 
+// One row written alone by a single-row INSERT. A value the web refuses (esErrorDeFila) whose
+// column the server names is left out, so the column takes its default, and the row goes again
+// while the server names further columns; each value left out is reported (grouped: the text
+// carries no value and no row number). A row that cannot be written at all is reported and false
+// returned; any other failure (a server failure) is thrown. Values of password columns never show
+// in a message. No savepoint of its own: the caller holds the unit.
+class EscrituraFilaWeb {
+ public:
+  EscrituraFilaWeb(Conexion& web, const QString& tabla, const QStringList& nombres, ControlErrores& errores);
+  ~EscrituraFilaWeb();
+  EscrituraFilaWeb(const EscrituraFilaWeb&) = delete;
+  EscrituraFilaWeb& operator=(const EscrituraFilaWeb&) = delete;
+  // One value per name, in that order.
+  bool escribir(const QVariantList& valores);
+
+ private:
+  Sentencia& sentencia(const std::vector<char>& fuera);
+
+  Conexion& web_;
+  QString tabla_;
+  QStringList nombres_;
+  ControlErrores& errores_;
+  std::vector<int> secretas_;
+  QHash<QByteArray, std::shared_ptr<Sentencia>> sentencias_;  // by the columns left out
+};
+
+// The report of a value the web refused, left out of a row that was written; and of a row that
+// could not be written. One wording for every copy, so a repeated refusal is counted once.
+ErrorBD valorOmitido(const QString& tabla, const ErrorBD& e);
+ErrorBD filaOmitida(const QString& tabla, const ErrorBD& e);
+
 // The web copy idiom: new rows go to one web table in batches through one prepared statement (on
 // MariaDB its array-bound bulk insert, sent on the connection's own thread while the next batch is
-// filled; elsewhere a multi-row INSERT), in the caller's transaction. A batch that fails is rolled
-// back to its savepoint and retried row by row, so a bad row is reported (through the error idiom,
-// grouped) and skipped and the rest of its batch is kept. Columns the web table lacks are reported
-// once and left out of every row. Counts and refused rows are final once terminar() has returned.
+// filled; elsewhere a multi-row INSERT), in the caller's transaction. A batch refused for a row's
+// values is rolled back to its savepoint and its rows go again one by one: a refused value costs
+// its column, never the row (EscrituraFilaWeb), and only a row that cannot be written at all is
+// skipped; each is reported through the error idiom, grouped. Any other failure (disk or table
+// full, lost connection, lock time-out, read-only server, permission) is thrown: the step fails
+// and its transaction rolls back. Columns the web table lacks are reported once and left out of
+// every row. Counts are final once terminar() has returned.
+//
+// Replace by key (reemplazarPorClave): each group of rows begun by clave() replaces the web rows of
+// its key; the delete goes with the group's batch, and when a batch is retried the delete and the
+// group's rows are one unit, so a group with a row that cannot be written keeps what it was to
+// replace.
 class CopiaTablaWeb {
  public:
   CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringList& columnas, ControlErrores& errores,
@@ -54,8 +96,14 @@ class CopiaTablaWeb {
   // Writes what is queued and waits until it is stored.
   void terminar();
   // Runs before each batch goes to the table (and once more in terminar()): what must reach the
-  // connection ahead of the batch, such as the delete of the rows it replaces.
+  // connection ahead of the batch.
   void alEnviar(std::function<void()> antes) { antes_ = std::move(antes); }
+
+  // The web table's key columns (whole numbers) for replace by key; before the first row.
+  void reemplazarPorClave(const QStringList& columnasClave);
+  // Begins the group of rows that replaces the web rows of this key (one value per key column); a
+  // group may hold no row, and then the key's rows are only deleted.
+  void clave(const std::vector<qint64>& valores);
 
   const QString& tabla() const { return tabla_; }
   qint64 escritas() const { return escritas_; }
@@ -65,28 +113,34 @@ class CopiaTablaWeb {
   template <typename ValorDe>
   void anadirValores(ValorDe valorDe);
   void escribirLote();
-  void escribirFilaAFila(int filas);
-  void ejecutarLote(const QVariantList& valores, int filas);
-  void escribirFila(const QVariantList& valores);
+  void porUnidades(int filas);
+  void borrarClaves(Sentencia& s, int porSentencia, size_t desde, size_t hasta);
   void savepoint(const char* orden);
   void enviarLoteMasivo();
   void recoger();
-  void informarRechazo(const ErrorBD& e);
+  void vaciarPendientes();
 
   Conexion& web_;
   QString tabla_;
   QStringList columnas_;
+  QStringList nombres_;               // the present columns' names
   ControlErrores& errores_;
   std::vector<int> presentes_;        // positions of the columns the web table has
   std::vector<QVariant> defectos_;    // default of each present column
   int lote_ = 1;
   QVariantList pendientes_;
   int filasPendientes_ = 0;
+  std::vector<qint64> clavesPendientes_;
+  std::vector<int> iniciosGrupo_;
+  int columnasClave_ = 0;
+  int clavesPorSentencia_ = 0;
+  std::unique_ptr<Sentencia> borrarVarias_, borrarUna_;
   std::unique_ptr<SentenciaMasivaMySQL> masiva_;
   std::vector<const QVariant*> filaMasiva_;
   std::function<void()> antes_;
   std::unique_ptr<Sentencia> sentenciaLote_;
   std::unique_ptr<Sentencia> sentenciaFila_;
+  std::unique_ptr<EscrituraFilaWeb> fila_;
   qint64 escritas_ = 0;
   qint64 fallidas_ = 0;
 };

@@ -7,6 +7,8 @@
 #include "common/varios.h"
 #include "export/copia_tabla_web.h"
 #include "export/exportacion_general.h"
+#include "export/fase_web.h"
+#include "export/filtro_facturas.h"
 #include "export/formas_campo.h"
 #include "export/fuente_empresa.h"
 
@@ -184,12 +186,11 @@ ImportesVarios importesVarios(const QVariant (&bases)[4], const QVariant (&cuota
 }
 
 void ExportarFacturasVariosGeneral(EjecucionExportacion& x) {
-  Conexion& e = x.ctx.empresa();
-  Conexion& web = x.ctx.web();
-  ControlErrores& errores = x.errores;
-  const QString parte = QStringLiteral("Facturas Varios");
-  const int empresa = x.ctx.codigoEmpresa();
-  try {
+  ejecutarFase(x, QStringLiteral("Facturas Varios"), [&](FaseWeb& fase) {
+    Conexion& e = x.ctx.empresa();
+    ControlErrores& errores = x.errores;
+    const int empresa = x.ctx.codigoEmpresa();
+    const filtro_facturas::RangoAnio anio = filtro_facturas::rangoAnio(x.anio);  // a year that is not one stops here
     const Selecciones s = selecciones(e, empresa, x.anio);
     const qint64 totalCabeceras = e.valor(s.cuentaCabecera, s.valores).toLongLong();
     const qint64 totalLineas = e.valor(s.cuentaLineas, s.valores).toLongLong();
@@ -197,9 +198,10 @@ void ExportarFacturasVariosGeneral(EjecucionExportacion& x) {
     FuenteEmpresa lineas(e, s.lineas, s.valores, columnasLineaFuente);
 
     x.progreso.fase(QStringLiteral("Actualizando Facturas Información (Varios) "), totalCabeceras);
-    Transaccion t(web);
+    Conexion& web = fase.web();
+    fase.empezar();
     // Lines are found through the year's headers, so the headers go last; every company's rows go.
-    const QVariantList periodo{QDate(x.anio, 1, 1), QDate(x.anio + 1, 1, 1)};
+    const QVariantList periodo{anio.desde, anio.hasta};
     const QString v = web.citar(nombres::FacturasVarios);
     for (const QString& tabla : {nombres::FacturasVariosLineas, nombres::DetallesFacturasVarios}) {
       const QString l = web.citar(tabla);
@@ -209,44 +211,40 @@ void ExportarFacturasVariosGeneral(EjecucionExportacion& x) {
                             web.citar(QStringLiteral("Fecha"))),
                    periodo);
     }
-    web.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 >= ? AND %2 < ?").arg(v, web.citar(QStringLiteral("Fecha"))), periodo);
+    fase.vaciar(nombres::FacturasVarios, QStringLiteral("%1 >= ? AND %1 < ?").arg(web.citar(QStringLiteral("Fecha"))), periodo);
 
-    CopiaTablaWeb varios(web, nombres::FacturasVarios, columnasVarios, errores);
-    FilaWeb fila = varios.nuevaFila();
-    qint64 n = 0;
-    while (cabeceras.siguiente()) {
-      x.progreso.avance(n, QStringLiteral("Nº Factura: %1   Fecha: %2")
-                               .arg(cabeceras[hNumero].toString(), aFecha(cabeceras[hFecha]).toString(QStringLiteral("dd/MM/yyyy"))));
-      mapearCabecera(cabeceras, empresa, fila);
-      varios.anadir(fila);
-      x.progreso.avance(++n);
+    {
+      CopiaTablaWeb varios(web, nombres::FacturasVarios, columnasVarios, errores);
+      copiarFilas(
+          fase, varios, [&] { return cabeceras.siguiente(); },
+          [&] {
+            return QStringLiteral("Nº Factura: %1   Fecha: %2")
+                .arg(cabeceras[hNumero].toString(), aFecha(cabeceras[hFecha]).toString(QStringLiteral("dd/MM/yyyy")));
+          },
+          [&](FilaWeb& fila) {
+            mapearCabecera(cabeceras, empresa, fila);
+            return true;
+          });
     }
-    varios.terminar();
 
     x.progreso.fase(QStringLiteral("Actualizando Facturas Información (Líneas Varios) "), totalLineas);
     QStringList columnasDetalle = columnasLinea;
     columnasDetalle << QStringLiteral("Importe");
     CopiaTablaWeb lineasVarios(web, nombres::FacturasVariosLineas, columnasLinea, errores);
     CopiaTablaWeb detalles(web, nombres::DetallesFacturasVarios, columnasDetalle, errores);
-    FilaWeb linea = lineasVarios.nuevaFila(), detalle = detalles.nuevaFila();
-    n = 0;
-    while (lineas.siguiente()) {
-      x.progreso.avance(n, QStringLiteral("Nº Factura: %1   Línea: %2").arg(lineas[lNumero].toString(), lineas[lLinea].toString()));
-      mapearLinea(lineas, empresa, linea);
-      lineasVarios.anadir(linea);
-      mapearLinea(lineas, empresa, detalle);
-      forma::comoEsta(detalle, wImporte, lineas[lImporte]);
-      detalles.anadir(detalle);
-      x.progreso.avance(++n);
-    }
-    lineasVarios.terminar();
+    FilaWeb detalle = detalles.nuevaFila();
+    // Each line goes to both tables: the detail copy rides along the line copy.
+    copiarFilas(
+        fase, lineasVarios, [&] { return lineas.siguiente(); },
+        [&] { return QStringLiteral("Nº Factura: %1   Línea: %2").arg(lineas[lNumero].toString(), lineas[lLinea].toString()); },
+        [&](FilaWeb& linea) {
+          mapearLinea(lineas, empresa, linea);
+          mapearLinea(lineas, empresa, detalle);
+          forma::comoEsta(detalle, wImporte, lineas[lImporte]);
+          detalles.anadir(detalle);
+          return true;
+        });
     detalles.terminar();
-    t.confirmar();
-    x.resultado.filasEscritas += varios.escritas() + lineasVarios.escritas() + detalles.escritas();
-    x.resultado.filasFallidas += varios.fallidas() + lineasVarios.fallidas() + detalles.fallidas();
-    x.resultado.fasesRealizadas << parte;
-  } catch (const std::exception& ex) {
-    errores.informar(ex);
-    x.resultado.fasesNoCompletadas << parte;
-  }
+    fase.contar(detalles);
+  });
 }

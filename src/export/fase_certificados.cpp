@@ -116,19 +116,15 @@ void ExportarCertificadoConsumoGeneral(EjecucionExportacion& x) {
     fase.vaciar(nombres::CertificadoConsumo, QStringLiteral("%1 >= ? AND %1 < ?").arg(fechaFactura),
                 {anio.desde, anio.hasta});
     CopiaTablaWeb copia(web, nombres::CertificadoConsumo, columnasWeb(), x.errores);
-    FilaWeb fila = copia.nuevaFila();
-    qint64 n = 0;
-    while (facturas.siguiente()) {
-      x.progreso.avance(n, lineaFactura(facturas[NumFactura], facturas[Fecha]));
-      // Only invoices whose access-tariff detail is marked exactly "A" carry certificate data.
-      const QVariant am = facturas[AM];
-      if (!am.isNull() && am.toString() == QLatin1String("A")) {
-        mapear(facturas, fila);
-        copia.anadir(fila);
-      }
-      x.progreso.avance(++n);
-    }
-    copia.terminar();
-    fase.contar(copia);
+    copiarFilas(
+        fase, copia, [&] { return facturas.siguiente(); },
+        [&] { return lineaFactura(facturas[NumFactura], facturas[Fecha]); },
+        [&](FilaWeb& fila) {
+          // Only invoices whose access-tariff detail is marked exactly "A" carry certificate data.
+          const QVariant am = facturas[AM];
+          if (am.isNull() || am.toString() != QLatin1String("A")) return false;
+          mapear(facturas, fila);
+          return true;
+        });
   });
 }

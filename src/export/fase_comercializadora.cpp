@@ -49,17 +49,15 @@ void ExportarContrasenasMultipuntosGeneral(EjecucionExportacion& x) {
     x.progreso.fase(QStringLiteral("Actualizando Contraseñas MultiPuntos"), total);
     fase.vaciar(tabla);
     CopiaTablaWeb copia(fase.web(), tabla, columnas, x.errores);
-    FilaWeb fila = copia.nuevaFila();
     qint64 n = 0;
-    while (fuente.siguiente()) {
-      x.progreso.avance(n, QStringLiteral("Registro %1 de %2").arg(n + 1).arg(total));
-      fila.poner(0, fuente[0]);
-      fila.poner(1, fuente[1]);
-      copia.anadir(fila);
-      x.progreso.avance(++n);
-    }
-    copia.terminar();
-    fase.contar(copia);
+    copiarFilas(
+        fase, copia, [&] { return fuente.siguiente(); },
+        [&] { return QStringLiteral("Registro %1 de %2").arg(++n).arg(total); },
+        [&](FilaWeb& fila) {
+          fila.poner(0, fuente[0]);
+          fila.poner(1, fuente[1]);
+          return true;
+        });
   });
 }
 

@@ -7,6 +7,7 @@
 #include "export/columnas_contratos.h"
 #include "export/copia_tabla_web.h"
 #include "export/exportacion_general.h"
+#include "export/fase_web.h"
 #include "export/fuente_empresa.h"
 #include "export/mapeo_contratos.h"
 
@@ -75,25 +76,20 @@ QString lineaCliente(const QVariant& codigo) { return QStringLiteral("Cliente: "
 
 // Copies every row of the source through the mapping into the web table.
 template <typename Mapeo>
-void copiar(FuenteEmpresa& fuente, CopiaTablaWeb& destino, Progreso& progreso, int columnaCliente, Mapeo mapear) {
-  FilaWeb fila = destino.nuevaFila();
-  qint64 n = 0;
-  while (fuente.siguiente()) {
-    progreso.avance(n, lineaCliente(fuente[columnaCliente]));
-    mapear(fila);
-    destino.anadir(fila);
-    progreso.avance(++n);
-  }
-  destino.terminar();
+void copiar(FaseWeb& fase, FuenteEmpresa& fuente, CopiaTablaWeb& destino, int columnaCliente, Mapeo mapear) {
+  copiarFilas(
+      fase, destino, [&] { return fuente.siguiente(); }, [&] { return lineaCliente(fuente[columnaCliente]); },
+      [&](FilaWeb& fila) {
+        mapear(fila);
+        return true;
+      });
 }
 }  // namespace
 
 void ExportarContratosInformacion(EjecucionExportacion& x) {
-  Conexion& e = x.ctx.empresa();
-  Conexion& web = x.ctx.web();
-  ControlErrores& errores = x.errores;
-  const QString fase = QStringLiteral("Contratos Información");
-  try {
+  ejecutarFase(x, QStringLiteral("Contratos Información"), [&](FaseWeb& fase) {
+    Conexion& e = x.ctx.empresa();
+    ControlErrores& errores = x.errores;
     // Everything that can fail on the company side is opened before the web is touched.
     CodigosContratos codigos;
     codigos.cargar(e, errores, x.ctx.codigoEmpresa());
@@ -111,14 +107,16 @@ void ExportarContratosInformacion(EjecucionExportacion& x) {
     auto clientes = std::make_unique<FuenteEmpresa>(e, cc.sql, cc.valores, columnasFuente);
 
     x.progreso.fase(QStringLiteral("Actualizando Contratos Información"), total);
-    Transaccion t(web);
-    web.ejecutar(QStringLiteral("DELETE FROM ") + web.citar(QStringLiteral("DatosRegistrados")));
-    web.ejecutar(QStringLiteral("DELETE FROM ") + web.citar(QStringLiteral("ContratosPDF")));
+    fase.vaciar(QStringLiteral("DatosRegistrados"));
+    fase.vaciar(QStringLiteral("ContratosPDF"));
+    Conexion& web = fase.web();
 
     x.progreso.fase(QStringLiteral("Contratos Información"), total);
-    CopiaTablaWeb datos(web, QStringLiteral("DatosRegistrados"), datos_registrados::nombres(), errores);
-    copiar(*clientes, datos, x.progreso, abonado::CodAbonado,
-           [&](FilaWeb& fila) { mapearDatosRegistrados(*clientes, codigos, comunes, fila); });
+    {
+      CopiaTablaWeb datos(web, QStringLiteral("DatosRegistrados"), datos_registrados::nombres(), errores);
+      copiar(fase, *clientes, datos, abonado::CodAbonado,
+             [&](FilaWeb& fila) { mapearDatosRegistrados(*clientes, codigos, comunes, fila); });
+    }
     clientes.reset();
 
     // Current contracts: the same customers, read again for their contract columns.
@@ -132,11 +130,11 @@ void ExportarContratosInformacion(EjecucionExportacion& x) {
       }();
       const Consulta_ cp = consultaClientes(e, x, sinTraspaso, false, nullptr);
       FuenteEmpresa actuales(e, cp.sql, cp.valores, contrato::nombres());
-      copiar(actuales, contratos, x.progreso, contrato::CodAbonado,
+      copiar(fase, actuales, contratos, contrato::CodAbonado,
              [&](FilaWeb& fila) { mapearContratoPDF(actuales, codigos, false, fila); });
     }
 
-    // Past versions.
+    // Past versions, into the same web table.
     faltan.clear();
     const Consulta_ ch = consultaHistorico(e, x, &faltan);
     avisarFaltan(errores, tHistorico, faltan);
@@ -144,15 +142,9 @@ void ExportarContratosInformacion(EjecucionExportacion& x) {
     x.progreso.fase(QStringLiteral("Histórico de Polizas"), totalHistorico);
     {
       FuenteEmpresa pasadas(e, ch.sql, ch.valores, contrato::nombres());
-      copiar(pasadas, contratos, x.progreso, contrato::CodAbonado,
+      CopiaTablaWeb historico(web, QStringLiteral("ContratosPDF"), contratos_pdf::nombres(), errores);
+      copiar(fase, pasadas, historico, contrato::CodAbonado,
              [&](FilaWeb& fila) { mapearContratoPDF(pasadas, codigos, true, fila); });
     }
-    t.confirmar();
-    x.resultado.filasEscritas += datos.escritas() + contratos.escritas();
-    x.resultado.filasFallidas += datos.fallidas() + contratos.fallidas();
-    x.resultado.fasesRealizadas << fase;
-  } catch (const std::exception& ex) {
-    errores.informar(ex);
-    x.resultado.fasesNoCompletadas << fase;
-  }
+  });
 }

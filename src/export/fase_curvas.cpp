@@ -124,18 +124,22 @@ void ExportarCurvasRealesGeneral(EjecucionExportacion& x) {
     x.progreso.fase(QStringLiteral("Curvas de Carga Reales"), total);
     fase.vaciar(nombres::TCurvas);
     CopiaTablaWeb copia(fase.web(), nombres::TCurvas, lista(columnasTCurvasWeb, NumLectura), x.errores);
-    FilaWeb fila = copia.nuevaFila();
-    qint64 n = 0;
-    while (lecturas.siguiente()) {
-      const QVariant fecha = forma::fechaHora(lecturas[lFechaMed]);
-      x.progreso.avance(n, QStringLiteral("Cliente: %1   Fecha: %2")
-                               .arg(lecturas[lCliente].toString(), aFecha(fecha).toString(QStringLiteral("dd/MM/yyyy"))));
-      for (int i = 0; i < NumLectura; ++i) fila.poner(i, i == lFechaMed ? fecha : lecturas[i]);
-      copia.anadir(fila);
-      x.progreso.avance(++n);
-    }
-    copia.terminar();
-    fase.contar(copia);
+    QVariant fecha;
+    copiarFilas(
+        fase, copia,
+        [&] {
+          if (!lecturas.siguiente()) return false;
+          fecha = forma::fechaHora(lecturas[lFechaMed]);
+          return true;
+        },
+        [&] {
+          return QStringLiteral("Cliente: %1   Fecha: %2")
+              .arg(lecturas[lCliente].toString(), aFecha(fecha).toString(QStringLiteral("dd/MM/yyyy")));
+        },
+        [&](FilaWeb& fila) {
+          for (int i = 0; i < NumLectura; ++i) fila.poner(i, i == lFechaMed ? fecha : lecturas[i]);
+          return true;
+        });
   });
 }
 
@@ -156,17 +160,18 @@ void ExportarCurvasPerfiladasGeneral(EjecucionExportacion& x) {
       const int cCliente = posicion(columnas, QStringLiteral("Cliente"));
       const int cFactura = posicion(columnas, QStringLiteral("Factura"));
       CopiaTablaWeb copia(web, nombres::CurvasPerfiladas, columnas, x.errores);
-      FilaWeb fila = copia.nuevaFila();
-      qint64 n = 0;
-      while (ml.siguiente()) {
-        x.progreso.avance(n, lineaPerfilada(ml.valor(cCliente), ml.valor(cFactura)));
-        for (int i = 0; i < columnas.size(); ++i) fila.poner(i, ml.valor(i));
-        copia.anadir(fila);
-        x.progreso.avance(++n);
-      }
-      comprobarLectura(e, ml);
-      copia.terminar();
-      fase.contar(copia);
+      copiarFilas(
+          fase, copia,
+          [&] {
+            if (ml.siguiente()) return true;
+            comprobarLectura(e, ml);
+            return false;
+          },
+          [&] { return lineaPerfilada(ml.valor(cCliente), ml.valor(cFactura)); },
+          [&](FilaWeb& fila) {
+            for (int i = 0; i < columnas.size(); ++i) fila.poner(i, ml.valor(i));
+            return true;
+          });
     }
 
     // Access-tariff pass: a customer-month is filled in only when the web office has no curve on

@@ -9,6 +9,7 @@
 #include "export/copia_factura_web.h"
 #include "export/exportacion_general.h"
 #include "export/facturas_varios.h"
+#include "export/fase_web.h"
 #include "export/filtro_facturas.h"
 #include "export/formas_campo.h"
 #include "export/fuente_empresa.h"
@@ -237,12 +238,18 @@ QString lineaFactura(const QVariant& numero, const QVariant& fecha) {
 }  // namespace
 
 void ExportarFacturasInformacion(EjecucionExportacion& x) {
-  Conexion& e = x.ctx.empresa();
-  Conexion& web = x.ctx.web();
-  ControlErrores& errores = x.errores;
-  const QString fase = QStringLiteral("Facturas Información");
-  const int empresa = x.ctx.codigoEmpresa();
+  // A year that is not one stops both parts, before anything is read or written.
   try {
+    filtro_facturas::rangoAnio(x.anio);
+  } catch (const ErrorBD& e) {
+    x.errores.informar(e);
+    x.resultado.fasesNoCompletadas << QStringLiteral("Facturas Información") << QStringLiteral("Facturas Varios");
+    return;
+  }
+  ejecutarFase(x, QStringLiteral("Facturas Información"), [&](FaseWeb& fase) {
+    Conexion& e = x.ctx.empresa();
+    ControlErrores& errores = x.errores;
+    const int empresa = x.ctx.codigoEmpresa();
     // The company side is opened first: an invoice source that cannot be read leaves the web as it was.
     const QString r = e.citar(tRecibo), p = e.citar(tPeaje);
     const CondicionFacturas cond = condicionFacturas(e, tRecibo, empresa, x.anio, x.opciones.filtro);
@@ -253,12 +260,9 @@ void ExportarFacturasInformacion(EjecucionExportacion& x) {
     for (const QString& c : faltan)
       errores.informar(ErrorBD(CategoriaError::Otra, QStringLiteral("Falta la columna «%1» en las facturas de la empresa; "
                                                                     "no se ha exportado.").arg(c)));
-    auto igual = [&](const char* a, const char* b) {
-      return QStringLiteral("%1.%2 = %3.%4").arg(r, e.citar(QString::fromUtf8(a)), p, e.citar(QString::fromUtf8(b)));
-    };
-    const QString union_ = QStringLiteral("%1 LEFT JOIN %2 ON %3 AND %4 AND %5 AND %6 AND %7")
-                               .arg(r, p, igual("Empresa", "empresa"), igual("AñoLectura", "año"), igual("BimLectura", "mes"),
-                                    igual("CodAbonado", "codabonado"), igual("NumFactura", "numfactura"));
+    using filtro_facturas::NombresClave;
+    const QString union_ =
+        QStringLiteral("%1 LEFT JOIN %2 ON %3").arg(r, p, filtro_facturas::igualClave(e, r, NombresClave::Recibo, p, NombresClave::Peaje));
     const qint64 total =
         e.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(r, cond.sql), cond.valores).toLongLong();
     QStringList columnasFuente = fuente::recibo;
@@ -273,60 +277,48 @@ void ExportarFacturasInformacion(EjecucionExportacion& x) {
     std::optional<FuenteLineas> lineas;
     errores.paso([&] {
       const QString l = e.citar(tLineas);
-      auto j = [&](const char* a, const char* b) {
-        return QStringLiteral("%1.%2 = %3.%4").arg(l, e.citar(QString::fromUtf8(a)), r, e.citar(QString::fromUtf8(b)));
-      };
       lineas.emplace(e,
-                     QStringLiteral("SELECT %1.* FROM %1 INNER JOIN %2 ON %3 AND %4 AND %5 AND %6 AND %7 WHERE %8 ORDER BY %9")
-                         .arg(l, r, j("Empresa", "Empresa"), j("Año", "AñoLectura"), j("Mes", "BimLectura"),
-                              j("CodAbonado", "CodAbonado"), j("NumFactura", "NumFactura"), cond.sql, cond.orden),
+                     QStringLiteral("SELECT %1.* FROM %1 INNER JOIN %2 ON %3 WHERE %4 ORDER BY %5")
+                         .arg(l, r, filtro_facturas::igualClave(e, r, NombresClave::Recibo, l, NombresClave::Peaje),
+                              cond.sql, cond.orden),
                      cond.valores);
     });
 
     x.progreso.fase(QStringLiteral("Actualizando Facturas Información (Tarvino)"), total);
-    Transaccion t(web);
-    web.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 >= ? AND %2 < ?")
-                     .arg(web.citar(QStringLiteral("FacturasPDF")), web.citar(QStringLiteral("FechaFactura"))),
-                 {QDate(x.anio, 1, 1), QDate(x.anio + 1, 1, 1)});
+    Conexion& web = fase.web();
+    fase.vaciar(QStringLiteral("FacturasPDF"), QStringLiteral("%1 >= ? AND %1 < ?").arg(web.citar(QStringLiteral("FechaFactura"))),
+                {QDate(x.anio, 1, 1), QDate(x.anio + 1, 1, 1)});
     CopiaTablaWeb resumenes(web, QStringLiteral("FacturasPDF"), resumen::columnas(), errores);
     CopiaFacturaWeb copia(web, errores, seleccion_impresion::columnas(), lineas ? lineas->publicadas() : QStringList());
-    FilaWeb fila = resumenes.nuevaFila();
     const FilaWeb modeloLinea = copia.nuevaLinea();
     std::vector<FilaWeb> filasLineas;
-    qint64 n = 0;
-    while (facturas.siguiente()) {
-      x.progreso.avance(n, lineaFactura(facturas[fuente::NumFactura], facturas[fuente::Fecha]));
-      const ClaveFactura k = claveDe(facturas[fuente::Empresa], facturas[fuente::AnoLectura],
-                                     facturas[fuente::BimLectura], facturas[fuente::CodAbonado],
-                                     facturas[fuente::NumFactura]);
-      double cargos = 0;
-      bool conLineas = false;
-      if (lineas && !errores.paso([&] {
-            cargos = lineas->de(k, modeloLinea, filasLineas);
-            conLineas = true;
-          })) {
-        lineas.reset();  // the rest keep their web lines
-        cargos = 0;
-      }
-      mapearResumen(facturas, cargos, fila);
-      resumenes.anadir(fila);
-      if (impresiones) {
-        const QVariant* impresion = nullptr;
-        if (!errores.paso([&] { impresion = impresiones->de(k); })) impresiones.reset();
-        else if (impresion) copia.impresion(k, impresion);
-      }
-      if (conLineas) copia.lineas(k, filasLineas);
-      x.progreso.avance(++n);
-    }
-    resumenes.terminar();
+    copiarFilas(
+        fase, resumenes, [&] { return facturas.siguiente(); },
+        [&] { return lineaFactura(facturas[fuente::NumFactura], facturas[fuente::Fecha]); },
+        [&](FilaWeb& fila) {
+          const ClaveFactura k = claveDe(facturas[fuente::Empresa], facturas[fuente::AnoLectura],
+                                         facturas[fuente::BimLectura], facturas[fuente::CodAbonado],
+                                         facturas[fuente::NumFactura]);
+          double cargos = 0;
+          bool conLineas = false;
+          if (lineas && !errores.paso([&] {
+                cargos = lineas->de(k, modeloLinea, filasLineas);
+                conLineas = true;
+              })) {
+            lineas.reset();  // the rest keep their web lines
+            cargos = 0;
+          }
+          mapearResumen(facturas, cargos, fila);
+          if (impresiones) {
+            const QVariant* impresion = nullptr;
+            if (!errores.paso([&] { impresion = impresiones->de(k); })) impresiones.reset();
+            else if (impresion) copia.impresion(k, impresion);
+          }
+          if (conLineas) copia.lineas(k, filasLineas);
+          return true;
+        });
     copia.terminar();
-    t.confirmar();
-    x.resultado.filasEscritas += resumenes.escritas() + copia.escritas();
-    x.resultado.filasFallidas += resumenes.fallidas() + copia.fallidas();
-    x.resultado.fasesRealizadas << fase;
-  } catch (const std::exception& ex) {
-    errores.informar(ex);
-    x.resultado.fasesNoCompletadas << fase;
-  }
+    fase.contar(copia.escritas(), copia.fallidas());
+  });
   ExportarFacturasVariosGeneral(x);
 }

@@ -55,10 +55,49 @@ void ejecutarFase(EjecucionExportacion& x, const QString& nombre, const std::fun
     FaseWeb fase(x, nombre);
     cuerpo(fase);
     if (!fase.confirmada()) fase.confirmar();
+  } catch (const ErrorBD& e) {
+    const QString bd = nombreBaseDatos(x.ctx, e);
+    if (bd.isEmpty()) {
+      x.errores.informar(e);
+    } else {
+      x.errores.informar(ErrorBD(e.categoria(),
+                                 QStringLiteral("Error en %1 durante «%2»: la fase no se ha completado y sus tablas web "
+                                                "quedan como estaban.\n%3")
+                                     .arg(bd, nombre, e.descripcion()),
+                                 e.codigoNativo(), e.sql()));
+    }
+    x.resultado.fasesNoCompletadas << nombre;
   } catch (const std::exception& e) {
     x.errores.informar(e);
     x.resultado.fasesNoCompletadas << nombre;
   }
+}
+
+QString nombreBaseDatos(const Contexto& ctx, const ErrorBD& e) {
+  if (e.origen().isEmpty()) return {};
+  const std::pair<const std::unique_ptr<Conexion>*, const char*> bases[] = {
+      {&ctx.ConexionWeb, "la base de datos web"},
+      {&ctx.ConexionEmpresa, "la base de datos de la empresa"},
+      {&ctx.ConexionTM, "la base de datos de curvas de carga"},
+      {&ctx.ConexionDistribuidora, "la base de datos de la distribuidora"},
+  };
+  for (const auto& [c, nombre] : bases)
+    if (*c && (*c)->identidad() == e.origen()) return QString::fromUtf8(nombre);
+  return QStringLiteral("una base de datos");
+}
+
+void copiarFilas(FaseWeb& fase, CopiaTablaWeb& copia, const std::function<bool()>& siguiente,
+                 const std::function<QString()>& texto, const std::function<bool(FilaWeb&)>& mapear) {
+  Progreso& progreso = fase.ejecucion().progreso;
+  FilaWeb fila = copia.nuevaFila();
+  qint64 n = 0;
+  while (siguiente()) {
+    if (texto) progreso.avance(n, texto());
+    if (mapear(fila)) copia.anadir(fila);
+    progreso.avance(++n);
+  }
+  copia.terminar();
+  fase.contar(copia);
 }
 
 qint64 contarDeEmpresa(Conexion& origen, const QString& tabla, int empresa) {
@@ -87,33 +126,35 @@ void copiarGenerica(FaseWeb& fase, Conexion& origen, const QString& tabla, const
   fase.empezar();
   x.progreso.fase(titulo, total);
   CopiaTablaWeb copia(fase.web(), tablaWeb, columnas, x.errores);
-  FilaWeb fila = copia.nuevaFila();
-  qint64 n = 0;
-  while (fuente.siguiente()) {
-    for (size_t k = 0; k < indices.size(); ++k) fila.poner(int(k), fuente.valor(indices[k]));
-    copia.anadir(fila);
-    x.progreso.avance(++n);
-  }
-  if (fuente.qt().lastError().isValid()) throw ErrorBD::desde(origen.motor(), fuente.qt().lastError());
-  copia.terminar();
-  fase.contar(copia);
+  copiarFilas(
+      fase, copia,
+      [&] {
+        if (fuente.siguiente()) return true;
+        if (fuente.qt().lastError().isValid()) origen.lanzar(fuente.qt(), fuente.qt().lastQuery());
+        return false;
+      },
+      {},
+      [&](FilaWeb& fila) {
+        for (size_t k = 0; k < indices.size(); ++k) fila.poner(int(k), fuente.valor(indices[k]));
+        return true;
+      });
 }
 
 InsercionWebFila::InsercionWebFila(Conexion& web, const QString& tabla, const QStringList& columnas,
                                    ControlErrores& errores)
-    : web_(web), tabla_(tabla), errores_(errores) {
+    : web_(web) {
   const QSet<QString> existentes = columnasTabla(web, tabla);
   QStringList nombres;
   for (int i = 0; i < columnas.size(); ++i) {
     if (!existentes.contains(columnas.at(i).toLower())) {
-      errores_.informar(ErrorBD(CategoriaError::Otra, QStringLiteral("La tabla web «%1» no tiene la columna «%2»; "
-                                                                    "no se ha escrito.").arg(tabla, columnas.at(i))));
+      errores.informar(ErrorBD(CategoriaError::Otra, QStringLiteral("La tabla web «%1» no tiene la columna «%2»; "
+                                                                   "no se ha escrito.").arg(tabla, columnas.at(i))));
       continue;
     }
     presentes_.push_back(i);
     nombres << columnas.at(i);
   }
-  sentencia_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres, 1));
+  fila_ = std::make_unique<EscrituraFilaWeb>(web, tabla, nombres, errores);
 }
 
 InsercionWebFila::~InsercionWebFila() = default;
@@ -124,15 +165,12 @@ bool InsercionWebFila::escribir(const QVariantList& valores) {
   for (int i : presentes_) fila << valores.at(i);
   const bool enTransaccion = web_.enTransaccion();
   if (enTransaccion) web_.ejecutar(QStringLiteral("SAVEPOINT fila_web"));
-  bool escrita = true;
-  try {
-    sentencia_->ejecutar(fila);
+  const bool escrita = fila_->escribir(fila);
+  if (escrita) {
     ++escritas_;
-  } catch (const ErrorBD& e) {
+  } else {
     if (enTransaccion) web_.ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT fila_web"));
     ++fallidas_;
-    escrita = false;
-    errores_.informar(ErrorBD(e.categoria(), tabla_ + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql()));
   }
   if (enTransaccion) web_.ejecutar(QStringLiteral("RELEASE SAVEPOINT fila_web"));
   return escrita;

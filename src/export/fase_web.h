@@ -7,8 +7,12 @@
 #include <vector>
 
 class Conexion;
+class Contexto;
 class ControlErrores;
+class ErrorBD;
+class FilaWeb;
 class CopiaTablaWeb;
+class EscrituraFilaWeb;
 class Sentencia;
 class Transaccion;
 struct EjecucionExportacion;
@@ -48,8 +52,18 @@ class FaseWeb {
 
 // Runs a phase body; an error anywhere is reported through the run's error idiom (whatever its
 // category: a closed source must not pass in silence), the phase is listed as not completed and
-// its web tables are rolled back. A body that returns without confirming is confirmed here.
+// its web tables are rolled back. A database's error is told with a line naming the database and
+// the phase before the server's own text. A body that returns without confirming is confirmed here.
 void ejecutarFase(EjecucionExportacion& x, const QString& nombre, const std::function<void(FaseWeb&)>& cuerpo);
+
+// "la base de datos web", "la base de datos de la empresa"…: the database an error came from.
+QString nombreBaseDatos(const Contexto& ctx, const ErrorBD& e);
+
+// The copy loop of every phase: per source row (while `siguiente` gives one) its row text when
+// `texto` is given, the mapping (false: the row is not published) and the new web row; then the
+// copy is finished and counted in the phase.
+void copiarFilas(FaseWeb& fase, CopiaTablaWeb& copia, const std::function<bool()>& siguiente,
+                 const std::function<QString()>& texto, const std::function<bool(FilaWeb&)>& mapear);
 
 // "SELECT COUNT(*) FROM tabla WHERE Empresa = ?" on the company of the session.
 qint64 contarDeEmpresa(Conexion& origen, const QString& tabla, int empresa);
@@ -61,9 +75,9 @@ void copiarGenerica(FaseWeb& fase, Conexion& origen, const QString& tabla, const
                     const QStringList& excluidas, const QString& titulo);
 
 // Rows written to a web table one statement at a time, for a copy that reads the web between its
-// rows (a batched copy may keep a batch pending on the connection). A row the web refuses is
-// rolled back to its savepoint, reported and skipped; columns the web table lacks are reported
-// once and left out.
+// rows (a batched copy may keep a batch pending on the connection). A refused value costs its
+// column and a row that cannot be written is skipped, as in CopiaTablaWeb (EscrituraFilaWeb); any
+// other failure is thrown. Columns the web table lacks are reported once and left out.
 class InsercionWebFila {
  public:
   InsercionWebFila(Conexion& web, const QString& tabla, const QStringList& columnas, ControlErrores& errores);
@@ -78,10 +92,8 @@ class InsercionWebFila {
 
  private:
   Conexion& web_;
-  QString tabla_;
-  ControlErrores& errores_;
   std::vector<int> presentes_;
-  std::unique_ptr<Sentencia> sentencia_;
+  std::unique_ptr<EscrituraFilaWeb> fila_;
   qint64 escritas_ = 0;
   qint64 fallidas_ = 0;
 };

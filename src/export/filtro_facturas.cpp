@@ -5,6 +5,17 @@
 
 namespace filtro_facturas {
 
+QString igualClave(const Conexion& e, const QString& a, NombresClave na, const QString& b, NombresClave nb) {
+  static const char* const recibo[] = {"Empresa", "AñoLectura", "BimLectura", "CodAbonado", "NumFactura"};
+  static const char* const peaje[] = {"Empresa", "Año", "Mes", "CodAbonado", "NumFactura"};
+  const char* const* x = na == NombresClave::Recibo ? recibo : peaje;
+  const char* const* y = nb == NombresClave::Recibo ? recibo : peaje;
+  QStringList l;
+  for (int i = 0; i < 5; ++i)
+    l << QStringLiteral("%1.%2 = %3.%4").arg(a, e.citar(QString::fromUtf8(x[i])), b, e.citar(QString::fromUtf8(y[i])));
+  return l.join(QStringLiteral(" AND "));
+}
+
 RangoAnio rangoAnio(int anio) {
   const QDate desde(anio, 1, 1);
   if (anio < 1 || anio > 9998 || !desde.isValid())
@@ -25,10 +36,9 @@ Seleccion facturasDelAnio(const Conexion& e, int codigoEmpresa, int anio, Filtro
   };
   const CondicionFacturas c = condicionFacturas(e, aliasRecibo, codigoEmpresa, anio, filtro);
   Seleccion s;
-  s.desde = QStringLiteral("%1 %2 LEFT JOIN %3 %4 ON %5 = %6 AND %7 = %8 AND %9 = %10 AND %11 = %12 AND %13 = %14")
-                .arg(e.citar(nombres::ReciboGrafico), r, e.citar(nombres::FacturaPeaje), p, de(r, "Empresa"),
-                     de(p, "Empresa"), de(r, "AñoLectura"), de(p, "Año"), de(r, "BimLectura"))
-                .arg(de(p, "Mes"), de(r, "CodAbonado"), de(p, "CodAbonado"), de(r, "NumFactura"), de(p, "NumFactura"));
+  s.desde = QStringLiteral("%1 %2 LEFT JOIN %3 %4 ON %5")
+                .arg(e.citar(nombres::ReciboGrafico), r, e.citar(nombres::FacturaPeaje), p,
+                     igualClave(e, r, NombresClave::Recibo, p, NombresClave::Peaje));
   s.donde = c.sql;
   s.valores = c.valores;
   s.orden = de(r, "NumFactura");

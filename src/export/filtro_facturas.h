@@ -23,6 +23,12 @@ CondicionFacturas condicionFacturas(const Conexion& empresa, const QString& alia
 
 namespace filtro_facturas {
 
+// The join condition on an invoice's five keys between `a` and `b` (quoted names or aliases): the
+// printed invoice (ReciboGrafico) names them Empresa, AñoLectura, BimLectura, CodAbonado,
+// NumFactura; its access-tariff detail and its lines Empresa, Año, Mes, CodAbonado, NumFactura.
+enum class NombresClave { Recibo, Peaje };
+QString igualClave(const Conexion& e, const QString& a, NombresClave na, const QString& b, NombresClave nb);
+
 // Aliases of the two joined tables: qualify the selected columns with them.
 inline const QString aliasRecibo = QStringLiteral("r");
 inline const QString aliasPeaje = QStringLiteral("p");

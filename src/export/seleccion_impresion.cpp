@@ -3,6 +3,7 @@
 #include "common/db/conexion.h"
 #include "common/tablas/facturas_imprimir.h"
 #include "common/tablas/facturas_imprimir_origen.h"
+#include "export/filtro_facturas.h"
 
 namespace seleccion_impresion {
 
@@ -88,12 +89,10 @@ class Escritor {
     };
     QStringList j;
     j << t("ReciboGrafico");
-    j << QStringLiteral("LEFT JOIN %1 ON %2 AND %3 AND %4 AND %5 AND %6")
-             .arg(t("FacturaPeaje"), igual("ReciboGrafico", "Empresa", "FacturaPeaje", "empresa"),
-                  igual("ReciboGrafico", "AñoLectura", "FacturaPeaje", "año"),
-                  igual("ReciboGrafico", "BimLectura", "FacturaPeaje", "mes"),
-                  igual("ReciboGrafico", "CodAbonado", "FacturaPeaje", "codabonado"),
-                  igual("ReciboGrafico", "NumFactura", "FacturaPeaje", "NumFactura"));
+    using filtro_facturas::NombresClave;
+    j << QStringLiteral("LEFT JOIN %1 ON %2")
+             .arg(t("FacturaPeaje"), filtro_facturas::igualClave(e_, t("ReciboGrafico"), NombresClave::Recibo,
+                                                                 t("FacturaPeaje"), NombresClave::Peaje));
     j << QStringLiteral("LEFT JOIN %1 ON %2 AND %3")
              .arg(t("Tablafpago"), igual("ReciboGrafico", "Tarvino-Cal", "Tablafpago", "fpa-cod"),
                   igual("ReciboGrafico", "Empresa", "Tablafpago", "fpa-emp"));
@@ -106,12 +105,9 @@ class Escritor {
     j << QStringLiteral("LEFT JOIN %1 ON %2 AND %3")
              .arg(t("FacturaElectronicatextos"), igual("Abonados", "empresa", "FacturaElectronicatextos", "empresa"),
                   igual("Abonados", "FacturaElectronicaManual", "FacturaElectronicatextos", "Codigo"));
-    j << QStringLiteral("LEFT JOIN %1 ON %2 AND %3 AND %4 AND %5 AND %6")
-             .arg(t("FacturaPeajeLineas"), igual("FacturaPeaje", "Empresa", "FacturaPeajeLineas", "Empresa"),
-                  igual("FacturaPeaje", "Año", "FacturaPeajeLineas", "Año"),
-                  igual("FacturaPeaje", "Mes", "FacturaPeajeLineas", "Mes"),
-                  igual("FacturaPeaje", "CodAbonado", "FacturaPeajeLineas", "CodAbonado"),
-                  igual("FacturaPeaje", "NumFactura", "FacturaPeajeLineas", "NumFactura"));
+    j << QStringLiteral("LEFT JOIN %1 ON %2")
+             .arg(t("FacturaPeajeLineas"), filtro_facturas::igualClave(e_, t("FacturaPeaje"), NombresClave::Peaje,
+                                                                       t("FacturaPeajeLineas"), NombresClave::Peaje));
     j << QStringLiteral("LEFT JOIN %1 ON %2 AND %3 AND %4")
              .arg(t("RecibosCaja"), igual("ReciboGrafico", "empresa", "RecibosCaja", "codigo_empresa"),
                   igual("ReciboGrafico", "CodAbonado", "RecibosCaja", "codigo_cliente"),

@@ -146,12 +146,12 @@ class PruebaBD : public QObject {
     QTest::newRow("sqlserver 1779") << ss << "1779" << "already has a primary key" << CategoriaError::YaExiste;
     QTest::newRow("sqlserver HYT00") << ss << "HYT00" << "Query timeout expired" << CategoriaError::TiempoAgotado;
     QTest::newRow("sqlserver 08S01") << ss << "08S01" << "Communication link failure" << CategoriaError::Conexion;
-    QTest::newRow("sqlserver 245") << ss << "245" << "Conversion failed" << CategoriaError::Otra;
+    QTest::newRow("sqlserver 245") << ss << "245" << "Conversion failed" << CategoriaError::ValorRechazado;
     QTest::newRow("mysql 1146") << my << "1146" << "" << CategoriaError::TablaNoExiste;
     QTest::newRow("mysql 1068") << my << "1068" << "Multiple primary key defined" << CategoriaError::YaExiste;
     QTest::newRow("mysql 1205") << my << "1205" << "Lock wait timeout" << CategoriaError::TiempoAgotado;
     QTest::newRow("mysql 2006") << my << "2006" << "MySQL server has gone away" << CategoriaError::Conexion;
-    QTest::newRow("mysql 1406") << my << "1406" << "Data too long for column" << CategoriaError::Otra;
+    QTest::newRow("mysql 1406") << my << "1406" << "Data too long for column" << CategoriaError::ValorRechazado;
   }
   void codigosNativosPorMotor() {
     QFETCH(int, motor);
@@ -159,6 +159,139 @@ class PruebaBD : public QObject {
     QFETCH(QString, texto);
     QFETCH(CategoriaError, categoria);
     QCOMPARE(ErrorBD::categorizar(Motor(motor), codigo, texto), categoria);
+  }
+
+  // What a row's own values cause (the row goes without the named column, or is skipped) against
+  // what fails a whole step, on each engine, with the column the server names.
+  void errorDeFilaOFalloDelServidor_data() {
+    QTest::addColumn<int>("motor");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<CategoriaError>("categoria");
+    QTest::addColumn<QString>("columna");
+    const int my = int(Motor::MySQL), sl = int(Motor::SQLite), ss = int(Motor::SQLServer);
+    using C = CategoriaError;
+    auto fila = [](const char* n, int m, const char* cod, const char* t, C c, const char* col = "") {
+      QTest::newRow(n) << m << QString::fromUtf8(cod) << QString::fromUtf8(t) << c << QString::fromUtf8(col);
+    };
+    fila("mysql demasiado largo", my, "1406", "Data too long for column 'NombreEmpresaDistribuidora' at row 1",
+         C::ValorRechazado, "NombreEmpresaDistribuidora");
+    fila("mysql fuera de rango", my, "1264", "Out of range value for column 'Potencia' at row 3", C::ValorRechazado, "Potencia");
+    fila("mysql valor incorrecto", my, "1366",
+         "Incorrect integer value: 'abc' for column `web`.`DatosRegistrados`.`PagadorNumero` at row 1", C::ValorRechazado,
+         "PagadorNumero");
+    fila("mysql fecha incorrecta", my, "1292", "Incorrect datetime value: '2024-13-45' for column `w`.`t`.`Fecha` at row 1",
+         C::ValorRechazado, "Fecha");
+    fila("mysql conversión sin columna", my, "1292", "Truncated incorrect DOUBLE value: 'x'", C::ValorRechazado);
+    fila("mysql truncado", my, "1265", "Data truncated for column 'Modo' at row 2", C::ValorRechazado, "Modo");
+    fila("mysql nulo", my, "1048", "Column 'Empresa' cannot be null", C::ValorRechazado, "Empresa");
+    fila("mysql sin valor por defecto", my, "1364", "Field 'Empresa' doesn't have a default value", C::ValorRechazado, "Empresa");
+    fila("mysql clave repetida", my, "1062", "Duplicate entry '1-2' for key 'PRIMARY'", C::FilaRechazada);
+    fila("mysql fila demasiado grande", my, "1118", "Row size too large (> 8126)", C::FilaRechazada);
+    fila("mysql tabla llena", my, "1114", "The table 'ContratosPDF' is full", C::EspacioAgotado);
+    fila("mysql disco lleno", my, "1021", "Disk full (/tmp); waiting for someone to free some space...", C::EspacioAgotado);
+    fila("mysql conexión perdida", my, "2013", "Lost connection to server during query", C::Conexion);
+    fila("mysql servidor ido", my, "2006", "Server has gone away", C::Conexion);
+    fila("mysql espera de bloqueo", my, "1205", "Lock wait timeout exceeded; try restarting transaction", C::TiempoAgotado);
+    fila("mysql tabla bloqueada", my, "1099", "Table 'FacturasPDF' was locked with a READ lock and can't be updated", C::Bloqueo);
+    fila("mysql sin LOCK TABLES", my, "1100", "Table 'x' was not locked with LOCK TABLES", C::Bloqueo);
+    fila("mysql interbloqueo", my, "1213", "Deadlock found when trying to get lock", C::Bloqueo);
+    fila("mysql solo lectura", my, "1290", "The MariaDB server is running with the --read-only option", C::SoloLectura);
+    fila("mysql modo solo lectura", my, "1836", "Running in read-only mode", C::SoloLectura);
+    fila("mysql permiso de tabla", my, "1142", "INSERT command denied to user 'w'@'localhost' for table 'x'", C::SinPermiso);
+    fila("mysql permiso de base", my, "1044", "Access denied for user 'w'@'localhost' to database 'web'", C::SinPermiso);
+    fila("mysql acceso denegado", my, "1045", "Access denied for user 'w'@'localhost'", C::SinPermiso);
+    fila("sqlite nulo", sl, "1299", "NOT NULL constraint failed: Cli.Nombre", C::ValorRechazado, "Nombre");
+    fila("sqlite tipo estricto", sl, "3091", "cannot store TEXT value in INTEGER column Cli.Codigo", C::ValorRechazado, "Codigo");
+    fila("sqlite clave repetida", sl, "2067", "UNIQUE constraint failed: Cli.Codigo", C::FilaRechazada);
+    fila("sqlite lleno", sl, "13", "database or disk is full", C::EspacioAgotado);
+    fila("sqlite entrada/salida", sl, "10", "disk I/O error", C::Otra);
+    fila("sqlite solo lectura", sl, "8", "attempt to write a readonly database", C::SoloLectura);
+    fila("sqlite ocupada", sl, "5", "database is locked", C::TiempoAgotado);
+    fila("sqlite tabla bloqueada", sl, "6", "database table is locked", C::Bloqueo);
+    fila("sqlserver truncado", ss, "22001;2628",
+         "String or binary data would be truncated in table 'web.dbo.DatosRegistrados', column 'SuministroEmail'.",
+         C::ValorRechazado, "SuministroEmail");
+    fila("sqlserver nulo", ss, "23000;515", "Cannot insert the value NULL into column 'Empresa', table 'w.dbo.t'",
+         C::ValorRechazado, "Empresa");
+    fila("sqlserver desbordamiento", ss, "22003;8115", "Arithmetic overflow error converting numeric", C::ValorRechazado);
+    fila("sqlserver clave repetida", ss, "23000;2627", "Violation of PRIMARY KEY constraint", C::FilaRechazada);
+    fila("sqlserver grupo lleno", ss, "1105", "Could not allocate space for object", C::EspacioAgotado);
+    fila("sqlserver registro lleno", ss, "9002", "The transaction log for database 'w' is full", C::EspacioAgotado);
+    fila("sqlserver solo lectura", ss, "3906", "Failed to update database because the database is read-only", C::SoloLectura);
+    fila("sqlserver permiso", ss, "42000;229", "The INSERT permission was denied on the object", C::SinPermiso);
+    fila("sqlserver bloqueo", ss, "1222", "Lock request time out period exceeded", C::TiempoAgotado);
+    fila("sqlserver interbloqueo", ss, "40001;1205", "Transaction was deadlocked", C::Bloqueo);
+  }
+  void errorDeFilaOFalloDelServidor() {
+    QFETCH(int, motor);
+    QFETCH(QString, codigo);
+    QFETCH(QString, texto);
+    QFETCH(CategoriaError, categoria);
+    QFETCH(QString, columna);
+    const CategoriaError c = ErrorBD::categorizar(Motor(motor), codigo, texto);
+    QCOMPARE(c, categoria);
+    QCOMPARE(ErrorBD(c, texto, codigo).columna(), columna);
+    QCOMPARE(esErrorDeFila(c), c == CategoriaError::ValorRechazado || c == CategoriaError::FilaRechazada);
+  }
+
+  // The texts a refused row leaves: the same refusal reads the same for every row, and a
+  // password's value never shows.
+  void textosSinValores() {
+    QCOMPARE(textoSinValores(QStringLiteral("Incorrect integer value: 'abc' for column `w`.`t`.`n` at row 17")),
+             QStringLiteral("Incorrect integer value: '…' for column `w`.`t`.`n`"));
+    QCOMPARE(textoSinValores(QStringLiteral("Data too long for column 'c' at row 1")),
+             QStringLiteral("Data too long for column 'c'"));
+    QCOMPARE(ocultarValores(QStringLiteral("Duplicate entry 'secreto1' for key 'PRIMARY'"), {QStringLiteral("secreto1")}),
+             QStringLiteral("Duplicate entry '****' for key 'PRIMARY'"));
+    QVERIFY(esColumnaSecreta(QStringLiteral("Password")));
+    QVERIFY(esColumnaSecreta(QStringLiteral("Contraseña")));
+    QVERIFY(!esColumnaSecreta(QStringLiteral("Usuario")));
+  }
+
+  // The real server's refusals and failures, as the copies meet them.
+  void erroresDelServidorMariaDB() {
+    REQUIERE_MARIADB();
+    auto c = prueba::mariadb(QStringLiteral("bd_real"));
+    bases_ << c->parametros().baseDatos;
+    c->ejecutar(QStringLiteral("CREATE TABLE t (a INT NOT NULL, b VARCHAR(5), f DATETIME)"));
+    auto error = [&](const QString& sql) {
+      try {
+        c->ejecutar(sql);
+      } catch (const ErrorBD& e) {
+        return e;
+      }
+      return ErrorBD(CategoriaError::IdentificadorNoValido, QStringLiteral("sin error"));
+    };
+    ErrorBD e = error(QStringLiteral("INSERT INTO t (a, b) VALUES (1, 'demasiado')"));
+    QCOMPARE(e.categoria(), CategoriaError::ValorRechazado);
+    QCOMPARE(e.columna(), QStringLiteral("b"));
+    e = error(QStringLiteral("INSERT INTO t (a) VALUES (99999999999)"));
+    QCOMPARE(e.categoria(), CategoriaError::ValorRechazado);
+    QCOMPARE(e.columna(), QStringLiteral("a"));
+    e = error(QStringLiteral("INSERT INTO t (a, f) VALUES (1, 'ayer')"));
+    QCOMPARE(e.categoria(), CategoriaError::ValorRechazado);
+    QCOMPARE(e.columna(), QStringLiteral("f"));
+    e = error(QStringLiteral("INSERT INTO t (a) VALUES (NULL)"));
+    QCOMPARE(e.columna(), QStringLiteral("a"));
+    QVERIFY(esErrorDeFila(e.categoria()));
+    // A MEMORY table bounded by the session's heap size fills up: the server's "table is full".
+    c->ejecutar(QStringLiteral("SET SESSION max_heap_table_size = 16384"));
+    c->ejecutar(QStringLiteral("CREATE TABLE m (a INT) ENGINE=MEMORY"));
+    e = error(QStringLiteral("INSERT INTO m SELECT seq FROM seq_1_to_200000"));
+    QCOMPARE(e.categoria(), CategoriaError::EspacioAgotado);
+    QVERIFY(!esErrorDeFila(e.categoria()));
+    QCOMPARE(e.origen(), c->identidad());
+  }
+
+  // The web session waits for a locked table no longer than for a locked row.
+  void esperaDeBloqueoAcotada() {
+    REQUIERE_MARIADB();
+    auto c = prueba::mariadb(QStringLiteral("bd_espera"));
+    bases_ << c->parametros().baseDatos;
+    QCOMPARE(c->valor(QStringLiteral("SELECT @@SESSION.lock_wait_timeout")).toLongLong(),
+             c->valor(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout")).toLongLong());
+    QVERIFY(c->valor(QStringLiteral("SELECT @@SESSION.lock_wait_timeout")).toLongLong() < 31536000);
   }
 
   // Work queued on the connection's own thread runs in order and ends before any other statement

@@ -14,12 +14,12 @@
 namespace {
 QVariant nulo() { return QVariant(); }
 
-ResultadoExportacion exportar(EntornoExportacion& ent) {
+ResultadoExportacion exportar(EntornoExportacion& ent, const QString& anio = QStringLiteral("2024")) {
   ProgresoGrabado progreso;
   ent.dialogos.responder({true});
   OpcionesExportacionGeneral op;
   op.opcion = OpcionExportacion::Facturas;
-  op.textoAnio = QStringLiteral("2024");
+  op.textoAnio = anio;
   return ExportacionGeneral(ent.ctx, op, progreso);
 }
 
@@ -91,11 +91,11 @@ class PruebaFacturasVarios : public QObject {
     w.ejecutar(QStringLiteral("INSERT INTO FacturasVariosLineas (Empresa, NumFactura, Linea) VALUES (2, 77, 1), (1, 13, 1)"));
 
     const ResultadoExportacion r = exportar(ent);
-    // A concept is never cut: the web refuses the 300 characters of line 1, which is reported, and
-    // the rest is written.
-    QCOMPARE(r.filasFallidas, 2);
-    QVERIFY(r.mensajeFinal.startsWith(QStringLiteral("Proceso terminado con errores.")));
-    QCOMPARE(ent.dialogos.mensajes().filter(QStringLiteral("Concepto")).size(), 2);
+    // A concept is never cut: the web refuses the 300 characters of line 1, which is reported
+    // (once per table), and the line is written without it.
+    QCOMPARE(r.filasFallidas, 0);
+    QCOMPARE(r.mensajeFinal, QStringLiteral("Datos Creados, con los avisos mostrados."));
+    QCOMPARE(ent.dialogos.mensajes().filter(QStringLiteral("columna «Concepto»")).size(), 2);
     const auto v = datos_prueba::filas(w, QStringLiteral("FacturasVarios"), QStringLiteral("NumFactura"));
     QCOMPARE(v.size(), 4);
     QCOMPARE(v[0].value(QStringLiteral("NumFactura")).toInt(), 10);
@@ -117,16 +117,33 @@ class PruebaFacturasVarios : public QObject {
     QCOMPARE(v[3].value(QStringLiteral("NumFactura")).toInt(), 13);  // 2023 stays
 
     const auto l = datos_prueba::filas(w, QStringLiteral("DetallesFacturasVarios"), QStringLiteral("NumFactura, Linea"));
-    QCOMPARE(l.size(), 1);
-    QCOMPARE(l[0].value(QStringLiteral("Linea")).toInt(), 2);
-    QCOMPARE(l[0].value(QStringLiteral("Nota")).toString().size(), 250);
-    QCOMPARE(l[0].value(QStringLiteral("Importe")).toDouble(), 80.0);
-    QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM FacturasVariosLineas WHERE NumFactura = 10")).toInt(), 1);
+    QCOMPARE(l.size(), 2);
+    QVERIFY(l[0].value(QStringLiteral("Concepto")).isNull());
+    QCOMPARE(l[0].value(QStringLiteral("Importe")).toDouble(), 100.0);
+    QCOMPARE(l[1].value(QStringLiteral("Linea")).toInt(), 2);
+    QCOMPARE(l[1].value(QStringLiteral("Nota")).toString().size(), 250);
+    QCOMPARE(l[1].value(QStringLiteral("Importe")).toDouble(), 80.0);
+    QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM FacturasVariosLineas WHERE NumFactura = 10")).toInt(), 2);
     QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM FacturasVariosLineas WHERE NumFactura = 77")).toInt(), 0);
     QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM FacturasVariosLineas WHERE NumFactura = 13")).toInt(), 1);
   }
 
   // The print selection gives FacturasImprimir's columns, in its order, and runs on SQLite.
+  // A year that is not one stops the miscellaneous invoices too: nothing of the year is deleted,
+  // and both parts are named as not completed.
+  void anioNoValido() {
+    REQUIERE_MARIADB();
+    EntornoExportacion ent(QStringLiteral("varios_anio"));
+    cabecera(ent.empresa(), 10, 5, QDate(2024, 3, 1));
+    ent.web().ejecutar(QStringLiteral("INSERT INTO FacturasVarios (Empresa, CodCliente, NumSerie, NumFactura, Fecha) VALUES "
+                                      "(1, 1, 0, 13, '2023-12-31')"));
+    const ResultadoExportacion r = exportar(ent, QStringLiteral("año"));
+    QCOMPARE(r.fasesRealizadas, QStringList());
+    QCOMPARE(r.fasesNoCompletadas, (QStringList{QStringLiteral("Facturas Información"), QStringLiteral("Facturas Varios")}));
+    QCOMPARE(ent.web().contarFilas(QStringLiteral("FacturasVarios")), 1);
+    QVERIFY(r.mensajeFinal.startsWith(QStringLiteral("Proceso terminado con errores.")));
+  }
+
   void seleccionImpresion() {
     const DefTabla& t = tablas::facturas_imprimir::definicion();
     QCOMPARE(seleccion_impresion::columnas(), t.nombresColumnas());

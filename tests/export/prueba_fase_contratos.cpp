@@ -272,21 +272,38 @@ class PruebaFaseContratos : public QObject {
     QVERIFY(!m.contains(QStringLiteral("Datos Creados")));
   }
 
-  // A row the strict web database refuses is skipped and reported once with its count; the rest commits.
-  void filaRechazada() {
+  // A value the strict web database refuses costs its column, never the row: a NIF too long for
+  // the web and a 67-character e-mail leave those columns out of the customers' rows, which
+  // replace the published ones; each refusal is reported once
+  // with its count.
+  void valorRechazadoCuestaLaColumna() {
     EntornoExportacion ent(QStringLiteral("rechazo"));
     datos_prueba::abonados(ent.empresa(), 1, 300);
+    exportar(ent);
+    const QString correo = QString(55, QLatin1Char('c')) + QStringLiteral("@ejemplo.com");
+    QCOMPARE(correo.size(), 67);
     for (int c : {1001, 1002, 1003})
-      datos_prueba::abonado(ent.empresa(), c, {{QStringLiteral("Nif"), QStringLiteral("X-1234567890123456")}});
+      datos_prueba::abonado(ent.empresa(), c,
+                            {{QStringLiteral("Nif"), QStringLiteral("X-1234567890123456")}, {QStringLiteral("E-mail"), correo}});
+    ent.dialogos.limpiar();
     const ResultadoExportacion r = exportar(ent);
-    QCOMPARE(r.filasFallidas, 6);  // three records and their three current contracts
-    QCOMPARE(ent.web().contarFilas(QStringLiteral("DatosRegistrados")), 300);
-    QCOMPARE(ent.web().contarFilas(QStringLiteral("ContratosPDF")), 300);
+    QCOMPARE(r.filasFallidas, 0);
+    QCOMPARE(r.fasesRealizadas, QStringList{QStringLiteral("Contratos Información")});
+    QCOMPARE(ent.web().contarFilas(QStringLiteral("DatosRegistrados")), 303);
+    QCOMPARE(ent.web().contarFilas(QStringLiteral("ContratosPDF")), 303);
+    const QVariantMap fila = datos_prueba::filas(ent.web(), QStringLiteral("DatosRegistrados"), QStringLiteral("CodigoCliente"),
+                                                 QStringLiteral("CodigoCliente = 1002"))
+                                 .value(0);
+    QVERIFY(fila.value(QStringLiteral("SuministroEmail")).toString().isEmpty());
+    QVERIFY(fila.value(QStringLiteral("TitularDNI")).toString().isEmpty());
+    QCOMPARE(fila.value(QStringLiteral("CodigoCliente")).toInt(), 1002);
     const QStringList m = ent.dialogos.mensajes();
-    QCOMPARE(m.filter(QStringLiteral("(3 veces)")).size(), 2);
-    QVERIFY(m.filter(QStringLiteral("TitularDNI")).size() >= 2);
-    QVERIFY(m.last().startsWith(QStringLiteral("Proceso terminado con errores.")));
-    QVERIFY(m.last().contains(QStringLiteral("6 filas no se han podido exportar")));
+    const QString todo = m.join(QLatin1Char('\n'));
+    QVERIFY2(m.filter(QStringLiteral("DatosRegistrados, columna «SuministroEmail»")).filter(QStringLiteral("(3 veces)")).size() == 1,
+             qPrintable(todo));
+    QVERIFY2(m.filter(QStringLiteral("DatosRegistrados, columna «TitularDNI»")).filter(QStringLiteral("(3 veces)")).size() == 1,
+             qPrintable(todo));
+    QCOMPARE(m.last(), QStringLiteral("Datos Creados, con los avisos mostrados."));
   }
 
   // The generated demo company publishes whole: valid NIF letters, values that fit the web columns.

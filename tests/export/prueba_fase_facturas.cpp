@@ -4,6 +4,7 @@
 #include "demo/tablas.h"
 #include "export/exportacion_general.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -228,37 +229,130 @@ class PruebaFaseFacturas : public QObject {
     QCOMPARE(ent.web().contarFilas(FI), 1);  // the old print row stays too
   }
 
-  // A refused row is reported and the rest committed; a source that cannot be opened leaves the
-  // web as it was and the run does not say "Datos Creados".
+  // A value the web refuses costs its column: invoices whose distributor's name (46 characters)
+  // is wider than its print column, or whose policy is no number, are published without it,
+  // replacing their old rows, and each refusal is reported once with its count. A print row that
+  // cannot be written at all (every detail text at full width: more than an InnoDB page holds)
+  // keeps its published predecessor. A source that cannot be opened leaves the web as it was and
+  // the run does not say "Datos Creados".
   void fallos() {
     EntornoExportacion ent(QStringLiteral("fac_fallo"));
     demo::FacturasDemo f(ent.empresa());
-    f.factura(1, 1, QDate(2024, 1, 2), 2024, 1);
-    f.factura(2, 2, QDate(2024, 1, 2), 2024, 1, {{QStringLiteral("Poliza"), QStringLiteral("POLIZA-DEMASIADO-LARGA-PARA-LA-WEB")}});
-    f.factura(3, 3, QDate(2024, 1, 2), 2024, 1);
-    // Every text of the access-tariff detail at its full width: more than an InnoDB page holds.
-    QVariantMap peaje;
+    for (int n = 1; n <= 4; ++n) f.factura(n, n, QDate(2024, 1, 2), 2024, 1);
+    QCOMPARE(exportar(ent).mensajeFinal, QStringLiteral("Datos Creados"));
+    QCOMPARE(numeros(ent.web(), FI, QStringLiteral("NumFacturaGrafico")), (QList<qint64>{1, 2, 3, 4}));
+
+    Conexion& e = ent.empresa();
+    e.ejecutar(QStringLiteral("UPDATE ReciboGrafico SET NombreAbonado = 'NUEVO'"));
+    e.ejecutar(QStringLiteral("INSERT INTO EmpresasDistribuidoras (Empresa, Codigo, Nombre) VALUES (1, 7, ?)"),
+               {QStringLiteral("Distribuidora Eléctrica del Valle Alto, S.L.U.")});
+    e.ejecutar(QStringLiteral("UPDATE FacturaPeaje SET EmpCualificadoPeaje = 7 WHERE NumFactura IN (2, 3)"));
+    e.ejecutar(QStringLiteral("UPDATE ReciboGrafico SET Poliza = 'POLIZA-DEMASIADO-LARGA-PARA-LA-WEB' WHERE NumFactura = 2"));
+    // Every text of invoice 4's access-tariff detail at its full width.
+    QStringList sets;
+    QVariantList valores;
     for (const DefTabla& t : demo::tablasFacturasEmpresa())
       for (const DefColumna& c : t.columnas)
         if (t.nombre == QLatin1String("FacturaPeaje") && c.longitud > 0 &&
-            (c.tipo == TipoColumna::Varchar || c.tipo == TipoColumna::NVarchar))
-          peaje.insert(c.nombre, QString(c.longitud, QLatin1Char('x')));
-    f.factura(4, 4, QDate(2024, 1, 2), 2024, 1, {}, peaje);
-    ResultadoExportacion r = exportar(ent);
-    QCOMPARE(r.filasFallidas, 3);  // invoice 2's summary and print row, invoice 4's print row
-    QVERIFY2(r.mensajeFinal.startsWith(QStringLiteral("Proceso terminado con errores.")), qPrintable(r.mensajeFinal));
-    QVERIFY(!ent.dialogos.mensajes().filter(QStringLiteral("NumeroPoliza")).isEmpty());
-    if (ent.web().motor() == Motor::MySQL)
-      QVERIFY(!ent.dialogos.mensajes().filter(QStringLiteral("Row size too large")).isEmpty());
-    QCOMPARE(numeros(ent.web(), PDF, QStringLiteral("NumeroFactura")), (QList<qint64>{1, 3, 4}));
-    QCOMPARE(numeros(ent.web(), FI, QStringLiteral("NumFacturaGrafico")), (QList<qint64>{1, 3}));
+            (c.tipo == TipoColumna::Varchar || c.tipo == TipoColumna::NVarchar)) {
+          sets << e.citar(c.nombre) + QStringLiteral(" = ?");
+          valores << QString(c.longitud, QLatin1Char('x'));
+        }
+    e.ejecutar(QStringLiteral("UPDATE FacturaPeaje SET %1 WHERE NumFactura = 4").arg(sets.join(QStringLiteral(", "))), valores);
+    ent.dialogos.limpiar();
 
-    ent.empresa().ejecutar(QStringLiteral("ALTER TABLE ReciboGrafico RENAME TO ReciboGraficoViejo"));
+    ResultadoExportacion r = exportar(ent);
+    QCOMPARE(r.filasFallidas, 1);  // invoice 4's print row
+    QVERIFY2(r.mensajeFinal.startsWith(QStringLiteral("Proceso terminado con errores.")), qPrintable(r.mensajeFinal));
+    const QStringList m = ent.dialogos.mensajes();
+    const QString todo = m.join(QLatin1Char('\n'));
+    QVERIFY2(m.filter(QStringLiteral("FacturasImprimir, columna «NombreEmpresaDistribuidora»"))
+                     .filter(QStringLiteral("(2 veces)"))
+                     .size() == 1,
+             qPrintable(todo));
+    QVERIFY2(!m.filter(QStringLiteral("FacturasPDF, columna «NumeroPoliza»")).isEmpty(), qPrintable(todo));
+    QVERIFY2(!m.filter(QStringLiteral("Row size too large")).isEmpty(), qPrintable(todo));
+    QCOMPARE(numeros(ent.web(), PDF, QStringLiteral("NumeroFactura")), (QList<qint64>{1, 2, 3, 4}));
+    QCOMPARE(numeros(ent.web(), FI, QStringLiteral("NumFacturaGrafico")), (QList<qint64>{1, 2, 3, 4}));
+    for (int n : {1, 2, 3})
+      QCOMPARE(unaFila(ent.web(), FI, QStringLiteral("NumFacturaGrafico = %1").arg(n)).value(QStringLiteral("NombreAbonado")).toString(),
+               QStringLiteral("NUEVO"));
+    QVERIFY(unaFila(ent.web(), FI, QStringLiteral("NumFacturaGrafico = 2")).value(QStringLiteral("NombreEmpresaDistribuidora")).isNull());
+    QVERIFY(unaFila(ent.web(), PDF, QStringLiteral("NumeroFactura = 2")).value(QStringLiteral("NumeroPoliza")).isNull());
+    // The row that could not be written: its predecessor stays published.
+    QVERIFY(unaFila(ent.web(), FI, QStringLiteral("NumFacturaGrafico = 4")).value(QStringLiteral("NombreAbonado")).toString() !=
+            QStringLiteral("NUEVO"));
+
+    e.ejecutar(QStringLiteral("ALTER TABLE ReciboGrafico RENAME TO ReciboGraficoViejo"));
     r = exportar(ent);
     QVERIFY(r.fasesNoCompletadas.contains(QStringLiteral("Facturas Información")));
     QVERIFY(r.mensajeFinal.startsWith(QStringLiteral("Proceso terminado con errores.")));
-    QCOMPARE(numeros(ent.web(), PDF, QStringLiteral("NumeroFactura")), (QList<qint64>{1, 3, 4}));
-    QCOMPARE(numeros(ent.web(), FI, QStringLiteral("NumFacturaGrafico")), (QList<qint64>{1, 3}));
+    QCOMPARE(numeros(ent.web(), PDF, QStringLiteral("NumeroFactura")), (QList<qint64>{1, 2, 3, 4}));
+    QCOMPARE(numeros(ent.web(), FI, QStringLiteral("NumFacturaGrafico")), (QList<qint64>{1, 2, 3, 4}));
+  }
+
+  // A web table that becomes full part way (a server-side limit: past a number the table takes no
+  // more rows) fails the phase instead of counting bad rows: it rolls back, its tables keep their
+  // old rows, it is named as not completed, and the person is told which database and phase.
+  void tablaLlena() {
+    EntornoExportacion ent(QStringLiteral("fac_llena"));
+    {
+      Transaccion t(ent.empresa());
+      demo::FacturasDemo f(ent.empresa());
+      for (int i = 1; i <= 1500; ++i) f.factura(i, 5000 + i, QDate(2024, 1 + i % 12, 1 + i % 28), 2024, 1 + i % 12);
+      t.confirmar();
+    }
+    QCOMPARE(exportar(ent).mensajeFinal, QStringLiteral("Datos Creados"));
+    ent.empresa().ejecutar(QStringLiteral("UPDATE ReciboGrafico SET NombreAbonado = 'NUEVO'"));
+    ent.web().ejecutar(QStringLiteral("CREATE TRIGGER llena BEFORE INSERT ON FacturasImprimir FOR EACH ROW "
+                                      "IF NEW.NumFacturaGrafico > 6200 THEN SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = 1114, "
+                                      "MESSAGE_TEXT = 'The table ''FacturasImprimir'' is full'; END IF"));
+    ent.dialogos.limpiar();
+    const ResultadoExportacion r = exportar(ent);
+    QCOMPARE(r.fasesNoCompletadas, QStringList{QStringLiteral("Facturas Información")});
+    QCOMPARE(r.filasFallidas, 0);
+    QCOMPARE(ent.web().contarFilas(PDF), 1500);
+    QCOMPARE(ent.web().contarFilas(FI), 1500);
+    QCOMPARE(ent.web().valor(QStringLiteral("SELECT COUNT(*) FROM FacturasImprimir WHERE NombreAbonado = 'NUEVO'")).toInt(), 0);
+    const QString todo = ent.dialogos.mensajes().join(QLatin1Char('\n'));
+    QVERIFY2(todo.contains(QStringLiteral("Error en la base de datos web durante «Facturas Información»")), qPrintable(todo));
+    QVERIFY2(todo.contains(QStringLiteral("is full")), qPrintable(todo));
+    QVERIFY(r.mensajeFinal.contains(QStringLiteral("No se ha completado: Facturas Información")));
+  }
+
+  // A table another session holds (LOCK TABLES) fails the phase within the session's lock wait,
+  // which it takes from the server's row-lock wait, instead of hanging.
+  void tablaBloqueada() {
+    auto ent = std::make_unique<EntornoExportacion>(QStringLiteral("fac_bloqueo"));
+    std::unique_ptr<Conexion> otra = prueba::mariadb(QStringLiteral("fac_bloqueo_otra"));
+    // A short row-lock wait for this test, only while the web connection opens again.
+    const QVariant antes = otra->valor(QStringLiteral("SELECT @@GLOBAL.innodb_lock_wait_timeout"));
+    otra->ejecutar(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = 2"));
+    ent->web().cerrar();
+    try {
+      ent->web().abrir();
+    } catch (...) {
+      otra->ejecutar(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = ?"), {antes});
+      throw;
+    }
+    otra->ejecutar(QStringLiteral("SET GLOBAL innodb_lock_wait_timeout = ?"), {antes});
+    QCOMPARE(ent->web().valor(QStringLiteral("SELECT @@SESSION.lock_wait_timeout")).toInt(), 2);
+    demo::FacturasDemo f(ent->empresa());
+    f.factura(1, 1, QDate(2024, 1, 2), 2024, 1);
+    QCOMPARE(exportar(*ent).mensajeFinal, QStringLiteral("Datos Creados"));
+    otra->ejecutar(QStringLiteral("LOCK TABLES %1.%2 WRITE").arg(otra->citar(ent->baseWeb), otra->citar(PDF)));
+    ent->dialogos.limpiar();
+    QElapsedTimer reloj;
+    reloj.start();
+    const ResultadoExportacion r = exportar(*ent);
+    const qint64 ms = reloj.elapsed();
+    otra->ejecutar(QStringLiteral("UNLOCK TABLES"));
+    QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
+    QVERIFY(r.fasesNoCompletadas.contains(QStringLiteral("Facturas Información")));
+    const QString todo = ent->dialogos.mensajes().join(QLatin1Char('\n'));
+    QVERIFY2(todo.contains(QStringLiteral("Error en la base de datos web durante «Facturas Información»")), qPrintable(todo));
+    QCOMPARE(ent->web().contarFilas(PDF), 1);
+    prueba::borrarMariaDB(otra->parametros().baseDatos);
   }
 };
 

@@ -270,7 +270,8 @@ class PruebaEsquemaDatos : public QObject {
     QTest::newRow("mysql clave") << Motor::MySQL << "1068" << "Multiple primary key defined" << CategoriaError::YaExiste;
     QTest::newRow("mysql borrar") << Motor::MySQL << "1051" << "Unknown table 'FacturasVarios'" << CategoriaError::TablaNoExiste;
     QTest::newRow("mysql columna falta") << Motor::MySQL << "1054" << "Unknown column 'titular_es'" << CategoriaError::Otra;
-    QTest::newRow("mysql fila") << Motor::MySQL << "1118" << "Row size too large" << CategoriaError::Otra;
+    // Reported, not skipped: a row too large is a refused row to the copies.
+    QTest::newRow("mysql fila") << Motor::MySQL << "1118" << "Row size too large" << CategoriaError::FilaRechazada;
     QTest::newRow("servidor objeto") << Motor::SQLServer << "2714" << "There is already an object named" << CategoriaError::YaExiste;
     QTest::newRow("servidor clave") << Motor::SQLServer << "1779;1750" << "already has a primary key" << CategoriaError::YaExiste;
     QTest::newRow("servidor columna") << Motor::SQLServer << "2705" << "Column names must be unique" << CategoriaError::YaExiste;

@@ -99,14 +99,28 @@ void Conexion::abrir() {
       db.setDatabaseName(cadenaOdbcSqlServer(p));
       break;
   }
-  if (!db.open()) throw ErrorBD::desde(p.motor, db.lastError());
+  if (!db.open()) {
+    ErrorBD e = ErrorBD::desde(p.motor, db.lastError());
+    e.ponerOrigen(this);
+    throw e;
+  }
   if (p.motor == Motor::SQLite) {
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
   }
+  if (p.motor == Motor::MySQL) {
+    // A table another session locks (LOCK TABLES, DDL) is waited for no longer than a locked row.
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET SESSION lock_wait_timeout = @@innodb_lock_wait_timeout"));
+  }
 }
 
 bool Conexion::abierta() const { return bd().isOpen(); }
+
+QString Conexion::identidad() const {
+  return QStringLiteral("%1|%2|%3|%4").arg(int(parametros_.motor)).arg(parametros_.servidor, parametros_.socket,
+                                                                       parametros_.baseDatos);
+}
 
 HiloConexion& Conexion::hilo() {
   if (!hilo_) hilo_ = std::make_unique<HiloConexion>();
@@ -114,7 +128,13 @@ HiloConexion& Conexion::hilo() {
 }
 
 void Conexion::completarPendiente() {
-  if (hilo_) hilo_->esperar();
+  if (!hilo_) return;
+  try {
+    hilo_->esperar();
+  } catch (ErrorBD& e) {
+    e.ponerOrigen(this);
+    throw;
+  }
 }
 
 void Conexion::cerrar() {
@@ -129,15 +149,18 @@ void Conexion::cerrar() {
 }
 
 void Conexion::comprobarAbierta(const QString& sql) const {
-  if (!abierta())
-    throw ErrorBD(CategoriaError::RecordsetCerrado,
-                  QStringLiteral("La conexión con la base de datos no está abierta"), {}, sql);
+  if (!abierta()) {
+    ErrorBD e(CategoriaError::RecordsetCerrado, QStringLiteral("La conexión con la base de datos no está abierta"), {}, sql);
+    e.ponerOrigen(this);
+    throw e;
+  }
 }
 
 void Conexion::lanzar(const QSqlQuery& q, const QString& sql) const {
   ErrorBD e = ErrorBD::desde(parametros_.motor, q.lastError(), sql);
   if (e.categoria() == CategoriaError::Otra && !abierta())
-    throw ErrorBD(CategoriaError::RecordsetCerrado, e.descripcion(), e.codigoNativo(), sql);
+    e = ErrorBD(CategoriaError::RecordsetCerrado, e.descripcion(), e.codigoNativo(), sql);
+  e.ponerOrigen(this);
   throw e;
 }
 
@@ -210,7 +233,9 @@ void Conexion::iniciarTransaccion() {
   QSqlDatabase db = bd();
   if (!db.transaction()) {
     nivelTransaccion_ = 0;
-    throw ErrorBD::desde(parametros_.motor, db.lastError());
+    ErrorBD e = ErrorBD::desde(parametros_.motor, db.lastError());
+    e.ponerOrigen(this);
+    throw e;
   }
 }
 
@@ -229,9 +254,10 @@ void Conexion::confirmar() {
     throw ErrorBD(CategoriaError::Otra, QStringLiteral("La transacción se deshizo por un error anterior"));
   }
   if (!db.commit()) {
-    const QSqlError e = db.lastError();
+    ErrorBD e = ErrorBD::desde(parametros_.motor, db.lastError());
     db.rollback();
-    throw ErrorBD::desde(parametros_.motor, e);
+    e.ponerOrigen(this);
+    throw e;
   }
 }
 

@@ -56,6 +56,8 @@ class Conexion {
   const Dialecto& dialecto() const { return dialecto_; }
   const ParametrosConexion& parametros() const { return parametros_; }
   QString cadenaConexion() const { return parametros_.cadenaInformada; }
+  // Engine, server and database: the same for every connection to one database.
+  QString identidad() const;
   QString citar(const QString& identificador) const { return dialecto_.citar(identificador); }
 
   // Runs a statement; returns the rows affected (-1 when the engine does not say).

@@ -1,12 +1,16 @@
 #include "common/db/error_bd.h"
 
+#include "common/db/conexion.h"
 #include "common/db/motor.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 ErrorBD::ErrorBD(CategoriaError categoria, QString descripcion, QString codigoNativo, QString sql)
     : std::runtime_error(descripcion.toStdString()), categoria_(categoria), descripcion_(std::move(descripcion)),
-      codigoNativo_(std::move(codigoNativo)), sql_(std::move(sql)) {}
+      codigoNativo_(std::move(codigoNativo)), sql_(std::move(sql)) {
+  if (categoria_ == CategoriaError::ValorRechazado) columna_ = columnaNombrada(descripcion_);
+}
 
 ErrorBD ErrorBD::desde(Motor motor, const QSqlError& error, const QString& sql) {
   QString texto = error.databaseText();
@@ -19,6 +23,79 @@ ErrorBD ErrorBD::desde(Motor motor, const QSqlError& error, const QString& sql) 
   return ErrorBD(cat, texto, codigo, sql);
 }
 
+void ErrorBD::ponerOrigen(const Conexion* c) {
+  if (c && origen_.isEmpty()) origen_ = c->identidad();
+}
+
+bool esErrorDeFila(CategoriaError c) { return c == CategoriaError::ValorRechazado || c == CategoriaError::FilaRechazada; }
+
+namespace {
+struct Codigos {
+  std::initializer_list<const char*> codigos;
+  CategoriaError categoria;
+};
+
+// Native codes (and SQLSTATEs, which ODBC reports beside them) per engine.
+const Codigos codigosMySQL[] = {
+    {{"1146", "1051"}, CategoriaError::TablaNoExiste},
+    // table, column, key name, primary key.
+    {{"1050", "1060", "1061", "1068"}, CategoriaError::YaExiste},
+    {{"1205", "1317", "3024", "1969"}, CategoriaError::TiempoAgotado},
+    {{"2002", "2003", "2005", "2006", "2013", "2055", "1049", "1927", "1053"}, CategoriaError::Conexion},
+    // too long, out of range, incorrect value, incorrect date, truncated, Null, no default,
+    // illegal value, out of range (BIGINT), invalid character string.
+    {{"1406", "1264", "1366", "1292", "1265", "1048", "1364", "1367", "1690", "1300"}, CategoriaError::ValorRechazado},
+    // duplicate key, foreign key, check constraint, row too large as a whole.
+    {{"1062", "1586", "1451", "1452", "1216", "1217", "4025", "3819", "1118"}, CategoriaError::FilaRechazada},
+    // table full, disk full, no space, log full.
+    {{"1114", "1021", "1041", "1037", "3", "1534"}, CategoriaError::EspacioAgotado},
+    {{"1290", "1836", "1792", "1036"}, CategoriaError::SoloLectura},
+    {{"1142", "1143", "1044", "1045", "1227", "1370", "1211"}, CategoriaError::SinPermiso},
+    // table locked with a READ lock, table not locked, deadlock, lock table full.
+    {{"1099", "1100", "1213", "1206", "1192"}, CategoriaError::Bloqueo},
+};
+
+const Codigos codigosSQLServer[] = {
+    {{"208", "3701", "42S02", "4902"}, CategoriaError::TablaNoExiste},
+    {{"2714", "1779", "2705", "42S01", "42S21", "1913"}, CategoriaError::YaExiste},
+    {{"HYT00", "HYT01", "-2", "1222"}, CategoriaError::TiempoAgotado},
+    {{"08001", "08S01", "08004", "28000", "08003", "08007"}, CategoriaError::Conexion},
+    // truncated, overflow, conversions, out-of-range date, Null into a column; their SQLSTATEs.
+    {{"8152", "2628", "220", "232", "8115", "245", "241", "242", "515", "22001", "22003", "22007", "22008", "22018",
+      "22025"},
+     CategoriaError::ValorRechazado},
+    {{"2627", "2601", "547"}, CategoriaError::FilaRechazada},
+    // filegroup full, log full, tempdb full.
+    {{"1105", "9002", "1101"}, CategoriaError::EspacioAgotado},
+    {{"3906", "3908", "25006"}, CategoriaError::SoloLectura},
+    {{"229", "230", "262", "300"}, CategoriaError::SinPermiso},
+    {{"1205", "40001"}, CategoriaError::Bloqueo},
+};
+
+// SQLite's primary result codes (the extended ones carry them in their low byte).
+CategoriaError categoriaSQLite(int codigo, const QString& t) {
+  switch (codigo & 0xFF) {
+    case 13: return CategoriaError::EspacioAgotado;   // SQLITE_FULL
+    case 8: return CategoriaError::SoloLectura;       // SQLITE_READONLY
+    case 3: return CategoriaError::SinPermiso;        // SQLITE_PERM
+    case 23: return CategoriaError::SinPermiso;       // SQLITE_AUTH
+    case 5: return CategoriaError::TiempoAgotado;     // SQLITE_BUSY
+    case 6: return CategoriaError::Bloqueo;           // SQLITE_LOCKED
+    case 9: return CategoriaError::TiempoAgotado;     // SQLITE_INTERRUPT
+    case 10: case 11: case 26: return CategoriaError::Otra;  // IOERR, CORRUPT, NOTADB: a failure
+    case 14: return CategoriaError::Conexion;         // SQLITE_CANTOPEN
+    case 20: return CategoriaError::ValorRechazado;   // SQLITE_MISMATCH
+    case 18: return CategoriaError::ValorRechazado;   // SQLITE_TOOBIG
+    case 19:                                          // SQLITE_CONSTRAINT: which one, by its text
+      if (t.contains(QLatin1String("not null")) || t.contains(QLatin1String("cannot store")) ||
+          t.contains(QLatin1String("datatype")))
+        return CategoriaError::ValorRechazado;
+      return CategoriaError::FilaRechazada;
+    default: return CategoriaError::Otra;
+  }
+}
+}  // namespace
+
 CategoriaError ErrorBD::categorizar(Motor motor, const QString& codigoNativo, const QString& texto) {
   const QString t = texto.toLower();
   // ODBC may report several codes separated by ';', SQLSTATEs among them.
@@ -29,30 +106,89 @@ CategoriaError ErrorBD::categorizar(Motor motor, const QString& codigoNativo, co
         if (c.trimmed().compare(QLatin1String(x), Qt::CaseInsensitive) == 0) return true;
     return false;
   };
+  auto porTabla = [&](const auto& tabla) {
+    for (const Codigos& c : tabla)
+      if (hay(c.codigos)) return c.categoria;
+    return CategoriaError::Otra;
+  };
   switch (motor) {
-    case Motor::SQLite:
+    case Motor::SQLite: {
       if (t.contains(QLatin1String("no such table")) || t.contains(QLatin1String("no such view")))
         return CategoriaError::TablaNoExiste;
       if (t.contains(QLatin1String("already exists")) || t.contains(QLatin1String("duplicate column")))
         return CategoriaError::YaExiste;
+      bool ok = false;
+      const int n = codigos.isEmpty() ? 0 : codigos.first().trimmed().toInt(&ok);
+      if (ok && n != 0) {
+        const CategoriaError c = categoriaSQLite(n, t);
+        if (c != CategoriaError::Otra) return c;
+      }
+      // Drivers that give no code: the texts of the same results.
+      if (t.contains(QLatin1String("database or disk is full"))) return CategoriaError::EspacioAgotado;
+      if (t.contains(QLatin1String("readonly database"))) return CategoriaError::SoloLectura;
       if (t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("interrupted")))
         return CategoriaError::TiempoAgotado;
+      if (t.contains(QLatin1String("table is locked"))) return CategoriaError::Bloqueo;
+      if (t.contains(QLatin1String("not null constraint failed"))) return CategoriaError::ValorRechazado;
+      if (t.contains(QLatin1String("unique constraint failed"))) return CategoriaError::FilaRechazada;
       if (t.contains(QLatin1String("unable to open"))) return CategoriaError::Conexion;
       break;
-    case Motor::MySQL:
-      if (hay({"1146", "1051"})) return CategoriaError::TablaNoExiste;
-      // table, column, key name, primary key, duplicate key.
-      if (hay({"1050", "1060", "1061", "1068"})) return CategoriaError::YaExiste;
-      if (hay({"1205", "1317", "3024", "1969"})) return CategoriaError::TiempoAgotado;
-      if (hay({"2002", "2003", "2005", "2006", "2013", "1045", "1049"})) return CategoriaError::Conexion;
+    }
+    case Motor::MySQL: {
+      const CategoriaError c = porTabla(codigosMySQL);
+      if (c != CategoriaError::Otra) return c;
       break;
-    case Motor::SQLServer:
-      if (hay({"208", "3701", "42S02", "4902"})) return CategoriaError::TablaNoExiste;
-      if (hay({"2714", "1779", "2705", "42S01", "42S21", "1913"})) return CategoriaError::YaExiste;
-      if (hay({"HYT00", "HYT01", "-2"})) return CategoriaError::TiempoAgotado;
-      if (hay({"08001", "08S01", "08004", "28000"})) return CategoriaError::Conexion;
+    }
+    case Motor::SQLServer: {
+      const CategoriaError c = porTabla(codigosSQLServer);
+      if (c != CategoriaError::Otra) return c;
       break;
+    }
   }
   if (t.contains(QLatin1String("timeout")) || t.contains(QLatin1String("timed out"))) return CategoriaError::TiempoAgotado;
   return CategoriaError::Otra;
+}
+
+QString ErrorBD::columnaNombrada(const QString& texto) {
+  // MariaDB: "… for column 'x' …", "… for column `db`.`t`.`x` …", "Column 'x' cannot be null",
+  // "Field 'x' doesn't have a default value"; SQL Server: "… column 'x' …".
+  static const QRegularExpression citada(
+      QStringLiteral(R"((?:column|field)\s+((?:[`'"\[][^`'"\]]*[`'"\]]\.?)+))"),
+      QRegularExpression::CaseInsensitiveOption);
+  QRegularExpressionMatch m = citada.match(texto);
+  if (m.hasMatch()) {
+    static const QRegularExpression partes(QStringLiteral(R"([`'"\[]([^`'"\]]*)[`'"\]])"));
+    QString ultima;
+    for (auto it = partes.globalMatch(m.captured(1)); it.hasNext();) ultima = it.next().captured(1);
+    return ultima;
+  }
+  // SQLite: "NOT NULL constraint failed: t.x", "cannot store TEXT value in INTEGER column t.x".
+  static const QRegularExpression sqlite(
+      QStringLiteral(R"((?:NOT NULL constraint failed:|column)\s+(?:[\w]+\.)?(\w+)\s*$)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  m = sqlite.match(texto.trimmed());
+  if (m.hasMatch()) return m.captured(1);
+  return {};
+}
+
+QString textoSinValores(const QString& texto) {
+  static const QRegularExpression fila(QStringLiteral(R"(\s+at row \d+)"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression valor(QStringLiteral(R"(((?:value|valor|Truncated value)\s*:\s*)'(?:[^']|'')*')"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  QString t = texto;
+  t.remove(fila);
+  t.replace(valor, QStringLiteral("\\1'…'"));
+  return t;
+}
+
+QString ocultarValores(QString texto, const QStringList& valores) {
+  for (const QString& v : valores)
+    if (!v.isEmpty()) texto.replace(v, QStringLiteral("****"));
+  return texto;
+}
+
+bool esColumnaSecreta(const QString& columna) {
+  const QString c = columna.toLower();
+  return c.contains(QLatin1String("password")) || c.contains(QStringLiteral("contraseña")) ||
+         c.contains(QLatin1String("contrasena"));
 }

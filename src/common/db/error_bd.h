@@ -1,20 +1,34 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 class QSqlError;
+class Conexion;
 enum class Motor;
 
-// What kind of failure a database error is; the error idioms skip by category.
+// What kind of failure a database error is; the error idioms skip by category, and the copies tell
+// a row the web refuses (a row error) from a server that fails every statement alike.
 enum class CategoriaError {
   Otra,
   TablaNoExiste,    // table or view missing
   YaExiste,         // what a statement creates or adds already exists
-  TiempoAgotado,    // query or connection time-out
+  TiempoAgotado,    // query, lock wait or connection time-out
   RecordsetCerrado, // operation on a closed result or connection
   Conexion,         // connection could not be opened or was lost
   IdentificadorNoValido,
+  ValorRechazado,   // a value of the row does not fit its column: too long, out of range, wrong type,
+                    // bad character, Null where none is allowed (columna() names it when the server does)
+  FilaRechazada,    // the row as a whole: its key is already there, a reference or check it breaks
+  EspacioAgotado,   // the table, the disk or the log is full
+  SoloLectura,      // the server or the database takes no writes
+  SinPermiso,       // the user lacks the right
+  Bloqueo,          // a lock refused the statement (table locked, deadlock)
 };
+
+// True for the errors about one row's own values: the row is written without the refused column or
+// skipped, and the copy goes on. Every other error fails the whole step.
+bool esErrorDeFila(CategoriaError categoria);
 
 // The one database error type: category, native code and text, and the statement.
 class ErrorBD : public std::runtime_error {
@@ -24,15 +38,33 @@ class ErrorBD : public std::runtime_error {
   // Builds the error of a failed Qt SQL call, categorised for the engine.
   static ErrorBD desde(Motor motor, const QSqlError& error, const QString& sql = {});
   static CategoriaError categorizar(Motor motor, const QString& codigoNativo, const QString& texto);
+  // The column a refused value belongs to, as the server's text names it; empty when it names none.
+  static QString columnaNombrada(const QString& texto);
 
   CategoriaError categoria() const { return categoria_; }
   const QString& descripcion() const { return descripcion_; }
   const QString& codigoNativo() const { return codigoNativo_; }
   const QString& sql() const { return sql_; }
+  // For ValorRechazado: the column the server named (may be empty).
+  const QString& columna() const { return columna_; }
+  // Which database the failed statement went to, when known (Conexion::identidad()).
+  const QString& origen() const { return origen_; }
+  // Notes the connection, unless one is noted already.
+  void ponerOrigen(const Conexion* c);
 
  private:
   CategoriaError categoria_;
   QString descripcion_;
   QString codigoNativo_;
   QString sql_;
+  QString columna_;
+  QString origen_;
 };
+
+// The server's text of a refused row without the values it quotes and without the row number of a
+// batch, so that the same refusal reads the same for every row (and can be counted once).
+QString textoSinValores(const QString& texto);
+// The text with every occurrence of the given values (of password columns) blanked out.
+QString ocultarValores(QString texto, const QStringList& valores);
+// True for a column whose values must never show in a message (passwords).
+bool esColumnaSecreta(const QString& columna);

@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QStringEncoder>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -31,6 +33,8 @@ struct Lote {
   std::vector<std::uint64_t> numeros;  // values that go as numbers: a long long or a double each
   std::vector<char> formas;            // per parameter in this batch: 0 not yet known, 1 numbers, 2 text
   int filas = 0;
+  std::vector<qint64> claves;          // replace by key: each group's key, one after another
+  std::vector<int> inicios_grupo;      // the first row of each group
 };
 
 enum : char { Indefinida = 0, Numeros = 1, Textos = 2 };
@@ -44,7 +48,8 @@ MYSQL* manejador(const Conexion& c) {
 // Appends to a batch's text area without reallocating per character.
 class Escritor {
  public:
-  explicit Escritor(Lote& l) : l_(l) {}
+  Escritor(Lote& l, QStringEncoder& utf8) : l_(l), utf8_(utf8) {}
+  QStringEncoder& utf8() { return utf8_; }
   char* reservar(size_t n) {
     if (l_.usados + n > l_.bytes.size()) l_.bytes.resize(std::max(l_.bytes.size() * 2, l_.usados + n + 4096));
     return l_.bytes.data() + l_.usados;
@@ -57,32 +62,14 @@ class Escritor {
 
  private:
   Lote& l_;
+  QStringEncoder& utf8_;
 };
 
+// Qt's encoder writes straight into the batch's text area.
 void anadirUtf8(Escritor& w, QStringView s) {
-  char* p = w.reservar(size_t(s.size()) * 3);
-  char* const inicio = p;
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    char32_t u = s[i].unicode();
-    if (u < 0x80) {
-      *p++ = char(u);
-      continue;
-    }
-    if (QChar::isHighSurrogate(u) && i + 1 < s.size() && s[i + 1].isLowSurrogate())
-      u = QChar::surrogateToUcs4(char16_t(u), s[++i].unicode());
-    if (u < 0x800) {
-      *p++ = char(0xC0 | (u >> 6));
-    } else if (u < 0x10000) {
-      *p++ = char(0xE0 | (u >> 12));
-      *p++ = char(0x80 | ((u >> 6) & 0x3F));
-    } else {
-      *p++ = char(0xF0 | (u >> 18));
-      *p++ = char(0x80 | ((u >> 12) & 0x3F));
-      *p++ = char(0x80 | ((u >> 6) & 0x3F));
-    }
-    *p++ = char(0x80 | (u & 0x3F));
-  }
-  w.avanzar(size_t(p - inicio));
+  QStringEncoder& utf8 = w.utf8();
+  char* p = w.reservar(size_t(utf8.requiredSpace(s.size())));
+  w.avanzar(size_t(utf8.appendToBuffer(p, s) - p));
 }
 
 template <typename N>
@@ -161,6 +148,7 @@ void anadirTexto(Escritor& w, const QVariant& v) {
 }  // namespace
 
 struct SentenciaMasivaMySQL::Estado {
+  const Conexion* conexion = nullptr;
   MYSQL* mysql = nullptr;
   MYSQL_STMT* stmt = nullptr;
   QString sql;
@@ -168,8 +156,20 @@ struct SentenciaMasivaMySQL::Estado {
   int capacidad = 1;
   SiFalla siFalla = SiFalla::Lanzar;
   std::vector<Tipo> tipos;            // per parameter
+  QStringList nombres;                // per parameter, when named
+  std::vector<int> secretas;          // parameters whose values a message must not show
   std::unique_ptr<Lote> actual;       // the batch being built (caller's thread only)
+  QStringEncoder utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};  // caller's thread only
   std::vector<MYSQL_BIND> enlaces;    // the connection's thread only
+
+  // Replace by key.
+  int columnasClave = 0;
+  int clavesPorSentencia = 0;
+  MYSQL_STMT* borrarVarias = nullptr;
+  MYSQL_STMT* borrarUna = nullptr;
+  QString sqlBorrar;
+  std::vector<qint64> valoresBorrado;
+  std::vector<MYSQL_BIND> enlacesBorrado;
 
   std::mutex m;                       // guards what follows
   std::condition_variable devuelto;
@@ -178,24 +178,31 @@ struct SentenciaMasivaMySQL::Estado {
 
   ~Estado() {
     if (stmt) mysql_stmt_close(stmt);
+    if (borrarVarias) mysql_stmt_close(borrarVarias);
+    if (borrarUna) mysql_stmt_close(borrarUna);
   }
 
-  ErrorBD error() const {
-    const QString codigo = QString::number(mysql_stmt_errno(stmt));
-    const QString texto = QString::fromUtf8(mysql_stmt_error(stmt));
-    return ErrorBD(ErrorBD::categorizar(Motor::MySQL, codigo, texto), texto, codigo, sql);
+  ErrorBD errorDe(MYSQL_STMT* s, const QString& texto_sql) const {
+    const QString codigo = QString::number(mysql_stmt_errno(s));
+    const QString texto = QString::fromUtf8(mysql_stmt_error(s));
+    ErrorBD e(ErrorBD::categorizar(Motor::MySQL, codigo, texto), texto, codigo, texto_sql);
+    e.ponerOrigen(conexion);
+    return e;
   }
+  ErrorBD error() const { return errorDe(stmt, sql); }
 
   void orden(const char* texto) const {
     if (mysql_real_query(mysql, texto, (unsigned long)std::strlen(texto)) == 0) return;
     const QString codigo = QString::number(mysql_errno(mysql));
     const QString t = QString::fromUtf8(mysql_error(mysql));
-    throw ErrorBD(ErrorBD::categorizar(Motor::MySQL, codigo, t), t, codigo, QString::fromLatin1(texto));
+    ErrorBD e(ErrorBD::categorizar(Motor::MySQL, codigo, t), t, codigo, QString::fromLatin1(texto));
+    e.ponerOrigen(conexion);
+    throw e;
   }
 
   // The column's first `filas` rows of the batch, numbers so far, go as text like the rest of it.
-  void numerosATexto(Lote& l, int c, int filas) const {
-    Escritor w(l);
+  void numerosATexto(Lote& l, int c, int filas) {
+    Escritor w(l, utf8);
     for (int r = 0; r < filas; ++r) {
       const size_t k = size_t(c) * size_t(capacidad) + size_t(r);
       if (l.indicadores[k] != char(STMT_INDICATOR_NONE)) continue;
@@ -236,35 +243,112 @@ struct SentenciaMasivaMySQL::Estado {
     if (mysql_stmt_bind_param(stmt, enlaces.data())) throw error();
   }
 
+  int grupos(const Lote& l) const { return int(l.inicios_grupo.size()); }
+  // Rows [desde, hasta) of group g.
+  std::pair<int, int> filasGrupo(const Lote& l, int g) const {
+    return {l.inicios_grupo[size_t(g)], g + 1 < grupos(l) ? l.inicios_grupo[size_t(g) + 1] : l.filas};
+  }
+
+  // Deletes the keys of groups [desde, hasta), `porSentencia` keys to a statement.
+  void borrar(MYSQL_STMT* s, int porSentencia, const Lote& l, int desde, int hasta) {
+    for (int g = desde; g < hasta; g += porSentencia) {
+      size_t v = 0;
+      for (int j = g; j < g + porSentencia; ++j) {
+        const int clave = std::min(j, hasta - 1);
+        for (int c = 0; c < columnasClave; ++c)
+          valoresBorrado[v++] = l.claves[size_t(clave) * size_t(columnasClave) + size_t(c)];
+      }
+      for (size_t i = 0; i < v; ++i) {
+        MYSQL_BIND& b = enlacesBorrado[i];
+        std::memset(&b, 0, sizeof b);
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = &valoresBorrado[i];
+      }
+      if (mysql_stmt_bind_param(s, enlacesBorrado.data()) || mysql_stmt_execute(s)) throw errorDe(s, sqlBorrar);
+    }
+  }
+
+  // What a message about row r may not show: its values of password columns.
+  QStringList secretosDe(const Lote& l, int r) const {
+    QStringList v;
+    for (int c : secretas) {
+      const size_t k = size_t(c) * size_t(capacidad) + size_t(r);
+      if (l.indicadores[k] == char(STMT_INDICATOR_NONE) && l.formas[size_t(c)] != Numeros)
+        v << QString::fromUtf8(l.bytes.data() + l.inicios[k], qsizetype(l.longitudes[k]));
+    }
+    return v;
+  }
+
+  // Row r alone; a refused value whose column the server names goes as the column's default and
+  // the row again. False when the row cannot be written; a failure that is not the row's is thrown.
+  bool escribirFila(Lote& l, int r, Balance& b) {
+    for (;;) {
+      enlazar(l, r, 1);
+      if (mysql_stmt_execute(stmt) == 0) return true;
+      const ErrorBD e = error();
+      if (!esErrorDeFila(e.categoria())) throw e;
+      const QStringList secretos = secretosDe(l, r);
+      int c = -1;
+      if (e.categoria() == CategoriaError::ValorRechazado && !e.columna().isEmpty())
+        for (int i = 0; i < nombres.size() && c < 0; ++i)
+          if (nombres.at(i).compare(e.columna(), Qt::CaseInsensitive) == 0) c = i;
+      const size_t k = size_t(c) * size_t(capacidad) + size_t(r);
+      if (c >= 0 && l.indicadores[k] != char(STMT_INDICATOR_DEFAULT)) {
+        b.columnas.emplace_back(e.categoria(), ocultarValores(textoSinValores(e.descripcion()), secretos),
+                                e.codigoNativo(), sql);
+        l.indicadores[k] = char(STMT_INDICATOR_DEFAULT);
+        continue;
+      }
+      b.errores.emplace_back(e.categoria(), ocultarValores(e.descripcion(), secretos), e.codigoNativo(), sql);
+      return false;
+    }
+  }
+
   // On the connection's thread.
   void ejecutar(Lote& l, bool enTransaccion) {
     const bool savepoints = enTransaccion && siFalla == SiFalla::FilaAFila;
-    if (savepoints) orden("SAVEPOINT lote_web");
-    enlazar(l, 0, l.filas);
     Balance b;
-    if (mysql_stmt_execute(stmt) == 0) {
+    if (savepoints) orden("SAVEPOINT lote_web");
+    if (borrarVarias) borrar(borrarVarias, clavesPorSentencia, l, 0, grupos(l));
+    bool hecho = l.filas == 0;
+    if (!hecho) {
+      enlazar(l, 0, l.filas);
+      hecho = mysql_stmt_execute(stmt) == 0;
+    }
+    if (hecho) {
       if (savepoints) orden("RELEASE SAVEPOINT lote_web");
       b.escritas = l.filas;
     } else {
-      if (siFalla == SiFalla::Lanzar) throw error();
-      // A refused batch leaves nothing behind; its rows go again one by one.
+      const ErrorBD e = error();
+      // Only a row's own values make a batch go again row by row; any other failure ends the step.
+      if (siFalla == SiFalla::Lanzar || !esErrorDeFila(e.categoria())) throw e;
       if (savepoints) {
         orden("ROLLBACK TO SAVEPOINT lote_web");
         orden("RELEASE SAVEPOINT lote_web");
       }
-      for (int f = 0; f < l.filas; ++f) {
+      // Units: each key group with its delete; a row outside any group alone.
+      std::vector<std::array<int, 3>> unidades;  // first row, end, group (-1: none)
+      const int primera = grupos(l) > 0 ? l.inicios_grupo.front() : l.filas;
+      for (int r = 0; r < primera; ++r) unidades.push_back({r, r + 1, -1});
+      for (int g = 0; g < grupos(l); ++g) {
+        const auto [desde, hasta] = filasGrupo(l, g);
+        unidades.push_back({desde, hasta, g});
+      }
+      for (const auto& [desde, hasta, g] : unidades) {
         if (savepoints) orden("SAVEPOINT fila_web");
-        enlazar(l, f, 1);
-        if (mysql_stmt_execute(stmt) == 0) {
+        if (g >= 0 && borrarUna) borrar(borrarUna, 1, l, g, g + 1);
+        bool escrita = true;
+        for (int r = desde; r < hasta && escrita; ++r) escrita = escribirFila(l, r, b);
+        if (escrita) {
           if (savepoints) orden("RELEASE SAVEPOINT fila_web");
-          ++b.escritas;
+          b.escritas += hasta - desde;
         } else {
-          b.errores.push_back(error());
-          ++b.fallidas;
+          // The unit's delete goes too: what it was to replace stays published.
           if (savepoints) {
             orden("ROLLBACK TO SAVEPOINT fila_web");
             orden("RELEASE SAVEPOINT fila_web");
           }
+          b.fallidas += hasta - desde;
         }
       }
     }
@@ -272,6 +356,7 @@ struct SentenciaMasivaMySQL::Estado {
     balance.escritas += b.escritas;
     balance.fallidas += b.fallidas;
     for (ErrorBD& e : b.errores) balance.errores.push_back(std::move(e));
+    for (ErrorBD& e : b.columnas) balance.columnas.push_back(std::move(e));
   }
 };
 
@@ -287,6 +372,7 @@ SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString& sql, int 
   c.comprobarAbierta(sql);
   c.completarPendiente();
   Estado& e = *e_;
+  e.conexion = &c;
   e.mysql = manejador(c);
   if (!e.mysql) throw ErrorBD(CategoriaError::Conexion, QStringLiteral("La conexión no es de MariaDB/MySQL"));
   e.sql = sql;
@@ -330,7 +416,7 @@ void SentenciaMasivaMySQL::anadirFila(const QVariant* const* valores) {
   Lote& l = *d.actual;
   if (l.filas >= d.capacidad) throw ErrorBD(CategoriaError::Otra, QStringLiteral("Lote lleno"), {}, d.sql);
   const int r = l.filas++;
-  Escritor w(l);
+  Escritor w(l, d.utf8);
   for (int c = 0; c < d.columnas; ++c) {
     const QVariant* v = valores[c];
     const size_t k = size_t(c) * size_t(d.capacidad) + size_t(r);
@@ -355,9 +441,49 @@ void SentenciaMasivaMySQL::anadirFila(const QVariant* const* valores) {
   }
 }
 
+void SentenciaMasivaMySQL::nombrarColumnas(const QStringList& nombres) {
+  e_->nombres = nombres;
+  e_->secretas.clear();
+  for (int i = 0; i < nombres.size(); ++i)
+    if (esColumnaSecreta(nombres.at(i))) e_->secretas.push_back(i);
+}
+
+void SentenciaMasivaMySQL::reemplazarPorClave(const QString& sqlVarias, int porSentencia, const QString& sqlUna,
+                                              int columnasClave) {
+  conexion_.completarPendiente();
+  Estado& e = *e_;
+  e.columnasClave = columnasClave;
+  e.clavesPorSentencia = std::max(1, porSentencia);
+  e.sqlBorrar = sqlVarias;
+  auto preparar = [&](const QString& sql) {
+    MYSQL_STMT* s = mysql_stmt_init(e.mysql);
+    if (!s) throw ErrorBD(CategoriaError::Otra, QStringLiteral("Sin memoria para la sentencia"), {}, sql);
+    const QByteArray texto = sql.toUtf8();
+    if (mysql_stmt_prepare(s, texto.constData(), texto.size())) {
+      const ErrorBD x = e.errorDe(s, sql);
+      mysql_stmt_close(s);
+      throw x;
+    }
+    return s;
+  };
+  e.borrarVarias = preparar(sqlVarias);
+  e.borrarUna = preparar(sqlUna);
+  const size_t parametros = size_t(e.clavesPorSentencia) * size_t(columnasClave);
+  e.valoresBorrado.assign(parametros, 0);
+  e.enlacesBorrado.resize(parametros);
+}
+
+void SentenciaMasivaMySQL::nuevoGrupo(const qint64* clave) {
+  Lote& l = *e_->actual;
+  l.inicios_grupo.push_back(l.filas);
+  l.claves.insert(l.claves.end(), clave, clave + e_->columnasClave);
+}
+
+int SentenciaMasivaMySQL::grupos() const { return int(e_->actual->inicios_grupo.size()); }
+
 void SentenciaMasivaMySQL::enviar(bool enTransaccion) {
   Estado& e = *e_;
-  if (e.actual->filas == 0) return;
+  if (e.actual->filas == 0 && e.actual->inicios_grupo.empty()) return;
   conexion_.comprobarAbierta(e.sql);
   // Run or skipped after a failure, the batch goes back to the free ones.
   std::shared_ptr<Lote> lote(e.actual.release(), [e = e_](Lote* l) {
@@ -374,10 +500,16 @@ void SentenciaMasivaMySQL::enviar(bool enTransaccion) {
     e.libres.pop_back();
     e.actual->filas = 0;
     e.actual->usados = 0;
+    e.actual->claves.clear();
+    e.actual->inicios_grupo.clear();
     std::fill(e.actual->formas.begin(), e.actual->formas.end(), Indefinida);
   };
   try {
     conexion_.hilo().encolar([e = e_, lote = std::move(lote), enTransaccion] { e->ejecutar(*lote, enTransaccion); });
+  } catch (ErrorBD& x) {
+    siguiente();
+    x.ponerOrigen(&conexion_);
+    throw;
   } catch (...) {
     siguiente();
     throw;
@@ -401,6 +533,10 @@ SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString&, int, int
 SentenciaMasivaMySQL::~SentenciaMasivaMySQL() = default;
 void SentenciaMasivaMySQL::anadirFila(const QVariant* const*) {}
 int SentenciaMasivaMySQL::filas() const { return 0; }
+void SentenciaMasivaMySQL::nombrarColumnas(const QStringList&) {}
+void SentenciaMasivaMySQL::reemplazarPorClave(const QString&, int, const QString&, int) {}
+void SentenciaMasivaMySQL::nuevoGrupo(const qint64*) {}
+int SentenciaMasivaMySQL::grupos() const { return 0; }
 void SentenciaMasivaMySQL::enviar(bool) {}
 SentenciaMasivaMySQL::Balance SentenciaMasivaMySQL::recoger() { return {}; }
 

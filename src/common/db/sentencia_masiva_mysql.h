@@ -2,6 +2,7 @@
 #include "common/db/error_bd.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -29,13 +30,18 @@ class SentenciaMasivaMySQL {
   // What a refused batch does.
   enum class SiFalla {
     Lanzar,     // the failure is the caller's, at the next use of the connection
-    FilaAFila,  // under a savepoint it is undone and its rows go again one by one: only the bad ones stay out
+    // A batch refused for a row's values (esErrorDeFila) is undone to its savepoint and its rows
+    // go again one by one: a refused value whose column the server names goes as the column's
+    // default and the row again; a row that cannot be written at all stays out. Any other failure
+    // (a full disk, a lost connection, a lock) is the caller's, as with Lanzar.
+    FilaAFila,
   };
   // What the batches sent so far came to, since the last recoger().
   struct Balance {
     qint64 escritas = 0;
     qint64 fallidas = 0;
-    std::vector<ErrorBD> errores;  // one per refused row
+    std::vector<ErrorBD> errores;   // one per row left out
+    std::vector<ErrorBD> columnas;  // one per value left out of a row that was written
   };
 
   // True on a MySQL/MariaDB connection when the program was built with libmariadb.
@@ -53,6 +59,17 @@ class SentenciaMasivaMySQL {
   // most filasPorLote rows per batch.
   void anadirFila(const QVariant* const* valores);
   int filas() const;
+  // The parameters' column names: a refused value's column is found by the name the server gives,
+  // and the values of password columns never show in a message.
+  void nombrarColumnas(const QStringList& nombres);
+  // Replace by key: each group begun by nuevoGrupo() replaces the rows whose key columns equal its
+  // key (whole numbers). A batch first deletes its groups' keys with `sqlVarias` (a DELETE of
+  // `porSentencia` keys; a short group repeats its last key) and then inserts its rows; when it is
+  // retried, each group's delete (`sqlUna`, one key) and its rows are one unit under a savepoint,
+  // so a group with a row that cannot be written keeps the rows it was to replace.
+  void reemplazarPorClave(const QString& sqlVarias, int porSentencia, const QString& sqlUna, int columnasClave);
+  void nuevoGrupo(const qint64* clave);
+  int grupos() const;
   // Sends the batch being built (under savepoints when `enTransaccion` and FilaAFila) and starts
   // another; waits while too many are on their way. Throws a failure already known.
   void enviar(bool enTransaccion);
