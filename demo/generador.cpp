@@ -139,7 +139,7 @@ void codigos(Conexion& c, int emp) {
   alquiler.ejecutar({emp, 2, u("Contador trifásico telegestionado"), 1.36});
   alquiler.ejecutar({emp, 3, u("Equipo de medida indirecta"), 9.72});
   auto dist = preparar(c, u("EmpresasDistribuidoras"), {u("Empresa"), u("Codigo"), u("Nombre"), u("Propia"), u("TelefonoAverias")});
-  dist.ejecutar({emp, 1, u("Distribuidora Eléctrica del Guadalquivir, S.L."), u("S"), u("900100200")});
+  dist.ejecutar({emp, 1, u("Distribuidora del Guadalquivir, S.L."), u("S"), u("900100200")});
   dist.ejecutar({emp, 2, u("Endesa Distribución Eléctrica, S.L."), u("N"), u("800760909")});
 }
 }  // namespace

@@ -1,28 +1,8 @@
 #include "schema/datos_esquema.h"
 
-#include "common/tablas/facturas_imprimir.h"
+#include "common/db/dialecto.h"
 
 namespace esquema::datos {
-
-DefColumna columnaEscrita(const QString& nombre, const QString& tipoEscrito, bool nulo) {
-  return tablas::columnaEscrita(nombre, tipoEscrito, nulo);
-}
-
-std::vector<ColumnaExpandida> expandir(const Tramo* tramos, std::size_t n) {
-  std::vector<ColumnaExpandida> r;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Tramo& t = tramos[i];
-    const QString nombre = QString::fromUtf8(t.nombre);
-    const QString tipo = QString::fromUtf8(t.tipo);
-    if (t.desde == 0) {
-      r.push_back({nombre, tipo, t.noNulo, t.doble8});
-      continue;
-    }
-    for (int k = t.desde; k <= t.hasta; ++k)
-      r.push_back({QString(nombre).replace(QLatin1Char('#'), QString::number(k)), tipo, t.noNulo, t.doble8});
-  }
-  return r;
-}
 
 DefTabla tabla(const QString& nombre, std::initializer_list<Col> columnas, const QStringList& clave) {
   DefTabla t;
@@ -63,37 +43,14 @@ SentenciaDDL empresaAnadir(const QString& tabla, const QString& texto, const QSt
   return anadir(Destino::Empresa, tabla, texto, columna, tipo);
 }
 
-namespace {
-QString tipoServidor(const DefColumna& c) {
-  switch (c.tipo) {
-    case TipoColumna::Int: return QStringLiteral("[int]");
-    case TipoColumna::Float: return QStringLiteral("[float]");
-    case TipoColumna::DateTime: return QStringLiteral("[datetime]");
-    case TipoColumna::Text: return QStringLiteral("[text]");
-    case TipoColumna::NVarchar: return QStringLiteral("[nvarchar] (%1)").arg(c.longitud);
-    default: throw std::logic_error("tipo sin forma en las tablas de la empresa");
-  }
-}
-}  // namespace
-
 SentenciaDDL empresaCrear(const DefTabla& def, bool conDbo) {
-  QStringList defs;
-  bool hayTexto = false;
-  for (const DefColumna& c : def.columnas) {
-    QString d = QLatin1Char('[') + c.nombre + QStringLiteral("] ") + tipoServidor(c);
-    if (c.tipo == TipoColumna::NVarchar || c.tipo == TipoColumna::Text)
-      d += QStringLiteral(" COLLATE Compatibility_52_409_30003");
-    d += c.nulo ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
-    defs << d;
-    hayTexto = hayTexto || c.tipo == TipoColumna::Text;
-  }
-  const QString nombre = (conDbo ? QStringLiteral("[dbo].[") : QStringLiteral("[")) + def.nombre + QLatin1Char(']');
-  QString texto = QStringLiteral("CREATE TABLE ") + nombre + QStringLiteral(" (\n\t") + defs.join(QStringLiteral(" ,\n\t")) +
-                  QStringLiteral(" \n) ON [PRIMARY]");
-  if (hayTexto) texto += QStringLiteral(" TEXTIMAGE_ON [PRIMARY]");
-  SentenciaDDL s = empresa(Clase::CrearTabla, def.nombre, texto);
+  SentenciaDDL s = empresa(Clase::CrearTabla, def.nombre, Dialecto(Motor::SQLServer).sentenciaCrearTabla(def, conDbo));
   s.def = std::make_shared<const DefTabla>(def);
   return s;
+}
+
+SentenciaDDL empresaClave(const DefTabla& def) {
+  return empresa(Clase::ClavePrimaria, def.nombre, Dialecto(Motor::SQLServer).clavePrimaria(def));
 }
 
 SentenciaDDL web(Clase clase, const QString& tabla, const QString& texto) {

@@ -2,17 +2,14 @@
 // Building blocks of the process data: written types, runs of numbered columns, statement builders.
 #include "schema/procesos_esquema.h"
 
-#include "common/tablas/facturas_imprimir_datos.h"
+#include "common/tablas/facturas_imprimir.h"
 
 #include <initializer_list>
 
 namespace esquema::datos {
 
 // A column type as a statement writes it ("int", "nvarchar(40)", "Float", "TEXT(4000)", "LONGBLOB").
-DefColumna columnaEscrita(const QString& nombre, const QString& tipoEscrito, bool nulo = true);
-
-// One column or a run of numbered columns: '#' in the name is replaced by desde..hasta.
-using tablas::facturas_imprimir::Tramo;
+using tablas::columnaEscrita;
 
 // Company table layouts (SQL Server types).
 struct Col {
@@ -41,8 +38,10 @@ DefTabla defFaxWeb();
 // Statement builders.
 SentenciaDDL empresa(Clase clase, const QString& tabla, const QString& texto);
 SentenciaDDL empresaAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo);
-// "CREATE TABLE [dbo].[T] (...) ON [PRIMARY]" (TEXTIMAGE_ON when a column is text).
+// The company create as SQL Server's dialect writes it, with or without the owner "[dbo].".
 SentenciaDDL empresaCrear(const DefTabla& def, bool conDbo);
+// The company key as SQL Server's dialect writes it.
+SentenciaDDL empresaClave(const DefTabla& def);
 SentenciaDDL web(Clase clase, const QString& tabla, const QString& texto);
 SentenciaDDL webAnadir(const QString& tabla, const QString& texto, const QString& columna, const QString& tipo);
 SentenciaDDL webCambiar(const QString& tabla, const QString& texto,
@@ -71,14 +70,5 @@ std::vector<SentenciaDDL> proceso37();
 // The web invoice print table: its create and the statements of each later process on it.
 SentenciaDDL crearFacturasImprimir();
 std::vector<SentenciaDDL> facturasImprimir(int proceso);
-
-// Expands runs into (name, written type, flags).
-struct ColumnaExpandida {
-  QString nombre;
-  QString tipo;
-  bool noNulo;
-  bool doble8;
-};
-std::vector<ColumnaExpandida> expandir(const Tramo* tramos, std::size_t n);
 
 }  // namespace esquema::datos

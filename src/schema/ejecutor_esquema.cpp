@@ -81,8 +81,21 @@ class DialogosMudos : public Dialogos {
 };
 }  // namespace
 
-void prepararSesion(Conexion& conexion) {
-  if (conexion.motor() == Motor::MySQL) conexion.ejecutar(QStringLiteral("SET SESSION innodb_strict_mode = OFF"));
+QStringList ajustesSesion(const Conexion& conexion) {
+  if (conexion.motor() == Motor::MySQL) return {QStringLiteral("SET SESSION innodb_strict_mode = OFF")};
+  return {};
+}
+
+void prepararSesion(Conexion& conexion) { prepararSesion(conexion, ajustesSesion(conexion)); }
+
+void prepararSesion(Conexion& conexion, const QStringList& ajustes) {
+  for (const QString& sql : ajustes) {
+    try {
+      conexion.ejecutar(sql);
+    } catch (const ErrorBD&) {
+      // Without the setting the statements still go; one the server cannot take fails on its own.
+    }
+  }
 }
 
 bool ejecutarProceso(Contexto& ctx, const Proceso& p, const AccionPanel& panel) {

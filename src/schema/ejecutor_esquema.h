@@ -19,10 +19,15 @@ using AccionPanel = std::function<void(bool mostrar)>;
 // table (its drop, create and key are not sent). Returns false when the confirmation was answered No.
 bool ejecutarProceso(Contexto& ctx, const Proceso& proceso, const AccionPanel& panel = {});
 
-// Readies a connection for the schema statements. On MySQL/MariaDB it lifts InnoDB's strict
-// row-size check for the session: the invoice print table declares far more text than fits in an
-// InnoDB page, as the web office's tables always have (its rows are mostly empty and stay small).
+// The session settings the schema statements want on a connection of this engine. On MySQL/MariaDB
+// InnoDB's strict row-size check is lifted: the invoice print table declares far more text than fits
+// in an InnoDB page, as the web office's tables always have (its rows are mostly empty and stay small).
+QStringList ajustesSesion(const Conexion& conexion);
+// Readies a connection for the schema statements with those settings. A setting the server refuses
+// (one without that variable) is left out: the statements are sent all the same, and whatever they
+// then meet they report themselves.
 void prepararSesion(Conexion& conexion);
+void prepararSesion(Conexion& conexion, const QStringList& ajustes);
 
 // Runs every process in date order without questions (the demo databases): tables that hold rows
 // are kept, and the failures outside each process's skipped categories are returned, one line each.

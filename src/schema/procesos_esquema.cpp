@@ -81,10 +81,7 @@ std::vector<SentenciaDDL> tablasActuales() {
   return {
       borrarSiExiste(n::WEBILecturasClientes),
       empresaCrear(defWEBILecturasClientes(), true),
-      empresa(Clase::ClavePrimaria, n::WEBILecturasClientes,
-              QStringLiteral("ALTER TABLE [dbo].[WEBILecturasClientes] WITH NOCHECK ADD CONSTRAINT [PK_WEBILecturasClientes] "
-                             "PRIMARY KEY  CLUSTERED([Empresa],[NumeroCliente],[FechaLectura],[FechaRegistro],[HoraRegistro])  "
-                             "ON [PRIMARY]")),
+      empresaClave(defWEBILecturasClientes()),
       borrarSiExiste(n::WebiNoticias),
       empresaCrear(defWebiNoticias(), true),
       empresa(Clase::ClavePrimaria, n::WebiNoticias,
@@ -92,9 +89,7 @@ std::vector<SentenciaDDL> tablasActuales() {
                              "CLUSTERED([Empresa],[Id]    )  ON [PRIMARY]")),
       borrarSiExiste(n::WEBIDatosRegistrados),
       empresaCrear(defWEBIDatosRegistrados(), true),
-      empresa(Clase::ClavePrimaria, n::WEBIDatosRegistrados,
-              QStringLiteral("ALTER TABLE [dbo].[WEBIDatosRegistrados] WITH NOCHECK ADD CONSTRAINT [PK_WEBIDatosRegistrados] "
-                             "PRIMARY KEY  CLUSTERED([Empresa],[CodigoCliente])  ON [PRIMARY]")),
+      empresaClave(defWEBIDatosRegistrados()),
   };
 }
 
@@ -139,11 +134,7 @@ std::vector<SentenciaDDL> proceso5() {
 }
 
 std::vector<SentenciaDDL> proceso6() {
-  std::vector<SentenciaDDL> r{
-      empresaCrear(defWEBIAltaNueva(), true),
-      empresa(Clase::ClavePrimaria, n::WEBIAltaNueva,
-              QStringLiteral("ALTER TABLE [dbo].[WEBIAltaNueva] WITH NOCHECK ADD CONSTRAINT [PK_WEBIAltaNueva] PRIMARY KEY  "
-                             "CLUSTERED([Empresa],[CodigoCliente])  ON [PRIMARY]"))};
+  std::vector<SentenciaDDL> r{empresaCrear(defWEBIAltaNueva(), true), empresaClave(defWEBIAltaNueva())};
   for (const char* c : {"TitularCP", "FacturaCP", "PagadorCP"})
     r.push_back(webAnadir(n::AltaNueva,
                           QStringLiteral("ALTER TABLE `AltaNueva` ADD COLUMN `%1`  nvarchar(10) ;").arg(QLatin1String(c)),
@@ -322,26 +313,6 @@ const Proceso* proceso(const QString& botonOTitulo) {
   for (const Proceso& p : procesos())
     if (p.boton == botonOTitulo || p.titulo == botonOTitulo) return &p;
   return nullptr;
-}
-
-const DefTabla& facturasImprimirFinal() {
-  static const DefTabla final = [] {
-    DefTabla t;
-    for (const Proceso& p : procesos())
-      for (const SentenciaDDL& s : p.sentencias) {
-        if (s.destino != Destino::Web || s.tabla != nombres::FacturasImprimir) continue;
-        if (s.clase == Clase::CrearTabla && t.columnas.empty()) t = *s.def;
-        for (const DefColumna& c : s.columnas) {
-          auto it = std::find_if(t.columnas.begin(), t.columnas.end(), [&](const DefColumna& x) {
-            return x.nombre.compare(c.nombre, Qt::CaseInsensitive) == 0;
-          });
-          if (s.clase == Clase::AnadirColumna && it == t.columnas.end()) t.columnas.push_back(c);
-          if (s.clase == Clase::CambiarColumna && it != t.columnas.end()) *it = c;
-        }
-      }
-    return t;
-  }();
-  return final;
 }
 
 }  // namespace esquema

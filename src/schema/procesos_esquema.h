@@ -60,8 +60,4 @@ const Proceso* proceso(const QString& botonOTitulo);
 // The statement texts to send on a connection of this engine, in order (empty: nothing to send).
 QStringList textos(const SentenciaDDL& s, Motor motor);
 
-// The web invoice print table after every process that touches it has run in date order: 720
-// columns in table order with their final types. The invoice print copy writes exactly these.
-const DefTabla& facturasImprimirFinal();
-
 }  // namespace esquema

@@ -5,6 +5,7 @@
 #include "common/db/sentencia_masiva_mysql.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -13,7 +14,37 @@
 #include <limits>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(CategoriaError)
+
+namespace {
+// A server that takes connections and never says a word: a socket listening on the loopback
+// whose connections the kernel completes and nobody reads.
+class ServidorMudo {
+ public:
+  ServidorMudo() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(fd_, 16) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+      qFatal("no se pudo escuchar en el puerto local");
+    puerto_ = ntohs(a.sin_port);
+  }
+  ~ServidorMudo() { ::close(fd_); }
+  int puerto() const { return puerto_; }
+
+ private:
+  int fd_ = -1;
+  int puerto_ = 0;
+};
+}  // namespace
 
 class PruebaBD : public QObject {
   Q_OBJECT
@@ -396,6 +427,83 @@ class PruebaBD : public QObject {
     QCOMPARE(c->valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM B EXCEPT SELECT * FROM A) x")).toInt(), 0);
     QCOMPARE(c->contarFilas(QStringLiteral("A")), a.escritas);
     QCOMPARE(c->valor(QStringLiteral("SELECT n FROM A WHERE id = 3")).toInt(), 9);  // left to the default
+  }
+
+  // Opening gives up once the server has kept silent for the connection's time-out (15 seconds
+  // unless told otherwise), with a message that names the database. (SQL Server gets the same bound
+  // as its ODBC login time-out; FreeTDS 1.3 does not return from the wide-character connect Qt uses
+  // when that time-out fires, so it is not driven here.)
+  void aperturaSinRespuestaSeAbandona() {
+    QCOMPARE(ParametrosConexion{}.segundosEspera, 15);
+    ServidorMudo mudo;
+    ParametrosConexion p;
+    p.motor = Motor::MySQL;
+    p.servidor = QStringLiteral("127.0.0.1");
+    p.puerto = QString::number(mudo.puerto());
+    p.baseDatos = QStringLiteral("oficina_web");
+    p.usuario = QStringLiteral("web");
+    p.clave = QStringLiteral("clave");
+    p.segundosEspera = 2;
+    Conexion c(p);
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+      c.abrir();
+      QFAIL("abrió una conexión con un servidor que no responde");
+    } catch (const ErrorBD& e) {
+      const qint64 ms = reloj.elapsed();
+      QVERIFY2(ms >= 1500 && ms < 8000, qPrintable(QString::number(ms)));
+      QCOMPARE(e.categoria(), CategoriaError::Conexion);
+      const QString esperado = QStringLiteral("No se pudo abrir la base de datos «oficina_web» del servidor «127.0.0.1:%1»: "
+                                              "no hubo respuesta en 2 segundos.")
+                                   .arg(mudo.puerto());
+      QVERIFY2(e.descripcion().startsWith(esperado), qPrintable(e.descripcion()));
+    }
+    QVERIFY(!c.abierta());
+  }
+
+  // On SQLite the same bound is how long a statement waits for another connection's lock.
+  void sqliteEsperaAlBloqueoHastaElPlazo() {
+    ParametrosConexion p;
+    p.motor = Motor::SQLite;
+    p.baseDatos = dir_.filePath(QStringLiteral("bloqueo.sqlite"));
+    p.crearSiFalta = true;
+    p.segundosEspera = 1;
+    Conexion a(p), b(p);
+    a.abrir();
+    b.abrir();
+    a.ejecutar(QStringLiteral("CREATE TABLE T (x INT)"));
+    Transaccion t(a);
+    a.ejecutar(QStringLiteral("INSERT INTO T (x) VALUES (1)"));
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+      b.ejecutar(QStringLiteral("INSERT INTO T (x) VALUES (2)"));
+      QFAIL("escribió sobre una tabla bloqueada");
+    } catch (const ErrorBD& e) {
+      QCOMPARE(e.categoria(), CategoriaError::TiempoAgotado);
+    }
+    QVERIFY2(reloj.elapsed() >= 800 && reloj.elapsed() < 5000, qPrintable(QString::number(reloj.elapsed())));
+  }
+
+  // The program's web connection sends one statement per call and reads no local file for the
+  // server, whatever the driver and the server would allow (the test server allows LOCAL INFILE).
+  void webUnaSentenciaSinFicherosLocales() {
+    if (!prueba::hayMariaDB()) QSKIP("Sin servidor MariaDB (ejecute scripts/test)");
+    std::unique_ptr<Conexion> c = prueba::mariadb(QStringLiteral("sesion"));
+    bases_ << c->parametros().baseDatos;
+    c->ejecutar(QStringLiteral("CREATE TABLE T (a INT)"));
+    QVERIFY_THROWS_EXCEPTION(ErrorBD, c->ejecutar(QStringLiteral("INSERT INTO T VALUES (1); INSERT INTO T VALUES (2)")));
+    QFile f(dir_.filePath(QStringLiteral("filas.txt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("1\n2\n");
+    f.close();
+    QVERIFY_THROWS_EXCEPTION(
+        ErrorBD, c->ejecutar(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE T").arg(f.fileName())));
+    QCOMPARE(c->contarFilas(QStringLiteral("T")), 0);
+    // One statement with its closing semicolon, as some schema statements end, still goes.
+    c->ejecutar(QStringLiteral("INSERT INTO T VALUES (3) ;"));
+    QCOMPARE(c->contarFilas(QStringLiteral("T")), 1);
   }
 
   void ficheroSqliteQueFaltaNoSeCrea() {

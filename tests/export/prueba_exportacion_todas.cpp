@@ -1,7 +1,10 @@
-// "Todas" end to end on a small generated company: every phase that exists runs, in order.
+// "Todas" end to end on a small generated company: every phase that exists runs, in order. And the
+// demo's own company published to a MariaDB web office built as the demo builds its own.
 #include "datos_fases.h"
 #include "datos_prueba.h"
 #include "demo/generador.h"
+#include "demo/tablas.h"
+#include "schema/ejecutor_esquema.h"
 
 #include <QTest>
 
@@ -28,6 +31,71 @@ class PruebaExportacionTodas : public QObject {
     } catch (const std::exception& e) {
       QFAIL(e.what());
     }
+  }
+
+  // The demo generator's own company (its code tables, customers, invoices, tariffs, agents and
+  // curves, at the demo's size and seed) with "Todas" to a MariaDB web office made of the base
+  // tables and every schema process: every value fits its web column, every invoice gets its
+  // print row, and the run ends with "Datos Creados".
+  void demoEnMariaDB() {
+    QTemporaryDir dir;
+    DialogosGuion dialogos;
+    Contexto ctx(dialogos);
+    ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
+    ctx.ConexionTM = prueba::sqlite(dir, QStringLiteral("curvasTM.sqlite"));
+    ctx.ConexionWeb = prueba::mariadb(QStringLiteral("demo"));
+    const QString baseWeb = ctx.web().parametros().baseDatos;
+    struct Borrar {
+      Contexto& ctx;
+      QString base;
+      ~Borrar() {
+        ctx.ConexionWeb.reset();
+        prueba::borrarMariaDB(base);
+      }
+    } borrar{ctx, baseWeb};
+    Conexion &e = ctx.empresa(), &w = ctx.web(), &tm = *ctx.ConexionTM;
+    const demo::OpcionesGenerador o;
+    // As consolaweb-demo builds its databases.
+    demo::crearTablas(e, demo::tablasEmpresa());
+    demo::generarLogin(e);
+    demo::generarEmpresa(e, o);
+    demo::crearTablas(w, demo::tablasWeb());
+    QCOMPARE(esquema::ejecutarTodos(e, w), QStringList{});
+    demo::crearTablas(tm, demo::tablasTM());
+    demo::generarCurvasTM(tm, o);
+    ctx.CodigoEmpresaActual = QStringLiteral("1");
+    ctx.NombreEmpresaActual = e.valor(QStringLiteral("SELECT nombreempresa FROM Empresa WHERE CODIGOEmpresa = 1")).toString();
+    ctx.CodigoUsuarioActual = 1;
+
+    const int anio = QDate::currentDate().year();
+    dialogos.responder({true});
+    OpcionesExportacionGeneral op;
+    op.opcion = OpcionExportacion::Todas;
+    op.textoAnio = QString::number(anio);
+    ProgresoGrabado p;
+    const ResultadoExportacion r = ExportacionGeneral(ctx, op, p);
+    const QString todo = r.mensajeFinal + QLatin1Char('\n') + dialogos.todo().join(QLatin1Char('\n'));
+    QVERIFY2(r.fasesNoCompletadas.isEmpty(), qPrintable(todo));
+    QVERIFY2(r.filasFallidas == 0, qPrintable(todo));
+    QCOMPARE(r.mensajeFinal, L("Datos Creados"));
+    QCOMPARE(dialogos.mensajes(), QStringList{r.mensajeFinal});
+
+    // One print row per invoice of the year, and no other.
+    auto numeros = [](Conexion& c, const QString& sql, const QVariantList& valores) {
+      QList<qint64> r;
+      Consulta q = c.consulta(sql, valores);
+      while (q.siguiente()) r << q.valor(0).toLongLong();
+      return r;
+    };
+    const QList<qint64> facturas =
+        numeros(e, QStringLiteral("SELECT NumFactura FROM ReciboGrafico WHERE Empresa = 1 AND Fecha >= ? AND Fecha < ? "
+                                  "ORDER BY NumFactura"),
+                {QDate(anio, 1, 1), QDate(anio + 1, 1, 1)});
+    QVERIFY(facturas.size() > 100);
+    QCOMPARE(numeros(w, QStringLiteral("SELECT NumFacturaGrafico FROM FacturasImprimir WHERE Empresa = ? ORDER BY NumFacturaGrafico"),
+                     {1}),
+             facturas);
+    QCOMPARE(contar(w, L("FacturasPDF")), qint64(facturas.size()));
   }
 
  private:

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QtTest>
+#include <algorithm>
 
 using namespace esquema;
 Q_DECLARE_METATYPE(Motor)
@@ -289,8 +290,10 @@ class PruebaEsquemaDatos : public QObject {
     QTEST(ErrorBD::categorizar(motor, codigo, texto), "categoria");
   }
 
+  // The table's one description (which the invoice print copy writes) is what the processes' own
+  // statements leave when they run in date order.
   void facturasImprimirFinal() {
-    const DefTabla& t = esquema::facturasImprimirFinal();
+    const DefTabla& t = tablas::facturas_imprimir::definicion();
     QCOMPARE(t.nombre, nombres::FacturasImprimir);
     QCOMPARE(t.columnas.size(), std::size_t(720));
     QCOMPARE(t.columnas.at(0).nombre, QStringLiteral("Empresa"));
@@ -305,14 +308,25 @@ class PruebaEsquemaDatos : public QObject {
     QCOMPARE(t.columnas.at(524).nombre, QStringLiteral("Autoconsumo"));
     QCOMPARE(t.columnas.at(694).nombre, QStringLiteral("CodigoQRImagen"));
     QCOMPARE(t.columnas.at(719).nombre, QStringLiteral("BolsaPendienteProxP6"));
-    // The processes' statements and the shared layout the invoice print copy writes agree column by column.
-    const DefTabla& compartida = tablas::facturas_imprimir::definicion();
-    QCOMPARE(compartida.columnas.size(), t.columnas.size());
+    DefTabla aplicada;
+    for (const Proceso& p : procesos())
+      for (const SentenciaDDL& s : p.sentencias) {
+        if (s.destino != Destino::Web || s.tabla != nombres::FacturasImprimir) continue;
+        if (s.clase == Clase::CrearTabla) aplicada = *s.def;
+        for (const DefColumna& c : s.columnas) {
+          auto it = std::find_if(aplicada.columnas.begin(), aplicada.columnas.end(), [&](const DefColumna& x) {
+            return x.nombre.compare(c.nombre, Qt::CaseInsensitive) == 0;
+          });
+          if (s.clase == Clase::AnadirColumna && it == aplicada.columnas.end()) aplicada.columnas.push_back(c);
+          if (s.clase == Clase::CambiarColumna && it != aplicada.columnas.end()) *it = c;
+        }
+      }
+    QCOMPARE(aplicada.columnas.size(), t.columnas.size());
     for (std::size_t i = 0; i < t.columnas.size(); ++i) {
-      const DefColumna &a = t.columnas[i], &b = compartida.columnas[i];
-      QVERIFY2(a.nombre == b.nombre && a.tipo == b.tipo && a.longitud == b.longitud && a.nulo == b.nulo, qPrintable(a.nombre));
+      const DefColumna &a = aplicada.columnas[i], &b = t.columnas[i];
+      QVERIFY2(a.nombre == b.nombre && a.tipo == b.tipo && a.longitud == b.longitud && a.nulo == b.nulo, qPrintable(b.nombre));
     }
-    QCOMPARE(compartida.clave.join(QLatin1Char(',')).toLower(),
+    QCOMPARE(t.clave.join(QLatin1Char(',')).toLower(),
              QStringLiteral("empresa,añolectura,bimlectura,codabonadografico,numfacturagrafico"));
     QMap<TipoColumna, int> tipos;
     int noNulas = 0;

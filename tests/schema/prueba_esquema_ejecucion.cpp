@@ -3,6 +3,7 @@
 #include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/db/nombres_tablas.h"
+#include "common/tablas/facturas_imprimir.h"
 #include "demo/tablas.h"
 #include "dialogos_guion.h"
 #include "fixturas_esquema.h"
@@ -255,7 +256,7 @@ class PruebaEsquemaEjecucion : public QObject {
     QCOMPARE(esquema::ejecutarTodos(e.empresa(), e.web()), QStringList{});
     // Column names compare without case; SQLite keeps the case of the create.
     QCOMPARE(fixtura::columnas(e.web(), n::FacturasImprimir).join(QLatin1Char(',')).toLower(),
-             esquema::facturasImprimirFinal().nombresColumnas().join(QLatin1Char(',')).toLower());
+             tablas::facturas_imprimir::definicion().nombresColumnas().join(QLatin1Char(',')).toLower());
     QCOMPARE(fixtura::columnas(e.empresa(), n::WEBIDatosRegistrados).size(), 130);
     QCOMPARE(fixtura::columnas(e.empresa(), n::WEBIAltaNueva).size(), 130);
     QCOMPARE(fixtura::columnas(e.empresa(), n::CartasWeb).size(), 15);

@@ -3,6 +3,7 @@
 #include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/db/nombres_tablas.h"
+#include "common/tablas/facturas_imprimir.h"
 #include "dialogos_guion.h"
 #include "fixturas_esquema.h"
 #include "schema/ejecutor_esquema.h"
@@ -83,7 +84,7 @@ class PruebaEsquemaMariaDB : public QObject {
 
     // The invoice print table: 720 columns in order, with the final names and types.
     const QString FI = n::FacturasImprimir;
-    QCOMPARE(fixtura::columnas(web, FI), facturasImprimirFinal().nombresColumnas());
+    QCOMPARE(fixtura::columnas(web, FI), tablas::facturas_imprimir::definicion().nombresColumnas());
     const QMap<QString, int> tipos = contar(web, QStringLiteral("DATA_TYPE"), FI);
     QCOMPARE(tipos.value("float"), 210);
     QCOMPARE(tipos.value("double"), 168);
@@ -145,7 +146,7 @@ class PruebaEsquemaMariaDB : public QObject {
       }
       QCOMPARE(d.preguntasSinGuion, 0);
     }
-    QCOMPARE(fixtura::columnas(web, FI), facturasImprimirFinal().nombresColumnas());
+    QCOMPARE(fixtura::columnas(web, FI), tablas::facturas_imprimir::definicion().nombresColumnas());
     QCOMPARE(contar(web, QStringLiteral("DATA_TYPE"), FI), tipos);
     QCOMPARE(contar(web, QStringLiteral("CHARACTER_SET_NAME"), FI), juegos);
     prueba::borrarMariaDB(web.parametros().baseDatos);
@@ -205,6 +206,21 @@ class PruebaEsquemaMariaDB : public QObject {
     }
     QCOMPARE(ok, aceptada);
     prueba::borrarMariaDB(web.parametros().baseDatos);
+  }
+
+  // A server without InnoDB's strict-mode variable refuses the session setting: the other settings
+  // and the process's statements still go.
+  void ajusteRechazadoNoDetieneLasSentencias() {
+    REQUIERE_MARIADB();
+    std::unique_ptr<Conexion> web = prueba::mariadb(QStringLiteral("ajuste"));
+    QCOMPARE(ajustesSesion(*web), QStringList{QStringLiteral("SET SESSION innodb_strict_mode = OFF")});
+    QVERIFY_THROWS_EXCEPTION(ErrorBD, web->ejecutar(QStringLiteral("SET SESSION variable_que_no_existe = OFF")));
+    prepararSesion(*web, QStringList{QStringLiteral("SET SESSION variable_que_no_existe = OFF")} + ajustesSesion(*web));
+    QCOMPARE(web->valor(QStringLiteral("SELECT @@SESSION.innodb_strict_mode")).toInt(), 0);
+    for (const SentenciaDDL& s : proceso(QStringLiteral("Proceso 12"))->sentencias)
+      for (const QString& sql : textos(s, Motor::MySQL)) web->ejecutar(sql);
+    QVERIFY(web->existeTabla(n::TCurvas));
+    prueba::borrarMariaDB(web->parametros().baseDatos);
   }
 
   // Published miscellaneous invoices are dropped only when the user agrees; on a database that

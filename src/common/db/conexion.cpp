@@ -5,10 +5,16 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+
+#ifdef CONSOLAWEB_CON_MARIADB
+#include <mysql.h>
+#endif
 
 namespace {
 QAtomicInt contador;
@@ -20,6 +26,32 @@ QString nombreDriver(Motor m) {
     case Motor::SQLServer: return QStringLiteral("QODBC");
   }
   return {};
+}
+
+// The database as messages name it: the file on SQLite, else the database and its server.
+QString nombreBase(const ParametrosConexion& p) {
+  if (p.motor == Motor::SQLite) return QStringLiteral("«%1»").arg(p.baseDatos);
+  QString servidor = p.servidor;
+  if (!p.puerto.trimmed().isEmpty()) servidor += QLatin1Char(':') + p.puerto.trimmed();
+  return QStringLiteral("«%1» del servidor «%2»").arg(p.baseDatos, servidor);
+}
+
+// The QMYSQL driver always asks for several statements per call, and the client library may accept
+// the server's requests for local files: the program sends one statement at a time and reads no
+// file through the server, so both go before the connection is used.
+bool cerrarSesionMySQL(const QSqlDatabase& db) {
+#ifdef CONSOLAWEB_CON_MARIADB
+  const QVariant h = db.driver()->handle();
+  if (!h.isValid() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0)) return false;
+  MYSQL* m = *static_cast<MYSQL* const*>(h.constData());
+  if (!m) return false;
+  unsigned int no = 0;
+  return mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &no) == 0 &&
+         mysql_set_server_option(m, MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0;
+#else
+  (void)db;  // built without the client library: the driver's own settings stay
+  return true;
+#endif
 }
 }  // namespace
 
@@ -70,13 +102,14 @@ void Conexion::abrir() {
   QSqlDatabase db = bd();
   if (db.isOpen()) return;
   const auto& p = parametros_;
+  const int espera = std::max(1, p.segundosEspera);
   switch (p.motor) {
     case Motor::SQLite:
       if (!p.crearSiFalta && !QFileInfo::exists(p.baseDatos))
         throw ErrorBD(CategoriaError::Conexion,
                       QStringLiteral("No existe el fichero de base de datos «%1»").arg(p.baseDatos));
       db.setDatabaseName(p.baseDatos);
-      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(espera * 1000));
       break;
     case Motor::MySQL: {
       db.setHostName(p.servidor);
@@ -85,7 +118,7 @@ void Conexion::abrir() {
       db.setPassword(p.clave);
       if (const int puerto = puertoConfigurado(p.puerto)) db.setPort(puerto);
       // Found rows rather than changed rows, as the legacy driver reported them.
-      QString opciones = QStringLiteral("CLIENT_FOUND_ROWS=1");
+      QString opciones = QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(espera);
       // The driver's options are split at ";" with no way to quote one: a socket path holding it
       // would add options of its own.
       if (p.socket.contains(QLatin1Char(';')))
@@ -97,12 +130,26 @@ void Conexion::abrir() {
     }
     case Motor::SQLServer:
       db.setDatabaseName(cadenaOdbcSqlServer(p));
+      db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(espera));
       break;
   }
+  QElapsedTimer reloj;
+  reloj.start();
   if (!db.open()) {
-    ErrorBD e = ErrorBD::desde(p.motor, db.lastError());
-    e.ponerOrigen(this);
-    throw e;
+    const ErrorBD e = ErrorBD::desde(p.motor, db.lastError());
+    const QString motivo = reloj.elapsed() >= qint64(espera) * 1000 - 500
+                               ? QStringLiteral(": no hubo respuesta en %1 segundos").arg(espera)
+                               : QString();
+    ErrorBD error(CategoriaError::Conexion,
+                  QStringLiteral("No se pudo abrir la base de datos %1%2. %3").arg(nombreBase(p), motivo, e.descripcion()),
+                  e.codigoNativo());
+    error.ponerOrigen(this);
+    throw error;
+  }
+  if (p.motor == Motor::MySQL && !cerrarSesionMySQL(db)) {
+    db.close();
+    throw ErrorBD(CategoriaError::Conexion,
+                  QStringLiteral("No se pudo preparar la sesión de la base de datos %1").arg(nombreBase(p)));
   }
   if (p.motor == Motor::SQLite) {
     QSqlQuery q(db);

@@ -22,6 +22,8 @@ struct ParametrosConexion {
   QString driverOdbc;     // SQL Server through ODBC
   bool seguridadIntegrada = true;
   bool crearSiFalta = false;  // SQLite: create the file when it does not exist
+  // How long opening waits for the server (SQLite: for a lock) before it gives up.
+  int segundosEspera = 15;
   // The connection text as the open connection reports it (no password); handed on
   // to the billing program.
   QString cadenaInformada;
@@ -47,7 +49,8 @@ class Conexion {
   Conexion(const Conexion&) = delete;
   Conexion& operator=(const Conexion&) = delete;
 
-  // Opens the connection; throws ErrorBD (category Conexion) when it cannot.
+  // Opens the connection; throws ErrorBD (category Conexion) naming the database when it cannot,
+  // at the latest after `segundosEspera` seconds without an answer.
   void abrir();
   bool abierta() const;
   void cerrar();

@@ -115,27 +115,46 @@ QString Dialecto::definicionColumna(const DefColumna& c) const {
 }
 
 QStringList Dialecto::crearTabla(const DefTabla& t) const {
+  QStringList r{sentenciaCrearTabla(t)};
+  const QString clave = clavePrimaria(t);
+  if (!clave.isEmpty()) r << clave;
+  return r;
+}
+
+static bool guardaAparte(TipoColumna t) {
+  return t == TipoColumna::Text || t == TipoColumna::NText || t == TipoColumna::LongText || t == TipoColumna::Blob;
+}
+
+QString Dialecto::sentenciaCrearTabla(const DefTabla& t, bool conPropietario) const {
   QStringList defs;
   bool claveEnColumna = false;
+  bool textoAparte = false;
   for (const auto& c : t.columnas) {
     defs << definicionColumna(c);
     if (c.autoincremento && motor_ == Motor::SQLite) claveEnColumna = true;
+    textoAparte = textoAparte || guardaAparte(c.tipo);
+  }
+  if (motor_ == Motor::SQLServer) {
+    // Text and image columns keep their data in the same filegroup as the rows.
+    return QStringLiteral("CREATE TABLE ") + (conPropietario ? QStringLiteral("[dbo].") : QString()) + citar(t.nombre) +
+           QStringLiteral(" (\n\t") + defs.join(QStringLiteral(" ,\n\t")) + QStringLiteral(" \n) ON [PRIMARY]") +
+           (textoAparte ? QStringLiteral(" TEXTIMAGE_ON [PRIMARY]") : QString());
   }
   QStringList claves;
   for (const auto& k : t.clave) claves << citar(k);
-  if (motor_ == Motor::SQLServer) {
-    QStringList r{QStringLiteral("CREATE TABLE [dbo].") + citar(t.nombre) + QStringLiteral(" (\n\t") +
-                  defs.join(QStringLiteral(" ,\n\t")) + QStringLiteral(" \n) ON [PRIMARY]")};
-    if (!claves.isEmpty())
-      r << QStringLiteral("ALTER TABLE [dbo].%1 WITH NOCHECK ADD CONSTRAINT %2 PRIMARY KEY  CLUSTERED(%3)  ON [PRIMARY]")
-               .arg(citar(t.nombre), citar(QStringLiteral("PK_") + t.nombre), claves.join(QLatin1Char(',')));
-    return r;
-  }
   if (!claves.isEmpty() && !claveEnColumna) defs << QStringLiteral("PRIMARY KEY (") + claves.join(QLatin1Char(',')) + QLatin1Char(')');
   QString s = QStringLiteral("CREATE TABLE ") + citar(t.nombre) + QStringLiteral(" (\n  ") + defs.join(QStringLiteral(",\n  ")) +
               QStringLiteral("\n)");
   if (motor_ == Motor::MySQL) s += QStringLiteral(" DEFAULT CHARSET=latin1");
-  return {s};
+  return s;
+}
+
+QString Dialecto::clavePrimaria(const DefTabla& t) const {
+  if (motor_ != Motor::SQLServer || t.clave.isEmpty()) return {};
+  QStringList claves;
+  for (const auto& k : t.clave) claves << citar(k);
+  return QStringLiteral("ALTER TABLE [dbo].%1 WITH NOCHECK ADD CONSTRAINT %2 PRIMARY KEY  CLUSTERED(%3)  ON [PRIMARY]")
+      .arg(citar(t.nombre), citar(QStringLiteral("PK_") + t.nombre), claves.join(QLatin1Char(',')));
 }
 
 QString Dialecto::borrarTabla(const QString& tabla) const {

@@ -20,6 +20,12 @@ class Dialecto {
   QString definicionColumna(const DefColumna& c) const;
   // CREATE TABLE (and, where the engine adds keys apart, the key statement).
   QStringList crearTabla(const DefTabla& t) const;
+  // The CREATE TABLE statement alone. SQLite and MySQL declare the key inside it; SQL Server adds it
+  // apart (clavePrimaria), and there the owner "[dbo]." is written only when asked (the suite's own
+  // scripts name some tables without it).
+  QString sentenciaCrearTabla(const DefTabla& t, bool conPropietario = true) const;
+  // SQL Server's clustered key "PK_" + table, added after the create; empty elsewhere or without a key.
+  QString clavePrimaria(const DefTabla& t) const;
   QString borrarTabla(const QString& tabla) const;
   QString borrarTablaSiExiste(const QString& tabla) const;
   QString anadirColumna(const QString& tabla, const DefColumna& c) const;

@@ -33,7 +33,7 @@ namespace tablas::facturas_imprimir {
 
 namespace {
 template <typename T>
-std::vector<Columna> expandirTramos(const T* tramos, std::size_t n, bool conForma) {
+std::vector<Columna> expandirTramos(const T* tramos, std::size_t n) {
   std::vector<Columna> r;
   for (std::size_t i = 0; i < n; ++i) {
     const T& t = tramos[i];
@@ -42,7 +42,6 @@ std::vector<Columna> expandirTramos(const T* tramos, std::size_t n, bool conForm
     c.doble8 = t.doble8;
     if constexpr (std::is_same_v<T, Tramo>) c.noNulo = t.noNulo;
     else c.forma = t.forma;
-    (void)conForma;
     const QString nombre = QString::fromUtf8(t.nombre);
     if (t.desde == 0) {
       c.nombre = nombre;
@@ -58,8 +57,8 @@ std::vector<Columna> expandirTramos(const T* tramos, std::size_t n, bool conForm
 }
 }  // namespace
 
-std::vector<Columna> expandir(const Tramo* tramos, std::size_t n) { return expandirTramos(tramos, n, false); }
-std::vector<Columna> expandir(const TramoAnadido* tramos, std::size_t n) { return expandirTramos(tramos, n, true); }
+std::vector<Columna> expandir(const Tramo* tramos, std::size_t n) { return expandirTramos(tramos, n); }
+std::vector<Columna> expandir(const TramoAnadido* tramos, std::size_t n) { return expandirTramos(tramos, n); }
 
 const std::vector<Cambio>& cambios() {
   static const std::vector<Cambio> lista = {

@@ -1,5 +1,5 @@
 #pragma once
-// Data layout of the web invoice print table's column runs (also read by the schema processes).
+// Data layout of the web invoice print table's column runs, as its two data files write them.
 #include "common/tablas/facturas_imprimir.h"
 
 #include <cstddef>
