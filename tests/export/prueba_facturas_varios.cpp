@@ -138,10 +138,11 @@ class PruebaFacturasVarios : public QObject {
     ent.web().ejecutar(QStringLiteral("INSERT INTO FacturasVarios (Empresa, CodCliente, NumSerie, NumFactura, Fecha) VALUES "
                                       "(1, 1, 0, 13, '2023-12-31')"));
     const ResultadoExportacion r = exportar(ent, QStringLiteral("año"));
+    // Refused before any phase starts: neither the invoices nor the miscellaneous invoices run.
     QCOMPARE(r.fasesRealizadas, QStringList());
-    QCOMPARE(r.fasesNoCompletadas, (QStringList{QStringLiteral("Facturas Información"), QStringLiteral("Facturas Varios")}));
+    QCOMPARE(r.fasesNoCompletadas, QStringList());
+    QVERIFY(r.focoAnio);
     QCOMPARE(ent.web().contarFilas(QStringLiteral("FacturasVarios")), 1);
-    QVERIFY(r.mensajeFinal.startsWith(QStringLiteral("Proceso terminado con errores.")));
   }
 
   void seleccionImpresion() {
