@@ -1,5 +1,7 @@
 #include "common/varios.h"
 
+#include "common/db/nombres_tablas.h"
+
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/dialogos.h"
@@ -72,7 +74,7 @@ double RedondearImporte(double& importe, int decimales) {
 void ComprobarPropiedades(Contexto& ctx) {
   ControlErrores ce(ctx.dialogos());
   ce.paso([&] {
-    Consulta c = ctx.empresa().consulta(QStringLiteral("select * from propiedades"));
+    Consulta c = ctx.empresa().consulta(QStringLiteral("select * from ") + nombres::Propiedades);
     while (c.siguiente()) {
     }
   });
