@@ -20,6 +20,8 @@ constexpr int longitud = 8;
 // One password, whatever the stored ones are.
 QString GenerarContrasena(const contrasenas::Azar& azar = {});
 
-// A password that no row of ClientesPassword holds, of any company: drawn again until then. Throws
-// ErrorBD when the table cannot be read, or when a hundred draws in a row are all taken.
+// `cuantas` passwords, all different, that no row of ClientesPassword holds, of any company: the
+// taken ones are drawn again until none is (checked many to a query). Throws ErrorBD when the table
+// cannot be read, or when a hundred rounds of draws still meet taken ones.
+QStringList GenerarContrasenasUnicas(Conexion& empresa, int cuantas, const contrasenas::Azar& azar = {});
 QString GenerarContrasenaUnica(Conexion& empresa, const contrasenas::Azar& azar = {});

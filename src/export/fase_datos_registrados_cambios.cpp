@@ -131,9 +131,10 @@ qint64 CrearUsuariosWeb(EjecucionExportacion& x, const contrasenas::Azar& azar) 
   Sentencia alta(e, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
                         .arg(e.citar(nombres::ClientesPassword), e.citar(u("Empresa")), e.citar(u("Cliente")),
                              e.citar(u("Usuario")), e.citar(u("Password"))));
-  for (qint64 cliente : sinLogin)
+  const QStringList claves = GenerarContrasenasUnicas(e, int(sinLogin.size()), azar);
+  for (size_t i = 0; i < sinLogin.size(); ++i)
     if (x.errores.paso([&] {
-          alta.ejecutar({x.ctx.codigoEmpresa(), cliente, QString::number(cliente), GenerarContrasenaUnica(e, azar)});
+          alta.ejecutar({x.ctx.codigoEmpresa(), sinLogin[i], QString::number(sinLogin[i]), claves.at(qsizetype(i))});
         }))
       ++creados;
   t.confirmar();

@@ -411,24 +411,29 @@ class PruebaExportacionCambios : public QObject {
     QVERIFY(ent.dialogos.mensajes().join(QLatin1Char('\n')).contains(s("AcFactura «x»")));
   }
 
-  // A customer without a login gets one before its rows are written; the first password drawn is
-  // another company's, so it is drawn again. No password is shown.
+  // Customers without a login get one before their rows are written. The first password drawn is
+  // another company's and the next one the second customer's: each is drawn again. No password is
+  // shown.
   void loginNuevo() {
     EntornoExportacion ent(s("login"));
     Conexion& e = ent.empresa();
     datos_prueba::codigos(e);
     login(e, 2, 50, s("AAAAAAAA"));
     marcado(e, 1);
-    const ResultadoExportacionCambios r = cambios(ent, false, guion({0, 0, 0, 0, 0, 0, 0, 0, 1}));
-    QCOMPARE(r.loginsCreados, qint64(1));
+    marcado(e, 2);
+    QList<quint32> letras;
+    for (quint32 l : {0u, 1u, 1u, 2u}) letras << QList<quint32>(8, l);
+    const ResultadoExportacionCambios r = cambios(ent, false, guion(letras));
+    QCOMPARE(r.loginsCreados, qint64(2));
+    QCOMPARE(e.valor(s("SELECT Password FROM ClientesPassword WHERE Empresa = 1 AND Cliente = 2")).toString(), s("BBBBBBBB"));
+    QCOMPARE(e.valor(s("SELECT Password FROM ClientesPassword WHERE Empresa = 1 AND Cliente = 1")).toString(), s("CCCCCCCC"));
     QCOMPARE(e.valor(s("SELECT Usuario FROM ClientesPassword WHERE Empresa = 1 AND Cliente = 1")).toString(), s("1"));
-    QCOMPARE(e.valor(s("SELECT Password FROM ClientesPassword WHERE Empresa = 1 AND Cliente = 1")).toString(), s("BBBBBBBB"));
     for (const QString& t : {s("DatosRegistrados"), s("DatosRD")}) {
       const QVariantMap f = fila(ent.web(), t, 1);
       QCOMPARE(f.value(s("Usuario")).toString(), s("1"));
-      QCOMPARE(f.value(s("Password")).toString(), s("BBBBBBBB"));
+      QCOMPARE(f.value(s("Password")).toString(), s("CCCCCCCC"));
     }
-    QVERIFY(!ent.dialogos.todo().join(QLatin1Char(' ')).contains(s("BBBBBBBB")));
+    QVERIFY(!ent.dialogos.todo().join(QLatin1Char(' ')).contains(s("CCCCCCCC")));
     QCOMPARE(ent.dialogos.mensajes(), QStringList{s("Datos Creados")});
   }
 
