@@ -33,7 +33,7 @@ void generarDatosCambios(Conexion& c, const OpcionesGenerador& o) {
   c.ejecutar(QStringLiteral("UPDATE %1 SET %2 = 41 WHERE %3 = ?").arg(q("Ciudades"), q("Provincia"), q("empresa")), {emp});
   // Some flagged customers have no web login yet.
   if (c.existeTabla(nombres::ClientesPassword))
-    c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 % 200 = 3")
+    c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 % 1000 = 503")
                    .arg(c.citar(nombres::ClientesPassword), q("Empresa"), q("Cliente")),
                {emp});
 
