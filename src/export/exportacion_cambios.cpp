@@ -119,7 +119,10 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
                          op.ahora.isValid() ? op.ahora : QDateTime::currentDateTime()};
   ClientesCambios clientes;
   if (o == Opcion::Generales) {
-    errores.paso([&] { r.loginsCreados = CrearUsuariosWeb(x, op.azar); });
+    errores.paso([&] {
+      PrepararClientesCambios(x, clientes);
+      r.loginsCreados = CrearUsuariosWeb(x, clientes, op.azar);
+    });
     ExportarDatosRegistradosCambios(x, clientes);
     ExportarDatosRDCambios(x, clientes);
     r.seleccionados = qint64(clientes.seleccionados.size());
@@ -131,7 +134,6 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
   if (o == Opcion::Generales) {
     ContarSinFechaAltaCambios(ctx, errores);
     r.desmarcados = DesmarcarActualizarWeb(ctx, errores, clientes.publicados());
-    errores.paso([&] { r.marcados = ClientesMarcados(ctx); });
   }
   errores.mostrarResumen();
   r.ejecutada = true;
@@ -142,8 +144,10 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
     r.mensajeFinal = noDisponible(r.fasesNoDisponibles.join(QStringLiteral(", ")));
   } else {
     r.mensajeFinal = MensajeFinalExportacion(r, errores);
-    if (r.mensajeFinal != QLatin1String("Datos Creados") && o == Opcion::Generales)
+    if (r.mensajeFinal != QLatin1String("Datos Creados") && o == Opcion::Generales) {
+      errores.paso([&] { r.marcados = ClientesMarcados(ctx); });
       r.mensajeFinal += QStringLiteral("\n%1 clientes siguen marcados para publicar en la web.").arg(r.marcados);
+    }
   }
   d.mensaje(r.mensajeFinal);
   progreso.terminar();

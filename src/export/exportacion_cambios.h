@@ -33,7 +33,7 @@ struct ResultadoExportacionCambios : ResultadoExportacion {
   qint64 seleccionados = 0;   // customers selected by "Datos Registrados"
   qint64 loginsCreados = 0;
   qint64 desmarcados = 0;     // flags set back to 'N'
-  qint64 marcados = 0;        // the company's customers still flagged after the run
+  qint64 marcados = 0;        // the company's customers still flagged (counted when something failed)
 };
 
 // The window's four date boxes: picker, Enter action and message of each.

@@ -66,14 +66,6 @@ Seleccion seleccion(Conexion& e, const EjecucionExportacion& x, const QStringLis
   return s;
 }
 
-// "x IN (SELECT a.CodAbonado FROM Abonados a WHERE …)": the selected customers, for set-wise reads.
-QString enSeleccion(Conexion& e, const EjecucionExportacion& x, const QString& columna, QVariantList& valores) {
-  const auto filtro = condicionSeleccion(e, x);
-  valores += filtro.valores;
-  return QStringLiteral("%1 IN (SELECT %2.%3 FROM %4 %2 WHERE %5)")
-      .arg(columna, e.citar(u("a")), e.citar(u("CodAbonado")), e.citar(nombres::Abonados), filtro.sql);
-}
-
 void avisarFaltan(ControlErrores& errores, const QString& tabla, const QStringList& faltan) {
   for (const QString& c : faltan)
     errores.informar(ErrorBD(CategoriaError::Otra,
@@ -113,19 +105,31 @@ class LecturaPorCliente {
 };
 }  // namespace
 
-qint64 CrearUsuariosWeb(EjecucionExportacion& x, const contrasenas::Azar& azar) {
+void PrepararClientesCambios(EjecucionExportacion& x, ClientesCambios& clientes) {
   Conexion& e = x.ctx.empresa();
-  if (!e.existeTabla(nombres::ClientesPassword)) return 0;
+  const bool conLogin = e.existeTabla(nombres::ClientesPassword);
   const auto filtro = condicionSeleccion(e, x);
   const QString a = e.citar(u("a")), p = e.citar(u("p"));
-  std::vector<qint64> sinLogin;
-  Consulta c = e.consulta(QStringLiteral("SELECT %1.%2 FROM %3 %1 LEFT JOIN %4 %5 ON %5.%6 = %1.%6 AND %5.%7 = %1.%2 "
-                                         "WHERE %8 AND %5.%7 IS NULL ORDER BY %1.%2")
-                              .arg(a, e.citar(u("CodAbonado")), e.citar(nombres::Abonados), e.citar(nombres::ClientesPassword),
-                                   p, e.citar(u("Empresa")), e.citar(u("Cliente")), filtro.sql),
+  const QString login = conLogin ? QStringLiteral("%1.%2").arg(p, e.citar(u("Cliente"))) : QStringLiteral("NULL");
+  const QString union_ = conLogin ? QStringLiteral(" LEFT JOIN %1 %2 ON %2.%3 = %4.%3 AND %2.%5 = %4.%6")
+                                        .arg(e.citar(nombres::ClientesPassword), p, e.citar(u("Empresa")), a,
+                                             e.citar(u("Cliente")), e.citar(u("CodAbonado")))
+                                  : QString();
+  Consulta c = e.consulta(QStringLiteral("SELECT %1.%2, %3 FROM %4 %1%5 WHERE %6")
+                              .arg(a, e.citar(u("CodAbonado")), login, e.citar(nombres::Abonados), union_, filtro.sql),
                           filtro.valores);
-  while (c.siguiente()) sinLogin.push_back(c.valor(0).toLongLong());
+  qint64 n = 0;
+  while (c.siguiente()) {
+    ++n;
+    if (conLogin && c.valor(1).isNull()) clientes.sinLogin.push_back(c.valor(0).toLongLong());
+  }
+  clientes.previstos = n;
+}
+
+qint64 CrearUsuariosWeb(EjecucionExportacion& x, const ClientesCambios& clientes, const contrasenas::Azar& azar) {
+  const std::vector<qint64>& sinLogin = clientes.sinLogin;
   if (sinLogin.empty()) return 0;
+  Conexion& e = x.ctx.empresa();
   qint64 creados = 0;
   Transaccion t(e);
   Sentencia alta(e, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
@@ -152,7 +156,7 @@ void ExportarDatosRegistradosCambios(EjecucionExportacion& x, ClientesCambios& c
     QStringList faltan;
     const Seleccion s = seleccion(e, x, abonado::nombres(), comunes.conLogin, &faltan);
     avisarFaltan(x.errores, nombres::Abonados, faltan);
-    const qint64 total = e.valor(s.sqlCuenta, s.valores).toLongLong();
+    const qint64 total = clientes.previstos >= 0 ? clientes.previstos : e.valor(s.sqlCuenta, s.valores).toLongLong();
     QStringList columnas = abonado::nombres();
     columnas << u("UsuarioWeb") << u("PasswordWeb");
     FuenteEmpresa fuente(e, s.sql, s.valores, columnas);
@@ -201,9 +205,14 @@ void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) 
     FuenteEmpresa fuente(e, s.sql, s.valores, columnas);
 
     // Rights payments: distinct movements over date, type, concept, voltage kind and amount, summed
-    // per customer and imputation key. Cliente and Claveimputacion are named without their table,
+    // per customer and imputation key; read over the selection's code range, the customers not
+    // selected are passed over by the walk. Cliente and Claveimputacion are named without their table,
     // as each lives in one of the two.
-    QVariantList vd{empresa};
+    std::vector<qint64> seleccionados = clientes.seleccionados;
+    std::sort(seleccionados.begin(), seleccionados.end());
+    const QVariant primero = seleccionados.empty() ? QVariant(0) : QVariant(seleccionados.front());
+    const QVariant ultimo = seleccionados.empty() ? QVariant(-1) : QVariant(seleccionados.back());
+    QVariantList vd{empresa, primero, ultimo};
     const QString m = e.citar(u("m")), i = e.citar(u("i"));
     const auto cm = [&](const char* c) { return m + QLatin1Char('.') + e.citar(u(c)); };
     const QString cliente = e.citar(u("Cliente")), clave = e.citar(u("Claveimputacion"));
@@ -215,11 +224,11 @@ void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) 
             .arg(cliente, clave, e.citar(u("Importe")), cm("Fecha"), cm("Tipo"), cm("concepto"), cm("TipoTension"),
                  cm("ImporteTotalPagado"), e.citar(u("DerechosMovimientos")))
             .arg(m, e.citar(u("DerechosImportes")), i, e.citar(u("Empresa")), e.citar(u("Tipo")), e.citar(u("Concepto")),
-                 cm("Empresa"), enSeleccion(e, x, cliente, vd), e.citar(u("d")));
+                 cm("Empresa"), cliente + QStringLiteral(" BETWEEN ? AND ?"), e.citar(u("d")));
     LecturaPorCliente derechos(e, errores, sqlDerechos, vd);
 
     // The ownership of each customer's meter (type 1, class 1): the first row found.
-    QVariantList vp{empresa};
+    QVariantList vp{empresa, primero, ultimo};
     const QString c = e.citar(u("c")), p = e.citar(u("p"));
     const QString sqlPropiedad =
         QStringLiteral("SELECT %1.%2, %3.%4 FROM %5 %1 INNER JOIN %6 %3 ON %1.%7 = %3.%7 AND %1.%8 = %3.%9 "
@@ -227,11 +236,9 @@ void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) 
             .arg(c, e.citar(u("Abonado")), p, e.citar(u("Descripcion")), e.citar(u("Contadores")),
                  e.citar(nombres::Propiedades), e.citar(u("Empresa")), e.citar(u("Propiedad")), e.citar(u("Codigo")))
             .arg(e.citar(u("TipoAparato")), e.citar(u("ClaseAparato")),
-                 enSeleccion(e, x, c + QLatin1Char('.') + e.citar(u("Abonado")), vp));
+                 c + QLatin1Char('.') + e.citar(u("Abonado")) + QStringLiteral(" BETWEEN ? AND ?"));
     LecturaPorCliente propiedades(e, errores, sqlPropiedad, vp);
 
-    std::vector<qint64> seleccionados = clientes.seleccionados;
-    std::sort(seleccionados.begin(), seleccionados.end());
     x.progreso.fase(u("Datos RD"), qint64(seleccionados.size()));
     fase.empezar();
     ReemplazoFilasWeb rd(fase.web(), nombres::DatosRD, u("CodigoCliente"), datos_rd::nombres(), errores);

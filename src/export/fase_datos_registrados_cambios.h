@@ -10,6 +10,8 @@ struct EjecucionExportacion;
 // The customers of one "Datos Registrados" run of the export of changes: those selected (flagged,
 // active, in code order) and those whose web rows each phase wrote.
 struct ClientesCambios {
+  qint64 previstos = -1;            // selected before the phases (-1: not counted)
+  std::vector<qint64> sinLogin;     // selected customers without a ClientesPassword row
   std::vector<qint64> seleccionados;
   std::vector<qint64> registrados;  // DatosRegistrados written
   std::vector<qint64> tecnicos;     // DatosRD written
@@ -17,9 +19,11 @@ struct ClientesCambios {
   std::vector<qint64> publicados() const;
 };
 
+// Counts the selected customers and notes those without a web login (one read of the selection).
+void PrepararClientesCambios(EjecucionExportacion& x, ClientesCambios& clientes);
 // Gives every selected customer without a ClientesPassword row one: user = its code, password from
-// GenerarContrasenaUnica. Returns the logins created.
-qint64 CrearUsuariosWeb(EjecucionExportacion& x, const contrasenas::Azar& azar = {});
+// GenerarContrasenasUnicas. Returns the logins created.
+qint64 CrearUsuariosWeb(EjecucionExportacion& x, const ClientesCambios& clientes, const contrasenas::Azar& azar = {});
 
 // "Datos Registrados": each selected customer's DatosRegistrados rows are replaced by its record.
 void ExportarDatosRegistradosCambios(EjecucionExportacion& x, ClientesCambios& clientes);
