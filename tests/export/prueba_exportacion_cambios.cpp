@@ -276,6 +276,22 @@ class PruebaExportacionCambios : public QObject {
     QCOMPARE(r.desmarcados, bandera(e, 3) == s("N") ? qint64(2) : qint64(1));
   }
 
+  // A company source that cannot be opened is reported, and its phase writes nothing.
+  void fuenteQueNoAbre() {
+    EntornoExportacion ent(s("fuente_cambios"));
+    ent.web().ejecutar(s("INSERT INTO DatosRegistrados (CodigoCliente, TitularNombre) VALUES (1, 'antiguo')"));
+    ent.web().ejecutar(s("INSERT INTO DatosRD (CodigoCliente, SuministroNombre) VALUES (1, 'antiguo')"));
+    ent.empresa().ejecutar(ent.empresa().dialecto().borrarTabla(s("Abonados")));
+    const ResultadoExportacionCambios r = cambios(ent);
+    QCOMPARE(r.fasesNoCompletadas, (QStringList{s("Datos Registrados"), s("Datos RD")}));
+    QCOMPARE(fila(ent.web(), s("DatosRegistrados"), 1).value(s("TitularNombre")).toString(), s("antiguo"));
+    QCOMPARE(fila(ent.web(), s("DatosRD"), 1).value(s("SuministroNombre")).toString(), s("antiguo"));
+    const QStringList m = ent.dialogos.mensajes();
+    QVERIFY2(m.join(QLatin1Char('\n')).contains(s("Abonados")), qPrintable(m.join(QLatin1Char('\n'))));
+    QVERIFY(m.last().startsWith(s("Proceso terminado con errores.")));
+    QVERIFY(m.last().contains(s("No se ha completado: Datos Registrados, Datos RD")));
+  }
+
   // The measuring-point type, the rights sums, the meter's ownership and the other rules of DatosRD.
   void datosRD() {
     EntornoExportacion ent(s("rd"));
