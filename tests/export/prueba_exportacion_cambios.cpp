@@ -276,6 +276,23 @@ class PruebaExportacionCambios : public QObject {
     QCOMPARE(r.desmarcados, bandera(e, 3) == s("N") ? qint64(2) : qint64(1));
   }
 
+  // The demo's web office is SQLite: the same run there, across groups of keys.
+  void webSQLite() {
+    EntornoExportacion ent(s("sqlite_cambios"), false);
+    Conexion& e = ent.empresa();
+    datos_prueba::codigos(e);
+    for (int c = 1; c <= 1203; ++c) marcado(e, c);
+    ent.web().ejecutar(s("INSERT INTO DatosRD (CodigoCliente) VALUES (7)"));
+    ent.web().ejecutar(s("INSERT INTO DatosRD (CodigoCliente) VALUES (7)"));
+    const ResultadoExportacionCambios r = cambios(ent);
+    QCOMPARE(r.loginsCreados, qint64(1203));
+    QCOMPARE(ent.web().contarFilas(s("DatosRegistrados")), qint64(1203));
+    QCOMPARE(ent.web().contarFilas(s("DatosRD")), qint64(1203));
+    QCOMPARE(r.desmarcados, qint64(1203));
+    QCOMPARE(ent.dialogos.mensajes(), QStringList{s("Datos Creados")});
+    QCOMPARE(e.valor(s("SELECT COUNT(DISTINCT Password) FROM ClientesPassword")).toInt(), 1203);
+  }
+
   // A company source that cannot be opened is reported, and its phase writes nothing.
   void fuenteQueNoAbre() {
     EntornoExportacion ent(s("fuente_cambios"));
