@@ -41,8 +41,12 @@ void generarLogin(Conexion& empresa) {
   insertar(empresa, QStringLiteral("menuUsuarios"), cMenu, {1, QStringLiteral("Actualizar Base de Datos"), 2, QStringLiteral("I")});
   insertar(empresa, QStringLiteral("menuUsuarios"), cMenu, {1, QStringLiteral("Varios"), 3, QStringLiteral("O")});
   insertar(empresa, QStringLiteral("menuUsuarios"), cMenu, {1, QStringLiteral("Actualizar Deuda"), 3, QStringLiteral("I")});
-  insertar(empresa, QStringLiteral("propiedades"), {QStringLiteral("Propiedad"), QStringLiteral("Valor")},
-           {QStringLiteral("Version"), QStringLiteral("demo")});
+  for (int emp : {1, 2})
+    for (const auto& [codigo, descripcion] : {std::pair{1, "Empresa distribuidora"}, std::pair{2, "Cliente"},
+                                              std::pair{3, "Alquiler"}})
+      insertar(empresa, QStringLiteral("propiedades"),
+               {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Descripcion")},
+               {emp, codigo, QString::fromUtf8(descripcion)});
   t.confirmar();
 }
 
@@ -220,6 +224,7 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
     if (login) login->ejecutar({emp, i, QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')), digitos(r, 8)});
   }
   t.confirmar();
+  generarDatosCambios(c, o);
   if (o.soloClientes) return;
   // The export window proposes the current year: that is the year the company has invoiced.
   generarFacturas(c, o, QDate::currentDate().year());

@@ -23,6 +23,10 @@ void generarEmpresa(Conexion& empresa, const OpcionesGenerador& opciones);
 // and commissions, and profiled invoice curves of company 1 (tables already holding rows of the
 // company are left as they are).
 void generarDatosExportacion(Conexion& empresa, const OpcionesGenerador& opciones);
+// About one customer in ten of company 1 flagged for the export of changes (one in a hundred of those
+// without a web login), high- and low-voltage flags and powers, connection-rights payments ("EXT",
+// "ACC", some without amount, some twins) and a meter per customer.
+void generarDatosCambios(Conexion& empresa, const OpcionesGenerador& opciones);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 

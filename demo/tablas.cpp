@@ -21,9 +21,11 @@ std::vector<DefTabla> tablasLogin() {
        {entero(QStringLiteral("empresa"), false), texto(QStringLiteral("Descripcion"), 100, false),
         entero(QStringLiteral("Usuario"), false), texto(QStringLiteral("Situacion"), 1)},
        {QStringLiteral("empresa"), QStringLiteral("Descripcion"), QStringLiteral("Usuario")}},
+      // The login only opens it; the export of changes reads the meters' ownership kinds from it.
       {QStringLiteral("propiedades"),
-       {texto(QStringLiteral("Propiedad"), 50, false), texto(QStringLiteral("Valor"), 255)},
-       {QStringLiteral("Propiedad")}},
+       {entero(QStringLiteral("Empresa"), false), entero(QStringLiteral("Codigo"), false),
+        texto(QStringLiteral("Descripcion"), 50)},
+       {QStringLiteral("Empresa"), QStringLiteral("Codigo")}},
   };
 }
 
@@ -38,10 +40,11 @@ std::vector<DefTabla> unir(std::initializer_list<std::vector<DefTabla>> grupos) 
 
 std::vector<DefTabla> tablasEmpresa() {
   return unir({tablasLogin(), tablasAbonados(), tablasComercializadora(), tablasFacturasEmpresa(),
-               tablasCurvasPerfiladas()});
+               tablasCurvasPerfiladas(), tablasCambiosEmpresa()});
 }
 std::vector<DefTabla> tablasWeb() {
-  return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora(), tablasFacturasWeb()});
+  return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora(), tablasFacturasWeb(),
+               tablasCambiosWeb()});
 }
 std::vector<DefTabla> tablasTM() { return unir({tablasCurvasTM()}); }
 std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }

@@ -32,6 +32,11 @@ std::vector<DefTabla> tablasFacturasWeb();
 std::vector<DefTabla> tablasCurvasPerfiladas();
 std::vector<DefTabla> tablasCurvasTM();
 
+// Connection-rights payments and meters (company) and the technical supply data (web), read and
+// written by the export of changes.
+std::vector<DefTabla> tablasCambiosEmpresa();
+std::vector<DefTabla> tablasCambiosWeb();
+
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();
 

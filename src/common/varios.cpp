@@ -1,5 +1,7 @@
 #include "common/varios.h"
 
+#include "common/db/nombres_tablas.h"
+
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/dialogos.h"
@@ -92,7 +94,7 @@ std::optional<qint64> EnteroEnRango(double valor, qint64 minimo, qint64 maximo) 
 void ComprobarPropiedades(Contexto& ctx) {
   ControlErrores ce(ctx.dialogos());
   ce.paso([&] {
-    Consulta c = ctx.empresa().consulta(QStringLiteral("select * from propiedades"));
+    Consulta c = ctx.empresa().consulta(QStringLiteral("select * from ") + nombres::Propiedades);
     while (c.siguiente()) {
     }
   });

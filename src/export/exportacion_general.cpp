@@ -84,6 +84,10 @@ QString mensajeFinal(const ResultadoExportacion& r, const ControlErrores& errore
 }
 }  // namespace
 
+QString MensajeFinalExportacion(const ResultadoExportacion& r, const ControlErrores& errores) {
+  return mensajeFinal(r, errores);
+}
+
 ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacionGeneral& op, Progreso& progreso) {
   ResultadoExportacion r;
   Dialogos& d = ctx.dialogos();

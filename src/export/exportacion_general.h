@@ -48,6 +48,9 @@ struct EjecucionExportacion {
   QDateTime ahora;
 };
 
+// The closing message of a run: "Datos Creados" when nothing failed, else a summary of what failed.
+QString MensajeFinalExportacion(const ResultadoExportacion& r, const ControlErrores& errores);
+
 // "Actualización General": checks the choice and the year, asks, runs the chosen phases in order,
 // counts the contracts without a start date and ends with its closing message.
 ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacionGeneral& opciones, Progreso& progreso);

@@ -93,7 +93,8 @@ void ExportarContratosInformacion(EjecucionExportacion& x) {
     // Everything that can fail on the company side is opened before the web is touched.
     CodigosContratos codigos;
     codigos.cargar(e, errores, x.ctx.codigoEmpresa());
-    const ComunesFila comunes(x.ahora, x.ctx.NombreEmpresaActual, e.existeTabla(tLogins));
+    ComunesFila comunes(x.ahora, x.ctx.NombreEmpresaActual, e.existeTabla(tLogins));
+    comunes.errores = &errores;
     if (!comunes.conLogin)
       errores.informar(ErrorBD(CategoriaError::TablaNoExiste,
                                QStringLiteral("No existe la tabla %1: los clientes se publican sin usuario ni contraseña.")

@@ -1,5 +1,6 @@
 #include "export/mapeo_contratos.h"
 
+#include "common/control_errores.h"
 #include "common/varios.h"
 #include "export/columnas_contratos.h"
 #include "export/formas_campo.h"
@@ -33,7 +34,17 @@ ComunesFila::ComunesFila(const QDateTime& ahora, const QString& nombre, bool log
 BanderasPeriodos banderasPeriodos(const QVariant& acFactura, const QVariant& contReac, const QVariant& maxisn) {
   BanderasPeriodos b;
   // A whole number as the billing suite rounds it (half to even); Null counts as 0.
-  const long periodos = acFactura.isNull() ? 0 : std::lrint(acFactura.toDouble());
+  long periodos = 0;
+  if (!acFactura.isNull()) {
+    bool ok = false;
+    const double d = acFactura.typeId() == QMetaType::QString ? acFactura.toString().trimmed().toDouble(&ok)
+                                                               : acFactura.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d < -2147483648.5 || d > 2147483647.5) {
+      b.periodosValidos = false;
+      return b;
+    }
+    periodos = std::lrint(d);
+  }
   std::array<bool, 6> facturados{};
   switch (periodos) {
     case 0: case 1: facturados = {false, true, false, false, false, false}; break;
@@ -64,9 +75,11 @@ void buscarIzquierda(FilaWeb& fila, int c, const QVariantList* r, int n) {
 void buscarComoEsta(FilaWeb& fila, int c, const QVariantList* r) {
   if (r) fila.poner(c, r->at(0));
 }
-// Found: the value, an empty text for Null; no row: not set.
-void buscarOVacio(FilaWeb& fila, int c, const QVariantList* r) {
-  if (r) fila.poner(c, r->at(0).isNull() ? QVariant(vacio()) : r->at(0));
+// Found: the value, an empty text for Null (or not set, when `nuloVacio` is false); no row: not set.
+void buscarOVacio(FilaWeb& fila, int c, const QVariantList* r, bool nuloVacio) {
+  if (!r) return;
+  if (!r->at(0).isNull()) fila.poner(c, r->at(0));
+  else if (nuloVacio) fila.poner(c, vacio());
 }
 // Found and not Null: the value; otherwise not set.
 void buscarSiNoNulo(FilaWeb& fila, int c, const QVariantList* r) {
@@ -169,8 +182,8 @@ void mapearDatosRegistrados(const FuenteEmpresa& f, const CodigosContratos& k, c
   valorOVacio(fila, D::PagadorNombre, f[A::NombrePagador]);
   buscarIzquierda(fila, D::PagadorProvincia, k.provincias.buscar(f[A::ProvinciaPagador]), 50);
   valorOVacio(fila, D::Observaciones, f[A::Agenda]);
-  buscarOVacio(fila, D::PagadorPoblacion, k.ciudades.buscar(f[A::CiudadPagador]));
-  buscarOVacio(fila, D::PagadorCalle, k.domicilios.buscar(f[A::CiudadPagador], f[A::CallePagador]));
+  buscarOVacio(fila, D::PagadorPoblacion, k.ciudades.buscar(f[A::CiudadPagador]), comunes.nombreNuloVacio);
+  buscarOVacio(fila, D::PagadorCalle, k.domicilios.buscar(f[A::CiudadPagador], f[A::CallePagador]), comunes.nombreNuloVacio);
   numeroSiNumerico(fila, D::PagadorNumero, f[A::NumeroPagador]);
   izquierdaOVacio(fila, D::PagadorExtension, f[A::ExtensionPagador], 20);
   fila.poner(D::PagadorAclarador, vacio());
@@ -189,8 +202,8 @@ void mapearDatosRegistrados(const FuenteEmpresa& f, const CodigosContratos& k, c
   valorOVacio(fila, D::CUPS, f[A::CUPS]);
 
   // Payment method and bank.
-  buscarOVacio(fila, D::FormaPago, k.formasPago.buscar(f[A::TipoCobro]));
-  buscarOVacio(fila, D::BancoDomiciliado, k.bancos.buscar(f[A::CodBanco]));
+  buscarOVacio(fila, D::FormaPago, k.formasPago.buscar(f[A::TipoCobro]), comunes.nombreNuloVacio);
+  buscarOVacio(fila, D::BancoDomiciliado, k.bancos.buscar(f[A::CodBanco]), comunes.nombreNuloVacio);
   if (const QVariant& c = f[A::NumCuenta]; !c.isNull())
     fila.poner(D::NumeroCuenta, c.toString().remove(QLatin1Char('-')).trimmed());
 
@@ -226,6 +239,11 @@ void mapearDatosRegistrados(const FuenteEmpresa& f, const CodigosContratos& k, c
 
   // Period flags.
   const BanderasPeriodos b = banderasPeriodos(f[A::AcFactura], f[A::ContReac], f[A::Maxisn]);
+  if (!b.periodosValidos && comunes.errores)
+    comunes.errores->informar(ErrorBD(CategoriaError::Otra,
+                                      QStringLiteral("Cliente %1: el número de periodos (AcFactura «%2») no es un número "
+                                                     "entero; se publican todos los periodos a «No».")
+                                          .arg(f[A::CodAbonado].toString(), f[A::AcFactura].toString())));
   for (size_t p = 0; p < 6; ++p) {
     fila.poner(D::P1Activa + int(p), b.activa[p] ? si : no);
     fila.poner(D::P1Reactiva + int(p), b.reactiva[p] ? si : no);

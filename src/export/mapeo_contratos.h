@@ -24,12 +24,19 @@ struct ComunesFila {
   QVariant horaRegistro;    // the time to the minute, as the legacy "hh:mm" text held
   QVariant nombreEmpresa;   // its first 70 characters
   bool conLogin = true;     // the source carries the web login (ClientesPassword could be read)
+  // Payer town and street, payment method and bank found with a Null name: the general export
+  // writes the empty text, the export of changes leaves the column unwritten.
+  bool nombreNuloVacio = true;
+  // Where a customer row's own faults are reported (an AcFactura that is not a whole number).
+  ControlErrores* errores = nullptr;
 };
 
 // "Si"/"No" of the eighteen period flags from the tariff's period count (AcFactura) and the
-// reactive and maximeter indicators (only "Si" exactly counts).
+// reactive and maximeter indicators (only "Si" exactly counts). A period count that is not a whole
+// number of 32 bits (letters, out of range) gives all eighteen "No" and `periodosValidos` false.
 struct BanderasPeriodos {
   std::array<bool, 6> activa{}, reactiva{}, maximetro{};
+  bool periodosValidos = true;
 };
 BanderasPeriodos banderasPeriodos(const QVariant& acFactura, const QVariant& contReac, const QVariant& maxisn);
 

@@ -372,9 +372,13 @@ class PruebaLogin : public QObject {
     QCOMPARE(aperturas_.construidas.count(QStringLiteral("FrmExportarWeb")), 1);
     QCOMPARE(p.ventanaAbierta(QStringLiteral("FrmExportarWeb")), primera);
     QCOMPARE(p.area()->subWindowList().size(), 1);
-    // An entry whose window is not built opens nothing and says nothing.
+    // "Actualizar Cambios" opens its own window beside it.
     p.entrada(QStringLiteral("Nivel21(2)"))->trigger();
-    QCOMPARE(p.area()->subWindowList().size(), 1);
+    QVERIFY(p.ventanaAbierta(QStringLiteral("FrmExportarWebCambios")));
+    QCOMPARE(p.area()->subWindowList().size(), 2);
+    // An entry whose window is not built opens nothing and says nothing.
+    p.entrada(QStringLiteral("Nivel61(5)"))->trigger();
+    QCOMPARE(p.area()->subWindowList().size(), 2);
     QVERIFY(m->d.registro.isEmpty());
     // After its exit the next opening builds a fresh one.
     CerrarFormulario(primera);

@@ -43,6 +43,9 @@ class PruebaReglasExportacion : public QObject {
     QTest::newRow("SI mayúsculas no cuenta") << QVariant(6) << QVariant(QStringLiteral("SI")) << QVariant(QStringLiteral("si"))
                                              << "111111" << "000000" << "000000";
     QTest::newRow("texto numérico") << QVariant(QStringLiteral("2")) << si << QVariant() << "011000" << "011000" << "000000";
+    QTest::newRow("2,5 al par") << QVariant(2.5) << si << si << "011000" << "011000" << "011000";
+    QTest::newRow("letras: ningún periodo") << QVariant(QStringLiteral("x")) << si << si << "000000" << "000000" << "000000";
+    QTest::newRow("fuera de 32 bits") << QVariant(6e12) << si << si << "000000" << "000000" << "000000";
   }
   void banderas() {
     QFETCH(QVariant, acFactura);
@@ -60,6 +63,8 @@ class PruebaReglasExportacion : public QObject {
     QCOMPARE(texto(b.activa), activa);
     QCOMPARE(texto(b.reactiva), reactiva);
     QCOMPARE(texto(b.maximetro), maximetro);
+    QCOMPARE(b.periodosValidos, !QByteArray(QTest::currentDataTag()).contains("32 bits") &&
+                                    !QByteArray(QTest::currentDataTag()).contains("letras"));
   }
 
   void insercionMultiple() {

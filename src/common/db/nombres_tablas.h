@@ -26,6 +26,8 @@ inline const QString CartasWeb = QStringLiteral("CartasWeb");
 inline const QString FaxWeb = QStringLiteral("FaxWeb");
 inline const QString Abonados = QStringLiteral("Abonados");
 inline const QString AbonadosHistorico = QStringLiteral("Abonados Historico");
+// Ownership kinds of meters, the same table the login opens before printing.
+inline const QString Propiedades = QStringLiteral("propiedades");
 
 // Company database: invoices, multi-point passwords, retailer tariffs, agents and profiled curves
 // that the general export publishes.
@@ -46,6 +48,7 @@ inline const QString TarifasGrupoEscalado = QStringLiteral("TarifasGrupoEscalado
 
 // Web office database: published tables.
 inline const QString DatosRegistrados = QStringLiteral("DatosRegistrados");
+inline const QString DatosRD = QStringLiteral("DatosRD");
 inline const QString ContratosPDF = QStringLiteral("ContratosPDF");
 inline const QString CertificadoConsumo = QStringLiteral("CertificadoConsumo");
 inline const QString Comisionistas = QStringLiteral("Comisionistas");

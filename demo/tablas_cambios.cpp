@@ -1,0 +1,52 @@
+// What the export of changes reads beyond the customer tables (connection-rights payments and
+// meters, company side) and the web office's technical supply data, whose layout is ours.
+#include "demo/tablas.h"
+
+namespace demo {
+
+namespace {
+using namespace col;
+QString n(const char* s) { return QString::fromUtf8(s); }
+}  // namespace
+
+std::vector<DefTabla> tablasCambiosEmpresa() {
+  return {
+      // One row per payment of connection rights of a customer.
+      {n("DerechosMovimientos"),
+       {entero(n("Empresa"), false), entero(n("Numero"), false), entero(n("Cliente")), fecha(n("Fecha")),
+        entero(n("Tipo")), entero(n("concepto")), entero(n("TipoTension")), real(n("ImporteTotalPagado"))},
+       {n("Empresa"), n("Numero")}},
+      // The amounts of each rights type and concept, with the imputation key ("EXT", "ACC"); a type
+      // and concept may have several lines.
+      {n("DerechosImportes"),
+       {entero(n("Empresa"), false), entero(n("Tipo"), false), entero(n("Concepto"), false), entero(n("Linea"), false),
+        texto(n("Claveimputacion"), 3), real(n("Importe"))},
+       {n("Empresa"), n("Tipo"), n("Concepto"), n("Linea")}},
+      // Meters and other devices of each customer; Propiedad is a code of propiedades.
+      {n("Contadores"),
+       {entero(n("Empresa"), false), entero(n("Abonado"), false), texto(n("NumeroSerie"), 20, false),
+        entero(n("TipoAparato")), entero(n("ClaseAparato")), entero(n("Propiedad"))},
+       {n("Empresa"), n("Abonado"), n("NumeroSerie")}},
+  };
+}
+
+std::vector<DefTabla> tablasCambiosWeb() {
+  DefTabla rd{n("DatosRD"),
+              {autonum(n("Id")), entero(n("CodigoCliente"), false), texto(n("CUPS"), 22), texto(n("Usuario"), 15),
+               texto(n("Password"), 15), texto(n("EmpresaDistribuidora"), 100), texto(n("EmpresaComercializadora"), 100),
+               texto(n("SuministroNombre"), 100), texto(n("SuministroCiudad"), 50), texto(n("SuministroProvincia"), 50),
+               texto(n("SuministroCalle"), 50), entero(n("SuministroNumero")), texto(n("SuministroExtension"), 20),
+               texto(n("SuministroCP"), 10), texto(n("Tarifa"), 50), doble(n("PotenciaMaximaBoletin")),
+               doble(n("PotenciaMaximaActa")), texto(n("Tension"), 50), entero(n("TipoPuntoMedida")),
+               entero(n("TipoPerfil")), doble(n("DerechosExtension")), doble(n("DerechosAccesos")),
+               texto(n("PropiedadEquipoMedida"), 1), texto(n("PropiedadInterruptor"), 1),
+               doble(n("PotenciaContratada")), doble(n("PotenciaContratada2")), doble(n("PotenciaContratada3"))},
+              {n("Id")}};
+  for (int p = 1; p <= 6; ++p) rd.columnas.push_back(doble(QStringLiteral("PotenciaPeriodo%1").arg(p)));
+  for (DefColumna c : {texto(n("AutorizacionWeb"), 1), fecha(n("UltimoCambioContrato")), fecha(n("FechaAltaSuministro")),
+                       fecha(n("UltimoCambioComercial")), fecha(n("LimiteDerechosExtension")), fecha(n("UltimaLectura"))})
+    rd.columnas.push_back(c);
+  return {rd};
+}
+
+}  // namespace demo

@@ -1,0 +1,155 @@
+#include "export/exportacion_cambios.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/dialogos.h"
+#include "common/ui/progreso.h"
+#include "export/fase_datos_registrados_cambios.h"
+
+namespace {
+using Opcion = OpcionCambios;
+
+QString noDisponible(const QString& nombre) {
+  return QStringLiteral("La opción «%1» todavía no está disponible en esta versión; no se ha exportado nada.").arg(nombre);
+}
+
+// Options whose phases this version does not have yet.
+QString nombreNoDisponible(Opcion o) {
+  switch (o) {
+    case Opcion::Historico: return QStringLiteral("Histórico de Pólizas");
+    case Opcion::ConsumosAntes: return QStringLiteral("Traspasar Consumos Año Actual a Anterior");
+    case Opcion::ConsumosActu: return QStringLiteral("Actualizar Consumos Año Actual");
+    case Opcion::Curvas: return QStringLiteral("Curvas de Carga Reales");
+    case Opcion::CurvasF: return QStringLiteral("Curvas de Carga Perfiladas");
+    default: return {};
+  }
+}
+
+const QString fechaIni = QStringLiteral("TxtFechaIni");
+const QString fechaFin = QStringLiteral("TxtFechaFin");
+
+// The message a box gives for a wrong date.
+QString mensajeCaja(const QString& caja) {
+  for (const CajaFecha& c : cajasFechaCambios())
+    if (c.caja == caja) return c.mensaje;
+  return QStringLiteral("La Fecha no es correcta");
+}
+
+// The date range of "Histórico de Pólizas": each box exactly empty, then each read as a date.
+bool comprobarFechas(Dialogos& d, const OpcionesExportacionCambios& op, ResultadoExportacionCambios& r) {
+  if (op.textoFechaIni.isEmpty()) {
+    d.mensaje(QStringLiteral("Debe seleccionar una Fecha Inicial"));
+    r.foco = fechaIni;
+    return false;
+  }
+  if (op.textoFechaFin.isEmpty()) {
+    d.mensaje(QStringLiteral("Debe seleccionar una Fecha Final"));
+    r.foco = fechaFin;
+    return false;
+  }
+  // Blanks or a non-date would reach the phases as no range at all: each box answers with its own
+  // message, as on leaving it.
+  for (const auto& [caja, texto, fecha] : {std::tuple{fechaIni, op.textoFechaIni, &r.fechaIni},
+                                           std::tuple{fechaFin, op.textoFechaFin, &r.fechaFin}}) {
+    *fecha = LeerFecha(texto, op.hoy);
+    if (!fecha->isValid()) {
+      d.mensaje(mensajeCaja(caja));
+      r.foco = caja;
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+QList<CajaFecha> cajasFechaCambios() {
+  using I = CajaFecha::Intro;
+  return {
+      {fechaIni, QStringLiteral("DTPicker1_0"), I::SiguienteCaja, fechaFin, true, QStringLiteral("La Fecha no es correcta")},
+      {fechaFin, QStringLiteral("DTPicker1_1"), I::Comprobar, {}, true, QStringLiteral("La fecha no es correcta")},
+      {QStringLiteral("TxtFechaIniC"), QStringLiteral("DTPicker1_2"), I::SiguienteCaja, QStringLiteral("TxtFechaFinC"), true,
+       QStringLiteral("La Fecha no es correcta")},
+      {QStringLiteral("TxtFechaFinC"), QStringLiteral("DTPicker1_3"), I::Boton, QStringLiteral("CmdOk"), true,
+       QStringLiteral("La Fecha no es correcta")},
+  };
+}
+
+ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExportacionCambios& op, Progreso& progreso) {
+  ResultadoExportacionCambios r;
+  Dialogos& d = ctx.dialogos();
+  const Opcion o = op.opcion;
+  if (o == Opcion::ContratosPDF || o == Opcion::FacturasPDF) {
+    d.mensaje(QStringLiteral("Opción no disponible"));
+    return r;
+  }
+  progreso.linea(QString());
+
+  switch (o) {
+    case Opcion::Generales:
+      if (!d.preguntaSiNo(QStringLiteral("¿Desea Exportar Datos de Abonados?"))) return r;
+      break;
+    case Opcion::Historico:
+      if (!comprobarFechas(d, op, r)) return r;
+      if (!d.preguntaSiNo(QStringLiteral("¿Desea Exportar Históricos y Facturas Información?"))) return r;
+      break;
+    case Opcion::ConsumosAntes:
+      if (!d.preguntaSiNo(QStringLiteral("¿Desea actualizar Año Anterior con Año Actual?"))) return r;
+      break;
+    case Opcion::ConsumosActu:
+      if (!d.preguntaSiNo(QStringLiteral("¿Desea Exportar Consumos Año Actual ?"))) return r;
+      break;
+    default:
+      break;
+  }
+
+  // The error trap of the whole run, as in the general export: closed-object errors pass silently,
+  // the rest are counted and a repeated one is shown once with its count.
+  ControlErrores errores(d, ControlErrores::Variante::Mensaje, {CategoriaError::RecordsetCerrado});
+  errores.agrupar(true);
+  OpcionesExportacionGeneral general;
+  general.soloContrato = op.soloContrato;
+  general.filtro = op.filtro;
+  EjecucionExportacion x{ctx,
+                         general,
+                         progreso,
+                         errores,
+                         r,
+                         0,
+                         op.hoy.isValid() ? op.hoy : QDate::currentDate(),
+                         op.ahora.isValid() ? op.ahora : QDateTime::currentDateTime()};
+  ClientesCambios clientes;
+  if (o == Opcion::Generales) {
+    errores.paso([&] {
+      PrepararClientesCambios(x, clientes);
+      r.loginsCreados = CrearUsuariosWeb(x, clientes, op.azar);
+    });
+    ExportarDatosRegistradosCambios(x, clientes);
+    ExportarDatosRDCambios(x, clientes);
+    r.seleccionados = qint64(clientes.seleccionados.size());
+  } else if (o == Opcion::Historico || o == Opcion::ConsumosAntes || o == Opcion::ConsumosActu) {
+    r.fasesNoDisponibles << nombreNoDisponible(o);
+  }
+
+  // Closing step.
+  if (o == Opcion::Generales) {
+    ContarSinFechaAltaCambios(ctx, errores);
+    r.desmarcados = DesmarcarActualizarWeb(ctx, errores, clientes.publicados());
+  }
+  errores.mostrarResumen();
+  r.ejecutada = true;
+  if (o == Opcion::Curvas || o == Opcion::CurvasF) {
+    r.fasesNoDisponibles << nombreNoDisponible(o);
+    r.mensajeFinal = noDisponible(nombreNoDisponible(o));
+  } else if (!r.fasesNoDisponibles.isEmpty()) {
+    r.mensajeFinal = noDisponible(r.fasesNoDisponibles.join(QStringLiteral(", ")));
+  } else {
+    r.mensajeFinal = MensajeFinalExportacion(r, errores);
+    if (r.mensajeFinal != QLatin1String("Datos Creados") && o == Opcion::Generales) {
+      errores.paso([&] { r.marcados = ClientesMarcados(ctx); });
+      r.mensajeFinal += QStringLiteral("\n%1 clientes siguen marcados para publicar en la web.").arg(r.marcados);
+    }
+  }
+  d.mensaje(r.mensajeFinal);
+  progreso.terminar();
+  return r;
+}

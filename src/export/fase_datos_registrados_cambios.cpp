@@ -1,0 +1,329 @@
+#include "export/fase_datos_registrados_cambios.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/db/nombres_tablas.h"
+#include "common/dialogos.h"
+#include "common/ui/progreso.h"
+#include "export/clientes_activos.h"
+#include "export/columnas_contratos.h"
+#include "export/columnas_datos_rd.h"
+#include "export/exportacion_general.h"
+#include "export/fase_web.h"
+#include "export/fuente_empresa.h"
+#include "export/mapeo_contratos.h"
+#include "export/mapeo_datos_rd.h"
+#include "export/reemplazo_filas_web.h"
+
+#include <QSqlError>
+#include <algorithm>
+
+std::vector<qint64> ClientesCambios::publicados() const {
+  std::vector<qint64> a = registrados, b = tecnicos, r;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r));
+  return r;
+}
+
+namespace {
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The selection's condition on Abonados (alias a): active, flagged, optionally in situation "C".
+clientes_activos::Condicion condicionSeleccion(Conexion& e, const EjecucionExportacion& x) {
+  clientes_activos::Condicion c =
+      clientes_activos::condicion(e, u("a"), x.ctx.codigoEmpresa(), x.hoy, x.opciones.soloContrato);
+  c.sql += QStringLiteral(" AND %1.%2 = 'S'").arg(e.citar(u("a")), e.citar(u("ActualizarWeb")));
+  return c;
+}
+
+struct Seleccion {
+  QString sql;
+  QString sqlCuenta;
+  QVariantList valores;
+};
+
+// The selected customers with `columnas` and, when the table is there, their web login (UsuarioWeb,
+// PasswordWeb), in code order.
+Seleccion seleccion(Conexion& e, const EjecucionExportacion& x, const QStringList& columnas, bool conLogin,
+                    QStringList* faltan) {
+  const auto filtro = condicionSeleccion(e, x);
+  const QString a = e.citar(u("a"));
+  QString lista = listaSeleccion(e, u("a"), columnas, columnasTabla(e, nombres::Abonados), faltan);
+  QString desde = e.citar(nombres::Abonados) + QLatin1Char(' ') + a;
+  if (conLogin) {
+    const QString p = e.citar(u("p"));
+    lista += QStringLiteral(", %1.%2 AS %3, %1.%4 AS %5")
+                 .arg(p, e.citar(u("Usuario")), e.citar(u("UsuarioWeb")), e.citar(u("Password")), e.citar(u("PasswordWeb")));
+    desde += QStringLiteral(" LEFT JOIN %1 %2 ON %2.%3 = %4.%3 AND %2.%5 = %4.%6")
+                 .arg(e.citar(nombres::ClientesPassword), p, e.citar(u("Empresa")), a, e.citar(u("Cliente")),
+                      e.citar(u("CodAbonado")));
+  }
+  Seleccion s;
+  s.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4.%5").arg(lista, desde, filtro.sql, a, e.citar(u("CodAbonado")));
+  s.sqlCuenta = QStringLiteral("SELECT COUNT(*) FROM %1 %2 WHERE %3").arg(e.citar(nombres::Abonados), a, filtro.sql);
+  s.valores = filtro.valores;
+  return s;
+}
+
+void avisarFaltan(ControlErrores& errores, const QString& tabla, const QStringList& faltan) {
+  for (const QString& c : faltan)
+    errores.informar(ErrorBD(CategoriaError::Otra,
+                             QStringLiteral("La tabla «%1» no tiene la columna «%2»; no se ha exportado.").arg(tabla, c)));
+}
+
+QString lineaCliente(const QVariant& codigo) { return QStringLiteral("Cliente: ") + codigo.toString(); }
+
+// A set-wise read ordered by customer, walked beside the customers.
+class LecturaPorCliente {
+ public:
+  // Opens the query; a query that cannot be opened is reported and then finds nothing.
+  LecturaPorCliente(Conexion& e, ControlErrores& errores, const QString& sql, const QVariantList& valores) {
+    errores.paso([&] {
+      consulta_.emplace(e.consulta(sql, valores));
+      leer();
+    });
+  }
+  // Calls `fila` for each row of the customer (rows of smaller codes are skipped).
+  template <typename F>
+  void de(qint64 cliente, F fila) {
+    while (hay_ && clave_ < cliente) leer();
+    while (hay_ && clave_ == cliente) {
+      fila(*consulta_);
+      leer();
+    }
+  }
+
+ private:
+  void leer() {
+    hay_ = consulta_ && consulta_->siguiente();
+    if (hay_) clave_ = consulta_->valor(0).toLongLong();
+  }
+  std::optional<Consulta> consulta_;
+  bool hay_ = false;
+  qint64 clave_ = 0;
+};
+}  // namespace
+
+void PrepararClientesCambios(EjecucionExportacion& x, ClientesCambios& clientes) {
+  Conexion& e = x.ctx.empresa();
+  const bool conLogin = e.existeTabla(nombres::ClientesPassword);
+  const auto filtro = condicionSeleccion(e, x);
+  const QString a = e.citar(u("a")), p = e.citar(u("p"));
+  const QString login = conLogin ? QStringLiteral("%1.%2").arg(p, e.citar(u("Cliente"))) : QStringLiteral("NULL");
+  const QString union_ = conLogin ? QStringLiteral(" LEFT JOIN %1 %2 ON %2.%3 = %4.%3 AND %2.%5 = %4.%6")
+                                        .arg(e.citar(nombres::ClientesPassword), p, e.citar(u("Empresa")), a,
+                                             e.citar(u("Cliente")), e.citar(u("CodAbonado")))
+                                  : QString();
+  Consulta c = e.consulta(QStringLiteral("SELECT %1.%2, %3 FROM %4 %1%5 WHERE %6")
+                              .arg(a, e.citar(u("CodAbonado")), login, e.citar(nombres::Abonados), union_, filtro.sql),
+                          filtro.valores);
+  qint64 n = 0;
+  while (c.siguiente()) {
+    ++n;
+    if (conLogin && c.valor(1).isNull()) clientes.sinLogin.push_back(c.valor(0).toLongLong());
+  }
+  clientes.previstos = n;
+}
+
+qint64 CrearUsuariosWeb(EjecucionExportacion& x, const ClientesCambios& clientes, const contrasenas::Azar& azar) {
+  const std::vector<qint64>& sinLogin = clientes.sinLogin;
+  if (sinLogin.empty()) return 0;
+  Conexion& e = x.ctx.empresa();
+  qint64 creados = 0;
+  Transaccion t(e);
+  Sentencia alta(e, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
+                        .arg(e.citar(nombres::ClientesPassword), e.citar(u("Empresa")), e.citar(u("Cliente")),
+                             e.citar(u("Usuario")), e.citar(u("Password"))));
+  const QStringList claves = GenerarContrasenasUnicas(e, int(sinLogin.size()), azar);
+  for (size_t i = 0; i < sinLogin.size(); ++i)
+    if (x.errores.paso([&] {
+          alta.ejecutar({x.ctx.codigoEmpresa(), sinLogin[i], QString::number(sinLogin[i]), claves.at(qsizetype(i))});
+        }))
+      ++creados;
+  t.confirmar();
+  return creados;
+}
+
+void ExportarDatosRegistradosCambios(EjecucionExportacion& x, ClientesCambios& clientes) {
+  ejecutarFase(x, u("Datos Registrados"), [&](FaseWeb& fase) {
+    Conexion& e = x.ctx.empresa();
+    CodigosContratos codigos;
+    codigos.cargar(e, x.errores, x.ctx.codigoEmpresa());
+    ComunesFila comunes(x.ahora, x.ctx.NombreEmpresaActual, e.existeTabla(nombres::ClientesPassword));
+    comunes.nombreNuloVacio = false;
+    comunes.errores = &x.errores;
+    QStringList faltan;
+    const Seleccion s = seleccion(e, x, abonado::nombres(), comunes.conLogin, &faltan);
+    avisarFaltan(x.errores, nombres::Abonados, faltan);
+    const qint64 total = clientes.previstos >= 0 ? clientes.previstos : e.valor(s.sqlCuenta, s.valores).toLongLong();
+    QStringList columnas = abonado::nombres();
+    columnas << u("UsuarioWeb") << u("PasswordWeb");
+    FuenteEmpresa fuente(e, s.sql, s.valores, columnas);
+
+    x.progreso.fase(u("Datos Registrados"), total);
+    fase.empezar();
+    ReemplazoFilasWeb datos(fase.web(), nombres::DatosRegistrados, u("CodigoCliente"), datos_registrados::nombres(),
+                            x.errores);
+    FilaWeb fila = datos.nuevaFila();
+    qint64 n = 0;
+    while (fuente.siguiente()) {
+      const qint64 cliente = fuente[abonado::CodAbonado].toLongLong();
+      x.progreso.avance(n, lineaCliente(fuente[abonado::CodAbonado]));
+      clientes.seleccionados.push_back(cliente);
+      mapearDatosRegistrados(fuente, codigos, comunes, fila);
+      datos.reemplazar(cliente, fila);
+      x.progreso.avance(++n);
+    }
+    datos.terminar();
+    fase.contar(datos.escritas(), datos.fallidas());
+    fase.confirmar();
+    clientes.registrados = datos.reemplazadas();
+  });
+}
+
+void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) {
+  ejecutarFase(x, u("Datos RD"), [&](FaseWeb& fase) {
+    Conexion& e = x.ctx.empresa();
+    ControlErrores& errores = x.errores;
+    const int empresa = x.ctx.codigoEmpresa();
+    CodigosContratos contratos;
+    contratos.cargar(e, errores, empresa);
+    CodigosRD codigos;
+    codigos.cargar(e, errores, empresa);
+    codigos.domicilios = &contratos.domicilios;
+    codigos.provincias = &contratos.provincias;
+    codigos.peajes = &contratos.peajes;
+    codigos.tensiones = &contratos.tensiones;
+
+    const bool conLogin = e.existeTabla(nombres::ClientesPassword);
+    QStringList faltan;
+    const Seleccion s = seleccion(e, x, abonado_rd::nombres(), conLogin, &faltan);
+    avisarFaltan(errores, nombres::Abonados, faltan);
+    QStringList columnas = abonado_rd::nombres();
+    columnas << u("UsuarioWeb") << u("PasswordWeb");
+    FuenteEmpresa fuente(e, s.sql, s.valores, columnas);
+
+    // Rights payments: distinct movements over date, type, concept, voltage kind and amount, summed
+    // per customer and imputation key; read over the selection's code range, the customers not
+    // selected are passed over by the walk. Cliente and Claveimputacion are named without their table,
+    // as each lives in one of the two.
+    std::vector<qint64> seleccionados = clientes.seleccionados;
+    std::sort(seleccionados.begin(), seleccionados.end());
+    const QVariant primero = seleccionados.empty() ? QVariant(0) : QVariant(seleccionados.front());
+    const QVariant ultimo = seleccionados.empty() ? QVariant(-1) : QVariant(seleccionados.back());
+    QVariantList vd{empresa, primero, ultimo};
+    const QString m = e.citar(u("m")), i = e.citar(u("i"));
+    const auto cm = [&](const char* c) { return m + QLatin1Char('.') + e.citar(u(c)); };
+    const QString cliente = e.citar(u("Cliente")), clave = e.citar(u("Claveimputacion"));
+    const QString sqlDerechos =
+        QStringLiteral("SELECT %1, %2, SUM(%3) FROM (SELECT DISTINCT %1, %2, %4, %5, %6, %7, %8 AS %3 "
+                       "FROM %9 %10 INNER JOIN %11 %12 ON %10.%13 = %12.%13 AND %5 = %12.%14 AND %6 = %12.%15 "
+                       "WHERE %16 = ? AND %2 IN ('EXT', 'ACC') AND %8 IS NOT NULL AND %17) %18 "
+                       "GROUP BY %1, %2 ORDER BY %1")
+            .arg(cliente, clave, e.citar(u("Importe")), cm("Fecha"), cm("Tipo"), cm("concepto"), cm("TipoTension"),
+                 cm("ImporteTotalPagado"), e.citar(u("DerechosMovimientos")))
+            .arg(m, e.citar(u("DerechosImportes")), i, e.citar(u("Empresa")), e.citar(u("Tipo")), e.citar(u("Concepto")),
+                 cm("Empresa"), cliente + QStringLiteral(" BETWEEN ? AND ?"), e.citar(u("d")));
+    LecturaPorCliente derechos(e, errores, sqlDerechos, vd);
+
+    // The ownership of each customer's meter (type 1, class 1): the first row found.
+    QVariantList vp{empresa, primero, ultimo};
+    const QString c = e.citar(u("c")), p = e.citar(u("p"));
+    const QString sqlPropiedad =
+        QStringLiteral("SELECT %1.%2, %3.%4 FROM %5 %1 INNER JOIN %6 %3 ON %1.%7 = %3.%7 AND %1.%8 = %3.%9 "
+                       "WHERE %1.%7 = ? AND %1.%10 = 1 AND %1.%11 = 1 AND %12 ORDER BY %1.%2")
+            .arg(c, e.citar(u("Abonado")), p, e.citar(u("Descripcion")), e.citar(u("Contadores")),
+                 e.citar(nombres::Propiedades), e.citar(u("Empresa")), e.citar(u("Propiedad")), e.citar(u("Codigo")))
+            .arg(e.citar(u("TipoAparato")), e.citar(u("ClaseAparato")),
+                 c + QLatin1Char('.') + e.citar(u("Abonado")) + QStringLiteral(" BETWEEN ? AND ?"));
+    LecturaPorCliente propiedades(e, errores, sqlPropiedad, vp);
+
+    x.progreso.fase(u("Datos RD"), qint64(seleccionados.size()));
+    fase.empezar();
+    ReemplazoFilasWeb rd(fase.web(), nombres::DatosRD, u("CodigoCliente"), datos_rd::nombres(), errores);
+    FilaWeb fila = rd.nuevaFila();
+    qint64 n = 0;
+    auto siguienteElegido = seleccionados.cbegin();
+    while (fuente.siguiente()) {
+      const qint64 codigo = fuente[abonado_rd::CodAbonado].toLongLong();
+      // Only the customers the record phase selected.
+      while (siguienteElegido != seleccionados.cend() && *siguienteElegido < codigo) ++siguienteElegido;
+      if (siguienteElegido == seleccionados.cend() || *siguienteElegido != codigo) continue;
+      x.progreso.avance(n, lineaCliente(fuente[abonado_rd::CodAbonado]));
+      ExtrasRD extras;
+      if (conLogin) {
+        extras.usuario = fuente[abonado_rd::Total];
+        extras.password = fuente[abonado_rd::Total + 1];
+      }
+      derechos.de(codigo, [&](Consulta& q) {
+        const double importe = q.valor(2).toDouble();
+        const QString k = q.valor(1).toString().toUpper();
+        if (k == QLatin1String("EXT")) extras.derechosExtension += importe;
+        else if (k == QLatin1String("ACC")) extras.derechosAccesos += importe;
+      });
+      bool primera = true;
+      propiedades.de(codigo, [&](Consulta& q) {
+        if (primera) extras.propiedad = q.valor(1);
+        primera = false;
+      });
+      mapearDatosRD(fuente, codigos, extras, fila);
+      rd.reemplazar(codigo, fila);
+      x.progreso.avance(++n);
+    }
+    rd.terminar();
+    fase.contar(rd.escritas(), rd.fallidas());
+    fase.confirmar();
+    clientes.tecnicos = rd.reemplazadas();
+  });
+}
+
+void ContarSinFechaAltaCambios(Contexto& ctx, ControlErrores& errores) {
+  errores.paso([&] {
+    Conexion& e = ctx.empresa();
+    const QVariant cuenta = e.valor(
+        QStringLiteral("SELECT COUNT(%1) AS Cuenta FROM %2 WHERE %3 = ? AND (%4 IS NULL OR %4 = 'Alta') AND %5 IS NULL "
+                       "AND %6 = 'S'")
+            .arg(e.citar(u("CodAbonado")), e.citar(nombres::Abonados), e.citar(u("Empresa")), e.citar(u("Condabo")),
+                 e.citar(u("FechaAlta")), e.citar(u("ActualizarWeb"))),
+        {ctx.codigoEmpresa()});
+    if (!cuenta.isNull() && cuenta.toLongLong() != 0)
+      ctx.dialogos().mensaje(QStringLiteral("Se han Traspasado %1 contratos sin fecha de alta, a los cuales se le ha "
+                                            "insertado la Fecha 01/01/1900")
+                                 .arg(cuenta.toLongLong()));
+  });
+}
+
+qint64 DesmarcarActualizarWeb(Contexto& ctx, ControlErrores& errores, const std::vector<qint64>& clientes) {
+  if (clientes.empty()) return 0;
+  qint64 desmarcados = 0;
+  errores.paso([&] {
+    Conexion& e = ctx.empresa();
+    constexpr int porSentencia = 500;
+    QStringList marcas;
+    for (int i = 0; i < porSentencia; ++i) marcas << QStringLiteral("?");
+    Sentencia s(e, QStringLiteral("UPDATE %1 SET %2 = 'N' WHERE %3 = ? AND %2 = 'S' AND %4 IN (%5)")
+                       .arg(e.citar(nombres::Abonados), e.citar(u("ActualizarWeb")), e.citar(u("Empresa")),
+                            e.citar(u("CodAbonado")), marcas.join(QLatin1Char(','))));
+    Transaccion t(e);
+    qint64 n = 0;
+    for (size_t i = 0; i < clientes.size(); i += porSentencia) {
+      QVariantList v{ctx.codigoEmpresa()};
+      // A short group repeats its last key.
+      for (size_t j = i; j < i + porSentencia; ++j) v << clientes[std::min(j, clientes.size() - 1)];
+      n += std::max(0, s.ejecutar(v));
+    }
+    t.confirmar();
+    desmarcados = n;
+  });
+  return desmarcados;
+}
+
+qint64 ClientesMarcados(Contexto& ctx) {
+  Conexion& e = ctx.empresa();
+  return e
+      .valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = 'S'")
+                 .arg(e.citar(nombres::Abonados), e.citar(u("Empresa")), e.citar(u("ActualizarWeb"))),
+             {ctx.codigoEmpresa()})
+      .toLongLong();
+}

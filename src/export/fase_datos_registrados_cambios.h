@@ -1,0 +1,39 @@
+#pragma once
+#include "common/generar_contrasena.h"
+
+#include <vector>
+
+class ControlErrores;
+class Contexto;
+struct EjecucionExportacion;
+
+// The customers of one "Datos Registrados" run of the export of changes: those selected (flagged,
+// active, in code order) and those whose web rows each phase wrote.
+struct ClientesCambios {
+  qint64 previstos = -1;            // selected before the phases (-1: not counted)
+  std::vector<qint64> sinLogin;     // selected customers without a ClientesPassword row
+  std::vector<qint64> seleccionados;
+  std::vector<qint64> registrados;  // DatosRegistrados written
+  std::vector<qint64> tecnicos;     // DatosRD written
+  // Written in both tables: these are the ones whose flag goes back to 'N'.
+  std::vector<qint64> publicados() const;
+};
+
+// Counts the selected customers and notes those without a web login (one read of the selection).
+void PrepararClientesCambios(EjecucionExportacion& x, ClientesCambios& clientes);
+// Gives every selected customer without a ClientesPassword row one: user = its code, password from
+// GenerarContrasenasUnicas. Returns the logins created.
+qint64 CrearUsuariosWeb(EjecucionExportacion& x, const ClientesCambios& clientes, const contrasenas::Azar& azar = {});
+
+// "Datos Registrados": each selected customer's DatosRegistrados rows are replaced by its record.
+void ExportarDatosRegistradosCambios(EjecucionExportacion& x, ClientesCambios& clientes);
+
+// "Datos RD": the same customers' DatosRD rows are replaced by their technical supply data.
+void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes);
+
+// Counts the company's flagged contracts in force without a start date and says so.
+void ContarSinFechaAltaCambios(Contexto& ctx, ControlErrores& errores);
+// Sets ActualizarWeb to 'N' for the given customers still flagged; returns how many.
+qint64 DesmarcarActualizarWeb(Contexto& ctx, ControlErrores& errores, const std::vector<qint64>& clientes);
+// The company's customers still flagged.
+qint64 ClientesMarcados(Contexto& ctx);
