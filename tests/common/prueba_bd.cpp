@@ -218,6 +218,7 @@ class PruebaBD : public QObject {
     fila("mysql nulo", my, "1048", "Column 'Empresa' cannot be null", C::ValorRechazado, "Empresa");
     fila("mysql sin valor por defecto", my, "1364", "Field 'Empresa' doesn't have a default value", C::ValorRechazado, "Empresa");
     fila("mysql clave repetida", my, "1062", "Duplicate entry '1-2' for key 'PRIMARY'", C::FilaRechazada);
+    fila("mysql disparador que rechaza la fila", my, "1644", "cliente 2 rechazado", C::FilaRechazada);
     fila("mysql fila demasiado grande", my, "1118", "Row size too large (> 8126)", C::FilaRechazada);
     fila("mysql tabla llena", my, "1114", "The table 'ContratosPDF' is full", C::EspacioAgotado);
     fila("mysql disco lleno", my, "1021", "Disk full (/tmp); waiting for someone to free some space...", C::EspacioAgotado);

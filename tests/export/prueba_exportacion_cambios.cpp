@@ -267,13 +267,10 @@ class PruebaExportacionCambios : public QObject {
 
     // Customer 3: the value the web refuses costs only its column.
     const QVariantMap tres = fila(w, s("DatosRegistrados"), 3);
-    QEXPECT_FAIL("", "a refused value still costs the whole row until the copy retries without the column", Continue);
     QVERIFY(!tres.isEmpty());
-    QEXPECT_FAIL("", "a refused value still costs the whole row until the copy retries without the column", Continue);
     QCOMPARE(tres.value(s("DNI")).toString(), s("123456789012345"));
-    QEXPECT_FAIL("", "a refused value still costs the whole row until the copy retries without the column", Continue);
     QCOMPARE(bandera(e, 3), s("N"));
-    QCOMPARE(r.desmarcados, bandera(e, 3) == s("N") ? qint64(2) : qint64(1));
+    QCOMPARE(r.desmarcados, qint64(2));
   }
 
   // The demo's web office is SQLite: the same run there, across groups of keys.

@@ -45,8 +45,9 @@ const Codigos codigosMySQL[] = {
     // too long, out of range, incorrect value, incorrect date, truncated, Null, no default,
     // illegal value, out of range (BIGINT), invalid character string.
     {{"1406", "1264", "1366", "1292", "1265", "1048", "1364", "1367", "1690", "1300"}, CategoriaError::ValorRechazado},
-    // duplicate key, foreign key, check constraint, row too large as a whole.
-    {{"1062", "1586", "1451", "1452", "1216", "1217", "4025", "3819", "1118"}, CategoriaError::FilaRechazada},
+    // duplicate key, foreign key, check constraint, row too large as a whole, a trigger's refusal
+    // of the row (SIGNAL without a code of its own).
+    {{"1062", "1586", "1451", "1452", "1216", "1217", "4025", "3819", "1118", "1644"}, CategoriaError::FilaRechazada},
     // table full, disk full, no space, log full.
     {{"1114", "1021", "1041", "1037", "3", "1534"}, CategoriaError::EspacioAgotado},
     {{"1290", "1836", "1792", "1036"}, CategoriaError::SoloLectura},
