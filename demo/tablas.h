@@ -32,6 +32,11 @@ std::vector<DefTabla> tablasFacturasWeb();
 std::vector<DefTabla> tablasCurvasPerfiladas();
 std::vector<DefTabla> tablasCurvasTM();
 
+// Billing period types and unpaid receipts (company); yearly consumption and the inboxes of
+// incidents and requests (web).
+std::vector<DefTabla> tablasDeudaConsumosEmpresa();
+std::vector<DefTabla> tablasDeudaConsumosWeb();
+
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();
 

@@ -1,0 +1,26 @@
+#include "export/frm_actu_facturas.h"
+
+#include "common/ui/panel_progreso.h"
+#include "common/ui/tecla_si_no.h"
+#include "export/actualizar_facturas_web.h"
+#include "export/ventanas_proceso.h"
+#include "ui_frm_actu_facturas.h"
+
+#include <QDate>
+
+FrmActuFacturas::FrmActuFacturas(Contexto& ctx, QWidget* padre)
+    : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmActuFacturas>()) {
+  ui_->setupUi(this);
+  prepararVentanaProceso(this, {ui_->Label1_0, ui_->DTPicker1_0, ui_->DTPicker1_1});
+  ui_->Panelcreando->etiquetaFase()->setText(QStringLiteral("Actualizando Facturas"));
+  ui_->DTPicker1_0->setDate(QDate::currentDate());
+  ui_->DTPicker1_1->setDate(QDate::currentDate());
+  TeclaSiNo(ui_->ComboTipo, {QStringLiteral("TxtDesde"), {{QLatin1Char('t'), 0}, {QLatin1Char('d'), 1}}, false});
+  connect(ui_->CmdOk, &QPushButton::clicked, this, &FrmActuFacturas::aceptar);
+}
+
+FrmActuFacturas::~FrmActuFacturas() = default;
+
+PanelProgreso* FrmActuFacturas::panel() const { return ui_->Panelcreando; }
+
+void FrmActuFacturas::aceptar() { ActualizarFacturasWeb(ctx_, *ui_->Panelcreando); }
