@@ -7,6 +7,7 @@
 #include "demo/tablas.h"
 #include "export/consumos_anio.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 Q_DECLARE_METATYPE(FiltroFacturas)
@@ -279,8 +280,13 @@ class PruebaConsumosAnio : public QObject {
     const ResultadoConsumos r2 = reconstruir(ent);
     QVERIFY(r2.completado);
     QCOMPARE(r2.filasNuevas, 0);
-    QCOMPARE(filaDe(w, 10), c10);
     QCOMPARE(filaDe(w, 30), c30);
+    // Customer 10's row exists now, so the clearing reaches it like any other.
+    const QVariantMap c10b = filaDe(w, 10);
+    QCOMPARE(de(c10b, QStringLiteral("AbrilP1")).toDouble(), 10.0);
+    QCOMPARE(de(c10b, QStringLiteral("MayoP1")).toDouble(), 0.0);
+    QVERIFY(!de(c10b, QStringLiteral("MayoP1")).isNull());
+    QVERIFY(de(c10b, QStringLiteral("EneroP1N")).isNull());
   }
 
   void filtro_data() {
@@ -433,9 +439,10 @@ class PruebaConsumosAnio : public QObject {
   // A column missing from last year's side: nothing is copied and nothing cleared.
   void traspasoSinColumna() {
     REQUIERE_MARIADB();
-    EntornoExportacion ent(QStringLiteral("consumos_sincol"));
+    EntornoExportacion& ent = entorno();
     Conexion& w = ent.web();
     w.ejecutar(QStringLiteral("ALTER TABLE ConsumosRD DROP COLUMN FebreroP3N"));
+    auto restaurar = qScopeGuard([&] { w.ejecutar(QStringLiteral("ALTER TABLE ConsumosRD ADD FebreroP3N DOUBLE NULL")); });
     filaWeb(w, 1, {{QStringLiteral("AnioActual"), anio}, {QStringLiteral("EneroP1"), 4.0}, {QStringLiteral("MarzoP1N"), 1.0}});
     const QVariantMap antes = filaDe(w, 1);
     ControlErrores errores(ent.dialogos);
