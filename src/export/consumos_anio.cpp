@@ -189,6 +189,23 @@ QString sqlActualizarExistentes(const Conexion& w, const QStringList& columnas, 
   return QStringLiteral("UPDATE %1 SET %2 FROM %3 AS n WHERE %1.%4 = n.%4").arg(destino, sets.join(QStringLiteral(", ")), t, codigo);
 }
 
+// MariaDB: every row's year cleared and the rebuilt customers' values set in one pass. A row
+// with no rebuilt customer keeps its login; one with keeps nothing of this year but the new values.
+QString sqlBorrarYActualizar(const Conexion& w, const QStringList& columnas, int fijas, const QStringList& borrar) {
+  const QString codigo = w.citar(QStringLiteral("CodigoCliente"));
+  QStringList sets;
+  for (int i = 1; i < fijas; ++i) {
+    const QString c = w.citar(columnas.at(i));
+    if (columnas.at(i) == QLatin1String("AnioActual")) sets << QStringLiteral("c.%1 = COALESCE(n.%1, 0)").arg(c);
+    else sets << QStringLiteral("c.%1 = CASE WHEN n.%2 IS NULL THEN c.%1 ELSE n.%1 END").arg(c, codigo);
+  }
+  const QSet<QString> escritas(columnas.begin() + fijas, columnas.end());
+  for (const QString& b : borrar)
+    sets << (escritas.contains(b) ? QStringLiteral("c.%1 = COALESCE(n.%1, 0)") : QStringLiteral("c.%1 = 0")).arg(w.citar(b));
+  return QStringLiteral("UPDATE %1 c LEFT JOIN %2 n ON c.%3 = n.%3 SET %4")
+      .arg(w.citar(nombres::ConsumosRD), w.citar(tablaNuevos), codigo, sets.join(QStringLiteral(", ")));
+}
+
 // Customers without a row get one; months no group reached stay Null, as in any new row.
 QString sqlAnadirNuevos(const Conexion& w, const QStringList& columnas) {
   QStringList cols, desde;
@@ -227,10 +244,12 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
     // web table untouched.
     const QHash<QString, int> meses = mesesPorTipo(e, empresa);
     const SeleccionGrupos s = seleccionGrupos(e, empresa, anio, filtro);
-    const qint64 total =
-        e.valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 AS x FROM %1 WHERE %2 GROUP BY %3) g").arg(s.desde, s.donde, s.agrupar),
-                s.valores)
-            .toLongLong();
+    // The bar's length: the invoices' distinct periods, without the join and the sums, which the
+    // selection itself computes once (an invoice without detail may make it a little long).
+    const qint64 total = e.valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT %1 FROM %2 r WHERE %3) g")
+                                     .arg(s.agrupar, e.citar(nombres::ReciboGrafico), s.donde),
+                                 s.valores)
+                             .toLongLong();
     Consulta grupos = e.consulta(sqlGrupos(e, s), s.valores);
     progreso.fase(tituloFase, total);
 
@@ -305,10 +324,15 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
       copia.terminar();
       fallidas = copia.fallidas();
     }
-    // This year of every row, then the rebuilt customers, in the same transaction.
-    if (!borrar.isEmpty() || columnas.contains(QStringLiteral("AnioActual")))
-      w.ejecutar(sqlBorrar(w, borrar, columnas.contains(QStringLiteral("AnioActual"))));
-    if (columnas.size() > 1) w.ejecutar(sqlActualizarExistentes(w, columnas, fijas));
+    // This year of every row cleared and the rebuilt customers written, in the same transaction;
+    // on MariaDB one pass over the table does both.
+    const bool conAnio = columnas.contains(QStringLiteral("AnioActual"));
+    if (w.motor() == Motor::MySQL) {
+      w.ejecutar(sqlBorrarYActualizar(w, columnas, fijas, borrar));
+    } else {
+      if (!borrar.isEmpty() || conAnio) w.ejecutar(sqlBorrar(w, borrar, conAnio));
+      if (columnas.size() > 1) w.ejecutar(sqlActualizarExistentes(w, columnas, fijas));
+    }
     r.filasNuevas = w.ejecutar(sqlAnadirNuevos(w, columnas));
     borrarTablaNuevos(w);
     t.confirmar();

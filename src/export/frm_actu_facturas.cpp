@@ -15,7 +15,8 @@ FrmActuFacturas::FrmActuFacturas(Contexto& ctx, QWidget* padre)
   ui_->Panelcreando->etiquetaFase()->setText(QStringLiteral("Actualizando Facturas"));
   ui_->DTPicker1_0->setDate(QDate::currentDate());
   ui_->DTPicker1_1->setDate(QDate::currentDate());
-  TeclaSiNo(ui_->ComboTipo, {QStringLiteral("TxtDesde"), {{QLatin1Char('t'), 0}, {QLatin1Char('d'), 1}}, false});
+  TeclaSiNo(ui_->ComboTipo,
+            {QStringLiteral("TxtDesde"), {{QLatin1Char('t'), QLatin1Char('T'), 0}, {QLatin1Char('d'), QLatin1Char('D'), 1}}, false});
   connect(ui_->CmdOk, &QPushButton::clicked, this, &FrmActuFacturas::aceptar);
 }
 

@@ -234,7 +234,7 @@ class PruebaConsumosAnio : public QObject {
     QCOMPARE(r.clientes, 3);
     QCOMPARE(r.filasNuevas, 2);
     QCOMPARE(p.fases, QStringList{QStringLiteral("Actualizar Consumos Año Actual")});
-    QCOMPARE(p.totales, QList<qint64>{8});
+    QCOMPARE(p.totales, QList<qint64>{9});  // the bar counts periods, the invoice without detail included
     QCOMPARE(datos_fases::contar(w, nombres::ConsumosRD), 4);
 
     const QVariantMap c10 = filaDe(w, 10);

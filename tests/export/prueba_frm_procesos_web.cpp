@@ -53,7 +53,7 @@ class PruebaFrmProcesosWeb : public QObject {
     auto* siguiente = new QLineEdit(&ventana);
     siguiente->setObjectName(s("Siguiente"));
     siguiente->move(0, 40);
-    TeclaSiNo(combo, {s("Siguiente"), {{QLatin1Char('s'), 0}, {QLatin1Char('n'), 1}}, respeta});
+    TeclaSiNo(combo, {s("Siguiente"), {{QLatin1Char('s'), QLatin1Char('S'), 0}, {QLatin1Char('n'), QLatin1Char('N'), 1}}, respeta});
     ventana.show();
     QVERIFY(QTest::qWaitForWindowExposed(&ventana));
     combo->setFocus();

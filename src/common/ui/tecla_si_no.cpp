@@ -20,7 +20,7 @@ class FiltroTeclaSiNo : public QObject {
     const QString t = k->text();
     if (t.isEmpty() || !t.at(0).isPrint()) return QObject::eventFilter(o, ev);  // navigation keys
     if (regla_.respetaBloqueo && combo_->property("Locked").toBool()) return true;
-    for (const LetraLista& l : regla_.letras)
+    for (const LetraFiltro& l : regla_.letras)
       if (t.at(0).toLower() == l.letra.toLower()) {
         combo_->setCurrentIndex(l.indice);
         break;
