@@ -23,6 +23,11 @@ void generarEmpresa(Conexion& empresa, const OpcionesGenerador& opciones);
 // and commissions, and profiled invoice curves of company 1 (tables already holding rows of the
 // company are left as they are).
 void generarDatosExportacion(Conexion& empresa, const OpcionesGenerador& opciones);
+// Receipt states, collection and unpaid entries, billing period types and the invoice notices
+// still to publish (company 1, after its invoices).
+void generarDeudaYConsumos(Conexion& empresa, const OpcionesGenerador& opciones);
+// The web office's own rows: earlier invoice notices, inbox items, last year's consumption.
+void generarDatosWeb(Conexion& web, const OpcionesGenerador& opciones);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 

@@ -44,7 +44,6 @@ void AcumularConsumoMesAnterior(int MesLectura, int MesesPeriodo, FilaConsumos& 
 
 namespace {
 const QString tituloFase = QStringLiteral("Actualizar Consumos Año Actual");
-const QString tablaNuevos = QStringLiteral("ConsumosRDNuevos");
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
@@ -148,35 +147,39 @@ QHash<QString, int> mesesPorTipo(Conexion& e, int empresa) {
   return r;
 }
 
-// The rebuilt customers go first to a session table shaped like ConsumosRD; two statements then
+// The rebuilt customers go first to a work table shaped like ConsumosRD; two statements then
 // update the rows that exist and add the missing ones. One row at a time would cost a round trip
-// per customer.
-void crearTablaNuevos(Conexion& w, const QStringList& columnas) {
+// per customer. On MariaDB it is a per-user table made before the transaction (its DDL would end
+// it), so the bulk path sees its column types and sends numbers as numbers; elsewhere a temporary
+// table inside the transaction.
+QString tablaNuevos(const Contexto& ctx) { return QStringLiteral("ConsumosRDNuevos%1").arg(ctx.CodigoUsuarioActual); }
+
+void crearTablaNuevos(Conexion& w, const QString& nuevos, const QStringList& columnas) {
   QStringList cols;
   for (const QString& c : columnas) cols << w.citar(c);
-  const QString t = w.citar(tablaNuevos), origen = w.citar(nombres::ConsumosRD), codigo = w.citar(QStringLiteral("CodigoCliente"));
+  const QString t = w.citar(nuevos), origen = w.citar(nombres::ConsumosRD), codigo = w.citar(QStringLiteral("CodigoCliente"));
   if (w.motor() == Motor::MySQL) {
-    w.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(t));
-    w.ejecutar(QStringLiteral("CREATE TEMPORARY TABLE %1 (INDEX (%2)) SELECT %3 FROM %4 WHERE 1 = 0")
+    w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+    w.ejecutar(QStringLiteral("CREATE TABLE %1 (INDEX (%2)) SELECT %3 FROM %4 WHERE 1 = 0")
                    .arg(t, codigo, cols.join(QStringLiteral(", ")), origen));
   } else {
     w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(t));
     w.ejecutar(QStringLiteral("CREATE TEMP TABLE %1 AS SELECT %2 FROM %3 WHERE 1 = 0").arg(t, cols.join(QStringLiteral(", ")), origen));
-    w.ejecutar(QStringLiteral("CREATE INDEX temp.%1 ON %2 (%3)").arg(w.citar(tablaNuevos + QStringLiteral("Codigo")), t, codigo));
+    w.ejecutar(QStringLiteral("CREATE INDEX temp.%1 ON %2 (%3)").arg(w.citar(nuevos + QStringLiteral("Codigo")), t, codigo));
   }
 }
 
-void borrarTablaNuevos(Conexion& w) {
-  const QString t = w.citar(tablaNuevos);
-  w.ejecutar(w.motor() == Motor::MySQL ? QStringLiteral("DROP TEMPORARY TABLE IF EXISTS %1").arg(t)
+void borrarTablaNuevos(Conexion& w, const QString& nuevos) {
+  const QString t = w.citar(nuevos);
+  w.ejecutar(w.motor() == Motor::MySQL ? QStringLiteral("DROP TABLE IF EXISTS %1").arg(t)
                                        : QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(t));
 }
 
 // Existing rows take login, year and months (this year was cleared just before, so a month no
 // group reached stays 0); last year's columns are not named.
 // `fijas`: how many of `columnas` come before the month columns.
-QString sqlActualizarExistentes(const Conexion& w, const QStringList& columnas, int fijas) {
-  const QString destino = w.citar(nombres::ConsumosRD), t = w.citar(tablaNuevos), codigo = w.citar(QStringLiteral("CodigoCliente"));
+QString sqlActualizarExistentes(const Conexion& w, const QString& nuevos, const QStringList& columnas, int fijas) {
+  const QString destino = w.citar(nombres::ConsumosRD), t = w.citar(nuevos), codigo = w.citar(QStringLiteral("CodigoCliente"));
   QStringList sets;
   for (int i = 1; i < columnas.size(); ++i) {
     const QString& c = columnas.at(i);
@@ -191,7 +194,8 @@ QString sqlActualizarExistentes(const Conexion& w, const QStringList& columnas, 
 
 // MariaDB: every row's year cleared and the rebuilt customers' values set in one pass. A row
 // with no rebuilt customer keeps its login; one with keeps nothing of this year but the new values.
-QString sqlBorrarYActualizar(const Conexion& w, const QStringList& columnas, int fijas, const QStringList& borrar) {
+QString sqlBorrarYActualizar(const Conexion& w, const QString& nuevos, const QStringList& columnas, int fijas,
+                             const QStringList& borrar) {
   const QString codigo = w.citar(QStringLiteral("CodigoCliente"));
   QStringList sets;
   for (int i = 1; i < fijas; ++i) {
@@ -203,11 +207,11 @@ QString sqlBorrarYActualizar(const Conexion& w, const QStringList& columnas, int
   for (const QString& b : borrar)
     sets << (escritas.contains(b) ? QStringLiteral("c.%1 = COALESCE(n.%1, 0)") : QStringLiteral("c.%1 = 0")).arg(w.citar(b));
   return QStringLiteral("UPDATE %1 c LEFT JOIN %2 n ON c.%3 = n.%3 SET %4")
-      .arg(w.citar(nombres::ConsumosRD), w.citar(tablaNuevos), codigo, sets.join(QStringLiteral(", ")));
+      .arg(w.citar(nombres::ConsumosRD), w.citar(nuevos), codigo, sets.join(QStringLiteral(", ")));
 }
 
 // Customers without a row get one; months no group reached stay Null, as in any new row.
-QString sqlAnadirNuevos(const Conexion& w, const QStringList& columnas) {
+QString sqlAnadirNuevos(const Conexion& w, const QString& nuevos, const QStringList& columnas) {
   QStringList cols, desde;
   for (const QString& c : columnas) {
     cols << w.citar(c);
@@ -215,7 +219,7 @@ QString sqlAnadirNuevos(const Conexion& w, const QStringList& columnas) {
   }
   const QString destino = w.citar(nombres::ConsumosRD), codigo = w.citar(QStringLiteral("CodigoCliente"));
   return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 n WHERE NOT EXISTS (SELECT 1 FROM %1 c WHERE c.%5 = n.%5)")
-      .arg(destino, cols.join(QStringLiteral(", ")), desde.join(QStringLiteral(", ")), w.citar(tablaNuevos), codigo);
+      .arg(destino, cols.join(QStringLiteral(", ")), desde.join(QStringLiteral(", ")), w.citar(nuevos), codigo);
 }
 
 // The empty text, not Null, when there is no login: a null QString would be bound as Null.
@@ -239,6 +243,7 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
   Conexion& e = ctx.empresa();
   Conexion& w = ctx.web();
   const int empresa = ctx.codigoEmpresa();
+  const QString nuevos = tablaNuevos(ctx);
   try {
     // Everything that reads the company comes first: a selection that cannot be opened leaves the
     // web table untouched.
@@ -280,11 +285,12 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
         }
       }
 
+    if (w.motor() == Motor::MySQL) crearTablaNuevos(w, nuevos, columnas);
     Transaccion t(w);
-    crearTablaNuevos(w, columnas);
+    if (w.motor() != Motor::MySQL) crearTablaNuevos(w, nuevos, columnas);
     qint64 fallidas = 0;
     {
-      CopiaTablaWeb copia(w, tablaNuevos, columnas, errores);
+      CopiaTablaWeb copia(w, nuevos, columnas, errores);
       std::vector<QVariant> valores(size_t(columnas.size()));
       FilaConsumos fila;
       QVariant cliente;
@@ -328,22 +334,23 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
     // on MariaDB one pass over the table does both.
     const bool conAnio = columnas.contains(QStringLiteral("AnioActual"));
     if (w.motor() == Motor::MySQL) {
-      w.ejecutar(sqlBorrarYActualizar(w, columnas, fijas, borrar));
+      w.ejecutar(sqlBorrarYActualizar(w, nuevos, columnas, fijas, borrar));
     } else {
       if (!borrar.isEmpty() || conAnio) w.ejecutar(sqlBorrar(w, borrar, conAnio));
-      if (columnas.size() > 1) w.ejecutar(sqlActualizarExistentes(w, columnas, fijas));
+      if (columnas.size() > 1) w.ejecutar(sqlActualizarExistentes(w, nuevos, columnas, fijas));
     }
-    r.filasNuevas = w.ejecutar(sqlAnadirNuevos(w, columnas));
-    borrarTablaNuevos(w);
+    r.filasNuevas = w.ejecutar(sqlAnadirNuevos(w, nuevos, columnas));
+    if (w.motor() != Motor::MySQL) borrarTablaNuevos(w, nuevos);
     t.confirmar();
+    if (w.motor() == Motor::MySQL) borrarTablaNuevos(w, nuevos);
     r.filasFallidas = fallidas;
     r.clientes -= fallidas;
     r.completado = true;
   } catch (const std::exception& ex) {
     errores.informar(ex);
-    // The session table outlives a rollback on MariaDB.
+    // The work table outlives a rollback on MariaDB.
     try {
-      borrarTablaNuevos(w);
+      borrarTablaNuevos(w, nuevos);
     } catch (const std::exception&) {
     }
   }
