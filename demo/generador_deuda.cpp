@@ -74,19 +74,24 @@ void generarDeudaYConsumos(Conexion& c, const OpcionesGenerador& o) {
       imp.ejecutar({emp, f.at(0), f.at(1), 1, estados[i++ % 5], dia, double(r.bounded(300, 1200)) / 100.0});
     }
   }
-  // PDF invoices carry what the notices publish; two in three are still to be published.
-  const QString pdf = c.citar(nombres::FacturasPDFClientes);
-  auto deRecibo = [&](const char* columna) {
-    return QStringLiteral("(SELECT MAX(g.%1) FROM %2 g WHERE g.%3 = %4.%5 AND g.%6 = %4.%7)")
-        .arg(q(columna), c.citar(nombres::ReciboGrafico), q("Empresa"), pdf, q("empresa"), q("NumFactura"), q("factura"));
-  };
-  c.ejecutar(QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5, %6 = %7, %8 = %9, %10 = %11, %12 = 'T', %13 = 'M', "
-                            "%14 = CASE WHEN %15 % 3 = 0 THEN 'S' ELSE NULL END WHERE %16 = ? AND %2 IS NULL")
-                 .arg(pdf, q("Cliente"), deRecibo("CodAbonado"), q("FechaFactura"), deRecibo("Fecha"), q("Importe"),
-                      deRecibo("Importe"), q("Año"), deRecibo("AñoLectura"))
-                 .arg(q("Periodo"), deRecibo("Periodo"), q("TipoFactura"), q("TipoPeriodo"), q("TraspasoWeb"), q("factura"),
-                      q("empresa")),
-             {emp});
+  // PDF invoices carry what the notices publish; two in three are still to be published. Walked by
+  // the printed invoices, each PDF row found by its key.
+  std::vector<QVariantList> impresas;
+  {
+    Consulta g = c.consulta(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 = ?")
+                                .arg(q("NumFactura"), q("CodAbonado"), q("Fecha"), q("Importe"), q("AñoLectura"), q("Periodo"),
+                                     c.citar(nombres::ReciboGrafico), q("Empresa")),
+                            {emp});
+    while (g.siguiente()) impresas.push_back({g.valor(0), g.valor(1), g.valor(2), g.valor(3), g.valor(4), g.valor(5)});
+  }
+  Sentencia pdf(c, QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ?, %7 = 'T', %8 = 'M', %9 = ? "
+                                  "WHERE %10 = ? AND %11 = ? AND %2 IS NULL")
+                       .arg(c.citar(nombres::FacturasPDFClientes), q("Cliente"), q("FechaFactura"), q("Importe"), q("Año"),
+                            q("Periodo"), q("TipoFactura"), q("TipoPeriodo"), q("TraspasoWeb"))
+                       .arg(q("empresa"), q("factura")));
+  for (const QVariantList& f : impresas)
+    pdf.ejecutar({f.at(1), f.at(2), f.at(3), f.at(4), f.at(5),
+                  f.at(0).toInt() % 3 == 0 ? QVariant(u("S")) : QVariant(QMetaType::fromType<QString>()), emp, f.at(0)});
   t.confirmar();
 }
 

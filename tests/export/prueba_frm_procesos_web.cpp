@@ -127,7 +127,11 @@ class PruebaFrmProcesosWeb : public QObject {
     QTest::keyClick(combo, 'x');
     QCOMPARE(combo->currentIndex(), 0);
     QCOMPARE(w->findChild<QDateEdit*>(s("DTPicker1(1)"))->date(), QDate::currentDate());
-    QVERIFY(w->findChild<QLineEdit*>(s("TxtDesde"))->text().isEmpty());
+    auto* desde = w->findChild<QLineEdit*>(s("TxtDesde"));
+    QVERIFY(desde->text().isEmpty());
+    // The hidden boxes keep the date-box key rule.
+    QTest::keyClicks(desde, s("1a/0b2/2025"));
+    QCOMPARE(desde->text(), s("1/02/2025"));
   }
 
   // The year box: this year at first, digits only, Enter to Ok; a missing year sends the focus back.
