@@ -229,6 +229,7 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
   // The export window proposes the current year: that is the year the company has invoiced.
   generarFacturas(c, o, QDate::currentDate().year());
   generarDatosExportacion(c, o);
+  generarDeudaYConsumos(c, o);
 }
 
 }  // namespace demo

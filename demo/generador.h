@@ -27,6 +27,11 @@ void generarDatosExportacion(Conexion& empresa, const OpcionesGenerador& opcione
 // without a web login), high- and low-voltage flags and powers, connection-rights payments ("EXT",
 // "ACC", some without amount, some twins) and a meter per customer.
 void generarDatosCambios(Conexion& empresa, const OpcionesGenerador& opciones);
+// Receipt states, collection and unpaid entries, billing period types and the invoice notices
+// still to publish (company 1, after its invoices).
+void generarDeudaYConsumos(Conexion& empresa, const OpcionesGenerador& opciones);
+// The web office's own rows: earlier invoice notices, inbox items, last year's consumption.
+void generarDatosWeb(Conexion& web, const OpcionesGenerador& opciones);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
           QFile::remove(temporalWeb);
           web = abrirNueva(temporalWeb);
           demo::crearTablas(*web, demo::tablasWeb());
+          demo::generarDatosWeb(*web, o);
         } else {
           web = abrirNueva(rutaWeb);
         }

@@ -36,6 +36,10 @@ std::vector<DefTabla> tablasCurvasTM();
 // written by the export of changes.
 std::vector<DefTabla> tablasCambiosEmpresa();
 std::vector<DefTabla> tablasCambiosWeb();
+// Billing period types and unpaid receipts (company); yearly consumption and the inboxes of
+// incidents and requests (web).
+std::vector<DefTabla> tablasDeudaConsumosEmpresa();
+std::vector<DefTabla> tablasDeudaConsumosWeb();
 
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();

@@ -1,0 +1,37 @@
+#include "common/ui/tecla_si_no.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace {
+class FiltroTeclaSiNo : public QObject {
+ public:
+  FiltroTeclaSiNo(QComboBox* combo, ReglaTeclaSiNo regla) : QObject(combo), combo_(combo), regla_(std::move(regla)) {}
+
+  bool eventFilter(QObject* o, QEvent* ev) override {
+    if (ev->type() != QEvent::KeyPress) return QObject::eventFilter(o, ev);
+    auto* k = static_cast<QKeyEvent*>(ev);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      if (!regla_.destinoIntro.isEmpty())
+        if (auto* w = combo_->window()->findChild<QWidget*>(regla_.destinoIntro)) w->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+    const QString t = k->text();
+    if (t.isEmpty() || !t.at(0).isPrint()) return QObject::eventFilter(o, ev);  // navigation keys
+    if (regla_.respetaBloqueo && combo_->property("Locked").toBool()) return true;
+    for (const LetraFiltro& l : regla_.letras)
+      if (t.at(0).toLower() == l.letra.toLower()) {
+        combo_->setCurrentIndex(l.indice);
+        break;
+      }
+    return true;
+  }
+
+ private:
+  QComboBox* combo_;
+  ReglaTeclaSiNo regla_;
+};
+}  // namespace
+
+void TeclaSiNo(QComboBox* combo, const ReglaTeclaSiNo& regla) { combo->installEventFilter(new FiltroTeclaSiNo(combo, regla)); }

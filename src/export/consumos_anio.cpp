@@ -1,0 +1,397 @@
+#include "export/consumos_anio.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
+#include "common/dialogos.h"
+#include "common/ui/progreso.h"
+#include "export/copia_tabla_web.h"
+#include "export/fuente_empresa.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+
+namespace rd = tablas::consumos_rd;
+
+int mesDeConsumo(int mesLectura, int mesesPeriodo) {
+  if (mesesPeriodo == 1) return mesLectura >= 1 && mesLectura <= 12 ? mesLectura : 0;
+  return mesLectura >= 1 && mesLectura <= 6 ? 2 * mesLectura : 0;
+}
+
+namespace {
+void acumular(QVariant& columna, double consumo) {
+  columna = columna.isNull() ? QVariant(consumo) : QVariant(columna.toDouble() + consumo);
+}
+}  // namespace
+
+void AcumularConsumoMes(int MesLectura, int MesesPeriodo, FilaConsumos& fila, const ConsumosPeriodo& consumos) {
+  const int mes = mesDeConsumo(MesLectura, MesesPeriodo);
+  if (mes == 0) return;
+  for (int p = 1; p <= rd::periodosAcumulados; ++p) acumular(fila.actual(mes, p), consumos[size_t(p - 1)]);
+}
+
+void AcumularConsumoMesAnterior(int MesLectura, int MesesPeriodo, FilaConsumos& fila, const ConsumosPeriodo& consumos,
+                                qint16 BorrarMes1, qint16 BorrarMes2) {
+  const int mes = mesDeConsumo(MesLectura, MesesPeriodo);
+  if (mes == 0) return;
+  // Only True in both (-1, as the flags were declared) clears the month first.
+  if (BorrarMes1 == -1 && BorrarMes2 == -1)
+    for (int p = 1; p <= rd::periodosAcumulados; ++p) fila.anterior(mes, p) = 0;
+  for (int p = 1; p <= rd::periodosAcumulados; ++p) acumular(fila.anterior(mes, p), consumos[size_t(p - 1)]);
+}
+
+namespace {
+const QString tituloFase = QStringLiteral("Actualizar Consumos Año Actual");
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// "UPDATE ConsumosRD SET AnioActual = 0, EneroP1 = 0, …" over the given columns.
+QString sqlBorrar(const Conexion& w, const QStringList& columnasMes, bool conAnio) {
+  QStringList sets;
+  if (conAnio) sets << w.citar(QStringLiteral("AnioActual")) + QStringLiteral(" = 0");
+  for (const QString& c : columnasMes) sets << w.citar(c) + QStringLiteral(" = 0");
+  return QStringLiteral("UPDATE %1 SET %2").arg(w.citar(nombres::ConsumosRD), sets.join(QStringLiteral(", ")));
+}
+}  // namespace
+
+void BorrarConsumosAnioActual(Conexion& web) { web.ejecutar(sqlBorrar(web, rd::columnasAnio(false), true)); }
+
+void PasarAnioActualAAnterior(Conexion& web) {
+  // One statement, so every row's copy is taken from the same state of the table.
+  QStringList sets{web.citar(QStringLiteral("AnioAnterior")) + QStringLiteral(" = ") + web.citar(QStringLiteral("AnioActual"))};
+  for (int m = 1; m <= rd::meses; ++m)
+    for (int p = 1; p <= rd::periodos; ++p)
+      sets << web.citar(rd::columna(m, p, true)) + QStringLiteral(" = ") + web.citar(rd::columna(m, p, false));
+  web.ejecutar(QStringLiteral("UPDATE %1 SET %2").arg(web.citar(nombres::ConsumosRD), sets.join(QStringLiteral(", "))));
+}
+
+namespace {
+
+// The year's invoices of the company with their access-tariff detail, grouped by customer, period
+// type and period, in customer order, with the customer's web login. Every value bound.
+struct SeleccionGrupos {
+  QString desde;
+  QString donde;
+  QString agrupar;
+  QVariantList valores;
+};
+
+SeleccionGrupos seleccionGrupos(const Conexion& e, int empresa, int anio, FiltroFacturas filtro) {
+  auto q = [&](const char* alias, const char* c) { return QString::fromLatin1(alias) + QLatin1Char('.') + e.citar(u(c)); };
+  SeleccionGrupos s;
+  s.desde = QStringLiteral("%1 r INNER JOIN %2 f ON %3 = %4 AND %5 = %6 AND %7 = %8 AND %9 = %10 AND %11 = %12 "
+                           "LEFT JOIN %13 cp ON %14 = %3 AND %15 = %9")
+                .arg(e.citar(nombres::ReciboGrafico), e.citar(nombres::FacturaPeaje), q("r", "Empresa"), q("f", "empresa"),
+                     q("r", "AñoLectura"), q("f", "Año"), q("r", "BimLectura"), q("f", "Mes"), q("r", "CodAbonado"))
+                .arg(q("f", "CodAbonado"), q("r", "NumFactura"), q("f", "NumFactura"), e.citar(nombres::ClientesPassword),
+                     q("cp", "Empresa"), q("cp", "Cliente"));
+  s.donde = QStringLiteral("%1 = ? AND %2 = ?").arg(q("r", "Empresa"), q("r", "AñoLectura"));
+  s.valores = {empresa, anio};
+  switch (filtro) {
+    case FiltroFacturas::Todas: break;
+    case FiltroFacturas::Cartera:
+      s.donde += QStringLiteral(" AND %1 IN (SELECT %2 FROM %3 WHERE %4 = ?)")
+                     .arg(q("r", "NumFactura"), e.citar(QStringLiteral("numero_recibo")), e.citar(nombres::Recibo),
+                          e.citar(QStringLiteral("codigo_Empresa")));
+      s.valores << empresa;
+      break;
+    case FiltroFacturas::Pdf:
+      s.donde += QStringLiteral(" AND %1 IN (SELECT %2 FROM %3 WHERE %4 = ? AND %5 <> '')")
+                     .arg(q("r", "NumFactura"), e.citar(QStringLiteral("factura")), e.citar(nombres::FacturasPDFClientes),
+                          e.citar(QStringLiteral("empresa")),
+                          e.dialecto().siNulo(e.citar(QStringLiteral("nombrepdf")), QStringLiteral("''")));
+      s.valores << empresa;
+      break;
+  }
+  s.agrupar = QStringLiteral("%1, %2, %3").arg(q("r", "CodAbonado"), q("r", "TipoPeriodo"), q("r", "BimLectura"));
+  return s;
+}
+
+QString sqlGrupos(const Conexion& e, const SeleccionGrupos& s) {
+  QStringList cols{QStringLiteral("r.") + e.citar(QStringLiteral("CodAbonado")),
+                   QStringLiteral("r.") + e.citar(QStringLiteral("TipoPeriodo")),
+                   QStringLiteral("r.") + e.citar(QStringLiteral("BimLectura"))};
+  for (int p = 1; p <= rd::periodosAcumulados; ++p)
+    cols << QStringLiteral("SUM(%1) AS %2")
+                .arg(e.dialecto().siNulo(QStringLiteral("f.") + e.citar(QStringLiteral("TotConsumoP%1").arg(p)),
+                                         QStringLiteral("0")),
+                     e.citar(QStringLiteral("Consumo%1").arg(p)));
+  // The login is one row per company and customer: MAX only carries it through the grouping.
+  cols << QStringLiteral("MAX(cp.%1) AS %1").arg(e.citar(QStringLiteral("Usuario")))
+       << QStringLiteral("MAX(cp.%1) AS %1").arg(e.citar(QStringLiteral("Password")));
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 ORDER BY r.%5")
+      .arg(cols.join(QStringLiteral(", ")), s.desde, s.donde, s.agrupar, e.citar(QStringLiteral("CodAbonado")));
+}
+
+// Billing period types that cover two months. The first row of a type decides, as the lookup did;
+// types compare without case or trailing blanks, as the company database compares them.
+QString claveTipo(const QVariant& tipo) {
+  QString t = tipo.toString();
+  while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+  return t.toLower();
+}
+
+QHash<QString, int> mesesPorTipo(Conexion& e, int empresa) {
+  QHash<QString, int> r;
+  Consulta c = e.consulta(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                              .arg(e.citar(QStringLiteral("Tipo")), e.citar(QStringLiteral("Meses")),
+                                   e.citar(nombres::Periodos), e.citar(QStringLiteral("empresa"))),
+                          {empresa});
+  while (c.siguiente()) {
+    const QString k = claveTipo(c.valor(0));
+    if (!c.valor(0).isNull() && !r.contains(k)) r.insert(k, !c.valor(1).isNull() && c.valor(1).toInt() == 2 ? 2 : 1);
+  }
+  if (c.qt().lastError().isValid()) throw ErrorBD::desde(e.motor(), c.qt().lastError());
+  return r;
+}
+
+// The rebuilt customers go first to a work table shaped like ConsumosRD; two statements then
+// update the rows that exist and add the missing ones. One row at a time would cost a round trip
+// per customer. On MariaDB it is a per-user table made before the transaction (its DDL would end
+// it), so the bulk path sees its column types and sends numbers as numbers; elsewhere a temporary
+// table inside the transaction.
+QString tablaNuevos(const Contexto& ctx) { return QStringLiteral("ConsumosRDNuevos%1").arg(ctx.CodigoUsuarioActual); }
+
+void crearTablaNuevos(Conexion& w, const QString& nuevos, const QStringList& columnas) {
+  QStringList cols;
+  for (const QString& c : columnas) cols << w.citar(c);
+  const QString t = w.citar(nuevos), origen = w.citar(nombres::ConsumosRD), codigo = w.citar(QStringLiteral("CodigoCliente"));
+  if (w.motor() == Motor::MySQL) {
+    w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+    w.ejecutar(QStringLiteral("CREATE TABLE %1 (INDEX (%2)) SELECT %3 FROM %4 WHERE 1 = 0")
+                   .arg(t, codigo, cols.join(QStringLiteral(", ")), origen));
+  } else {
+    w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(t));
+    w.ejecutar(QStringLiteral("CREATE TEMP TABLE %1 AS SELECT %2 FROM %3 WHERE 1 = 0").arg(t, cols.join(QStringLiteral(", ")), origen));
+    w.ejecutar(QStringLiteral("CREATE INDEX temp.%1 ON %2 (%3)").arg(w.citar(nuevos + QStringLiteral("Codigo")), t, codigo));
+  }
+}
+
+void borrarTablaNuevos(Conexion& w, const QString& nuevos) {
+  const QString t = w.citar(nuevos);
+  w.ejecutar(w.motor() == Motor::MySQL ? QStringLiteral("DROP TABLE IF EXISTS %1").arg(t)
+                                       : QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(t));
+}
+
+// Existing rows take login, year and months (this year was cleared just before, so a month no
+// group reached stays 0); last year's columns are not named.
+// `fijas`: how many of `columnas` come before the month columns.
+QString sqlActualizarExistentes(const Conexion& w, const QString& nuevos, const QStringList& columnas, int fijas) {
+  const QString destino = w.citar(nombres::ConsumosRD), t = w.citar(nuevos), codigo = w.citar(QStringLiteral("CodigoCliente"));
+  QStringList sets;
+  for (int i = 1; i < columnas.size(); ++i) {
+    const QString& c = columnas.at(i);
+    const bool mesColumna = i >= fijas;
+    const QString valor = mesColumna ? QStringLiteral("COALESCE(n.%1, 0)").arg(w.citar(c)) : QStringLiteral("n.") + w.citar(c);
+    sets << (w.motor() == Motor::MySQL ? QStringLiteral("c.") : QString()) + w.citar(c) + QStringLiteral(" = ") + valor;
+  }
+  if (w.motor() == Motor::MySQL)
+    return QStringLiteral("UPDATE %1 c INNER JOIN %2 n ON c.%3 = n.%3 SET %4").arg(destino, t, codigo, sets.join(QStringLiteral(", ")));
+  return QStringLiteral("UPDATE %1 SET %2 FROM %3 AS n WHERE %1.%4 = n.%4").arg(destino, sets.join(QStringLiteral(", ")), t, codigo);
+}
+
+// MariaDB: every row's year cleared and the rebuilt customers' values set in one pass. A row
+// with no rebuilt customer keeps its login; one with keeps nothing of this year but the new values.
+QString sqlBorrarYActualizar(const Conexion& w, const QString& nuevos, const QStringList& columnas, int fijas,
+                             const QStringList& borrar) {
+  const QString codigo = w.citar(QStringLiteral("CodigoCliente"));
+  QStringList sets;
+  for (int i = 1; i < fijas; ++i) {
+    const QString c = w.citar(columnas.at(i));
+    if (columnas.at(i) == QLatin1String("AnioActual")) sets << QStringLiteral("c.%1 = COALESCE(n.%1, 0)").arg(c);
+    else sets << QStringLiteral("c.%1 = CASE WHEN n.%2 IS NULL THEN c.%1 ELSE n.%1 END").arg(c, codigo);
+  }
+  const QSet<QString> escritas(columnas.begin() + fijas, columnas.end());
+  for (const QString& b : borrar)
+    sets << (escritas.contains(b) ? QStringLiteral("c.%1 = COALESCE(n.%1, 0)") : QStringLiteral("c.%1 = 0")).arg(w.citar(b));
+  return QStringLiteral("UPDATE %1 c LEFT JOIN %2 n ON c.%3 = n.%3 SET %4")
+      .arg(w.citar(nombres::ConsumosRD), w.citar(nuevos), codigo, sets.join(QStringLiteral(", ")));
+}
+
+// Customers without a row get one; months no group reached stay Null, as in any new row.
+QString sqlAnadirNuevos(const Conexion& w, const QString& nuevos, const QStringList& columnas) {
+  QStringList cols, desde;
+  for (const QString& c : columnas) {
+    cols << w.citar(c);
+    desde << QStringLiteral("n.") + w.citar(c);
+  }
+  const QString destino = w.citar(nombres::ConsumosRD), codigo = w.citar(QStringLiteral("CodigoCliente"));
+  return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 n WHERE NOT EXISTS (SELECT 1 FROM %1 c WHERE c.%5 = n.%5)")
+      .arg(destino, cols.join(QStringLiteral(", ")), desde.join(QStringLiteral(", ")), w.citar(nuevos), codigo);
+}
+
+// The empty text, not Null, when there is no login: a null QString would be bound as Null.
+QString textoOVacio(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
+
+void informarFalta(ControlErrores& errores, const QString& columna) {
+  errores.informar(ErrorBD(CategoriaError::Otra, QStringLiteral("La tabla web «%1» no tiene la columna «%2»; no se ha escrito.")
+                                                     .arg(nombres::ConsumosRD, columna)));
+}
+
+}  // namespace
+
+ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas filtro, Progreso& progreso,
+                                               ControlErrores& errores, int anio) {
+  ResultadoConsumos r;
+  if (!ctx.dialogos().preguntaSiNo(QStringLiteral("¿Desea Exportar Consumos Año Actual ?"))) {
+    r.cancelado = true;
+    return r;
+  }
+  if (anio == 0) anio = QDate::currentDate().year();
+  Conexion& e = ctx.empresa();
+  Conexion& w = ctx.web();
+  const int empresa = ctx.codigoEmpresa();
+  const QString nuevos = tablaNuevos(ctx);
+  try {
+    // Everything that reads the company comes first: a selection that cannot be opened leaves the
+    // web table untouched.
+    const QHash<QString, int> meses = mesesPorTipo(e, empresa);
+    const SeleccionGrupos s = seleccionGrupos(e, empresa, anio, filtro);
+    // The bar's length: the invoices' distinct periods, without the join and the sums, which the
+    // selection itself computes once (an invoice without detail may make it a little long).
+    const qint64 total = e.valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT %1 FROM %2 r WHERE %3) g")
+                                     .arg(s.agrupar, e.citar(nombres::ReciboGrafico), s.donde),
+                                 s.valores)
+                             .toLongLong();
+    Consulta grupos = e.consulta(sqlGrupos(e, s), s.valores);
+    progreso.fase(tituloFase, total);
+
+    // The columns this rebuild writes, of those the web table has; a missing one costs itself.
+    const QSet<QString> existentes = columnasTabla(w, nombres::ConsumosRD);
+    QStringList columnas;
+    std::vector<std::pair<int, int>> mesPeriodo;  // of each month column in `columnas`
+    for (const char* c : {"CodigoCliente", "Usuario", "Password", "AnioActual"}) {
+      if (existentes.contains(u(c).toLower())) columnas << u(c);
+      else if (qstrcmp(c, "CodigoCliente") == 0)
+        throw ErrorBD(CategoriaError::Otra,
+                      QStringLiteral("La tabla web «%1» no tiene la columna «CodigoCliente».").arg(nombres::ConsumosRD));
+      else informarFalta(errores, u(c));
+    }
+    const int fijas = int(columnas.size());
+    QStringList borrar;
+    for (int m = 1; m <= rd::meses; ++m)
+      for (int p = 1; p <= rd::periodos; ++p) {
+        const QString c = rd::columna(m, p);
+        if (!existentes.contains(c.toLower())) {
+          informarFalta(errores, c);
+          continue;
+        }
+        borrar << c;
+        if (p <= rd::periodosAcumulados) {
+          columnas << c;
+          mesPeriodo.emplace_back(m, p);
+        }
+      }
+
+    if (w.motor() == Motor::MySQL) crearTablaNuevos(w, nuevos, columnas);
+    Transaccion t(w);
+    if (w.motor() != Motor::MySQL) crearTablaNuevos(w, nuevos, columnas);
+    qint64 fallidas = 0;
+    {
+      CopiaTablaWeb copia(w, nuevos, columnas, errores);
+      std::vector<QVariant> valores(size_t(columnas.size()));
+      FilaConsumos fila;
+      QVariant cliente;
+      auto escribir = [&] {
+        for (size_t k = 0; k < mesPeriodo.size(); ++k)
+          valores[size_t(fijas) + k] = fila.actual(mesPeriodo[k].first, mesPeriodo[k].second);
+        copia.anadir(valores.data());
+        ++r.clientes;
+      };
+      while (grupos.siguiente()) {
+        const QVariant codigo = grupos.valor(0);
+        if (r.grupos == 0 || codigo != cliente) {
+          if (r.grupos > 0) escribir();
+          cliente = codigo;
+          fila.vaciar();
+          int k = 0;
+          for (const QString& c : columnas.mid(0, fijas)) {
+            QVariant v;
+            if (c == QLatin1String("CodigoCliente")) v = codigo;
+            else if (c == QLatin1String("Usuario")) v = textoOVacio(grupos.valor(9));
+            else if (c == QLatin1String("Password")) v = textoOVacio(grupos.valor(10)).left(15);
+            else v = anio;
+            valores[size_t(k++)] = v;
+          }
+        }
+        const QVariant tipo = grupos.valor(1);
+        const int mesesPeriodo = tipo.isNull() ? 1 : meses.value(claveTipo(tipo), 1);
+        ConsumosPeriodo consumos{};
+        for (int p = 0; p < rd::periodosAcumulados; ++p)
+          if (!grupos.valor(3 + p).isNull()) consumos[size_t(p)] = grupos.valor(3 + p).toDouble();
+        AcumularConsumoMes(grupos.valor(2).toInt(), mesesPeriodo, fila, consumos);
+        progreso.avance(++r.grupos);
+      }
+      // A read that fails part way must not look like the end of the year's invoices.
+      if (grupos.qt().lastError().isValid()) throw ErrorBD::desde(e.motor(), grupos.qt().lastError());
+      if (r.grupos > 0) escribir();
+      copia.terminar();
+      fallidas = copia.fallidas();
+    }
+    // This year of every row cleared and the rebuilt customers written, in the same transaction;
+    // on MariaDB one pass over the table does both.
+    const bool conAnio = columnas.contains(QStringLiteral("AnioActual"));
+    if (w.motor() == Motor::MySQL) {
+      w.ejecutar(sqlBorrarYActualizar(w, nuevos, columnas, fijas, borrar));
+    } else {
+      if (!borrar.isEmpty() || conAnio) w.ejecutar(sqlBorrar(w, borrar, conAnio));
+      if (columnas.size() > 1) w.ejecutar(sqlActualizarExistentes(w, nuevos, columnas, fijas));
+    }
+    r.filasNuevas = w.ejecutar(sqlAnadirNuevos(w, nuevos, columnas));
+    if (w.motor() != Motor::MySQL) borrarTablaNuevos(w, nuevos);
+    t.confirmar();
+    if (w.motor() == Motor::MySQL) borrarTablaNuevos(w, nuevos);
+    r.filasFallidas = fallidas;
+    r.clientes -= fallidas;
+    r.completado = true;
+  } catch (const std::exception& ex) {
+    errores.informar(ex);
+    // The work table outlives a rollback on MariaDB.
+    try {
+      borrarTablaNuevos(w, nuevos);
+    } catch (const std::exception&) {
+    }
+  }
+  return r;
+}
+
+ResultadoConsumos TraspasarConsumosAnioAnterior(Contexto& ctx, ControlErrores& errores) {
+  ResultadoConsumos r;
+  Dialogos& d = ctx.dialogos();
+  if (!d.preguntaSiNo(QStringLiteral("¿Desea actualizar Año Anterior con Año Actual?"))) {
+    r.cancelado = true;
+    return r;
+  }
+  Conexion& w = ctx.web();
+  try {
+    // Rolled over and not rebuilt since: a second roll-over would turn last year into zeros.
+    const QString anio = w.citar(QStringLiteral("AnioActual"));
+    Consulta c = w.consulta(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN %1 IS NULL OR %1 <> 0 THEN 1 ELSE 0 END) FROM %2")
+                                .arg(anio, w.citar(nombres::ConsumosRD)));
+    if (c.siguiente() && c.valor(0).toLongLong() > 0 && c.valor(1).toLongLong() == 0 &&
+        !d.preguntaSiNo(QStringLiteral("Los consumos del Año Actual ya están a cero: el año ya se traspasó y no se ha "
+                                       "vuelto a actualizar. Si continúa, el Año Anterior quedará también a cero.\n"
+                                       "¿Desea continuar?"))) {
+      r.cancelado = true;
+      return r;
+    }
+  } catch (const std::exception& ex) {
+    errores.informar(ex);
+    return r;
+  }
+  d.cursorEspera(true);
+  try {
+    // The copy first and the clearing only once every copy is in: one unit.
+    Transaccion t(w);
+    PasarAnioActualAAnterior(w);
+    BorrarConsumosAnioActual(w);
+    t.confirmar();
+    r.completado = true;
+  } catch (const std::exception& ex) {
+    errores.informar(ex);
+  }
+  d.cursorEspera(false);
+  return r;
+}

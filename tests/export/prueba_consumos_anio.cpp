@@ -1,0 +1,460 @@
+// The yearly consumption history: the month rule, the accumulation into one row, the current-year
+// rebuild and the year roll-over, against a SQLite company and a MariaDB (or SQLite) web office.
+#include "common/control_errores.h"
+#include "common/db/nombres_tablas.h"
+#include "datos_fases.h"
+#include "datos_prueba.h"
+#include "demo/tablas.h"
+#include "export/consumos_anio.h"
+
+#include <QScopeGuard>
+#include <QTest>
+
+Q_DECLARE_METATYPE(FiltroFacturas)
+
+namespace {
+namespace rd = tablas::consumos_rd;
+const QVariant nulo;
+const int anio = 2025;
+
+QDateTime dt(int a, int m, int d) { return QDateTime(QDate(a, m, d), QTime(10, 0)); }
+
+// One invoice of customer `cliente` for reading period `bim` of `anio`, type `tipo`, with its
+// access-tariff consumptions P1..P3.
+void factura(Conexion& e, int numero, int cliente, int bim, const QVariant& tipo, double p1, const QVariant& p2 = 0.0,
+             double p3 = 0.0, int anioLectura = anio, int empresa = 1) {
+  datos_fases::factura(e, numero, dt(anioLectura, 3, 1), QStringLiteral("A"),
+                       {{QStringLiteral("CodAbonado"), cliente}, {QStringLiteral("BimLectura"), bim},
+                        {QStringLiteral("AñoLectura"), anioLectura}, {QStringLiteral("TipoPeriodo"), tipo}},
+                       {{QStringLiteral("TotConsumoP1"), p1}, {QStringLiteral("TotConsumoP2"), p2}, {QStringLiteral("TotConsumoP3"), p3}},
+                       empresa);
+}
+
+void periodo(Conexion& e, int empresa, const QString& tipo, int meses) {
+  demo::insertar(e, nombres::Periodos, {QStringLiteral("empresa"), QStringLiteral("Tipo"), QStringLiteral("Meses")},
+                 {empresa, tipo, meses});
+}
+
+void login(Conexion& e, int cliente, const QVariant& usuario, const QVariant& clave) {
+  demo::insertar(e, nombres::ClientesPassword,
+                 {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Usuario"), QStringLiteral("Password")},
+                 {1, cliente, usuario, clave});
+}
+
+// A ConsumosRD row with the given columns.
+void filaWeb(Conexion& w, int cliente, const QVariantMap& columnas) {
+  QVariantMap v = columnas;
+  v.insert(QStringLiteral("CodigoCliente"), cliente);
+  demo::insertar(w, nombres::ConsumosRD, v.keys(), v.values());
+}
+
+QVariantMap filaDe(Conexion& w, int cliente) {
+  const auto f = datos_prueba::filas(w, nombres::ConsumosRD, QStringLiteral("CodigoCliente"),
+                                     QStringLiteral("CodigoCliente = %1").arg(cliente));
+  return f.isEmpty() ? QVariantMap() : f.first();
+}
+
+// A value of a row, compared without regard to the column name's case.
+QVariant de(const QVariantMap& fila, const QString& columna) {
+  for (auto it = fila.cbegin(); it != fila.cend(); ++it)
+    if (it.key().compare(columna, Qt::CaseInsensitive) == 0) return it.value();
+  return QVariant();
+}
+
+ResultadoConsumos reconstruir(EntornoExportacion& ent, FiltroFacturas filtro = FiltroFacturas::Todas) {
+  ProgresoGrabado p;
+  ControlErrores errores(ent.dialogos);
+  ent.dialogos.responder({true});
+  return ActualizarConsumosAnioActual(ent.ctx, filtro, p, errores, anio);
+}
+}  // namespace
+
+class PruebaConsumosAnio : public QObject {
+  Q_OBJECT
+  // One MariaDB environment for the tests that need no other: building one takes seconds.
+  std::unique_ptr<EntornoExportacion> compartido_;
+
+  EntornoExportacion& entorno() {
+    if (!compartido_) compartido_ = std::make_unique<EntornoExportacion>(QStringLiteral("consumos"));
+    EntornoExportacion& ent = *compartido_;
+    for (const QString& t : {nombres::ReciboGrafico, nombres::FacturaPeaje, nombres::Periodos, nombres::ClientesPassword,
+                             nombres::Recibo, nombres::FacturasPDFClientes})
+      ent.empresa().ejecutar(QStringLiteral("DELETE FROM ") + ent.empresa().citar(t));
+    ent.web().ejecutar(QStringLiteral("DELETE FROM ConsumosRD"));
+    ent.dialogos.limpiar();
+    ent.dialogos.esperas = 0;
+    return ent;
+  }
+
+ private slots:
+  void cleanupTestCase() { compartido_.reset(); }
+
+  void nombres() {
+    const QStringList c = rd::columnas();
+    QCOMPARE(c.size(), 173);
+    QCOMPARE(c.at(5), QStringLiteral("EneroP1"));
+    QVERIFY(c.contains(QStringLiteral("SeptiembreP7")));
+    QCOMPARE(c.last(), QStringLiteral("DiciembreP7N"));
+    QCOMPARE(QSet<QString>(c.begin(), c.end()).size(), 173);
+  }
+
+  void mesDeConsumo_data() {
+    QTest::addColumn<int>("lectura");
+    QTest::addColumn<int>("meses");
+    QTest::addColumn<int>("mes");
+    QTest::newRow("mensual 1") << 1 << 1 << 1;
+    QTest::newRow("mensual 12") << 12 << 1 << 12;
+    QTest::newRow("mensual 0") << 0 << 1 << 0;
+    QTest::newRow("mensual 13") << 13 << 1 << 0;
+    QTest::newRow("mensual -1") << -1 << 1 << 0;
+    QTest::newRow("bimestral 1") << 1 << 2 << 2;
+    QTest::newRow("bimestral 6") << 6 << 2 << 12;
+    QTest::newRow("bimestral 7") << 7 << 2 << 0;
+    QTest::newRow("bimestral 12") << 12 << 2 << 0;
+    QTest::newRow("meses 0 como 2") << 3 << 0 << 6;
+    QTest::newRow("meses 3 como 2") << 3 << 3 << 6;
+  }
+  void mesDeConsumo() {
+    QFETCH(int, lectura);
+    QFETCH(int, meses);
+    QFETCH(int, mes);
+    QCOMPARE(::mesDeConsumo(lectura, meses), mes);
+  }
+
+  // Null takes the consumption, a value adds it; two groups on one month add up; nothing else moves.
+  void acumularMes() {
+    FilaConsumos f;
+    f.actual(3, 1) = 10.0;
+    f.actual(3, 7) = 4.0;
+    f.actual(4, 1) = 8.0;
+    AcumularConsumoMes(3, 1, f, {5, 0, 7, 0, 0, -2});
+    QCOMPARE(f.actual(3, 1).toDouble(), 15.0);
+    QCOMPARE(f.actual(3, 2).toDouble(), 0.0);
+    QVERIFY(!f.actual(3, 2).isNull());
+    QCOMPARE(f.actual(3, 3).toDouble(), 7.0);
+    QCOMPARE(f.actual(3, 6).toDouble(), -2.0);
+    QCOMPARE(f.actual(3, 7).toDouble(), 4.0);
+    QCOMPARE(f.actual(4, 1).toDouble(), 8.0);
+    QVERIFY(f.anterior(3, 1).isNull());
+
+    FilaConsumos g;
+    AcumularConsumoMes(2, 1, g, {1, 2, 3, 4, 5, 6});
+    AcumularConsumoMes(1, 2, g, {10, 20, 30, 40, 50, 60});
+    QCOMPARE(g.actual(2, 1).toDouble(), 11.0);
+    QCOMPARE(g.actual(2, 6).toDouble(), 66.0);
+    QVERIFY(g.actual(1, 1).isNull());
+
+    FilaConsumos nada;
+    AcumularConsumoMes(7, 2, nada, {1, 1, 1, 1, 1, 1});
+    AcumularConsumoMes(13, 1, nada, {1, 1, 1, 1, 1, 1});
+    for (int m = 1; m <= 12; ++m)
+      for (int p = 1; p <= 7; ++p) QVERIFY(nada.actual(m, p).isNull());
+  }
+
+  void acumularMesAnterior_data() {
+    QTest::addColumn<int>("borrar1");
+    QTest::addColumn<int>("borrar2");
+    QTest::addColumn<double>("marzoP2N");
+    QTest::newRow("(-1,-1) reemplaza") << -1 << -1 << 15.0;
+    QTest::newRow("(1,-1) suma") << 1 << -1 << 55.0;
+    QTest::newRow("(-1,0) suma") << -1 << 0 << 55.0;
+    QTest::newRow("(0,0) suma") << 0 << 0 << 55.0;
+  }
+  void acumularMesAnterior() {
+    QFETCH(int, borrar1);
+    QFETCH(int, borrar2);
+    QFETCH(double, marzoP2N);
+    FilaConsumos f;
+    f.anterior(3, 2) = 40.0;
+    f.anterior(3, 7) = 9.0;
+    f.actual(3, 2) = 1.0;
+    AcumularConsumoMesAnterior(3, 1, f, {0, 15, 0, 0, 0, 0}, qint16(borrar1), qint16(borrar2));
+    QCOMPARE(f.anterior(3, 2).toDouble(), marzoP2N);
+    QCOMPARE(f.anterior(3, 1).toDouble(), 0.0);  // Null takes the 0
+    QCOMPARE(f.anterior(3, 7).toDouble(), 9.0);
+    QCOMPARE(f.actual(3, 2).toDouble(), 1.0);
+    // Bimonthly period 6 goes to December; no month writes nothing, flags or not.
+    AcumularConsumoMesAnterior(6, 2, f, {1, 1, 1, 1, 1, 1}, qint16(borrar1), qint16(borrar2));
+    QCOMPARE(f.anterior(12, 6).toDouble(), 1.0);
+    AcumularConsumoMesAnterior(8, 2, f, {1, 1, 1, 1, 1, 1}, -1, -1);
+    AcumularConsumoMesAnterior(0, 1, f, {1, 1, 1, 1, 1, 1}, -1, -1);
+    QVERIFY(f.anterior(8, 1).isNull());
+    QCOMPARE(f.anterior(3, 2).toDouble(), marzoP2N);
+  }
+
+  void reconstruccion_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("MariaDB") << true;
+    QTest::newRow("SQLite") << false;
+  }
+  // The year's groups land on their months, the customers without a row get one, those with one
+  // keep last year, and a customer without invoices keeps his row with this year cleared.
+  void reconstruccion() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    EntornoExportacion ent(QStringLiteral("consumos_rec"), mariadb);
+    Conexion& e = ent.empresa();
+    Conexion& w = ent.web();
+    periodo(e, 1, QStringLiteral("M"), 1);
+    periodo(e, 1, QStringLiteral("B"), 2);
+    periodo(e, 2, QStringLiteral("X"), 2);  // another company's type
+    // 10: monthly, no row yet, no login; two invoices of one period are summed, Null counts 0.
+    factura(e, 1, 10, 1, QStringLiteral("M"), 100, 50);
+    factura(e, 2, 10, 4, QStringLiteral("M"), 7, nulo);
+    factura(e, 3, 10, 4, QStringLiteral("M"), 3, 1.5);
+    datos_fases::factura(e, 4, dt(anio, 5, 1), QVariant(), {{QStringLiteral("CodAbonado"), 10}, {QStringLiteral("BimLectura"), 5},
+                                                             {QStringLiteral("AñoLectura"), anio}});  // no detail: not counted
+    // 20: bimonthly period 2 and a monthly period 4 on April; period 7 of a bimonthly type writes nothing.
+    factura(e, 5, 20, 2, QStringLiteral("B"), 20);
+    factura(e, 6, 20, 4, QStringLiteral("M"), 5);
+    factura(e, 7, 20, 7, QStringLiteral("B"), 1000);
+    factura(e, 8, 20, 3, QStringLiteral("X"), 9);   // type of another company: monthly
+    factura(e, 9, 20, 5, nulo, 11);                // no type: monthly
+    // 30: a row with last year's figures and stale ones of this year; a long password.
+    factura(e, 10, 30, 6, QStringLiteral("B"), 60);
+    login(e, 30, QStringLiteral("usuario30"), QStringLiteral("12345678901234567890"));
+    login(e, 10, nulo, nulo);
+    filaWeb(w, 30, {{QStringLiteral("Usuario"), QStringLiteral("viejo")}, {QStringLiteral("AnioActual"), anio},
+                    {QStringLiteral("AnioAnterior"), anio - 1}, {QStringLiteral("EneroP1"), 99.0},
+                    {QStringLiteral("EneroP7"), 3.0}, {QStringLiteral("EneroP1N"), 5.0}, {QStringLiteral("DiciembreP7N"), 2.0}});
+    // 40: a row and no invoice of the year; 50: another year and another company do not count.
+    filaWeb(w, 40, {{QStringLiteral("AnioActual"), anio}, {QStringLiteral("MarzoP2"), 8.0}, {QStringLiteral("MarzoP2N"), 4.0},
+                    {QStringLiteral("Usuario"), QStringLiteral("u40")}});
+    factura(e, 11, 40, 1, QStringLiteral("M"), 1, 0.0, 0.0, anio - 1);
+    factura(e, 12, 50, 1, QStringLiteral("M"), 1, 0.0, 0.0, anio, 2);
+
+    ProgresoGrabado p;
+    ControlErrores errores(ent.dialogos);
+    ent.dialogos.responder({true});
+    const ResultadoConsumos r = ActualizarConsumosAnioActual(ent.ctx, FiltroFacturas::Todas, p, errores, anio);
+    QVERIFY2(r.completado, qPrintable(ent.dialogos.todo().join(QLatin1Char('\n'))));
+    QCOMPARE(ent.dialogos.preguntas(), QStringList{QStringLiteral("¿Desea Exportar Consumos Año Actual ?")});
+    QCOMPARE(ent.dialogos.mensajes(), QStringList());
+    QCOMPARE(r.grupos, 8);
+    QCOMPARE(r.clientes, 3);
+    QCOMPARE(r.filasNuevas, 2);
+    QCOMPARE(p.fases, QStringList{QStringLiteral("Actualizar Consumos Año Actual")});
+    QCOMPARE(p.totales, QList<qint64>{9});  // the bar counts periods, the invoice without detail included
+    QCOMPARE(datos_fases::contar(w, nombres::ConsumosRD), 4);
+
+    const QVariantMap c10 = filaDe(w, 10);
+    QCOMPARE(de(c10, QStringLiteral("Usuario")).toString(), QString());
+    QVERIFY(!de(c10, QStringLiteral("Usuario")).isNull());
+    QCOMPARE(de(c10, QStringLiteral("Password")).toString(), QString());
+    QCOMPARE(de(c10, QStringLiteral("AnioActual")).toInt(), anio);
+    QCOMPARE(de(c10, QStringLiteral("EneroP1")).toDouble(), 100.0);
+    QCOMPARE(de(c10, QStringLiteral("EneroP2")).toDouble(), 50.0);
+    QCOMPARE(de(c10, QStringLiteral("AbrilP1")).toDouble(), 10.0);
+    QCOMPARE(de(c10, QStringLiteral("AbrilP2")).toDouble(), 1.5);
+    QVERIFY(de(c10, QStringLiteral("MayoP1")).isNull());  // a new row keeps Null where no group reached
+    QVERIFY(de(c10, QStringLiteral("EneroP7")).isNull());
+    QVERIFY(de(c10, QStringLiteral("AnioAnterior")).isNull());
+    QVERIFY(de(c10, QStringLiteral("EneroP1N")).isNull());
+
+    const QVariantMap c20 = filaDe(w, 20);
+    QCOMPARE(de(c20, QStringLiteral("AbrilP1")).toDouble(), 25.0);
+    QCOMPARE(de(c20, QStringLiteral("MarzoP1")).toDouble(), 9.0);
+    QCOMPARE(de(c20, QStringLiteral("MayoP1")).toDouble(), 11.0);
+    QVERIFY(de(c20, QStringLiteral("JulioP1")).isNull());
+    QCOMPARE(de(c20, QStringLiteral("Usuario")).toString(), QString());
+
+    const QVariantMap c30 = filaDe(w, 30);
+    QCOMPARE(de(c30, QStringLiteral("Usuario")).toString(), QStringLiteral("usuario30"));
+    QCOMPARE(de(c30, QStringLiteral("Password")).toString(), QStringLiteral("123456789012345"));
+    QCOMPARE(de(c30, QStringLiteral("DiciembreP1")).toDouble(), 60.0);
+    QCOMPARE(de(c30, QStringLiteral("EneroP1")).toDouble(), 0.0);  // cleared, and no group of January
+    QCOMPARE(de(c30, QStringLiteral("EneroP7")).toDouble(), 0.0);
+    QCOMPARE(de(c30, QStringLiteral("AnioAnterior")).toInt(), anio - 1);
+    QCOMPARE(de(c30, QStringLiteral("EneroP1N")).toDouble(), 5.0);
+    QCOMPARE(de(c30, QStringLiteral("DiciembreP7N")).toDouble(), 2.0);
+
+    const QVariantMap c40 = filaDe(w, 40);
+    QCOMPARE(de(c40, QStringLiteral("AnioActual")).toInt(), 0);
+    QCOMPARE(de(c40, QStringLiteral("MarzoP2")).toDouble(), 0.0);
+    QVERIFY(!de(c40, QStringLiteral("JunioP5")).isNull());
+    QCOMPARE(de(c40, QStringLiteral("MarzoP2N")).toDouble(), 4.0);
+    QCOMPARE(de(c40, QStringLiteral("Usuario")).toString(), QStringLiteral("u40"));
+    QVERIFY(filaDe(w, 50).isEmpty());
+
+    // A second run gives the same table.
+    const ResultadoConsumos r2 = reconstruir(ent);
+    QVERIFY(r2.completado);
+    QCOMPARE(r2.filasNuevas, 0);
+    QCOMPARE(filaDe(w, 30), c30);
+    // Customer 10's row exists now, so the clearing reaches it like any other.
+    const QVariantMap c10b = filaDe(w, 10);
+    QCOMPARE(de(c10b, QStringLiteral("AbrilP1")).toDouble(), 10.0);
+    QCOMPARE(de(c10b, QStringLiteral("MayoP1")).toDouble(), 0.0);
+    QVERIFY(!de(c10b, QStringLiteral("MayoP1")).isNull());
+    QVERIFY(de(c10b, QStringLiteral("EneroP1N")).isNull());
+  }
+
+  void filtro_data() {
+    QTest::addColumn<FiltroFacturas>("filtro");
+    QTest::addColumn<double>("enero");
+    QTest::newRow("Todas") << FiltroFacturas::Todas << 7.0;
+    QTest::newRow("Cartera") << FiltroFacturas::Cartera << 2.0;
+    QTest::newRow("Pdf") << FiltroFacturas::Pdf << 4.0;
+  }
+  void filtro() {
+    REQUIERE_MARIADB();
+    QFETCH(FiltroFacturas, filtro);
+    QFETCH(double, enero);
+    EntornoExportacion& ent = entorno();
+    Conexion& e = ent.empresa();
+    factura(e, 101, 10, 1, nulo, 1);
+    factura(e, 102, 10, 1, nulo, 2);
+    factura(e, 103, 10, 1, nulo, 4);
+    demo::insertar(e, nombres::Recibo, {QStringLiteral("codigo_Empresa"), QStringLiteral("numero_recibo")}, {1, 102});
+    demo::insertar(e, nombres::Recibo, {QStringLiteral("codigo_Empresa"), QStringLiteral("numero_recibo")}, {2, 101});
+    const QStringList pdf{QStringLiteral("empresa"), QStringLiteral("factura"), QStringLiteral("nombrepdf")};
+    demo::insertar(e, nombres::FacturasPDFClientes, pdf, {1, 103, QStringLiteral("f103.pdf")});
+    demo::insertar(e, nombres::FacturasPDFClientes, pdf, {1, 101, QString()});
+    demo::insertar(e, nombres::FacturasPDFClientes, pdf, {1, 102, nulo});
+    QVERIFY(reconstruir(ent, filtro).completado);
+    QCOMPARE(de(filaDe(ent.web(), 10), QStringLiteral("EneroP1")).toDouble(), enero);
+  }
+
+  // No invoice this year: every row ends with this year at 0, nothing else written.
+  void anioVacio() {
+    REQUIERE_MARIADB();
+    EntornoExportacion& ent = entorno();
+    filaWeb(ent.web(), 7, {{QStringLiteral("AnioActual"), anio}, {QStringLiteral("JunioP3"), 5.0}, {QStringLiteral("JunioP3N"), 6.0}});
+    const ResultadoConsumos r = reconstruir(ent);
+    QVERIFY(r.completado);
+    QCOMPARE(r.grupos, 0);
+    const QVariantMap f = filaDe(ent.web(), 7);
+    QCOMPARE(de(f, QStringLiteral("AnioActual")).toInt(), 0);
+    QCOMPARE(de(f, QStringLiteral("JunioP3")).toDouble(), 0.0);
+    QCOMPARE(de(f, QStringLiteral("JunioP3N")).toDouble(), 6.0);
+    QCOMPARE(datos_fases::contar(ent.web(), nombres::ConsumosRD), 1);
+  }
+
+  void fallos_data() {
+    QTest::addColumn<QString>("fallo");
+    QTest::newRow("sin respuesta") << QStringLiteral("no");
+    QTest::newRow("seleccion") << QStringLiteral("seleccion");
+    QTest::newRow("periodos") << QStringLiteral("periodos");
+    QTest::newRow("fila nueva rechazada") << QStringLiteral("web");
+  }
+  // A No, a selection that cannot be opened or a web statement that fails after the clearing all
+  // leave ConsumosRD as it was.
+  void fallos() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, fallo);
+    EntornoExportacion ent(QStringLiteral("consumos_fallo"));
+    Conexion& e = ent.empresa();
+    Conexion& w = ent.web();
+    factura(e, 1, 10, 1, nulo, 5);
+    filaWeb(w, 30, {{QStringLiteral("AnioActual"), anio}, {QStringLiteral("EneroP1"), 99.0}});
+    if (fallo == QLatin1String("seleccion")) e.ejecutar(QStringLiteral("DROP TABLE FacturaPeaje"));
+    if (fallo == QLatin1String("periodos")) e.ejecutar(QStringLiteral("DROP TABLE Periodos"));
+    // A column no row of the program writes and the table gives no default: the new row fails.
+    if (fallo == QLatin1String("web")) w.ejecutar(QStringLiteral("ALTER TABLE ConsumosRD ADD Obligatoria INT NOT NULL"));
+    const QVariantMap antes = filaDe(w, 30);
+
+    ProgresoGrabado p;
+    ControlErrores errores(ent.dialogos);
+    ent.dialogos.responder({fallo != QLatin1String("no")});
+    const ResultadoConsumos r = ActualizarConsumosAnioActual(ent.ctx, FiltroFacturas::Todas, p, errores, anio);
+    QVERIFY(!r.completado);
+    QCOMPARE(r.cancelado, fallo == QLatin1String("no"));
+    QCOMPARE(errores.fallos() > 0, fallo != QLatin1String("no"));
+    QCOMPARE(filaDe(w, 30), antes);
+    QCOMPARE(datos_fases::contar(w, nombres::ConsumosRD), 1);
+    // The session table is gone: the next run works.
+    if (fallo == QLatin1String("web")) {
+      w.ejecutar(QStringLiteral("ALTER TABLE ConsumosRD DROP COLUMN Obligatoria"));
+      QVERIFY(reconstruir(ent).completado);
+      QCOMPARE(de(filaDe(w, 10), QStringLiteral("EneroP1")).toDouble(), 5.0);
+    }
+  }
+
+  void traspaso_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("MariaDB") << true;
+    QTest::newRow("SQLite") << false;
+  }
+  // Copy before clear, Null and the seventh period copied, every row of every company.
+  void traspaso() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    EntornoExportacion ent(QStringLiteral("consumos_trasp"), mariadb);
+    Conexion& w = ent.web();
+    filaWeb(w, 1, {{QStringLiteral("AnioActual"), anio}, {QStringLiteral("AnioAnterior"), anio - 1},
+                   {QStringLiteral("MarzoP4"), 12.5}, {QStringLiteral("DiciembreP7"), 0.0}, {QStringLiteral("EneroP1N"), 3.0},
+                   {QStringLiteral("FebreroP1N"), 8.0}});
+    filaWeb(w, 2, {{QStringLiteral("AnioActual"), 0}});
+    ControlErrores errores(ent.dialogos);
+    ent.dialogos.responder({true});
+    const ResultadoConsumos r = TraspasarConsumosAnioAnterior(ent.ctx, errores);
+    QVERIFY(r.completado);
+    QCOMPARE(ent.dialogos.preguntas(), QStringList{QStringLiteral("¿Desea actualizar Año Anterior con Año Actual?")});
+    QCOMPARE(ent.dialogos.esperas, 0);
+    const QVariantMap f = filaDe(w, 1);
+    QCOMPARE(de(f, QStringLiteral("AnioAnterior")).toInt(), anio);
+    QCOMPARE(de(f, QStringLiteral("AnioActual")).toInt(), 0);
+    QCOMPARE(de(f, QStringLiteral("MarzoP4N")).toDouble(), 12.5);
+    QCOMPARE(de(f, QStringLiteral("MarzoP4")).toDouble(), 0.0);
+    QCOMPARE(de(f, QStringLiteral("DiciembreP7N")).toDouble(), 0.0);
+    QVERIFY(!de(f, QStringLiteral("DiciembreP7N")).isNull());
+    QVERIFY(de(f, QStringLiteral("EneroP1N")).isNull());  // Null copied as Null
+    QVERIFY(de(f, QStringLiteral("FebreroP1N")).isNull());
+    QCOMPARE(de(f, QStringLiteral("EneroP1")).toDouble(), 0.0);
+    QCOMPARE(de(filaDe(w, 2), QStringLiteral("AnioAnterior")).toInt(), 0);
+  }
+
+  void traspasoPreguntas_data() {
+    QTest::addColumn<bool>("rebuilt");
+    QTest::addColumn<QList<bool>>("respuestas");
+    QTest::addColumn<int>("preguntas");
+    QTest::addColumn<bool>("cambia");
+    QTest::newRow("No a la primera") << true << QList<bool>{false} << 1 << false;
+    QTest::newRow("año a cero, No a la segunda") << false << QList<bool>{true, false} << 2 << false;
+    QTest::newRow("año a cero, Sí a la segunda") << false << QList<bool>{true, true} << 2 << true;
+    QTest::newRow("año con datos: una pregunta") << true << QList<bool>{true} << 1 << true;
+  }
+  // The second question comes only when every row's year is already 0.
+  void traspasoPreguntas() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, rebuilt);
+    QFETCH(QList<bool>, respuestas);
+    QFETCH(int, preguntas);
+    QFETCH(bool, cambia);
+    EntornoExportacion& ent = entorno();
+    Conexion& w = ent.web();
+    filaWeb(w, 1, {{QStringLiteral("AnioActual"), rebuilt ? anio : 0}, {QStringLiteral("AnioAnterior"), anio - 1},
+                   {QStringLiteral("EneroP1"), 0.0}, {QStringLiteral("EneroP1N"), 7.0}});
+    filaWeb(w, 2, {{QStringLiteral("AnioActual"), 0}});
+    for (bool b : respuestas) ent.dialogos.responder({b});
+    ControlErrores errores(ent.dialogos);
+    const ResultadoConsumos r = TraspasarConsumosAnioAnterior(ent.ctx, errores);
+    QCOMPARE(ent.dialogos.preguntas().size(), preguntas);
+    QCOMPARE(r.cancelado, !cambia);
+    QCOMPARE(r.completado, cambia);
+    QVERIFY(ent.dialogos.sinRespuestasPendientes());
+    QCOMPARE(de(filaDe(w, 1), QStringLiteral("EneroP1N")).toDouble(), cambia ? 0.0 : 7.0);
+  }
+
+  // A column missing from last year's side: nothing is copied and nothing cleared.
+  void traspasoSinColumna() {
+    REQUIERE_MARIADB();
+    EntornoExportacion& ent = entorno();
+    Conexion& w = ent.web();
+    w.ejecutar(QStringLiteral("ALTER TABLE ConsumosRD DROP COLUMN FebreroP3N"));
+    auto restaurar = qScopeGuard([&] { w.ejecutar(QStringLiteral("ALTER TABLE ConsumosRD ADD FebreroP3N DOUBLE NULL")); });
+    filaWeb(w, 1, {{QStringLiteral("AnioActual"), anio}, {QStringLiteral("EneroP1"), 4.0}, {QStringLiteral("MarzoP1N"), 1.0}});
+    const QVariantMap antes = filaDe(w, 1);
+    ControlErrores errores(ent.dialogos);
+    ent.dialogos.responder({true});
+    const ResultadoConsumos r = TraspasarConsumosAnioAnterior(ent.ctx, errores);
+    QVERIFY(!r.completado);
+    QCOMPARE(errores.fallos(), 1);
+    QCOMPARE(ent.dialogos.mensajes().size(), 1);
+    QCOMPARE(filaDe(w, 1), antes);
+    QCOMPARE(ent.dialogos.esperas, 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(PruebaConsumosAnio)
+#include "prueba_consumos_anio.moc"
