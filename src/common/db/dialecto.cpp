@@ -186,6 +186,14 @@ QString Dialecto::izquierda(const QString& e, int n) const {
   return QStringLiteral("left(%1,%2)").arg(e).arg(n);
 }
 
+QString Dialecto::horaMinuto(const QString& e) const {
+  switch (motor_) {
+    case Motor::SQLServer: return QStringLiteral("convert(nvarchar(5),%1,108)").arg(e);
+    case Motor::SQLite: return QStringLiteral("strftime('%H:%M',%1)").arg(e);
+    default: return QStringLiteral("DATE_FORMAT(%1,'%H:%i')").arg(e);
+  }
+}
+
 QString Dialecto::consultaTablas() const {
   switch (motor_) {
     case Motor::SQLite: return QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");

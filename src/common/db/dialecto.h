@@ -31,6 +31,8 @@ class Dialecto {
   QString concatenar(const QStringList& partes) const;
   QString aTexto(const QString& expresion, int longitud) const;
   QString izquierda(const QString& expresion, int n) const;
+  // The time of day of a date-time expression as "hh:mm" text (seconds dropped).
+  QString horaMinuto(const QString& expresion) const;
 
   // Query that lists the user tables by name (column 0).
   QString consultaTablas() const;
