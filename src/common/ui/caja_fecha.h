@@ -1,0 +1,40 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class Dialogos;
+class QWidget;
+
+// The one reader of typed dates: day first, then month, then year, separated by "/" (blanks around
+// the text allowed). A two-digit year is 2000–2029 below 30 and 1930–1999 from 30; a missing year is
+// this year. Anything else, or a day the month lacks, is an invalid QDate.
+QDate LeerFecha(const QString& texto, const QDate& hoy = {});
+// "dd/mm/yyyy".
+QString TextoFecha(const QDate& fecha);
+
+// A window's date boxes, held as data: a one-line box (QLineEdit) with its calendar picker
+// (QDateEdit) lying under it so that only the picker's button shows.
+struct CajaFecha {
+  enum class Intro {
+    SiguienteCaja,  // the focus goes to `destino`, whose text is selected
+    Boton,          // the focus goes to the button `destino`
+    Comprobar,      // the box's own check, the focus stays
+  };
+  QString caja;          // objectName of the box
+  QString picker;        // objectName of its picker
+  Intro intro = Intro::Comprobar;
+  QString destino;       // box or button of the Enter action
+  bool escribePicker = true;  // a valid date also goes to the picker
+  QString mensaje = QStringLiteral("La Fecha no es correcta");
+};
+
+// Applies the date-box behaviour to the window's boxes: only digits, "/" and Backspace can be typed
+// (ten characters at most); Enter does the box's action; leaving the box checks its text (empty
+// passes; a date is rewritten "dd/mm/yyyy"; anything else shows the box's message, and the focus
+// comes back with the text selected); closing the picker's calendar writes its date into the box.
+// The pickers start on today.
+void AplicarCajasFecha(QWidget* ventana, Dialogos& dialogos, const QList<CajaFecha>& cajas);
+
+// The check of one box, as leaving it runs it; true when the text is empty or a date.
+bool ComprobarCajaFecha(QWidget* ventana, const QString& caja);

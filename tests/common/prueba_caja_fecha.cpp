@@ -1,0 +1,201 @@
+// Date boxes: the day-first reader, the key rule, the check on leaving, Enter and the picker.
+#include "common/ui/caja_fecha.h"
+#include "dialogos_guion.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+// Three boxes as a window states them: Enter to the next box, Enter checks in place (its check
+// does not write the picker, its message in lower case), Enter to a button.
+struct Ventana : QWidget {
+  explicit Ventana(Dialogos& d) {
+    for (const char* n : {"Txt1", "Txt2", "Txt3"}) {
+      auto* p = new QDateEdit(this);
+      p->setObjectName(QStringLiteral("Picker") + QLatin1String(n).mid(3));
+      p->setGeometry(10, 10 + 30 * int(cajas.size()), 89, 22);
+      auto* c = new QLineEdit(this);
+      c->setObjectName(QLatin1String(n));
+      c->setGeometry(10, 10 + 30 * int(cajas.size()), 73, 22);
+      cajas << c;
+      pickers << p;
+    }
+    boton = new QPushButton(QStringLiteral("Ok"), this);
+    boton->setObjectName(QStringLiteral("CmdOk"));
+    boton->setGeometry(10, 100, 60, 24);
+    AplicarCajasFecha(this, d,
+                      {{QStringLiteral("Txt1"), QStringLiteral("Picker1"), CajaFecha::Intro::SiguienteCaja,
+                        QStringLiteral("Txt2")},
+                       {QStringLiteral("Txt2"), QStringLiteral("Picker2"), CajaFecha::Intro::Comprobar, {}, false,
+                        QStringLiteral("La fecha no es correcta")},
+                       {QStringLiteral("Txt3"), QStringLiteral("Picker3"), CajaFecha::Intro::Boton,
+                        QStringLiteral("CmdOk")}});
+    resize(200, 140);
+  }
+  QList<QLineEdit*> cajas;
+  QList<QDateEdit*> pickers;
+  QPushButton* boton;
+};
+}  // namespace
+
+class PruebaCajaFecha : public QObject {
+  Q_OBJECT
+ private slots:
+  void leerFecha_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QDate>("fecha");
+    QTest::newRow("d/m/aaaa") << "1/2/2024" << QDate(2024, 2, 1);
+    QTest::newRow("dd/mm/aaaa") << "29/02/2024" << QDate(2024, 2, 29);
+    QTest::newRow("blancos alrededor") << " 5/3/2024 " << QDate(2024, 3, 5);
+    QTest::newRow("año de dos cifras") << "05/03/24" << QDate(2024, 3, 5);
+    QTest::newRow("año 99") << "05/03/99" << QDate(1999, 3, 5);
+    QTest::newRow("sin año") << "5/3" << QDate(2026, 3, 5);
+    QTest::newRow("31 de febrero") << "31/02/2024" << QDate();
+    QTest::newRow("29 de febrero no bisiesto") << "29/02/2023" << QDate();
+    QTest::newRow("mes 13") << "12/13/2024" << QDate();
+    QTest::newRow("ISO") << "2024-02-01" << QDate();
+    QTest::newRow("vacío") << "" << QDate();
+    QTest::newRow("blancos") << "   " << QDate();
+    QTest::newRow("letras") << "1/feb/2024" << QDate();
+    QTest::newRow("año de tres cifras") << "1/2/202" << QDate();
+  }
+  void leerFecha() {
+    QFETCH(QString, texto);
+    QFETCH(QDate, fecha);
+    QCOMPARE(LeerFecha(texto, QDate(2026, 12, 13)), fecha);
+  }
+
+  // Only digits, "/" and Backspace reach the box, ten characters at most.
+  void teclas_data() {
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("cifras y barras") << "1/2/2024" << "1/2/2024";
+    QTest::newRow("letras, blancos, guiones y puntos") << "1a/ 2-.b/2024" << "1/2/2024";
+    QTest::newRow("undécimo carácter") << "01/02/20245" << "01/02/2024";
+  }
+  void teclas() {
+    QFETCH(QString, tecleado);
+    QFETCH(QString, texto);
+    DialogosGuion d;
+    Ventana v(d);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    v.cajas[0]->setFocus();
+    QTest::keyClicks(v.cajas[0], tecleado);
+    QCOMPARE(v.cajas[0]->text(), texto);
+    QTest::keyClick(v.cajas[0], Qt::Key_Backspace);
+    QCOMPARE(v.cajas[0]->text(), texto.chopped(1));
+    QVERIFY(d.mensajes().isEmpty());
+  }
+
+  // Leaving a box: a date is rewritten and (for boxes that do) set in the picker; a wrong date is
+  // answered by the box's message, kept as typed, selected and focused; an empty box passes.
+  void alSalir_data() {
+    QTest::addColumn<int>("caja");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("queda");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QDate>("picker");
+    const QDate hoy = QDate::currentDate();
+    QTest::newRow("fecha corta") << 0 << "1/2/2024" << "01/02/2024" << "" << QDate(2024, 2, 1);
+    QTest::newRow("fecha en caja que no escribe el picker") << 1 << "1/2/2024" << "01/02/2024" << "" << hoy;
+    QTest::newRow("31/02") << 0 << "31/02/2024" << "31/02/2024" << "La Fecha no es correcta" << hoy;
+    QTest::newRow("31/02, mensaje propio") << 1 << "31/02/2024" << "31/02/2024" << "La fecha no es correcta" << hoy;
+    QTest::newRow("vacía") << 0 << "" << "" << "" << hoy;
+    QTest::newRow("pegada con letras") << 2 << "1-2-2024" << "1-2-2024" << "La Fecha no es correcta" << hoy;
+  }
+  void alSalir() {
+    QFETCH(int, caja);
+    QFETCH(QString, texto);
+    QFETCH(QString, queda);
+    QFETCH(QString, mensaje);
+    QFETCH(QDate, picker);
+    DialogosGuion d;
+    Ventana v(d);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QLineEdit* c = v.cajas[caja];
+    c->setFocus();
+    c->setText(texto);
+    v.boton->setFocus();
+    QTRY_COMPARE(c->text(), queda);
+    QCoreApplication::processEvents();
+    QCOMPARE(d.mensajes(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+    QCOMPARE(v.pickers[caja]->date(), picker);
+    if (!mensaje.isEmpty()) {
+      QCOMPARE(QApplication::focusWidget(), c);
+      QCOMPARE(c->selectedText(), texto);
+    } else {
+      QCOMPARE(QApplication::focusWidget(), v.boton);
+    }
+  }
+
+  // Enter: to the next box (selected), checked in place, to the button.
+  void intro() {
+    DialogosGuion d;
+    Ventana v(d);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    v.cajas[1]->setText(QStringLiteral("7/7/2024"));
+    v.cajas[0]->setFocus();
+    QTest::keyClicks(v.cajas[0], QStringLiteral("1/2/2024"));
+    QTest::keyClick(v.cajas[0], Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), v.cajas[1]);
+    QCOMPARE(v.cajas[1]->selectedText(), QStringLiteral("7/7/2024"));
+    QTRY_COMPARE(v.cajas[0]->text(), QStringLiteral("01/02/2024"));
+
+    // In place: a date is rewritten at once and the focus stays; an empty box does nothing.
+    QTest::keyClick(v.cajas[1], Qt::Key_Return);
+    QCOMPARE(v.cajas[1]->text(), QStringLiteral("07/07/2024"));
+    QCOMPARE(QApplication::focusWidget(), v.cajas[1]);
+    v.cajas[1]->clear();
+    QTest::keyClick(v.cajas[1], Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), v.cajas[1]);
+    QVERIFY(d.mensajes().isEmpty());
+    QTest::keyClicks(v.cajas[1], QStringLiteral("31/02/2024"));
+    QTest::keyClick(v.cajas[1], Qt::Key_Return);
+    QCOMPARE(d.mensajes(), QStringList{QStringLiteral("La fecha no es correcta")});
+    QCOMPARE(QApplication::focusWidget(), v.cajas[1]);
+    QCOMPARE(v.cajas[1]->selectedText(), QStringLiteral("31/02/2024"));
+    d.limpiar();
+    v.cajas[1]->clear();
+
+    // A wrong date and Enter towards the next box: the check brings the focus back.
+    v.cajas[0]->setFocus();
+    v.cajas[0]->setText(QStringLiteral("32/1/2024"));
+    QTest::keyClick(v.cajas[0], Qt::Key_Return);
+    QTRY_COMPARE(d.mensajes(), QStringList{QStringLiteral("La Fecha no es correcta")});
+    QCOMPARE(QApplication::focusWidget(), v.cajas[0]);
+    QCOMPARE(v.cajas[0]->selectedText(), QStringLiteral("32/1/2024"));
+
+    v.cajas[2]->setFocus();
+    QTest::keyClick(v.cajas[2], Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), v.boton);
+  }
+
+  // Closing the calendar writes the picker's date into its box, unchecked, wherever the focus is.
+  void picker() {
+    DialogosGuion d;
+    Ventana v(d);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QCOMPARE(v.pickers[2]->date(), QDate::currentDate());
+    QVERIFY(v.cajas[2]->text().isEmpty());
+    v.boton->setFocus();
+    QWidget* calendario = v.pickers[2]->calendarWidget()->window();
+    calendario->show();
+    v.pickers[2]->calendarWidget()->setSelectedDate(QDate(2024, 3, 5));
+    emit v.pickers[2]->calendarWidget()->clicked(QDate(2024, 3, 5));
+    QTRY_VERIFY(calendario->isHidden());
+    QCOMPARE(v.pickers[2]->date(), QDate(2024, 3, 5));
+    QCOMPARE(v.cajas[2]->text(), QStringLiteral("05/03/2024"));
+    QVERIFY(d.mensajes().isEmpty());
+  }
+};
+
+QTEST_MAIN(PruebaCajaFecha)
+#include "prueba_caja_fecha.moc"
