@@ -148,6 +148,12 @@ QString Dialecto::borrarTablaSiExiste(const QString& tabla) const {
   return QStringLiteral("DROP TABLE IF EXISTS ") + citar(tabla);
 }
 
+QString Dialecto::borrarVistaSiExiste(const QString& vista) const {
+  if (motor_ == Motor::SQLServer)
+    return QStringLiteral("IF OBJECT_ID(N'%1', N'V') IS NOT NULL DROP VIEW %2").arg(QString(vista).replace(QLatin1Char('\''), QStringLiteral("''")), citar(vista));
+  return QStringLiteral("DROP VIEW IF EXISTS ") + citar(vista);
+}
+
 QString Dialecto::anadirColumna(const QString& tabla, const DefColumna& c) const {
   const QString add = motor_ == Motor::SQLServer ? QStringLiteral(" ADD ") : QStringLiteral(" ADD COLUMN ");
   return QStringLiteral("ALTER TABLE ") + citar(tabla) + add + definicionColumna(c);

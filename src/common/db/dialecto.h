@@ -22,6 +22,7 @@ class Dialecto {
   QStringList crearTabla(const DefTabla& t) const;
   QString borrarTabla(const QString& tabla) const;
   QString borrarTablaSiExiste(const QString& tabla) const;
+  QString borrarVistaSiExiste(const QString& vista) const;
   QString anadirColumna(const QString& tabla, const DefColumna& c) const;
 
   // "SELECT <resto> LIMIT n" or "SELECT TOP n <resto>".
