@@ -26,6 +26,8 @@ inline const QString CartasWeb = QStringLiteral("CartasWeb");
 inline const QString FaxWeb = QStringLiteral("FaxWeb");
 inline const QString Abonados = QStringLiteral("Abonados");
 inline const QString AbonadosHistorico = QStringLiteral("Abonados Historico");
+inline const QString Domicilios = QStringLiteral("Domicilios");
+inline const QString Ciudades = QStringLiteral("Ciudades");
 
 // Company database: invoices, multi-point passwords, retailer tariffs, agents and profiled curves
 // that the general export publishes.
@@ -67,6 +69,9 @@ inline const QString PerfiladoFacturasML = QStringLiteral("PerfiladoFacturasML")
 inline const QString AltaNueva = QStringLiteral("AltaNueva");
 inline const QString DatosModificados = QStringLiteral("DatosModificados");
 inline const QString LecturaClientes = QStringLiteral("LecturaClientes");
+inline const QString SolicitudCertificadoConsumo = QStringLiteral("SolicitudCertificadoConsumo");
+inline const QString SolicitudCertificadoEconomico = QStringLiteral("SolicitudCertificadoEconomico");
+inline const QString SolicitudFacturas = QStringLiteral("SolicitudFacturas");
 inline const QString noticias = QStringLiteral("noticias");
 inline const QString cortes_luz = QStringLiteral("cortes_luz");
 

@@ -62,10 +62,12 @@ struct EslabonFicha {
 };
 
 // Print of the window: the report template and the selection of its work view.
+class Dialecto;
 struct InformeFicha {
   QString informe;   // template name in the reports folder
   QString vista;     // base name of the work view (per company and user at run time)
-  QString seleccion; // SELECT of the view; "%EMPRESA%" stands for the company code (a number)
+  // SELECT of the view for the session's company (a number of ours, never typed text).
+  QString (*seleccion)(const Dialecto& dialecto, int empresa) = nullptr;
 };
 
 struct DeclaracionFicha {

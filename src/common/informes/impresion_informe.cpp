@@ -2,6 +2,7 @@
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
+#include "common/db/conexion.h"
 #include "common/fichas/declaracion_ficha.h"
 #include "common/informes/informe.h"
 
@@ -11,8 +12,7 @@ void ImprimirInformeFicha(Contexto& ctx, const InformeFicha& informe, QWidget* p
   informes::PeticionInforme p;
   p.informe = informe.informe;
   p.vista = informe.vista;
-  // The company code is the session's number, not typed text.
-  p.seleccion = QString(informe.seleccion).replace(QStringLiteral("%EMPRESA%"), QString::number(ctx.codigoEmpresa()));
+  p.seleccion = informe.seleccion(ctx.empresa().dialecto(), ctx.codigoEmpresa());
   p.formulas.insert(QStringLiteral("NombreEmpresa"), ctx.NombreEmpresaActual);
   p.formulas.insert(QStringLiteral("hora"), QTime::currentTime().toString(QStringLiteral("HH:mm")));
   ControlErrores ce(ctx.dialogos());

@@ -126,8 +126,9 @@ void componer(QTextDocument& doc, Conexion& c, const QString& sql, const Plantil
       html += QStringLiteral("<tr>");
       for (const CampoInforme& f : p.campos) {
         const QString v = f.columna.isEmpty() ? formulas.value(f.formula) : valorCampo(q.valor(f.columna), f.formato);
-        html += QStringLiteral("<td>") + v.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")) +
-                QStringLiteral("</td>");
+        // Dates, hours and numbers never wrap inside their cell.
+        html += (f.formato == QLatin1String("texto") ? QStringLiteral("<td>") : QStringLiteral("<td nowrap>")) +
+                v.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")) + QStringLiteral("</td>");
       }
       html += QStringLiteral("</tr>");
     } else {
@@ -149,6 +150,7 @@ namespace {
 void guardarPdf(QTextDocument& doc, const QString& fichero) {
   QPdfWriter pdf(fichero);
   pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setPageOrientation(QPageLayout::Landscape);
   pdf.setResolution(150);
   doc.setPageSize(QSizeF(pdf.width(), pdf.height()));
   doc.print(&pdf);

@@ -10,6 +10,9 @@
 #include "common/varios.h"
 
 #include <QAbstractButton>
+#include <QIcon>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -131,6 +134,22 @@ void VentanaFicha::mensaje(const QString& t, const QString& titulo) {
 }
 
 void VentanaFicha::preparar() {
+  // Forms name array elements "Name_i" (uic needs identifiers); the program knows them as "Name(i)".
+  static const QRegularExpression elemento(QStringLiteral("^([A-Za-z][A-Za-z0-9]*)_(\\d+)$"));
+  for (QWidget* w : findChildren<QWidget*>())
+    if (const auto m = elemento.match(w->objectName()); m.hasMatch())
+      w->setObjectName(QStringLiteral("%1(%2)").arg(m.captured(1), m.captured(2)));
+  const QStyle::StandardPixmap dibujos[] = {
+      QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
+      QStyle::SP_MediaSkipForward,  QStyle::SP_FileIcon,          QStyle::SP_TrashIcon,
+      QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogSaveButton, QStyle::SP_DialogCancelButton,
+      QStyle::SP_FileDialogContentsView, QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxInformation,
+      QStyle::SP_DialogCloseButton};
+  for (std::size_t i = 0; i < botonesBarra().size(); ++i)
+    if (auto* b = findChild<QAbstractButton*>(QLatin1String(botonesBarra()[i].control))) {
+      b->setIcon(style()->standardIcon(dibujos[i]));
+      b->setText({});
+    }
   const QStringList problemas = comprobarFormulario(this, d_);
   if (!problemas.isEmpty()) throw ErrorFormulario(problemas.join(QLatin1Char('\n')).toStdString());
 
@@ -491,7 +510,7 @@ void VentanaFicha::Grabar() {
 }
 
 void VentanaFicha::Imprimir() {
-  if (d_.informe.informe.isEmpty()) return;
+  if (d_.informe.informe.isEmpty() || !d_.informe.seleccion) return;
   ImprimirInformeFicha(ctx_, d_.informe, this);
 }
 

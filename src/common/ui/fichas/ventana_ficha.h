@@ -88,8 +88,10 @@ class VentanaFicha : public QWidget {
   const DeclaracionFicha& d_;
   std::unique_ptr<ControladorFicha> controlador_;
 
- private:
+ protected:
   bool eventFilter(QObject* o, QEvent* ev) override;
+
+ private:
   bool teclaCampo(QWidget* w, const EslabonFicha& e, class QKeyEvent* k);
   bool validarHora(QLineEdit* caja);
   void ponerSelector(const QString& selector, const QDate& fecha);
