@@ -1,0 +1,131 @@
+#include "common/ui/filtro_teclas.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+
+namespace {
+bool esDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+const LetraFiltro* buscarLetra(const FiltroTeclas& f, QChar c) {
+  for (const LetraFiltro& l : f.letras)
+    if (l.letra.toCaseFolded() == c.toCaseFolded()) return &l;
+  return nullptr;
+}
+
+// The box's text as it will be once the selection is replaced by what is typed.
+QString restoSinSeleccion(const QLineEdit* e) {
+  QString t = e->text();
+  if (e->hasSelectedText()) t.remove(e->selectionStart(), e->selectedText().size());
+  return t;
+}
+
+// True for keys that edit or move rather than type: they always reach the box.
+bool teclaDeEdicion(const QKeyEvent* k) {
+  const QString t = k->text();
+  if (t.isEmpty()) return true;
+  if (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return true;
+  for (QChar c : t)
+    if (c.category() == QChar::Other_Control) return true;  // Backspace, Delete, Tab, Enter, Escape
+  return false;
+}
+
+class FiltroCaja : public QObject {
+ public:
+  FiltroCaja(QObject* padre, FiltroTeclas f) : QObject(padre), f_(std::move(f)) {}
+
+  bool eventFilter(QObject* o, QEvent* ev) override {
+    if (ev->type() != QEvent::KeyPress) return QObject::eventFilter(o, ev);
+    auto* k = static_cast<QKeyEvent*>(ev);
+    if (auto* e = qobject_cast<QLineEdit*>(o)) return enCaja(e, k);
+    if (auto* c = qobject_cast<QComboBox*>(o)) return enLista(c, k);
+    return false;
+  }
+
+  // Text that reached the box by another road (context-menu paste, a drop) is filtered whole.
+  void normalizar(QLineEdit* e) {
+    const QString t = e->text();
+    const QString n = filtrarTexto(f_, t);
+    if (n == t) return;
+    const int cursor = int(filtrarTexto(f_, t.left(e->cursorPosition())).size());
+    e->setText(n);
+    e->setCursorPosition(cursor);
+  }
+
+ private:
+  bool enCaja(QLineEdit* e, QKeyEvent* k) {
+    if (e->isReadOnly()) return false;
+    if (k->matches(QKeySequence::Paste)) {
+      const QString pegado = filtrarTexto(f_, QGuiApplication::clipboard()->text(), restoSinSeleccion(e));
+      if (!pegado.isEmpty()) e->insert(pegado);
+      return true;
+    }
+    if (teclaDeEdicion(k)) return false;
+    const QString t = k->text();
+    const QString r = filtrarTexto(f_, t, restoSinSeleccion(e));
+    if (r == t) return false;  // the box types it itself
+    if (!r.isEmpty()) e->insert(r);
+    return true;
+  }
+
+  // A list that cannot be edited: a known letter selects its item; no character edits or searches.
+  bool enLista(QComboBox* c, QKeyEvent* k) {
+    if (teclaDeEdicion(k)) return false;
+    if (const LetraFiltro* l = buscarLetra(f_, k->text().at(0)); l && l->indice >= 0 && c->isEnabled())
+      c->setCurrentIndex(l->indice);
+    return true;
+  }
+
+  FiltroTeclas f_;
+};
+}  // namespace
+
+QChar filtrarCaracter(const FiltroTeclas& f, QChar c, const QString& resto) {
+  switch (f.tipo) {
+    case TipoFiltro::Libre: return c;
+    case TipoFiltro::Digitos: return esDigito(c) ? c : QChar();
+    case TipoFiltro::DigitosYSeparador:
+      if (esDigito(c)) return c;
+      if (c == f.separador || f.separadores.contains(c)) {
+        if (f.unSoloSeparador && resto.contains(f.separador)) return {};
+        return f.separador;
+      }
+      return {};
+    case TipoFiltro::Letras:
+      if (const LetraFiltro* l = buscarLetra(f, c)) return l->valor.isNull() ? l->letra : l->valor;
+      return {};
+  }
+  return {};
+}
+
+QString filtrarTexto(const FiltroTeclas& f, const QString& texto, const QString& resto) {
+  QString r;
+  for (QChar c : texto) {
+    const QChar x = filtrarCaracter(f, c, resto + r);
+    if (!x.isNull()) r += x;
+  }
+  return r;
+}
+
+void AplicarFiltroTeclas(QWidget* caja, const FiltroTeclas& f) {
+  if (!caja) return;
+  auto* lista = qobject_cast<QComboBox*>(caja);
+  if (lista && !lista->isEditable()) {
+    lista->installEventFilter(new FiltroCaja(lista, f));
+    return;
+  }
+  QLineEdit* e = lista ? lista->lineEdit() : qobject_cast<QLineEdit*>(caja);
+  if (!e) return;
+  if (f.longitudMaxima > 0) e->setMaxLength(f.longitudMaxima);
+  auto* filtro = new FiltroCaja(e, f);
+  e->installEventFilter(filtro);
+  QObject::connect(e, &QLineEdit::textEdited, filtro, [filtro, e] { filtro->normalizar(e); });
+}
+
+void AplicarFiltrosTeclas(QWidget* ventana, const QList<FiltroTeclas>& filtros) {
+  for (const FiltroTeclas& f : filtros) AplicarFiltroTeclas(ventana->findChild<QWidget*>(f.control), f);
+}
