@@ -12,6 +12,7 @@
 #include "requests/registro_requests.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -197,6 +198,26 @@ class PruebaVentanasFicha : public QObject {
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     f.Altas();
+    // Key filters, typed and pasted: digits in the customer box, digits and ":" in the hour box.
+    QTest::keyClicks(caja(&f, "TxtCodCli"), QStringLiteral("1a 2-"));
+    QCOMPARE(caja(&f, "TxtCodCli")->text(), QStringLiteral("12"));
+    QApplication::clipboard()->setText(QStringLiteral("3x4"));
+    caja(&f, "TxtCodCli")->paste();
+    QCOMPARE(caja(&f, "TxtCodCli")->text(), QStringLiteral("1234"));
+    caja(&f, "TxtCodCli")->clear();
+    caja(&f, "TxtHoraR")->clear();
+    QTest::keyClicks(caja(&f, "TxtHoraR"), QStringLiteral("1/2:3a"));
+    QCOMPARE(caja(&f, "TxtHoraR")->text(), QStringLiteral("12:3"));
+    caja(&f, "TxtHoraR")->setText(QStringLiteral("930"));
+    caja(&f, "TxtHoraR")->setFocus();
+    asentar();
+    caja(&f, "TxtCodCli")->setFocus();
+    asentar();
+    QCOMPARE(caja(&f, "TxtHoraR")->text(), QStringLiteral("09:30"));
+    QTest::keyClicks(caja(&f, "TxtNomCli"), QStringLiteral("O'B"));
+    QCOMPARE(caja(&f, "TxtNomCli")->text(), QStringLiteral("O'B"));
+    caja(&f, "TxtNomCli")->clear();
+    b.dialogos.limpiar();
     // Only the first missing box is reported.
     f.Grabar();
     QCOMPARE(b.dialogos.mensajes(), QStringList{QStringLiteral("Debe introducir un Cliente")});
@@ -227,6 +248,32 @@ class PruebaVentanasFicha : public QObject {
     QCOMPARE(QApplication::focusWidget(), boton(&f, QStringLiteral("cmdAltas")));
     QCOMPARE(fixturas::filas(*b.ctx.ConexionEmpresa, nombres::WEBISolicitudFacturas), 4);
     QCOMPARE(f.controlador().posicion(), 2);
+
+    // The final date gets the leave check of the first date.
+    f.Editar();
+    b.dialogos.limpiar();
+    caja(&f, "TxtFechaFin")->setFocus();
+    asentar();
+    caja(&f, "TxtFechaFin")->setText(QStringLiteral("32/13/2024"));
+    caja(&f, "TxtFechaR")->setFocus();
+    asentar();
+    QCOMPARE(b.dialogos.mensajes(), QStringList{QStringLiteral("La Fecha no es correcta")});
+    QCOMPARE(QApplication::focusWidget(), caja(&f, "TxtFechaFin"));
+    caja(&f, "TxtFechaFin")->setText(QStringLiteral("1/7/24"));
+    f.findChild<QPlainTextEdit*>(QStringLiteral("TxtObs"))->setFocus();
+    asentar();
+    QCOMPARE(caja(&f, "TxtFechaFin")->text(), QStringLiteral("01/07/2024"));
+
+    // A row another user removed meanwhile: the write is refused, edit mode and the typed values stay.
+    b.ctx.ConexionEmpresa->ejecutar(QStringLiteral("DELETE FROM WEBISolicitudFacturas WHERE NumeroCliente = 3 AND Empresa = 1 AND HoraRegistro >= ?"),
+                                    {hora(10, 31)});
+    f.findChild<QPlainTextEdit*>(QStringLiteral("TxtObs"))->setPlainText(QStringLiteral("cambiado"));
+    b.dialogos.limpiar();
+    f.Grabar();
+    QCOMPARE(b.dialogos.mensajes().size(), 1);
+    QVERIFY(b.dialogos.mensajes().first().startsWith(QStringLiteral("No se han podido grabar los datos.")));
+    QVERIFY(f.enEdicion());
+    QCOMPARE(f.findChild<QPlainTextEdit*>(QStringLiteral("TxtObs"))->toPlainText(), QStringLiteral("cambiado"));
   }
 
   void listaDeBusqueda() {

@@ -7,6 +7,7 @@
 #include "common/informes/impresion_informe.h"
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/caja_fecha.h"
+#include "common/ui/filtro_teclas.h"
 #include "common/varios.h"
 
 #include <QAbstractButton>
@@ -188,8 +189,6 @@ void VentanaFicha::preparar() {
     QWidget* w = control(c.control);
     if (auto* l = qobject_cast<QLineEdit*>(w)) {
       if (c.longitud > 0) l->setMaxLength(c.longitud);
-      if (c.soloDigitos)
-        l->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), l));
       l->setReadOnly(true);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
       p->setReadOnly(true);
@@ -212,6 +211,24 @@ void VentanaFicha::preparar() {
     }
     if (c.tipo == TipoCampo::Hora || c.tipo == TipoCampo::Memo) w->installEventFilter(this);
   }
+  // Key filters of the digit and hour boxes: typed and pasted characters alike.
+  QList<FiltroTeclas> filtros;
+  for (const CampoFicha& c : d_.campos) {
+    FiltroTeclas f;
+    f.control = c.control;
+    f.longitudMaxima = c.longitud;
+    if (c.tipo == TipoCampo::Hora) {
+      f.tipo = TipoFiltro::DigitosYSeparador;
+      f.separador = QLatin1Char(':');
+      f.separadores = QStringLiteral(":");
+    } else if (c.soloDigitos) {
+      f.tipo = TipoFiltro::Digitos;
+    } else {
+      continue;
+    }
+    filtros << f;
+  }
+  AplicarFiltrosTeclas(this, filtros);
   // The date boxes keep the tooltips of the form (not every date box has one).
   QHash<QString, QString> ayudas;
   for (const CajaFecha& f : fechas) ayudas.insert(f.caja, control(f.caja)->toolTip());
@@ -522,19 +539,8 @@ bool VentanaFicha::teclaCampo(QWidget*, const EslabonFicha& e, QKeyEvent* k) {
     ce.paso([&] { enfocar(e.siguiente, e.seleccionar); });
     return true;
   }
-  const QString t = k->text();
-  if (t.isEmpty() || k->key() == Qt::Key_Backspace) return false;
-  switch (e.filtro) {
-    case EslabonFicha::Filtro::Ninguno: return false;
-    case EslabonFicha::Filtro::Fecha:
-      if (t == QLatin1String("/")) return false;
-      break;
-    case EslabonFicha::Filtro::Hora:
-      if (t == QLatin1String(":")) return false;
-      break;
-    case EslabonFicha::Filtro::SoloNumeros: break;
-  }
-  return SoloNumeros(t.at(0).unicode()) == 0;
+  // Other keys: the box's key filter (date boxes, digit and hour filters) has its say.
+  return false;
 }
 
 bool VentanaFicha::validarHora(QLineEdit* caja) {
