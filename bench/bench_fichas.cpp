@@ -77,9 +77,9 @@ void medir(bool mariadb, int solicitudes, int clientes) {
   t.start();
   ControladorFicha f(b.ctx, declaracionSolicitud(VarianteSolicitud::Facturas));
   f.cargar();
-  const qint64 lista = t.elapsed();
+  const qint64 claves = t.elapsed();
   f.actual();
-  std::printf("primer registro: %lld ms (lista de claves %lld ms)\n", t.restart(), lista);
+  std::printf("primer registro: %lld ms (lista de claves %lld ms)\n", t.restart(), claves);
   f.ultimo();
   f.actual();
   std::printf("último registro: %lld ms\n", t.restart());

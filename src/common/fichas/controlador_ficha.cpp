@@ -47,7 +47,7 @@ const QVariant* ControladorFicha::claveEn(int posicion) const {
 
 void ControladorFicha::cargar() {
   Conexion& c = conexion();
-  claves_.clear();
+  std::vector<QVariant>().swap(claves_);
   repeticion_.clear();
   posicion_ = 0;
   cargada_ = false;
@@ -58,18 +58,31 @@ void ControladorFicha::cargar() {
   QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnas.join(QLatin1Char(',')), c.citar(d_.tabla));
   if (const QString f = filtroEmpresa(valores); !f.isEmpty()) sql += QStringLiteral(" WHERE ") + f;
   if (!orden.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orden.join(QLatin1Char(','));
+  // Room for every key at once: growing the vector would copy it and double the peak memory.
+  {
+    QVariantList v;
+    QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.citar(d_.tabla));
+    if (const QString f = filtroEmpresa(v); !f.isEmpty()) cuenta += QStringLiteral(" WHERE ") + f;
+    claves_.reserve(std::size_t(c.valor(cuenta, v).toLongLong() + 16) * nClave_);
+  }
   Consulta q = c.consulta(sql, valores);
   QHash<QString, quint32> vistas;
+  // Texts repeat (SQLite gives dates as text): equal texts share one copy, so the keys stay small.
+  QHash<QString, QVariant> textos;
   while (q.siguiente()) {
     QString firma;
     for (std::size_t i = 0; i < nClave_; ++i) {
-      const QVariant v = q.valor(int(i));
+      QVariant v = q.valor(int(i));
+      if (v.typeId() == QMetaType::QString) {
+        auto it = textos.constFind(v.toString());
+        if (it == textos.cend()) it = textos.insert(v.toString(), v);
+        v = it.value();
+      }
       claves_.push_back(v);
       if (!d_.claveUnica) firma += (v.isNull() ? QStringLiteral("\x01") : v.toString()) + QLatin1Char('\x1f');
     }
     if (!d_.claveUnica) repeticion_.push_back(vistas[firma]++);
   }
-  claves_.shrink_to_fit();
   cargada_ = true;
   if (cuenta() > 0) posicion_ = 1;
 }
