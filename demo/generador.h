@@ -18,6 +18,8 @@ void generarLogin(Conexion& empresa);
 
 // Fills the company (and web, metering) databases with a company of N customers.
 void generarEmpresa(Conexion& empresa, const OpcionesGenerador& opciones);
+// Requests of certificates and invoice copies (after the schema processes created their tables).
+void generarSolicitudes(Conexion& empresa, Conexion& web);
 
 // Invoices with their access-tariff detail, multi-point passwords, retailer tariff detail, agents
 // and commissions, and profiled invoice curves of company 1 (tables already holding rows of the

@@ -3,6 +3,7 @@
 // Comisionistas, Comisiones, FacturasWeb, RecibosPendientes) and content (noticias, cortes_luz).
 #include "common/db/nombres_tablas.h"
 #include "demo/tablas.h"
+#include "common/tablas/tablas_web_buzones.h"
 
 namespace demo {
 
@@ -141,6 +142,9 @@ std::vector<DefTabla> tablasWebOficina() {
       datosModificados(),
       lecturaClientes(),
       certificadoConsumo(),
+      tablas::defSolicitudWeb(n::SolicitudCertificadoConsumo),
+      tablas::defSolicitudWeb(n::SolicitudCertificadoEconomico),
+      tablas::defSolicitudWeb(n::SolicitudFacturas),
       {n::RecibosPendientes,
        {entero(QStringLiteral("NumeroRecibo"), false), entero(QStringLiteral("NumeroFactura")),
         fecha(QStringLiteral("FechaFactura")), texto(QStringLiteral("TipoRecibo"), 1), texto(QStringLiteral("TipoFactura"), 10),

@@ -253,6 +253,10 @@ Consulta Conexion::consulta(const QString& sql, const QVariantList& valores) {
   return Consulta(*this, std::move(q));
 }
 
+void Consulta::comprobarFin() const {
+  if (q_->lastError().isValid()) conexion_->lanzar(*q_, q_->lastQuery());
+}
+
 QVariant Conexion::valor(const QString& sql, const QVariantList& valores) {
   Consulta c = consulta(sql, valores);
   if (!c.siguiente()) return {};

@@ -105,7 +105,12 @@ class Conexion {
 class Consulta {
  public:
   Consulta(Conexion& conexion, std::shared_ptr<QSqlQuery> q) : conexion_(&conexion), q_(std::move(q)) {}
-  bool siguiente() { return q_->next(); }
+  // False at the end of the rows; a read that fails part way throws instead of looking like the end.
+  bool siguiente() {
+    if (q_->next()) return true;
+    comprobarFin();
+    return false;
+  }
   QVariant valor(int columna) const { return q_->value(columna); }
   // Throws ErrorBD when the column does not exist.
   QVariant valor(const QString& columna) const;
@@ -115,6 +120,7 @@ class Consulta {
   QSqlQuery& qt() { return *q_; }
 
  private:
+  void comprobarFin() const;
   Conexion* conexion_;
   std::shared_ptr<QSqlQuery> q_;
 };

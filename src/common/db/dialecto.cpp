@@ -167,6 +167,12 @@ QString Dialecto::borrarTablaSiExiste(const QString& tabla) const {
   return QStringLiteral("DROP TABLE IF EXISTS ") + citar(tabla);
 }
 
+QString Dialecto::borrarVistaSiExiste(const QString& vista) const {
+  if (motor_ == Motor::SQLServer)
+    return QStringLiteral("IF OBJECT_ID(N'%1', N'V') IS NOT NULL DROP VIEW %2").arg(QString(vista).replace(QLatin1Char('\''), QStringLiteral("''")), citar(vista));
+  return QStringLiteral("DROP VIEW IF EXISTS ") + citar(vista);
+}
+
 QString Dialecto::anadirColumna(const QString& tabla, const DefColumna& c) const {
   const QString add = motor_ == Motor::SQLServer ? QStringLiteral(" ADD ") : QStringLiteral(" ADD COLUMN ");
   return QStringLiteral("ALTER TABLE ") + citar(tabla) + add + definicionColumna(c);
@@ -203,6 +209,14 @@ QString Dialecto::aTexto(const QString& e, int longitud) const {
 QString Dialecto::izquierda(const QString& e, int n) const {
   if (motor_ == Motor::SQLite) return QStringLiteral("substr(%1,1,%2)").arg(e).arg(n);
   return QStringLiteral("left(%1,%2)").arg(e).arg(n);
+}
+
+QString Dialecto::horaMinuto(const QString& e) const {
+  switch (motor_) {
+    case Motor::SQLServer: return QStringLiteral("convert(nvarchar(5),%1,108)").arg(e);
+    case Motor::SQLite: return QStringLiteral("strftime('%H:%M',%1)").arg(e);
+    default: return QStringLiteral("DATE_FORMAT(%1,'%H:%i')").arg(e);
+  }
 }
 
 QString Dialecto::consultaTablas() const {

@@ -28,6 +28,7 @@ class Dialecto {
   QString clavePrimaria(const DefTabla& t) const;
   QString borrarTabla(const QString& tabla) const;
   QString borrarTablaSiExiste(const QString& tabla) const;
+  QString borrarVistaSiExiste(const QString& vista) const;
   QString anadirColumna(const QString& tabla, const DefColumna& c) const;
 
   // "SELECT <resto> LIMIT n" or "SELECT TOP n <resto>".
@@ -37,6 +38,8 @@ class Dialecto {
   QString concatenar(const QStringList& partes) const;
   QString aTexto(const QString& expresion, int longitud) const;
   QString izquierda(const QString& expresion, int n) const;
+  // The time of day of a date-time expression as "hh:mm" text (seconds dropped).
+  QString horaMinuto(const QString& expresion) const;
 
   // Query that lists the user tables by name (column 0).
   QString consultaTablas() const;

@@ -28,6 +28,8 @@ inline const QString Abonados = QStringLiteral("Abonados");
 inline const QString AbonadosHistorico = QStringLiteral("Abonados Historico");
 // Ownership kinds of meters, the same table the login opens before printing.
 inline const QString Propiedades = QStringLiteral("propiedades");
+inline const QString Domicilios = QStringLiteral("Domicilios");
+inline const QString Ciudades = QStringLiteral("Ciudades");
 
 // Company database: invoices, multi-point passwords, retailer tariffs, agents and profiled curves
 // that the general export publishes.
@@ -70,6 +72,9 @@ inline const QString PerfiladoFacturasML = QStringLiteral("PerfiladoFacturasML")
 inline const QString AltaNueva = QStringLiteral("AltaNueva");
 inline const QString DatosModificados = QStringLiteral("DatosModificados");
 inline const QString LecturaClientes = QStringLiteral("LecturaClientes");
+inline const QString SolicitudCertificadoConsumo = QStringLiteral("SolicitudCertificadoConsumo");
+inline const QString SolicitudCertificadoEconomico = QStringLiteral("SolicitudCertificadoEconomico");
+inline const QString SolicitudFacturas = QStringLiteral("SolicitudFacturas");
 inline const QString noticias = QStringLiteral("noticias");
 inline const QString cortes_luz = QStringLiteral("cortes_luz");
 

@@ -100,7 +100,7 @@ class FiltroCajaFecha : public QObject {
       case CajaFecha::Intro::SiguienteCaja:
         if (auto* w = ventana_->findChild<QLineEdit*>(def_.destino)) {
           w->setFocus(Qt::OtherFocusReason);
-          w->setSelection(0, int(w->text().size()));
+          if (def_.seleccionar) w->setSelection(0, int(w->text().size()));
         }
         break;
       case CajaFecha::Intro::Boton:

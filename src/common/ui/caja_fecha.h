@@ -27,6 +27,7 @@ struct CajaFecha {
   QString destino;       // box or button of the Enter action
   bool escribePicker = true;  // a valid date also goes to the picker
   QString mensaje = QStringLiteral("La Fecha no es correcta");
+  bool seleccionar = true;  // SiguienteCaja: the next box's text is selected
 };
 
 // Applies the date-box behaviour to the window's boxes: only digits, "/" and Backspace can be typed

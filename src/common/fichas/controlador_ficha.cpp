@@ -1,0 +1,297 @@
+#include "common/fichas/controlador_ficha.h"
+
+#include "common/contexto.h"
+#include "common/db/conexion.h"
+#include "common/fichas/fechas_ficha.h"
+
+#include <QSqlRecord>
+
+namespace {
+// Key values as two reads of the same row give them (dates by value, whatever the engine returns).
+bool mismoValor(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+  const QDateTime fa = aFechaHora(a), fb = aFechaHora(b);
+  if (fa.isValid() && fb.isValid()) return fa == fb;
+  return a.toString() == b.toString();
+}
+}  // namespace
+
+ControladorFicha::ControladorFicha(Contexto& ctx, const DeclaracionFicha& declaracion)
+    : ctx_(ctx), d_(declaracion), nClave_(std::size_t(declaracion.clave.size())) {}
+
+Conexion& ControladorFicha::conexion() const { return d_.base == BaseFicha::Web ? ctx_.web() : ctx_.empresa(); }
+
+QString ControladorFicha::filtroEmpresa(QVariantList& valores) const {
+  if (d_.columnaEmpresa.isEmpty()) return {};
+  valores << ctx_.codigoEmpresa();
+  return conexion().citar(d_.columnaEmpresa) + QStringLiteral(" = ?");
+}
+
+QString ControladorFicha::condicionClave(const QVariant* clave, QVariantList& valores) const {
+  QStringList partes;
+  for (std::size_t i = 0; i < nClave_; ++i) {
+    const QString c = conexion().citar(d_.clave.at(int(i)));
+    if (clave[i].isNull()) {
+      partes << c + QStringLiteral(" IS NULL");
+    } else {
+      partes << c + QStringLiteral(" = ?");
+      valores << clave[i];
+    }
+  }
+  return partes.join(QStringLiteral(" AND "));
+}
+
+const QVariant* ControladorFicha::claveEn(int posicion) const {
+  return claves_.data() + std::size_t(posicion - 1) * nClave_;
+}
+
+void ControladorFicha::cargar() {
+  Conexion& c = conexion();
+  std::vector<QVariant>().swap(claves_);
+  repeticion_.clear();
+  posicion_ = 0;
+  cargada_ = false;
+  QStringList columnas, orden;
+  for (const QString& k : d_.clave) columnas << c.citar(k);
+  for (const QString& o : d_.orden) orden << c.citar(o);
+  QVariantList valores;
+  QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnas.join(QLatin1Char(',')), c.citar(d_.tabla));
+  if (const QString f = filtroEmpresa(valores); !f.isEmpty()) sql += QStringLiteral(" WHERE ") + f;
+  if (!orden.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orden.join(QLatin1Char(','));
+  // Room for every key at once: growing the vector would copy it and double the peak memory.
+  {
+    QVariantList v;
+    QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.citar(d_.tabla));
+    if (const QString f = filtroEmpresa(v); !f.isEmpty()) cuenta += QStringLiteral(" WHERE ") + f;
+    claves_.reserve(std::size_t(c.valor(cuenta, v).toLongLong() + 16) * nClave_);
+  }
+  Consulta q = c.consulta(sql, valores);
+  QHash<QString, quint32> vistas;
+  // Texts repeat (SQLite gives dates as text): equal texts share one copy, so the keys stay small.
+  QHash<QString, QVariant> textos;
+  while (q.siguiente()) {
+    QString firma;
+    for (std::size_t i = 0; i < nClave_; ++i) {
+      QVariant v = q.valor(int(i));
+      if (v.typeId() == QMetaType::QString) {
+        auto it = textos.constFind(v.toString());
+        if (it == textos.cend()) it = textos.insert(v.toString(), v);
+        v = it.value();
+      }
+      claves_.push_back(v);
+      if (!d_.claveUnica) firma += (v.isNull() ? QStringLiteral("\x01") : v.toString()) + QLatin1Char('\x1f');
+    }
+    if (!d_.claveUnica) repeticion_.push_back(vistas[firma]++);
+  }
+  cargada_ = true;
+  if (cuenta() > 0) posicion_ = 1;
+}
+
+ControladorFicha::Movimiento ControladorFicha::primero() {
+  if (cuenta() == 0) return Movimiento::Vacia;
+  posicion_ = 1;
+  return Movimiento::Hecho;
+}
+
+ControladorFicha::Movimiento ControladorFicha::ultimo() {
+  if (cuenta() == 0) return Movimiento::Vacia;
+  posicion_ = cuenta();
+  return Movimiento::Hecho;
+}
+
+ControladorFicha::Movimiento ControladorFicha::siguiente() {
+  if (cuenta() == 0) return Movimiento::Vacia;
+  if (posicion_ >= cuenta()) {
+    posicion_ = cuenta();
+    return Movimiento::FinLista;
+  }
+  ++posicion_;
+  return Movimiento::Hecho;
+}
+
+ControladorFicha::Movimiento ControladorFicha::anterior() {
+  if (cuenta() == 0) return Movimiento::Vacia;
+  if (posicion_ <= 1) {
+    posicion_ = 1;
+    return Movimiento::FinLista;
+  }
+  --posicion_;
+  return Movimiento::Hecho;
+}
+
+bool ControladorFicha::irA(int posicion) {
+  if (posicion < 1 || posicion > cuenta()) return false;
+  posicion_ = posicion;
+  return true;
+}
+
+FilaFicha ControladorFicha::actual() {
+  FilaFicha fila;
+  if (posicion_ < 1 || posicion_ > cuenta()) return fila;
+  Conexion& c = conexion();
+  QVariantList valores;
+  QStringList condiciones;
+  if (const QString f = filtroEmpresa(valores); !f.isEmpty()) condiciones << f;
+  condiciones << condicionClave(claveEn(posicion_), valores);
+  Consulta q = c.consulta(
+      QStringLiteral("SELECT * FROM %1 WHERE %2").arg(c.citar(d_.tabla), condiciones.join(QStringLiteral(" AND "))),
+      valores);
+  // Rows without a key of their own: the n-th of the rows that share it.
+  quint32 saltar = d_.claveUnica ? 0 : repeticion_.at(std::size_t(posicion_ - 1));
+  while (q.siguiente()) {
+    if (saltar-- > 0) continue;
+    const QSqlRecord r = q.qt().record();
+    for (int i = 0; i < r.count(); ++i) fila.poner(r.fieldName(i), q.valor(i));
+    break;
+  }
+  return fila;
+}
+
+void ControladorFicha::borrarActual() {
+  if (posicion_ < 1 || posicion_ > cuenta()) return;
+  const int recordada = posicion_;
+  Conexion& c = conexion();
+  QVariantList valores;
+  QStringList condiciones;
+  if (const QString f = filtroEmpresa(valores); !f.isEmpty()) condiciones << f;
+  condiciones << condicionClave(claveEn(posicion_), valores);
+  std::exception_ptr fallo;
+  try {
+    c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2").arg(c.citar(d_.tabla), condiciones.join(QStringLiteral(" AND "))),
+               valores);
+  } catch (...) {
+    fallo = std::current_exception();
+  }
+  // The list as it now stands, also after a failed delete.
+  cargar();
+  if (cuenta() > 0) posicion_ = cuenta() >= recordada ? recordada : std::max(1, recordada - 1);
+  if (fallo) std::rethrow_exception(fallo);
+}
+
+bool ControladorFicha::coincide(const QVariant& guardado, const QVariant& buscado, ComparacionSondeo c) const {
+  if (guardado.isNull() || buscado.isNull()) return guardado.isNull() && buscado.isNull();
+  switch (c) {
+    case ComparacionSondeo::Numero: return guardado.toLongLong() == buscado.toLongLong();
+    case ComparacionSondeo::Texto: return guardado.toString() == buscado.toString();
+    case ComparacionSondeo::Dia: return aFecha(guardado) == aFecha(buscado);
+    case ComparacionSondeo::Minuto: {
+      const QTime a = aFechaHora(guardado).time(), b = aFechaHora(buscado).time();
+      return a.hour() == b.hour() && a.minute() == b.minute();
+    }
+  }
+  return false;
+}
+
+bool ControladorFicha::necesitaSondeo(const QVariantMap& valores, bool alta) {
+  if (d_.sondeo.empty()) return false;
+  if (alta) return true;
+  const FilaFicha fila = actual();
+  if (fila.vacia()) return true;
+  for (const ColumnaSondeo& s : d_.sondeo)
+    if (!coincide(fila.valor(s.columna), valores.value(s.columna), s.comparacion)) return true;
+  return false;
+}
+
+bool ControladorFicha::hayDuplicado(const QVariantMap& valores, bool alta) {
+  Conexion& c = conexion();
+  QVariantList params;
+  QStringList condiciones;
+  if (const QString f = filtroEmpresa(params); !f.isEmpty()) condiciones << f;
+  for (const ColumnaSondeo& s : d_.sondeo) {
+    const QString col = c.citar(s.columna);
+    const QVariant v = valores.value(s.columna);
+    switch (s.comparacion) {
+      case ComparacionSondeo::Numero:
+        condiciones << col + QStringLiteral(" = ?");
+        params << v.toLongLong();
+        break;
+      case ComparacionSondeo::Texto:
+        condiciones << col + QStringLiteral(" = ?");
+        params << v.toString();
+        break;
+      case ComparacionSondeo::Dia: {
+        const QDate dia = aFecha(v);
+        condiciones << col + QStringLiteral(" >= ? AND ") + col + QStringLiteral(" < ?");
+        params << dia.startOfDay() << dia.addDays(1).startOfDay();
+        break;
+      }
+      case ComparacionSondeo::Minuto:
+        condiciones << c.dialecto().horaMinuto(col) + QStringLiteral(" = ?");
+        params << fichas::TextoHora(aFechaHora(v).time());
+        break;
+    }
+  }
+  QStringList columnas;
+  for (const QString& k : d_.clave) columnas << c.citar(k);
+  Consulta q = c.consulta(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                              .arg(columnas.join(QLatin1Char(',')), c.citar(d_.tabla), condiciones.join(QStringLiteral(" AND "))),
+                          params);
+  const QVariant* propia = (!alta && posicion_ >= 1 && posicion_ <= cuenta()) ? claveEn(posicion_) : nullptr;
+  while (q.siguiente()) {
+    if (!propia) return true;
+    bool misma = true;
+    for (std::size_t i = 0; i < nClave_ && misma; ++i) misma = mismoValor(q.valor(int(i)), propia[i]);
+    if (!misma) return true;
+  }
+  return false;
+}
+
+void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
+  Conexion& c = conexion();
+  QStringList columnas;
+  QVariantList params;
+  if (!d_.columnaEmpresa.isEmpty()) {
+    columnas << c.citar(d_.columnaEmpresa);
+    params << ctx_.codigoEmpresa();
+  }
+  for (const CampoFicha& campo : d_.campos) {
+    if (campo.columna.isEmpty() || !campo.escribir) continue;
+    columnas << c.citar(campo.columna);
+    params << valores.value(campo.columna);
+  }
+  if (alta) {
+    QStringList marcas;
+    for (int i = 0; i < columnas.size(); ++i) marcas << QStringLiteral("?");
+    c.ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(c.citar(d_.tabla), columnas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
+               params);
+  } else {
+    if (posicion_ < 1 || posicion_ > cuenta()) throw ErrorBD(CategoriaError::Otra, QStringLiteral("No hay registro actual"));
+    QStringList asignaciones;
+    for (const QString& col : columnas) asignaciones << col + QStringLiteral(" = ?");
+    QStringList condiciones;
+    if (const QString f = filtroEmpresa(params); !f.isEmpty()) condiciones << f;
+    condiciones << condicionClave(claveEn(posicion_), params);
+    const int n = c.ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                 .arg(c.citar(d_.tabla), asignaciones.join(QLatin1Char(',')),
+                                      condiciones.join(QStringLiteral(" AND "))),
+                             params);
+    if (n == 0)
+      throw ErrorBD(CategoriaError::Otra,
+                    QStringLiteral("El registro ya no existe: otro usuario lo ha borrado o cambiado"));
+  }
+  cargar();
+  const int p = buscar(valores);
+  if (p > 0) posicion_ = p;
+}
+
+int ControladorFicha::buscar(const QVariantMap& valores) const {
+  // The saved row by its probed values, first match from the start of the list.
+  std::vector<std::pair<int, ComparacionSondeo>> columnas;
+  for (const ColumnaSondeo& s : d_.sondeo) {
+    const int i = d_.clave.indexOf(s.columna, 0);
+    if (i >= 0) columnas.emplace_back(i, s.comparacion);
+  }
+  if (columnas.empty()) return 0;
+  for (int p = 1; p <= cuenta(); ++p) {
+    const QVariant* k = claveEn(p);
+    bool todo = true;
+    for (const auto& [i, comp] : columnas)
+      if (!coincide(k[i], valores.value(d_.clave.at(i)), comp)) {
+        todo = false;
+        break;
+      }
+    if (todo) return p;
+  }
+  return 0;
+}

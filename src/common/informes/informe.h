@@ -1,0 +1,69 @@
+#pragma once
+// The report layer: a report is a template (one per report name, "<name>.informe", JSON) in the
+// reports folder, with fields bound to the columns of its work view and to named formulas. A print
+// drops and creates a work view named per report, company and user, renders it with QTextDocument
+// to a preview window, the printer, a PDF (QPdfWriter) or an ODT document, and drops the view
+// again, also when the render fails.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class Contexto;
+class Conexion;
+class QTextDocument;
+class QWidget;
+
+namespace informes {
+
+struct CampoInforme {
+  QString columna;   // view column; empty when the field is a formula
+  QString formula;   // formula name
+  QString cabecera;
+  QString formato;   // "texto", "numero", "fecha" (dd/mm/yyyy), "hora" (hh:mm)
+  int ancho = 10;    // relative width
+};
+
+// A report template as data.
+struct PlantillaInforme {
+  QString nombre;
+  QString titulo;                    // fixed title
+  QHash<QString, QString> titulos;   // title chosen by the formula "Titulo"
+  QString disposicion = QStringLiteral("lista");  // "lista" (one line per row) or "ficha" (one row per block)
+  std::vector<CampoInforme> campos;
+  QStringList orden;                 // sort fields (view columns)
+  QString agrupar;                   // view column that starts a group
+  QStringList cabecera;              // header lines; "{Formula}" stands for a formula's value
+};
+
+// Reads "<nombre>.informe" from the reports folder, or the copy built into the program. Throws
+// std::runtime_error with a Spanish message when there is none or it cannot be read.
+PlantillaInforme cargarPlantilla(const QString& carpeta, const QString& nombre);
+
+enum class Destino { Vista, Impresora, Pdf, Odt };
+
+struct PeticionInforme {
+  QString informe;                   // template name
+  QString vista;                     // base name of the work view
+  QString seleccion;                 // the view's SELECT
+  QHash<QString, QString> formulas;  // values, never SQL: a quote prints as a quote
+  Destino destino = Destino::Vista;
+  QString fichero;                   // Pdf and Odt
+};
+
+// Per report, company and user, so two users printing at once never share a view.
+QString nombreVista(const QString& base, int empresa, int usuario);
+
+// The whole print. A failed create stops it; the view is dropped after a failed render too.
+// Throws what failed.
+void imprimir(Contexto& ctx, const PeticionInforme& p, QWidget* padre = nullptr);
+
+// Renders the rows of a query on the connection into a document (used by imprimir).
+void componer(QTextDocument& doc, Conexion& c, const QString& sql, const PlantillaInforme& plantilla,
+              const QHash<QString, QString>& formulas);
+
+// Destination used instead of the preview window (tests and the capture script): Pdf or Odt into
+// the given folder, one file per report named after it.
+void forzarDestino(Destino destino, const QString& carpeta);
+
+}  // namespace informes

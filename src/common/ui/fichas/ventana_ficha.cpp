@@ -1,0 +1,586 @@
+#include "common/ui/fichas/ventana_ficha.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/dialogos.h"
+#include "common/fichas/fechas_ficha.h"
+#include "common/informes/impresion_informe.h"
+#include "common/ui/abridor_ventanas.h"
+#include "common/ui/caja_fecha.h"
+#include "common/ui/filtro_teclas.h"
+#include "common/varios.h"
+
+#include <QAbstractButton>
+#include <QIcon>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QSet>
+#include <QShortcut>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+const QString kFalloWeb = QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo");
+const QString kTituloFalloWeb = QStringLiteral("BRASQUEL SYSTEM, S.L.");
+const QString kCancelar = QStringLiteral("cmdCancelar(0)");
+
+bool esCaja(TipoCampo t) { return t != TipoCampo::Memo && t != TipoCampo::SiNo; }
+}  // namespace
+
+const std::vector<VentanaFicha::BotonBarra>& VentanaFicha::botonesBarra() {
+  static const std::vector<BotonBarra> b = {
+      {"cmdPrimero", "Mostrar Primero", false},
+      {"cmdAnterior", "Mostrar Anterior", false},
+      {"cmdSiguiente", "Mostrar siguiente.", false},
+      {"cmdUltimo", "Mostrar Último", false},
+      {"cmdAltas", "Añadir registro", true},
+      {"cmdBorrar", "Borrar el registro de la base de datos", true},
+      {"cmdEditar", "Modificar el registro Actual", true},
+      {"CmdGrabar", "Grabar los datos visualizados.", true},
+      {"cmdCancelar(0)", "Cancelar ", true},
+      {"cmdImprimir", "Imprimir", true},
+      {"cmdAyudaGeneral", "Información General", false},
+      {"cmdAyudaCampos", "Información Detallada", false},
+      {"cmdSalir", "Salir al menú principal. ", false},
+  };
+  return b;
+}
+
+QStringList VentanaFicha::comprobarFormulario(const QWidget* f, const DeclaracionFicha& d) {
+  QStringList problemas;
+  QSet<QString> vistos;
+  auto exigir = [&](const QString& nombre, auto* tipo, const char* clase) {
+    using T = std::remove_pointer_t<decltype(tipo)>;
+    const QList<QWidget*> hallados = f->findChildren<QWidget*>(nombre);
+    if (hallados.isEmpty()) {
+      problemas << QStringLiteral("%1: falta el control %2").arg(d.ventana, nombre);
+    } else if (hallados.size() > 1) {
+      problemas << QStringLiteral("%1: el control %2 está repetido en el formulario").arg(d.ventana, nombre);
+    } else if (!qobject_cast<T*>(hallados.first())) {
+      problemas << QStringLiteral("%1: %2 no es un %3").arg(d.ventana, nombre, QLatin1String(clase));
+    }
+  };
+  for (const BotonBarra& b : botonesBarra())
+    if (!d.soloLectura || !b.edicion) exigir(QLatin1String(b.control), (QAbstractButton*)nullptr, "botón");
+  for (const CampoFicha& c : d.campos) {
+    if (vistos.contains(c.control)) problemas << QStringLiteral("%1: %2 declarado dos veces").arg(d.ventana, c.control);
+    vistos.insert(c.control);
+    if (esCaja(c.tipo)) exigir(c.control, (QLineEdit*)nullptr, "QLineEdit");
+    else if (c.tipo == TipoCampo::Memo) exigir(c.control, (QPlainTextEdit*)nullptr, "QPlainTextEdit");
+    else exigir(c.control, (QComboBox*)nullptr, "QComboBox");
+    if (!c.selector.isEmpty()) exigir(c.selector, (QDateEdit*)nullptr, "QDateEdit");
+  }
+  for (const EslabonFicha& e : d.cadena) {
+    if (!d.campo(e.control) && !f->findChild<QWidget*>(e.control))
+      problemas << QStringLiteral("%1: la cadena de Intro nombra %2, que no existe").arg(d.ventana, e.control);
+    if (!e.siguiente.isEmpty() && !f->findChild<QWidget*>(e.siguiente))
+      problemas << QStringLiteral("%1: Intro lleva a %2, que no existe").arg(d.ventana, e.siguiente);
+  }
+  for (const QString& n : d.habilitarEnEdicion) exigir(n, (QWidget*)nullptr, "control");
+  for (const Requerido& r : d.requeridos)
+    if (!d.campo(r.control)) problemas << QStringLiteral("%1: %2 es obligatorio pero no es un campo").arg(d.ventana, r.control);
+  return problemas;
+}
+
+VentanaFicha::VentanaFicha(Contexto& ctx, const DeclaracionFicha& d, QWidget* padre)
+    : QWidget(padre), ctx_(ctx), d_(d), controlador_(std::make_unique<ControladorFicha>(ctx, d)) {
+  setObjectName(d.ventana);
+  setWindowTitle(d.titulo);
+}
+
+VentanaFicha::~VentanaFicha() = default;
+
+QWidget* VentanaFicha::control(const QString& nombre) const { return findChild<QWidget*>(nombre); }
+
+QString VentanaFicha::texto(const QString& nombre) const {
+  QWidget* w = control(nombre);
+  if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+  return {};
+}
+
+void VentanaFicha::ponerTexto(const QString& nombre, const QString& t) {
+  QWidget* w = control(nombre);
+  if (auto* l = qobject_cast<QLineEdit*>(w)) {
+    l->setText(t);
+    l->setCursorPosition(0);
+  } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+    p->setPlainText(t);
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    c->setCurrentText(t);
+  }
+}
+
+void VentanaFicha::enfocar(const QString& nombre, bool seleccionar) {
+  QWidget* w = control(nombre);
+  if (!w) return;
+  w->setFocus(Qt::OtherFocusReason);
+  if (!seleccionar) return;
+  if (auto* l = qobject_cast<QLineEdit*>(w)) l->setSelection(0, int(l->text().size()));
+}
+
+void VentanaFicha::mensaje(const QString& t, const QString& titulo) {
+  const bool antes = comprobando_;
+  comprobando_ = true;
+  ctx_.dialogos().mensaje(t, titulo);
+  comprobando_ = antes;
+}
+
+void VentanaFicha::preparar() {
+  // Forms name array elements "Name_i" (uic needs identifiers); the program knows them as "Name(i)".
+  static const QRegularExpression elemento(QStringLiteral("^([A-Za-z][A-Za-z0-9]*)_(\\d+)$"));
+  for (QWidget* w : findChildren<QWidget*>())
+    if (const auto m = elemento.match(w->objectName()); m.hasMatch())
+      w->setObjectName(QStringLiteral("%1(%2)").arg(m.captured(1), m.captured(2)));
+  const QStyle::StandardPixmap dibujos[] = {
+      QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
+      QStyle::SP_MediaSkipForward,  QStyle::SP_FileIcon,          QStyle::SP_TrashIcon,
+      QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogSaveButton, QStyle::SP_DialogCancelButton,
+      QStyle::SP_FileDialogContentsView, QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxInformation,
+      QStyle::SP_DialogCloseButton};
+  for (std::size_t i = 0; i < botonesBarra().size(); ++i)
+    if (auto* b = findChild<QAbstractButton*>(QLatin1String(botonesBarra()[i].control))) {
+      b->setIcon(style()->standardIcon(dibujos[i]));
+      b->setText({});
+    }
+  const QStringList problemas = comprobarFormulario(this, d_);
+  if (!problemas.isEmpty()) throw ErrorFormulario(problemas.join(QLatin1Char('\n')).toStdString());
+
+  for (const BotonBarra& b : botonesBarra()) {
+    if (d_.soloLectura && b.edicion) continue;
+    auto* boton = findChild<QAbstractButton*>(QLatin1String(b.control));
+    boton->setToolTip(QString::fromUtf8(b.tooltip));
+  }
+  auto conectar = [this](const char* nombre, void (VentanaFicha::*f)()) {
+    if (auto* b = findChild<QAbstractButton*>(QLatin1String(nombre)))
+      connect(b, &QAbstractButton::clicked, this, [this, f] { (this->*f)(); });
+  };
+  conectar("cmdPrimero", &VentanaFicha::Primero);
+  conectar("cmdAnterior", &VentanaFicha::Anterior);
+  conectar("cmdSiguiente", &VentanaFicha::Siguiente);
+  conectar("cmdUltimo", &VentanaFicha::Ultimo);
+  conectar("cmdSalir", &VentanaFicha::Salir);
+  if (!d_.soloLectura) {
+    conectar("cmdAltas", &VentanaFicha::Altas);
+    conectar("cmdEditar", &VentanaFicha::Editar);
+    conectar("cmdBorrar", &VentanaFicha::Borrar);
+    conectar("CmdGrabar", &VentanaFicha::Grabar);
+    conectar("cmdImprimir", &VentanaFicha::Imprimir);
+    conectar(kCancelar.toLatin1().constData(), &VentanaFicha::Cancelar);
+    // The cancel button is the window's Escape key while it is enabled.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+      if (auto* b = findChild<QAbstractButton*>(kCancelar); b && b->isEnabled()) b->click();
+    });
+  }
+
+  // Boxes: lengths, digits only (typed and pasted), locked as designed, leave checks.
+  QList<CajaFecha> fechas;
+  for (const CampoFicha& c : d_.campos) {
+    QWidget* w = control(c.control);
+    if (auto* l = qobject_cast<QLineEdit*>(w)) {
+      if (c.longitud > 0) l->setMaxLength(c.longitud);
+      l->setReadOnly(true);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+      p->setReadOnly(true);
+    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+      cb->setEnabled(false);
+    }
+    if (c.tipo == TipoCampo::Fecha) {
+      CajaFecha cf;
+      cf.caja = c.control;
+      cf.picker = c.selector;
+      cf.intro = CajaFecha::Intro::Comprobar;
+      for (const EslabonFicha& e : d_.cadena)
+        if (e.control == c.control && !e.siguiente.isEmpty()) {
+          cf.intro = CajaFecha::Intro::SiguienteCaja;
+          cf.destino = e.siguiente;
+          cf.seleccionar = e.seleccionar;
+        }
+      // A box without the leave check still takes its picker's date; its text is checked by the save.
+      if (c.comprobarAlSalir) fechas << cf;
+    }
+    if (c.tipo == TipoCampo::Hora || c.tipo == TipoCampo::Memo) w->installEventFilter(this);
+  }
+  // Key filters of the digit and hour boxes: typed and pasted characters alike.
+  QList<FiltroTeclas> filtros;
+  for (const CampoFicha& c : d_.campos) {
+    FiltroTeclas f;
+    f.control = c.control;
+    f.longitudMaxima = c.longitud;
+    if (c.tipo == TipoCampo::Hora) {
+      f.tipo = TipoFiltro::DigitosYSeparador;
+      f.separador = QLatin1Char(':');
+      f.separadores = QStringLiteral(":");
+    } else if (c.soloDigitos) {
+      f.tipo = TipoFiltro::Digitos;
+    } else {
+      continue;
+    }
+    filtros << f;
+  }
+  AplicarFiltrosTeclas(this, filtros);
+  // The date boxes keep the tooltips of the form (not every date box has one).
+  QHash<QString, QString> ayudas;
+  for (const CajaFecha& f : fechas) ayudas.insert(f.caja, control(f.caja)->toolTip());
+  AplicarCajasFecha(this, ctx_.dialogos(), fechas);
+  for (auto it = ayudas.cbegin(); it != ayudas.cend(); ++it) control(it.key())->setToolTip(it.value());
+  for (const EslabonFicha& e : d_.cadena) {
+    const CampoFicha* c = d_.campo(e.control);
+    if (c && c->tipo == TipoCampo::Fecha && c->comprobarAlSalir) continue;  // the date box does it
+    if (QWidget* w = control(e.control)) w->installEventFilter(this);
+  }
+  // Designed states: browse mode, save and cancel disabled, the date pickers enabled.
+  if (!d_.soloLectura) {
+    findChild<QAbstractButton*>(QStringLiteral("CmdGrabar"))->setEnabled(false);
+    findChild<QAbstractButton*>(kCancelar)->setEnabled(false);
+    for (const QString& n : d_.habilitarEnEdicion)
+      if (!qobject_cast<QDateEdit*>(control(n))) control(n)->setEnabled(false);
+  }
+  cargar();
+}
+
+bool VentanaFicha::enEdicion() const {
+  auto* b = findChild<QAbstractButton*>(QStringLiteral("cmdPrimero"));
+  return b && !b->isEnabled();
+}
+
+void VentanaFicha::marcar(const QString& nombre, bool rojo) {
+  QWidget* w = control(nombre);
+  if (!w) return;
+  marcados_.removeAll(nombre);
+  if (rojo) marcados_ << nombre;
+  w->setProperty("marcaRoja", rojo);
+  w->setStyleSheet(rojo ? QStringLiteral("color: red;") : QString());
+}
+
+bool VentanaFicha::marcado(const QString& nombre) const { return marcados_.contains(nombre); }
+
+void VentanaFicha::cargar() {
+  try {
+    controlador_->cargar();
+  } catch (const ErrorBD& e) {
+    if (d_.base == BaseFicha::Web && e.categoria() == CategoriaError::TiempoAgotado) {
+      mensaje(kFalloWeb, kTituloFalloWeb);
+      ctx_.FalloCarga = true;
+      return;
+    }
+    ControlErrores(ctx_.dialogos()).informar(e);
+  } catch (const std::exception& e) {
+    ControlErrores(ctx_.dialogos()).informar(e);
+  }
+  Primero();
+}
+
+// ---- Browsing ----
+
+void VentanaFicha::MostrarRegistro() {
+  ControlErrores ce(ctx_.dialogos());
+  FilaFicha fila;
+  if (!ce.paso([&] { fila = controlador_->actual(); })) return;
+  for (const CampoFicha& c : d_.campos) {
+    if (c.columna.isEmpty()) continue;
+    ce.paso([&] {
+      const QVariant v = fila.valor(c.columna);
+      switch (c.tipo) {
+        case TipoCampo::Fecha:
+          ponerTexto(c.control, fichas::TextoFechaColumna(v));
+          if (!c.selector.isEmpty()) ponerSelector(c.selector, v.isNull() ? QDate::currentDate() : aFecha(v));
+          break;
+        case TipoCampo::Hora: ponerTexto(c.control, fichas::TextoHoraColumna(v)); break;
+        case TipoCampo::Numero:
+          ponerTexto(c.control, v.isNull() ? QString() : TextoNumero(v.toDouble()));
+          break;
+        default: ponerTexto(c.control, v.isNull() ? QString() : v.toString()); break;
+      }
+    });
+  }
+  ce.paso([&] { alMostrar(fila); });
+}
+
+void VentanaFicha::LimpiarCampos() {
+  for (const CampoFicha& c : d_.campos) ponerTexto(c.control, {});
+  for (const CampoFicha& c : d_.campos)
+    if (!c.selector.isEmpty()) ponerSelector(c.selector, QDate::currentDate());
+  alLimpiar();
+}
+
+void VentanaFicha::ponerSelector(const QString& selector, const QDate& fecha) {
+  if (auto* p = findChild<QDateEdit*>(selector); p && fecha.isValid()) p->setDate(fecha);
+}
+
+void VentanaFicha::Primero() {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    if (controlador_->primero() == ControladorFicha::Movimiento::Hecho) MostrarRegistro();
+  });
+}
+
+void VentanaFicha::Ultimo() {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    if (controlador_->ultimo() == ControladorFicha::Movimiento::Hecho) MostrarRegistro();
+  });
+}
+
+void VentanaFicha::Siguiente() {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    switch (controlador_->siguiente()) {
+      case ControladorFicha::Movimiento::Hecho: MostrarRegistro(); break;
+      case ControladorFicha::Movimiento::FinLista: mensaje(QStringLiteral("No hay mas Registros")); break;
+      case ControladorFicha::Movimiento::Vacia: break;
+    }
+  });
+}
+
+void VentanaFicha::Anterior() {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    switch (controlador_->anterior()) {
+      case ControladorFicha::Movimiento::Hecho: MostrarRegistro(); break;
+      case ControladorFicha::Movimiento::FinLista: mensaje(QStringLiteral("No hay mas Registros")); break;
+      case ControladorFicha::Movimiento::Vacia: break;
+    }
+  });
+}
+
+void VentanaFicha::Salir() { CerrarFormulario(this); }
+
+// ---- Modes ----
+
+namespace {
+void habilitar(QWidget* w, bool si) {
+  if (w) w->setEnabled(si);
+}
+}  // namespace
+
+void VentanaFicha::HabilitarEdicion() {
+  alCambiarModo(true);
+  for (const BotonBarra& b : botonesBarra()) {
+    const QString n = QLatin1String(b.control);
+    if (n == QLatin1String("cmdAyudaGeneral") || n == QLatin1String("cmdAyudaCampos")) continue;
+    habilitar(control(n), n == QLatin1String("CmdGrabar") || n == kCancelar);
+  }
+  for (const CampoFicha& c : d_.campos) {
+    if (!c.editable) continue;
+    QWidget* w = control(c.control);
+    if (auto* l = qobject_cast<QLineEdit*>(w)) l->setReadOnly(false);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(false);
+    else habilitar(w, true);
+  }
+  for (const QString& n : d_.habilitarEnEdicion) habilitar(control(n), true);
+}
+
+void VentanaFicha::DeshabilitarEdicion() {
+  alCambiarModo(false);
+  for (const BotonBarra& b : botonesBarra()) {
+    const QString n = QLatin1String(b.control);
+    if (n == QLatin1String("cmdAyudaGeneral") || n == QLatin1String("cmdAyudaCampos")) continue;
+    habilitar(control(n), !(n == QLatin1String("CmdGrabar") || n == kCancelar));
+  }
+  for (const CampoFicha& c : d_.campos) {
+    if (!c.editable) continue;
+    QWidget* w = control(c.control);
+    if (auto* l = qobject_cast<QLineEdit*>(w)) l->setReadOnly(true);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(true);
+    else habilitar(w, false);
+  }
+  for (const QString& n : d_.habilitarEnEdicion) habilitar(control(n), false);
+}
+
+void VentanaFicha::Altas() {
+  ControlErrores ce(ctx_.dialogos());
+  alta_ = true;
+  ce.paso([&] { LimpiarCampos(); });
+  for (const CampoFicha& c : d_.campos) {
+    if (c.defecto == CampoFicha::Defecto::Ninguno) continue;
+    ce.paso([&] {
+      if (c.tipo == TipoCampo::Hora) {
+        ponerTexto(c.control, fichas::TextoHora(QTime::currentTime()));
+      } else {
+        const QDate hoy = QDate::currentDate();
+        ponerTexto(c.control, TextoFecha(hoy));
+        if (!c.selector.isEmpty()) ponerSelector(c.selector, hoy);
+      }
+    });
+  }
+  ce.paso([&] { HabilitarEdicion(); });
+  ce.paso([&] { enfocar(d_.focoAlta, false); });
+}
+
+void VentanaFicha::Editar() {
+  if (controlador_->cuenta() == 0) return;
+  alta_ = false;
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] { HabilitarEdicion(); });
+  ce.paso([&] { enfocar(d_.focoEdicion, true); });
+}
+
+void VentanaFicha::Cancelar() {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] { DeshabilitarEdicion(); });
+  ce.paso([&] {
+    if (controlador_->cuenta() > 0) MostrarRegistro();
+    else LimpiarCampos();
+  });
+}
+
+void VentanaFicha::Borrar() {
+  if (controlador_->cuenta() == 0) return;
+  comprobando_ = true;
+  const bool si = ctx_.dialogos().preguntaSiNo(d_.preguntaBorrar);
+  comprobando_ = false;
+  if (!si) return;
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] { controlador_->borrarActual(); });
+  ce.paso([&] {
+    if (controlador_->cuenta() == 0) LimpiarCampos();
+    else MostrarRegistro();
+  });
+}
+
+// Every box is read and checked before anything is written.
+bool VentanaFicha::leerValores(QVariantMap& valores) {
+  for (const CampoFicha& c : d_.campos) {
+    if (c.columna.isEmpty() || !c.escribir) continue;
+    const QString t = texto(c.control);
+    switch (c.tipo) {
+      case TipoCampo::Fecha: {
+        const QDate f = LeerFecha(t);
+        if (!f.isValid()) {
+          mensaje(QStringLiteral("La Fecha no es correcta"));
+          enfocar(c.control, true);
+          return false;
+        }
+        valores.insert(c.columna, f.startOfDay());
+        break;
+      }
+      case TipoCampo::Hora: {
+        const auto h = fichas::LeerHora(fichas::FormatearHora(t, int(t.trimmed().size())));
+        if (!h) {
+          mensaje(QStringLiteral("La hora no es correcta"));
+          enfocar(c.control, true);
+          return false;
+        }
+        valores.insert(c.columna, fichas::HoraComoFechaHora(*h));
+        break;
+      }
+      case TipoCampo::Numero: {
+        bool ok = false;
+        const qlonglong n = t.trimmed().toLongLong(&ok);
+        if (!ok || n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min()) {
+          mensaje(QStringLiteral("El número no es correcto"));
+          enfocar(c.control, true);
+          return false;
+        }
+        valores.insert(c.columna, n);
+        break;
+      }
+      default: valores.insert(c.columna, t); break;
+    }
+  }
+  valoresGrabar(valores);
+  return true;
+}
+
+void VentanaFicha::Grabar() {
+  for (const Requerido& r : d_.requeridos) {
+    if (!texto(r.control).isEmpty()) continue;
+    mensaje(r.mensaje);
+    enfocar(r.control, false);
+    return;
+  }
+  QVariantMap valores;
+  if (!leerValores(valores)) return;
+  ControlErrores ce(ctx_.dialogos());
+  bool sondear = true;
+  if (!ce.paso([&] { sondear = controlador_->necesitaSondeo(valores, alta_); })) return;
+  if (sondear) {
+    bool duplicado = false;
+    // A probe that cannot run shows its own error and writes nothing.
+    if (!ce.paso([&] { duplicado = controlador_->hayDuplicado(valores, alta_); })) return;
+    if (duplicado) {
+      mensaje(d_.mensajeDuplicado);
+      enfocar(d_.focoSondeo, true);
+      return;
+    }
+  }
+  try {
+    controlador_->grabar(valores, alta_);
+  } catch (const std::exception& e) {
+    // The row stays on screen in edit mode, as typed.
+    mensaje(QStringLiteral("No se han podido grabar los datos.\n%1").arg(ControlErrores::descripcion(e)));
+    return;
+  }
+  ce.paso([&] { DeshabilitarEdicion(); });
+  ce.paso([&] { enfocar(d_.focoGrabado, false); });
+}
+
+void VentanaFicha::Imprimir() {
+  if (d_.informe.informe.isEmpty() || !d_.informe.seleccion) return;
+  ImprimirInformeFicha(ctx_, d_.informe, this);
+}
+
+// ---- Keys and leave checks ----
+
+bool VentanaFicha::teclaCampo(QWidget*, const EslabonFicha& e, QKeyEvent* k) {
+  if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+    ControlErrores ce(ctx_.dialogos());
+    ce.paso([&] { enfocar(e.siguiente, e.seleccionar); });
+    return true;
+  }
+  // Other keys: the box's key filter (date boxes, digit and hour filters) has its say.
+  return false;
+}
+
+bool VentanaFicha::validarHora(QLineEdit* caja) {
+  const QString t = caja->text();
+  if (t.isEmpty()) return true;
+  const QString formateada = fichas::FormatearHora(t, int(t.trimmed().size()));
+  if (fichas::LeerHora(formateada)) {
+    caja->setText(formateada);
+    return true;
+  }
+  mensaje(QStringLiteral("La hora no es correcta"));
+  caja->setFocus(Qt::OtherFocusReason);
+  caja->selectAll();
+  return false;
+}
+
+bool VentanaFicha::eventFilter(QObject* o, QEvent* ev) {
+  auto* w = qobject_cast<QWidget*>(o);
+  if (w && ev->type() == QEvent::KeyPress) {
+    for (const EslabonFicha& e : d_.cadena)
+      if (e.control == w->objectName()) return teclaCampo(w, e, static_cast<QKeyEvent*>(ev));
+  }
+  if (w && ev->type() == QEvent::FocusOut) {
+    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
+    if (!comprobando_ && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) {
+      const CampoFicha* c = d_.campo(w->objectName());
+      if (c && c->tipo == TipoCampo::Memo) {
+        if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+          QTextCursor cur = p->textCursor();
+          cur.setPosition(0);
+          p->setTextCursor(cur);
+        }
+      } else if (c && c->tipo == TipoCampo::Hora && c->comprobarAlSalir) {
+        // After the focus has settled: a message box in the middle of a focus change fights it.
+        QPointer<QLineEdit> caja(qobject_cast<QLineEdit*>(w));
+        QTimer::singleShot(0, this, [this, caja] {
+          if (caja && !comprobando_) validarHora(caja);
+        });
+      }
+    }
+  }
+  return QWidget::eventFilter(o, ev);
+}

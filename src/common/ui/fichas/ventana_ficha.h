@@ -1,0 +1,103 @@
+#pragma once
+// The base of every record window: binds a declaration to the window's .ui form by objectName
+// (a declared control missing from the form is an error when the window is built), and gives the
+// button bar, the two modes, browsing, new/edit/cancel/delete/save, the Enter chains, key filters,
+// date and hour boxes, red marks and the web viewers' load. What only one window does is a hook.
+#include "common/fichas/controlador_ficha.h"
+#include "common/fichas/declaracion_ficha.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <stdexcept>
+
+class Contexto;
+class QLineEdit;
+
+// A form that does not hold what its declaration names.
+class ErrorFormulario : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+class VentanaFicha : public QWidget {
+  Q_OBJECT
+ public:
+  ~VentanaFicha() override;
+
+  // The buttons of the bar, in order, with their tooltips.
+  struct BotonBarra {
+    const char* control;
+    const char* tooltip;
+    bool edicion;  // only in windows that edit
+  };
+  static const std::vector<BotonBarra>& botonesBarra();
+  // What is wrong with a form against a declaration (empty when nothing): missing controls, wrong
+  // widget kinds, controls declared twice, unknown Enter targets.
+  static QStringList comprobarFormulario(const QWidget* formulario, const DeclaracionFicha& d);
+
+  const DeclaracionFicha& declaracion() const { return d_; }
+  ControladorFicha& controlador() { return *controlador_; }
+  bool enEdicion() const;
+  bool enAlta() const { return alta_; }
+
+  // Red marking held as state, so a transfer can read it.
+  void marcar(const QString& control, bool rojo);
+  bool marcado(const QString& control) const;
+
+  // Button handlers, callable from tests and hooks.
+  void Primero();
+  void Anterior();
+  void Siguiente();
+  void Ultimo();
+  void Altas();
+  void Editar();
+  void Cancelar();
+  void Borrar();
+  void Grabar();
+  void Imprimir();
+  void Salir();
+
+ protected:
+  VentanaFicha(Contexto& ctx, const DeclaracionFicha& d, QWidget* padre);
+
+  // Called by the subclass after setupUi(this): binds, applies the designed states and loads.
+  // Throws ErrorFormulario when the form lacks a declared control.
+  void preparar();
+
+  // Hooks.
+  virtual void alMostrar(const FilaFicha& /*fila*/) {}  // derived boxes of the shown row
+  virtual void alLimpiar() {}
+  virtual void alCambiarModo(bool /*edicion*/) {}      // e.g. hide the look-up grid
+  // Values of a save from the boxes, by column; the base fills the declared fields.
+  virtual void valoresGrabar(QVariantMap& /*valores*/) {}
+
+  void HabilitarEdicion();
+  void DeshabilitarEdicion();
+  void MostrarRegistro();
+  void LimpiarCampos();
+  void cargar();
+
+  QWidget* control(const QString& nombre) const;
+  QString texto(const QString& control) const;
+  void ponerTexto(const QString& control, const QString& texto);
+  void enfocar(const QString& control, bool seleccionar);
+  void mensaje(const QString& texto, const QString& titulo = {});
+
+  Contexto& ctx_;
+  const DeclaracionFicha& d_;
+  std::unique_ptr<ControladorFicha> controlador_;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* ev) override;
+
+ private:
+  bool teclaCampo(QWidget* w, const EslabonFicha& e, class QKeyEvent* k);
+  bool validarHora(QLineEdit* caja);
+  void ponerSelector(const QString& selector, const QDate& fecha);
+  bool leerValores(QVariantMap& valores);
+
+  bool alta_ = false;
+  bool comprobando_ = false;  // a leave check is showing its message: other leave checks wait
+  QStringList marcados_;
+};

@@ -1,0 +1,82 @@
+#include "common/ui/lista_busqueda.h"
+
+#include "common/control_errores.h"
+#include "common/db/conexion.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+
+ListaBusqueda::ListaBusqueda(QTableView* rejilla, Dialogos& dialogos)
+    : QObject(rejilla), rejilla_(rejilla), dialogos_(dialogos), modelo_(new QSqlQueryModel(this)) {
+  rejilla_->hide();
+  rejilla_->setModel(modelo_);
+  rejilla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  rejilla_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  rejilla_->setSelectionMode(QAbstractItemView::SingleSelection);
+  rejilla_->horizontalHeader()->hide();
+  rejilla_->verticalHeader()->hide();
+  rejilla_->horizontalHeader()->setStretchLastSection(true);
+  rejilla_->installEventFilter(this);
+  connect(rejilla_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { elegir(i.row()); });
+}
+
+bool ListaBusqueda::visible() const { return rejilla_->isVisible(); }
+
+QString ListaBusqueda::abierta() const { return rejilla_->isVisible() ? boton_ : QString(); }
+
+void ListaBusqueda::ocultar() { rejilla_->hide(); }
+
+int ListaBusqueda::filas() const { return modelo_->rowCount(); }
+
+QVariant ListaBusqueda::valor(int fila, int columna) const { return modelo_->data(modelo_->index(fila, columna)); }
+
+bool ListaBusqueda::alternar(const QString& boton, const QPoint& lugar, Conexion& conexion, const QString& sql,
+                             const QVariantList& valores) {
+  if (rejilla_->isVisible() && boton_ == boton) {
+    rejilla_->hide();
+    return false;
+  }
+  boton_ = boton;
+  rejilla_->move(lugar);
+  modelo_->clear();
+  ControlErrores ce(dialogos_);
+  ce.paso([&] {
+    conexion.comprobarAbierta(sql);
+    conexion.completarPendiente();
+    QSqlQuery q(conexion.bd());
+    if (!q.prepare(sql)) conexion.lanzar(q, sql);
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, conexion.adaptar(valores.at(i)));
+    if (!q.exec()) conexion.lanzar(q, sql);
+    modelo_->setQuery(std::move(q));
+    if (modelo_->lastError().isValid()) throw ErrorBD::desde(conexion.motor(), modelo_->lastError(), sql);
+  });
+  rejilla_->setColumnWidth(0, 80);
+  rejilla_->show();
+  rejilla_->raise();
+  if (modelo_->rowCount() > 0) rejilla_->selectRow(0);
+  return true;
+}
+
+void ListaBusqueda::elegir(int fila) {
+  const bool hay = fila >= 0 && fila < modelo_->rowCount();
+  // A pick on an empty list gives empty values.
+  const QVariant codigo = hay ? valor(fila, 0) : QVariant();
+  const QVariant nombre = hay ? valor(fila, 1) : QVariant();
+  rejilla_->hide();
+  emit elegido(boton_, codigo, nombre);
+}
+
+bool ListaBusqueda::eventFilter(QObject* o, QEvent* ev) {
+  if (o == rejilla_ && ev->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(ev);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      elegir(rejilla_->currentIndex().row());
+      return true;
+    }
+  }
+  return QObject::eventFilter(o, ev);
+}

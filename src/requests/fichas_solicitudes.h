@@ -1,0 +1,18 @@
+#pragma once
+// The certificate and invoice-copy request windows as declarations: three review windows over the
+// company interface tables and three viewers over the web inboxes, one design each.
+#include "common/fichas/declaracion_ficha.h"
+
+enum class VarianteSolicitud { Consumo, Facturas, Economico };
+
+// Review windows (FrmWISolConsumo, FrmWISolFactu, FrmWISolEco).
+const DeclaracionFicha& declaracionSolicitud(VarianteSolicitud v);
+// Web viewers (FrmSolConsumoWeb, FrmSolFactuWeb, FrmSolEcoWeb).
+const DeclaracionFicha& declaracionSolicitudWeb(VarianteSolicitud v);
+
+// Width of the title label and end of the line under it, in twips.
+struct TituloVariante {
+  int anchoTitulo;
+  int finLinea;
+};
+TituloVariante tituloSolicitud(VarianteSolicitud v, bool web);

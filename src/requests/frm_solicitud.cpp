@@ -1,0 +1,160 @@
+#include "requests/frm_solicitud.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
+#include "common/ui/lista_busqueda.h"
+#include "ui_frm_solicitud.h"
+
+#include <QFocusEvent>
+#include <QTableView>
+
+namespace {
+constexpr int px(int twips) { return twips / 15; }
+const QPoint kLugarLista[] = {{px(2160), px(2400)}, {px(2160) + 1, px(2400)}, {px(2160) + 2, px(2400)}};
+}  // namespace
+
+FrmSolicitud::FrmSolicitud(Contexto& ctx, VarianteSolicitud variante, QWidget* padre)
+    : VentanaFicha(ctx, declaracionSolicitud(variante), padre), ui_(std::make_unique<Ui::FormularioSolicitud>()) {
+  ui_->setupUi(this);
+  setObjectName(d_.ventana);
+  setWindowTitle(d_.titulo);
+  ui_->lblTitulo->setText(d_.titulo);
+  const TituloVariante t = tituloSolicitud(variante, false);
+  ui_->lblTitulo->resize(px(t.anchoTitulo), ui_->lblTitulo->height());
+  ui_->Line1->resize(px(t.finLinea - 120), ui_->Line1->height());
+
+  lista_ = new ListaBusqueda(ui_->TdbgridBuscar, ctx.dialogos());
+  connect(lista_, &ListaBusqueda::elegido, this, [this](const QString&, const QVariant& codigo, const QVariant& nombre) {
+    ControlErrores ce(ctx_.dialogos());
+    ce.paso([&] { ui_->TxtCodCli->setText(codigo.isNull() ? QString() : codigo.toString()); });
+    ce.paso([&] { ui_->TxtNomCli->setText(nombre.isNull() ? QString() : nombre.toString()); });
+    ce.paso([&] { enfocar(QStringLiteral("TxtFecha"), true); });
+  });
+  connect(ui_->CmdBuscar_0, &QAbstractButton::clicked, this, [this] { Buscar(0); });
+  connect(ui_->CmdBuscar_1, &QAbstractButton::clicked, this, [this] { Buscar(1); });
+  connect(ui_->CmdBuscar_2, &QAbstractButton::clicked, this, [this] { Buscar(2); });
+  // The customer number's street and town follow every change of the box, typed or shown.
+  connect(ui_->TxtCodCli, &QLineEdit::textChanged, this, [this] { BuscarCliente(); });
+  ui_->TxtCodCli->installEventFilter(this);
+  for (auto* b : {ui_->CmdBuscar_0, ui_->CmdBuscar_1, ui_->CmdBuscar_2}) b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  preparar();
+}
+
+FrmSolicitud::~FrmSolicitud() = default;
+
+bool FrmSolicitud::eventFilter(QObject* o, QEvent* ev) {
+  if (o == ui_->TxtCodCli && ev->type() == QEvent::FocusOut) {
+    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
+    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && enEdicion()) BuscarNombreTitular();
+  }
+  return VentanaFicha::eventFilter(o, ev);
+}
+
+void FrmSolicitud::alCambiarModo(bool) { lista_->ocultar(); }
+
+void FrmSolicitud::alMostrar(const FilaFicha& fila) {
+  if (fila.valor(QStringLiteral("NumeroCliente")).isNull()) {
+    ui_->TxtNomCli->clear();
+    return;
+  }
+  BuscarNombreTitular();
+}
+
+void FrmSolicitud::BuscarNombreTitular() {
+  const QString t = ui_->TxtCodCli->text();
+  if (t.isEmpty()) {
+    ui_->TxtNomCli->clear();
+    return;
+  }
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    bool ok = false;
+    const qlonglong codigo = t.toLongLong(&ok);
+    QVariant v;
+    if (ok) {
+      Conexion& c = ctx_.empresa();
+      v = c.valor(QStringLiteral("SELECT TitularNombre FROM %1 WHERE Empresa = ? AND CodigoCliente = ?")
+                      .arg(c.citar(nombres::WEBIDatosRegistrados)),
+                  {ctx_.codigoEmpresa(), codigo});
+    }
+    ui_->TxtNomCli->setText(v.isNull() ? QString() : v.toString());
+    ui_->TxtNomCli->setCursorPosition(0);
+  });
+}
+
+void FrmSolicitud::BuscarCliente() {
+  const QString t = ui_->TxtCodCli->text();
+  if (t.isEmpty()) {
+    ui_->TxtPobCli->clear();
+    ui_->TxtDirCli->clear();
+    return;
+  }
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    bool ok = false;
+    const qlonglong codigo = t.toLongLong(&ok);
+    if (!ok) {
+      ui_->TxtDirCli->clear();
+      ui_->TxtPobCli->clear();
+      return;
+    }
+    Conexion& c = ctx_.empresa();
+    Consulta q = c.consulta(QStringLiteral("SELECT ciudad, domicilio FROM %1 WHERE Empresa = ? AND CodAbonado = ?")
+                                .arg(c.citar(nombres::Abonados)),
+                            {ctx_.codigoEmpresa(), codigo});
+    if (!q.siguiente() || q.valor(0).isNull()) {
+      ui_->TxtDirCli->clear();
+      ui_->TxtPobCli->clear();
+      return;
+    }
+    const qint64 ciudad = q.valor(0).toLongLong();
+    const QVariant domicilio = q.valor(1);
+    BuscarCiudadCliente(ciudad);
+    if (domicilio.isNull()) ui_->TxtDirCli->clear();
+    else BuscarDomicilioCliente(ciudad, domicilio.toLongLong());
+  });
+}
+
+void FrmSolicitud::BuscarCiudadCliente(qint64 ciudad) {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    Conexion& c = ctx_.empresa();
+    const QVariant v = c.valor(QStringLiteral("SELECT %1 FROM %2 WHERE empresa = ? AND Codigo = ?")
+                                   .arg(c.citar(QStringLiteral("texto-ciudad")), c.citar(nombres::Ciudades)),
+                               {ctx_.codigoEmpresa(), ciudad});
+    ui_->TxtPobCli->setText(v.isNull() ? QString() : v.toString());
+  });
+}
+
+void FrmSolicitud::BuscarDomicilioCliente(qint64 ciudad, qint64 domicilio) {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    Conexion& c = ctx_.empresa();
+    const QVariant v = c.valor(
+        QStringLiteral("SELECT nombrecalle FROM %1 WHERE empresa = ? AND Zona = 1 AND Ciudad = ? AND Codigo = ?")
+            .arg(c.citar(nombres::Domicilios)),
+        {ctx_.codigoEmpresa(), ciudad, domicilio});
+    ui_->TxtDirCli->setText(v.isNull() ? QString() : v.toString());
+  });
+}
+
+void FrmSolicitud::Buscar(int indice) {
+  Conexion& c = ctx_.empresa();
+  const QString tabla = c.citar(nombres::WEBIDatosRegistrados);
+  const QString nombre = ui_->TxtNomCli->text().trimmed();
+  QString sql = QStringLiteral("SELECT CodigoCliente, TitularNombre FROM %1 WHERE Empresa = ?").arg(tabla);
+  QVariantList valores{ctx_.codigoEmpresa()};
+  if (indice == 0) {
+    sql += QStringLiteral(" ORDER BY CodigoCliente");
+  } else {
+    // The typed text is a value: "%" and "_" stay wildcards of the containing search, a quote is a quote.
+    if (!nombre.isEmpty()) {
+      sql += indice == 1 ? QStringLiteral(" AND TitularNombre LIKE ?") : QStringLiteral(" AND TitularNombre >= ?");
+      valores << (indice == 1 ? QStringLiteral("%") + nombre + QStringLiteral("%") : nombre);
+    }
+    sql += QStringLiteral(" ORDER BY TitularNombre");
+  }
+  lista_->alternar(QStringLiteral("CmdBuscar(%1)").arg(indice), kLugarLista[indice], c, sql, valores);
+}

@@ -1,0 +1,72 @@
+#include "requests/frm_solicitud_web.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
+#include "ui_frm_solicitud_web.h"
+
+namespace {
+constexpr int px(int twips) { return twips / 15; }
+}  // namespace
+
+FrmSolicitudWeb::FrmSolicitudWeb(Contexto& ctx, VarianteSolicitud variante, QWidget* padre)
+    : VentanaFicha(ctx, declaracionSolicitudWeb(variante), padre), ui_(std::make_unique<Ui::FormularioSolicitudWeb>()) {
+  ui_->setupUi(this);
+  setObjectName(d_.ventana);
+  setWindowTitle(d_.titulo);
+  ui_->lblTitulo->setText(d_.titulo);
+  const TituloVariante t = tituloSolicitud(variante, true);
+  ui_->lblTitulo->resize(px(t.anchoTitulo), ui_->lblTitulo->height());
+  ui_->Line1->resize(px(t.finLinea - 120), ui_->Line1->height());
+  // Only the "Hora" label of the consumption viewer keeps the button face colour.
+  if (variante == VarianteSolicitud::Consumo) ui_->Label1_14->setStyleSheet(QStringLiteral("background-color: palette(button);"));
+  connect(ui_->TxtCodCli, &QLineEdit::textChanged, this, [this] { BuscarSuministro(); });
+  preparar();
+}
+
+FrmSolicitudWeb::~FrmSolicitudWeb() = default;
+
+void FrmSolicitudWeb::alMostrar(const FilaFicha& fila) {
+  if (fila.valor(QStringLiteral("NumeroCliente")).isNull()) {
+    ui_->TxtNomCli->clear();
+    return;
+  }
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    bool ok = false;
+    const qlonglong codigo = ui_->TxtCodCli->text().toLongLong(&ok);
+    QVariant v;
+    if (ok) {
+      Conexion& c = ctx_.web();
+      v = c.valor(QStringLiteral("SELECT TitularNombre FROM %1 WHERE CodigoCliente = ?").arg(c.citar(nombres::DatosRegistrados)),
+                  {codigo});
+    }
+    ui_->TxtNomCli->setText(v.isNull() ? QString() : v.toString());
+    ui_->TxtNomCli->setCursorPosition(0);
+  });
+}
+
+void FrmSolicitudWeb::BuscarSuministro() {
+  const QString t = ui_->TxtCodCli->text();
+  if (t.isEmpty()) {
+    ui_->TxtPobCli->clear();
+    ui_->TxtDirCli->clear();
+    return;
+  }
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    bool ok = false;
+    const qlonglong codigo = t.toLongLong(&ok);
+    ui_->TxtDirCli->clear();
+    ui_->TxtPobCli->clear();
+    if (!ok) return;
+    Conexion& c = ctx_.web();
+    Consulta q = c.consulta(QStringLiteral("SELECT SuministroCiudad, SuministroCalle FROM %1 WHERE CodigoCliente = ?")
+                                .arg(c.citar(nombres::DatosRegistrados)),
+                            {codigo});
+    if (!q.siguiente()) return;
+    ui_->TxtPobCli->setText(q.valor(0).isNull() ? QString() : q.valor(0).toString());
+    ui_->TxtDirCli->setText(q.valor(1).isNull() ? QString() : q.valor(1).toString());
+  });
+}
