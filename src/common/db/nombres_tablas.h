@@ -80,12 +80,8 @@ inline const QString cortes_luz = QStringLiteral("cortes_luz");
 
 // Consumption history, pending debt, invoice notices and the clean-up of web tables.
 inline const QString ConsumosRD = QStringLiteral("ConsumosRD");  // web
-inline const QString DatosRD = QStringLiteral("DatosRD");        // web
 inline const QString FacturasPDF = QStringLiteral("FacturasPDF");
 inline const QString Incidencias = QStringLiteral("Incidencias");  // web inbox
-inline const QString SolicitudFacturas = QStringLiteral("SolicitudFacturas");
-inline const QString SolicitudCertificadoConsumo = QStringLiteral("SolicitudCertificadoConsumo");
-inline const QString SolicitudCertificadoEconomico = QStringLiteral("SolicitudCertificadoEconomico");
 inline const QString SolicitudSuministro = QStringLiteral("SolicitudSuministro");
 inline const QString Periodos = QStringLiteral("Periodos");      // company
 inline const QString Impagados = QStringLiteral("Impagados");
