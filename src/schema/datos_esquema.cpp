@@ -24,19 +24,6 @@ std::vector<ColumnaExpandida> expandir(const Tramo* tramos, std::size_t n) {
   return r;
 }
 
-DefTabla tabla(const QString& nombre, std::initializer_list<Col> columnas, const QStringList& clave) {
-  DefTabla t;
-  t.nombre = nombre;
-  t.clave = clave;
-  anadir(t, columnas);
-  return t;
-}
-
-void anadir(DefTabla& t, std::initializer_list<Col> columnas) {
-  for (const Col& c : columnas)
-    t.columnas.push_back(columnaEscrita(QString::fromUtf8(c.nombre), QString::fromUtf8(c.tipo), !c.noNulo));
-}
-
 namespace {
 SentenciaDDL sentencia(Destino destino, Clase clase, const QString& tabla, const QString& texto) {
   SentenciaDDL s;

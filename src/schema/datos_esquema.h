@@ -3,6 +3,7 @@
 #include "schema/procesos_esquema.h"
 
 #include "common/tablas/facturas_imprimir_datos.h"
+#include "common/tablas/tablas_empresa.h"
 
 #include <initializer_list>
 
@@ -14,29 +15,23 @@ DefColumna columnaEscrita(const QString& nombre, const QString& tipoEscrito, boo
 // One column or a run of numbered columns: '#' in the name is replaced by desde..hasta.
 using tablas::facturas_imprimir::Tramo;
 
-// Company table layouts (SQL Server types).
-struct Col {
-  const char* nombre;
-  const char* tipo;
-  bool noNulo = false;
-};
-DefTabla tabla(const QString& nombre, std::initializer_list<Col> columnas, const QStringList& clave);
-void anadir(DefTabla& t, std::initializer_list<Col> columnas);
-
-// Company tables (layouts of the received items, passwords and letters).
-DefTabla defWEBIDatosRegistrados();         // current layout, 128 columns
-DefTabla defWEBIDatosRegistradosInicial();  // first layout, 87 columns
-DefTabla defWEBIAltaNueva();
-DefTabla defWEBILecturasClientes();
-DefTabla defWEBILecturasClientesInicial();
-DefTabla defWebiNoticias();
-DefTabla defWebiNoticiasInicial(const QString& nombre);
-DefTabla defWEBIIncidencias();
-DefTabla defWEBISolicitud(const QString& nombre);
-DefTabla defWebiSugerencias();
-DefTabla defClientesPassword();
-DefTabla defCartasWeb();
-DefTabla defFaxWeb();
+// Company table layouts live in common (one layout per table for every user of it).
+using tablas::anadir;
+using tablas::Col;
+using tablas::tabla;
+using tablas::defWEBIDatosRegistrados;
+using tablas::defWEBIDatosRegistradosInicial;
+using tablas::defWEBIAltaNueva;
+using tablas::defWEBILecturasClientes;
+using tablas::defWEBILecturasClientesInicial;
+using tablas::defWebiNoticias;
+using tablas::defWebiNoticiasInicial;
+using tablas::defWEBIIncidencias;
+using tablas::defWEBISolicitud;
+using tablas::defWebiSugerencias;
+using tablas::defClientesPassword;
+using tablas::defCartasWeb;
+using tablas::defFaxWeb;
 
 // Statement builders.
 SentenciaDDL empresa(Clase clase, const QString& tabla, const QString& texto);

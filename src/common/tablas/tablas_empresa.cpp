@@ -1,8 +1,25 @@
 // Layouts of the company tables that the schema processes create.
-#include "common/db/nombres_tablas.h"
-#include "schema/datos_esquema.h"
+#include "common/tablas/tablas_empresa.h"
 
-namespace esquema::datos {
+#include "common/db/nombres_tablas.h"
+
+#include "common/tablas/facturas_imprimir.h"
+
+namespace tablas {
+
+DefTabla tabla(const QString& nombre, std::initializer_list<Col> columnas, const QStringList& clave) {
+  DefTabla t;
+  t.nombre = nombre;
+  t.clave = clave;
+  anadir(t, columnas);
+  return t;
+}
+
+void anadir(DefTabla& t, std::initializer_list<Col> columnas) {
+  for (const Col& c : columnas)
+    t.columnas.push_back(columnaEscrita(QString::fromUtf8(c.nombre), QString::fromUtf8(c.tipo), !c.noNulo));
+}
+
 
 namespace {
 const QStringList claveCliente{QStringLiteral("Empresa"), QStringLiteral("CodigoCliente")};
@@ -201,4 +218,4 @@ DefTabla defFaxWeb() {
                {});
 }
 
-}  // namespace esquema::datos
+}  // namespace tablas
