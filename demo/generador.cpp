@@ -102,11 +102,11 @@ Sentencia preparar(Conexion& c, const QString& tabla, const QStringList& columna
 }
 
 void codigos(Conexion& c, int emp) {
-  auto ciudades = preparar(c, u("Ciudades"), {u("empresa"), u("Codigo"), u("texto-Ciudad")});
+  auto ciudades = preparar(c, u("Ciudades"), {u("empresa"), u("Codigo"), u("texto-Ciudad"), u("codigo-postal")});
   auto domicilios = preparar(c, u("Domicilios"), {u("empresa"), u("Ciudad"), u("Codigo"), u("Zona"), u("NombreCalle")});
   int i = 1;
   for (const Pueblo& p : pueblos) {
-    ciudades.ejecutar({emp, i, u(p.nombre)});
+    ciudades.ejecutar({emp, i, u(p.nombre), u(p.cp)});
     int k = 1;
     for (const char* calle : calles) domicilios.ejecutar({emp, i, k++, 1, u(calle)});
     ++i;

@@ -23,6 +23,9 @@ void generarEmpresa(Conexion& empresa, const OpcionesGenerador& opciones);
 // and commissions, and profiled invoice curves of company 1 (tables already holding rows of the
 // company are left as they are).
 void generarDatosExportacion(Conexion& empresa, const OpcionesGenerador& opciones);
+// Pending web submissions of every kind, the published technical data (DatosRD) and the customers'
+// consent ("S", "N" or never given); after the schema processes, which add the consent column.
+void generarBuzonesWeb(Conexion& empresa, Conexion& web, const OpcionesGenerador& opciones);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 

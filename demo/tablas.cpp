@@ -38,10 +38,11 @@ std::vector<DefTabla> unir(std::initializer_list<std::vector<DefTabla>> grupos) 
 
 std::vector<DefTabla> tablasEmpresa() {
   return unir({tablasLogin(), tablasAbonados(), tablasComercializadora(), tablasFacturasEmpresa(),
-               tablasCurvasPerfiladas()});
+               tablasCurvasPerfiladas(), tablasBuzonesEmpresa()});
 }
 std::vector<DefTabla> tablasWeb() {
-  return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora(), tablasFacturasWeb()});
+  return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora(), tablasFacturasWeb(),
+               tablasBuzonesWeb()});
 }
 std::vector<DefTabla> tablasTM() { return unir({tablasCurvasTM()}); }
 std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }

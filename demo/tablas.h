@@ -32,6 +32,11 @@ std::vector<DefTabla> tablasFacturasWeb();
 std::vector<DefTabla> tablasCurvasPerfiladas();
 std::vector<DefTabla> tablasCurvasTM();
 
+// Web inboxes no schema process creates (incidents, requests, password changes, supply requests)
+// and DatosRD (web database); the company's supply requests (company database).
+std::vector<DefTabla> tablasBuzonesWeb();
+std::vector<DefTabla> tablasBuzonesEmpresa();
+
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();
 

@@ -83,7 +83,8 @@ std::vector<DefTabla> tablasAbonados() {
   return {
       abonados,
       historico,
-      {n("Ciudades"), {entero(n("empresa"), false), entero(n("Codigo"), false), texto(n("texto-Ciudad"), 50)},
+      {n("Ciudades"),
+       {entero(n("empresa"), false), entero(n("Codigo"), false), texto(n("texto-Ciudad"), 50), texto(n("codigo-postal"), 10)},
        {n("empresa"), n("Codigo")}},
       {n("Domicilios"),
        {entero(n("empresa"), false), entero(n("Ciudad"), false), entero(n("Codigo"), false), entero(n("Zona"), false),

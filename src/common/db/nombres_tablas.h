@@ -19,6 +19,7 @@ inline const QString WebiNoticias_En = QStringLiteral("WebiNoticias_En");
 inline const QString WebiNoticias_Eus = QStringLiteral("WebiNoticias_Eus");
 inline const QString WebiNoticias_Gal = QStringLiteral("WebiNoticias_Gal");
 inline const QString WebiSugerencias = QStringLiteral("WebiSugerencias");
+inline const QString WEBISolicitudSuministro = QStringLiteral("WEBISolicitudSuministro");
 
 // Company database: web logins, letter and fax merge tables, customer tables.
 inline const QString ClientesPassword = QStringLiteral("ClientesPassword");
@@ -67,6 +68,14 @@ inline const QString PerfiladoFacturasML = QStringLiteral("PerfiladoFacturasML")
 inline const QString AltaNueva = QStringLiteral("AltaNueva");
 inline const QString DatosModificados = QStringLiteral("DatosModificados");
 inline const QString LecturaClientes = QStringLiteral("LecturaClientes");
+inline const QString Incidencias = QStringLiteral("Incidencias");
+inline const QString SolicitudCertificadoConsumo = QStringLiteral("SolicitudCertificadoConsumo");
+inline const QString SolicitudCertificadoEconomico = QStringLiteral("SolicitudCertificadoEconomico");
+inline const QString SolicitudFacturas = QStringLiteral("SolicitudFacturas");
+inline const QString Cambio_Contrasena = QStringLiteral("Cambio_Contrasena");
+inline const QString Cambio_Contrasena_MP = QStringLiteral("Cambio_Contrasena_MP");
+inline const QString SolicitudSuministro = QStringLiteral("SolicitudSuministro");
+inline const QString DatosRD = QStringLiteral("DatosRD");
 inline const QString noticias = QStringLiteral("noticias");
 inline const QString cortes_luz = QStringLiteral("cortes_luz");
 
