@@ -6,6 +6,9 @@
 #include "entorno_importacion.h"
 #include "import/frm_importar_web.h"
 #include "import/registro_import.h"
+#include "demo/generador.h"
+#include "demo/tablas.h"
+#include "schema/ejecutor_esquema.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -160,6 +163,38 @@ class PruebaFrmImportarWeb : public QObject {
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 0);
     QCOMPARE(e.cuenta(e.web(), n::Incidencias), 3);
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 1);
+  }
+
+  // The demo's pending submissions of every kind come in whole: every inbox but the supply
+  // requests ends empty, with nothing refused.
+  void demo() {
+    QTemporaryDir dir;
+    DialogosGuion d;
+    Contexto ctx(d);
+    ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
+    ctx.ConexionWeb = prueba::sqlite(dir, QStringLiteral("web.sqlite"));
+    ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+    demo::OpcionesGenerador o;
+    o.clientes = 40;
+    demo::crearTablas(ctx.empresa(), demo::tablasEmpresa());
+    demo::generarLogin(ctx.empresa());
+    demo::generarEmpresa(ctx.empresa(), o);
+    demo::crearTablas(ctx.web(), demo::tablasWeb());
+    QVERIFY(esquema::ejecutarTodos(&ctx.empresa(), &ctx.web()).isEmpty());
+    demo::generarBuzonesWeb(ctx.empresa(), ctx.web(), o);
+    QCOMPARE(ctx.web().contarFilas(n::Cambio_Contrasena_MP), 2);
+    ProgresoGrabado p;
+    const auto r = EjecutarImportaciones(ctx, OpcionesImportacion::todas(), p);
+    QCOMPARE(MensajeFinalImportacion(r), QStringLiteral("Datos Traspasados"));
+    QVERIFY(d.mensajes().isEmpty());
+    for (const QString& t : {n::AltaNueva, n::DatosModificados, n::LecturaClientes, n::Incidencias, n::SolicitudCertificadoConsumo,
+                             n::SolicitudCertificadoEconomico, n::SolicitudFacturas, n::Cambio_Contrasena, n::Cambio_Contrasena_MP})
+      QVERIFY2(ctx.web().contarFilas(t) == 0, qPrintable(t));
+    QCOMPARE(ctx.web().contarFilas(n::SolicitudSuministro), 3);
+    QCOMPARE(ctx.empresa().contarFilas(n::WEBIAltaNueva), 5);
+    QCOMPARE(ctx.empresa().contarFilas(n::WEBILecturasClientes), 7);
+    QCOMPARE(ctx.empresa().contarFilas(n::WEBIIncidencias), 4);
+    QCOMPARE(ctx.empresa().contarFilas(n::WEBISolicitudFacturas), 3);
   }
 
  private:
