@@ -261,9 +261,26 @@ int main(int argc, char** argv) {
     const long memoriaAntes = picoMemoriaKB();
 
     ProgresoNulo progreso;
+    std::vector<ResultadoImportacion> r;
+    QStringList tiempos;
     reloj.restart();
-    const auto r = EjecutarImportaciones(ctx, OpcionesImportacion::todas(), progreso);
+    {
+      QElapsedTimer parcial;
+      auto medir = [&](ResultadoImportacion x) {
+        tiempos << QStringLiteral("%1 %2 filas %3 s").arg(x.nombre).arg(x.leidas).arg(parcial.restart() / 1000.0);
+        r.push_back(std::move(x));
+      };
+      parcial.start();
+      medir(ImportarAltas(ctx, progreso));
+      medir(ImportarCambios(ctx, progreso));
+      medir(ImportarLecturas(ctx, progreso));
+      medir(ImportarIncidencias(ctx, progreso));
+      medir(ImportarSolicitudes(ctx, progreso));
+      medir(ImportarContrasenas(ctx, progreso, true));
+      medir(ImportarContrasenasMultipuntos(ctx, progreso));
+    }
     const double seg = reloj.elapsed() / 1000.0;
+    std::printf("  %s\n", qPrintable(tiempos.join(QStringLiteral("; "))));
     qint64 leidas = 0;
     for (const auto& x : r) leidas += x.leidas;
     std::printf("Toda la Información: %lld filas en %.2f s = %.0f filas/s; %s\n", qlonglong(leidas), seg, leidas / seg,

@@ -13,9 +13,6 @@
 #include <QTime>
 
 // ---------------------------------------------------------------------------------------------
-FilaBuzon::FilaBuzon(const Consulta& consulta, int primera, const QStringList& columnas)
-    : consulta_(&consulta), primera_(primera), columnas_(&columnas) {}
-
 bool FilaBuzon::tiene(const QString& columna) const { return !buscarColumna(*columnas_, columna).isEmpty(); }
 
 QVariant FilaBuzon::valor(const QString& columna) const {
@@ -24,7 +21,7 @@ QVariant FilaBuzon::valor(const QString& columna) const {
   return {};
 }
 
-QVariant FilaBuzon::valor(int i) const { return consulta_->valor(primera_ + i); }
+QVariant FilaBuzon::valor(int i) const { return valores_->at(i); }
 
 // ---------------------------------------------------------------------------------------------
 void ErroresImportacion::anotar(const QString& descripcion) {
@@ -178,28 +175,73 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
     {
       Consulta consulta = web.consulta(sql);
       if (def.preparar) def.preparar(columnas);
+      // Rows go in batches under one savepoint; a batch in which a row is refused is undone and
+      // replayed row by row, each row under its own savepoint, so only the refused rows stay out.
+      constexpr size_t filasPorLote = 200;
+      std::vector<Pendiente> lote;
+      std::unique_ptr<PuntoGuardado> puntoLote;
+      qint64 copiadasAlAbrir = 0;
+      size_t leidasAlAbrir = 0;
+      auto anotar = [&](DestinoFila destino, const Leida& l) {
+        if (destino == DestinoFila::Copiada) ++r.copiadas;
+        if (def.borrarWeb) copiadas.push_back(l);
+      };
+      auto abrirLote = [&] {
+        lote.clear();
+        copiadasAlAbrir = r.copiadas;
+        leidasAlAbrir = copiadas.size();
+        puntoLote = std::make_unique<PuntoGuardado>(empresa, QStringLiteral("cw_lote_buzon"));
+      };
+      auto cerrarLote = [&] {
+        if (puntoLote) puntoLote->liberar();
+        puntoLote.reset();
+        lote.clear();
+      };
+      auto filaAFila = [&] {
+        puntoLote->deshacer();
+        puntoLote.reset();
+        r.copiadas = copiadasAlAbrir;
+        copiadas.resize(leidasAlAbrir);
+        if (def.restaurar) def.restaurar(r.copiadas);
+        for (const Pendiente& p : lote) {
+          const FilaBuzon fila(p.valores, columnas);
+          try {
+            PuntoGuardado punto(empresa, QStringLiteral("cw_fila_buzon"));
+            const DestinoFila destino = def.copiar(fila);
+            punto.liberar();
+            anotar(destino, p.leida);
+          } catch (const ErrorBD& e) {
+            if (esFalloServidor(e)) throw;
+            ++r.rechazadas;
+            errores_.anotar(e.descripcion());
+          }
+        }
+        lote.clear();
+      };
       qint64 n = 0;
+      abrirLote();
       while (consulta.siguiente()) {
         ++r.leidas;
-        const FilaBuzon fila(consulta, primera, columnas);
-        DestinoFila destino = DestinoFila::Copiada;
+        Pendiente p;
+        p.valores.reserve(columnas.size());
+        for (int i = 0; i < columnas.size(); ++i) p.valores << consulta.valor(primera + i);
+        if (def.borrarWeb) p.leida = {sqlite ? consulta.valor(1).toLongLong() : 0, clave(web.motor(), consulta.valor(0))};
+        lote.push_back(std::move(p));
         try {
-          PuntoGuardado punto(empresa, QStringLiteral("cw_fila_buzon"));
-          destino = def.copiar(fila);
-          punto.liberar();
+          anotar(def.copiar(FilaBuzon(lote.back().valores, columnas)), lote.back().leida);
         } catch (const ErrorBD& e) {
           if (esFalloServidor(e)) throw;
-          ++r.rechazadas;
-          errores_.anotar(e.descripcion());
-          progreso_.avance(++n);
-          continue;
+          filaAFila();
+          abrirLote();
         }
-        if (destino == DestinoFila::Copiada) ++r.copiadas;
-        if (def.borrarWeb)
-          copiadas.push_back({sqlite ? consulta.valor(1).toLongLong() : 0, clave(web.motor(), consulta.valor(0))});
+        if (lote.size() >= filasPorLote) {
+          cerrarLote();
+          abrirLote();
+        }
         progreso_.avance(++n);
       }
       comprobarLectura(web, consulta);
+      cerrarLote();
     }
     transaccion.confirmar();
   } catch (const std::exception& e) {

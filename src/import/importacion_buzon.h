@@ -17,7 +17,7 @@ class Progreso;
 // Values of the inbox row being copied, by column name without regard to case.
 class FilaBuzon {
  public:
-  FilaBuzon(const Consulta& consulta, int primera, const QStringList& columnas);
+  FilaBuzon(const QVariantList& valores, const QStringList& columnas) : valores_(&valores), columnas_(&columnas) {}
   const QStringList& columnas() const { return *columnas_; }
   bool tiene(const QString& columna) const;
   // Null when the inbox has no such column.
@@ -25,8 +25,7 @@ class FilaBuzon {
   QVariant valor(int i) const;
 
  private:
-  const Consulta* consulta_;
-  int primera_;
+  const QVariantList* valores_;
   const QStringList* columnas_;
 };
 
@@ -85,6 +84,9 @@ class ImportacionBuzon {
     std::function<DestinoFila(const FilaBuzon&)> copiar;
     // Only these columns are read (a source that is never emptied); empty: every column.
     QStringList soloColumnas;
+    // After rows already copied were undone (a batch replayed row by row): how many rows of this run
+    // are copied now, so state kept by `copiar` (a numbering) can follow.
+    std::function<void(qint64 copiadas)> restaurar;
   };
 
   ImportacionBuzon(Contexto& ctx, Progreso& progreso, ErroresImportacion& errores);
@@ -95,6 +97,10 @@ class ImportacionBuzon {
   struct Leida {
     qint64 fila = 0;     // SQLite rowid
     QByteArray clave;    // MD5 of the row's values as the server writes them
+  };
+  struct Pendiente {
+    QVariantList valores;
+    Leida leida;
   };
   QString expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo) const;
   void borrarCopiadas(const Definicion& def, const QStringList& columnas, const std::vector<Leida>& copiadas,

@@ -143,7 +143,7 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso) {
                const int empresa = ctx.codigoEmpresa();
                std::unique_ptr<CopiaColumnas> copia;
                QSet<QByteArray> yaCopiadas;
-               int numero = 1;
+               int primero = 1, numero = 1;
                Definicion d;
                d.buzon = n::AltaNueva;
                d.titulo = QStringLiteral("Actualizando Altas");
@@ -153,7 +153,7 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso) {
                  const QVariant maximo = e.valor(QStringLiteral("SELECT MAX(CodigoCliente) FROM %1 WHERE Empresa = ?")
                                                      .arg(e.citar(n::WEBIAltaNueva)),
                                                  {empresa});
-                 numero = maximo.isNull() ? 1 : maximo.toInt() + 1;
+                 primero = numero = maximo.isNull() ? 1 : maximo.toInt() + 1;
                  std::vector<CopiaColumnas::Par> pares;
                  for (const QString& c : columnas)
                    pares.push_back({c, c.toUpper() == QLatin1String("COMECIALIZADORA") ? QStringLiteral("Comercializadora") : c});
@@ -175,6 +175,7 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso) {
                    }
                  }
                };
+               d.restaurar = [&](qint64 copiadas) { numero = primero + int(copiadas); };
                // A refused registration uses no number: the numbers of a run have no gaps.
                d.copiar = [&](const FilaBuzon& f) {
                  const QVariantList valores = copia->valores(f);

@@ -10,7 +10,6 @@
 namespace n = nombres;
 
 namespace {
-QVariant nulo() { return QVariant(QMetaType(QMetaType::QString)); }
 QVariant nuloFecha() { return QVariant(QMetaType(QMetaType::QDateTime)); }
 
 // Progress that also runs a callback on each row (a second user, a lost connection).
