@@ -164,9 +164,22 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso) {
                  QStringList lista;
                  for (const QString& c : copia->destino()) lista << e.citar(c);
                  if (!lista.isEmpty()) {
-                   Consulta c = e.consulta(QStringLiteral("SELECT %1 FROM %2 WHERE Empresa = ?")
-                                               .arg(lista.join(QStringLiteral(", ")), e.citar(n::WEBIAltaNueva)),
-                                           {empresa});
+                   // Only those registered since the oldest one waiting on the web can be among them.
+                   QString donde = QStringLiteral("Empresa = ?");
+                   QVariantList valores{empresa};
+                   if (!buscarColumna(columnas, QStringLiteral("FechaRegistro")).isEmpty() &&
+                       !buscarColumna(copia->destino(), QStringLiteral("FechaRegistro")).isEmpty()) {
+                     Conexion& w = ctx.web();
+                     const QDateTime desde = leerFechaHora(
+                         w.valor(QStringLiteral("SELECT MIN(FechaRegistro) FROM ") + w.citar(n::AltaNueva)));
+                     if (desde.isValid()) {
+                       donde += QStringLiteral(" AND (FechaRegistro IS NULL OR FechaRegistro >= ?)");
+                       valores << desde.date().startOfDay();
+                     }
+                   }
+                   Consulta c = e.consulta(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                               .arg(lista.join(QStringLiteral(", ")), e.citar(n::WEBIAltaNueva), donde),
+                                           valores);
                    QVariantList v;
                    while (c.siguiente()) {
                      v.clear();
