@@ -34,6 +34,9 @@ void generarDatosCambios(Conexion& empresa, const OpcionesGenerador& opciones);
 void generarDeudaYConsumos(Conexion& empresa, const OpcionesGenerador& opciones);
 // The web office's own rows: earlier invoice notices, inbox items, last year's consumption.
 void generarDatosWeb(Conexion& web, const OpcionesGenerador& opciones);
+// Pending web submissions of every kind, the published technical data (DatosRD) and the customers'
+// consent ("S", "N" or never given); after the schema processes, which add the consent column.
+void generarBuzonesWeb(Conexion& empresa, Conexion& web, const OpcionesGenerador& opciones);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 

@@ -110,21 +110,6 @@ void generarDatosWeb(Conexion& w, const OpcionesGenerador& o) {
                    u("T"), c, anio - 1, QStringLiteral("%1/%2").arg(m * 2, 2, 10, QLatin1Char('0')).arg(anio - 1)});
     fw.ejecutar({1, ++numero, QDateTime(QDate(anio - 1, 3, 20), QTime(0, 0)), 121.0, u("D"), c, anio - 1, QString()});
   }
-  // Inbox items the web site received.
-  const QDateTime ahora = QDateTime::currentDateTime();
-  for (int c = 1; c <= std::min(3, clientes); ++c) {
-    auto inc = preparar(w, nombres::Incidencias, {u("NumeroCliente"), u("FechaIncidencia"), u("NombreInformante"),
-                                                  u("DireccionIncidencia"), u("Descripcion"), u("FechaRegistro"), u("HoraRegistro")});
-    inc.ejecutar({c, ahora.addDays(-c), QStringLiteral("Informante %1").arg(c), u("Calle Feria 12"), u("Farola apagada"),
-                  ahora.addDays(-c), ahora.addDays(-c)});
-    for (const QString& tabla : {nombres::SolicitudFacturas, nombres::SolicitudCertificadoConsumo,
-                                 nombres::SolicitudCertificadoEconomico})
-      preparar(w, tabla, {u("NumeroCliente"), u("FechaInicial"), u("FechaFinal"), u("FechaRegistro"), u("HoraRegistro")})
-          .ejecutar({c, QDateTime(QDate(anio - 1, 1, 1), QTime(0, 0)), QDateTime(QDate(anio - 1, 12, 31), QTime(0, 0)), ahora,
-                     ahora});
-  }
-  preparar(w, nombres::SolicitudSuministro, {u("CodigoSolicitud"), u("Nombre"), u("Poblacion"), u("FechaRegistro"), u("HoraRegistro")})
-      .ejecutar({1, u("Nuevo suministro"), u("Sevilla"), ahora, ahora});
   // Last year's consumption of a few customers, as a roll-over left it.
   QStringList cols{u("CodigoCliente"), u("AnioActual"), u("AnioAnterior")};
   for (int m = 1; m <= 12; ++m) cols << tablas::consumos_rd::columna(m, 1, true);

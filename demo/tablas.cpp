@@ -40,11 +40,11 @@ std::vector<DefTabla> unir(std::initializer_list<std::vector<DefTabla>> grupos) 
 
 std::vector<DefTabla> tablasEmpresa() {
   return unir({tablasLogin(), tablasAbonados(), tablasComercializadora(), tablasFacturasEmpresa(),
-               tablasCurvasPerfiladas(), tablasCambiosEmpresa(), tablasDeudaConsumosEmpresa()});
+               tablasCurvasPerfiladas(), tablasCambiosEmpresa(), tablasDeudaConsumosEmpresa(), tablasBuzonesEmpresa()});
 }
 std::vector<DefTabla> tablasWeb() {
   return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora(), tablasFacturasWeb(),
-               tablasCambiosWeb(), tablasDeudaConsumosWeb()});
+               tablasCambiosWeb(), tablasDeudaConsumosWeb(), tablasBuzonesWeb()});
 }
 std::vector<DefTabla> tablasTM() { return unir({tablasCurvasTM()}); }
 std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }

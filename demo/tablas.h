@@ -40,6 +40,10 @@ std::vector<DefTabla> tablasCambiosWeb();
 // incidents and requests (web).
 std::vector<DefTabla> tablasDeudaConsumosEmpresa();
 std::vector<DefTabla> tablasDeudaConsumosWeb();
+// Web inboxes no schema process creates (incidents, requests, password changes, supply requests)
+// and DatosRD (web database); the company's supply requests (company database).
+std::vector<DefTabla> tablasBuzonesWeb();
+std::vector<DefTabla> tablasBuzonesEmpresa();
 
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();

@@ -1,5 +1,5 @@
-// Billing period types and unpaid receipts (company database); the yearly consumption table and
-// the inboxes of incidents and requests (web office), as their owners keep them.
+// Billing period types and unpaid receipts (company database) and
+// the yearly consumption table (web office), as their owners keep them.
 #include "common/db/nombres_tablas.h"
 #include "common/tablas/consumos_rd.h"
 #include "demo/tablas.h"
@@ -10,12 +10,6 @@ namespace {
 using namespace col;
 QString n(const char* s) { return QString::fromUtf8(s); }
 
-DefTabla solicitud(const QString& nombre) {
-  return {nombre,
-          {entero(n("NumeroCliente"), false), texto(n("Usuario"), 15), fecha(n("FechaInicial")), fecha(n("FechaFinal")),
-           memo(n("Observaciones")), fecha(n("FechaRegistro"), false), fecha(n("HoraRegistro"), false)},
-          {}};
-}
 }  // namespace
 
 std::vector<DefTabla> tablasDeudaConsumosEmpresa() {
@@ -34,19 +28,6 @@ std::vector<DefTabla> tablasDeudaConsumosEmpresa() {
 std::vector<DefTabla> tablasDeudaConsumosWeb() {
   return {
       tablas::consumos_rd::definicion(),
-      {nombres::Incidencias,
-       {entero(n("NumeroCliente"), false), fecha(n("FechaIncidencia")), texto(n("NombreInformante"), 50),
-        texto(n("TelefonoInformante"), 15), texto(n("DireccionIncidencia"), 50), texto(n("Descripcion"), 3000),
-        fecha(n("FechaRegistro"), false), fecha(n("HoraRegistro"), false)},
-       {}},
-      solicitud(nombres::SolicitudFacturas),
-      solicitud(nombres::SolicitudCertificadoConsumo),
-      solicitud(nombres::SolicitudCertificadoEconomico),
-      {nombres::SolicitudSuministro,
-       {entero(n("CodigoSolicitud"), false), texto(n("Nombre"), 50), texto(n("DNI"), 15), texto(n("Direccion"), 50),
-        texto(n("Poblacion"), 50), texto(n("Telefono"), 15), memo(n("Observaciones")), fecha(n("FechaRegistro"), false),
-        fecha(n("HoraRegistro"), false)},
-       {}},
   };
 }
 

@@ -340,8 +340,8 @@ class PruebaProcesosWeb : public QObject {
                       {s("HoraRegistro"), QDateTime(hoy, QTime())}});
     insertar(w, nombres::Incidencias, {{s("NumeroCliente"), 1}, {s("FechaRegistro"), QDateTime(hoy, QTime())},
                                        {s("HoraRegistro"), QDateTime(hoy, QTime())}});
-    insertar(w, nombres::SolicitudSuministro, {{s("CodigoSolicitud"), 1}, {s("FechaRegistro"), QDateTime(hoy, QTime())},
-                                               {s("HoraRegistro"), QDateTime(hoy, QTime())}});
+    insertar(w, nombres::SolicitudSuministro, {{s("CodigoCliente"), 1}, {s("Fecha"), QDateTime(hoy, QTime())},
+                                               {s("Hora"), QDateTime(hoy, QTime())}});
     ent.dialogos.limpiar();
     ent.dialogos.responder({false});
     QVERIFY(VaciarTablasWeb(ent.ctx).cancelado);

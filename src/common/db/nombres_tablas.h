@@ -19,6 +19,7 @@ inline const QString WebiNoticias_En = QStringLiteral("WebiNoticias_En");
 inline const QString WebiNoticias_Eus = QStringLiteral("WebiNoticias_Eus");
 inline const QString WebiNoticias_Gal = QStringLiteral("WebiNoticias_Gal");
 inline const QString WebiSugerencias = QStringLiteral("WebiSugerencias");
+inline const QString WEBISolicitudSuministro = QStringLiteral("WEBISolicitudSuministro");
 
 // Company database: web logins, letter and fax merge tables, customer tables.
 inline const QString ClientesPassword = QStringLiteral("ClientesPassword");
@@ -75,6 +76,8 @@ inline const QString LecturaClientes = QStringLiteral("LecturaClientes");
 inline const QString SolicitudCertificadoConsumo = QStringLiteral("SolicitudCertificadoConsumo");
 inline const QString SolicitudCertificadoEconomico = QStringLiteral("SolicitudCertificadoEconomico");
 inline const QString SolicitudFacturas = QStringLiteral("SolicitudFacturas");
+inline const QString Cambio_Contrasena = QStringLiteral("Cambio_Contrasena");
+inline const QString Cambio_Contrasena_MP = QStringLiteral("Cambio_Contrasena_MP");
 inline const QString noticias = QStringLiteral("noticias");
 inline const QString cortes_luz = QStringLiteral("cortes_luz");
 

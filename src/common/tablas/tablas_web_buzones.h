@@ -10,5 +10,7 @@ namespace tablas {
 // request, no company column and no key.
 DefTabla defSolicitudWeb(const QString& nombre);
 std::vector<DefTabla> buzonesSolicitudes();
+// Incidencias, SolicitudSuministro, Cambio_Contrasena and Cambio_Contrasena_MP.
+std::vector<DefTabla> buzonesRestantes();
 
 }  // namespace tablas

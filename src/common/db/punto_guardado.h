@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+class Conexion;
+
+// A savepoint inside the connection's open transaction: what runs after it can be undone alone,
+// leaving the rest of the transaction as it was. Rolls back to it when it goes out of scope
+// unreleased (an exception unwinding). Outside a transaction it does nothing.
+class PuntoGuardado {
+ public:
+  PuntoGuardado(Conexion& conexion, const QString& nombre);
+  ~PuntoGuardado();
+  void liberar();
+  void deshacer();
+  PuntoGuardado(const PuntoGuardado&) = delete;
+  PuntoGuardado& operator=(const PuntoGuardado&) = delete;
+
+ private:
+  Conexion* conexion_;
+  QString nombre_;
+  bool activo_ = false;
+};

@@ -1,0 +1,102 @@
+#include "import/autorizaciones_web.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
+
+std::optional<ClienteAutorizacion> BuscarClienteAutorizacion(Contexto& ctx, qint64 codigo) {
+  Conexion& e = ctx.empresa();
+  Consulta c = e.consulta(QStringLiteral("SELECT NombreAbonado, Ciudad, Domicilio, AutorizacionWeb FROM %1 "
+                                         "WHERE Empresa = ? AND (Condabo IS NULL OR Condabo = ?) AND CodAbonado = ?")
+                              .arg(e.citar(nombres::Abonados)),
+                          {ctx.codigoEmpresa(), QStringLiteral("Alta"), codigo});
+  if (!c.siguiente()) return std::nullopt;
+  ClienteAutorizacion r;
+  r.nombre = c.valor(0).toString();
+  const QVariant ciudad = c.valor(1), domicilio = c.valor(2);
+  if (!ciudad.isNull()) {
+    r.poblacion = NombreCiudadCliente(ctx, ciudad.toLongLong());
+    if (!domicilio.isNull()) r.calle = NombreCalleCliente(ctx, ciudad.toLongLong(), domicilio.toLongLong());
+  }
+  r.autorizado = c.valor(3).toString() == QLatin1String("S");
+  return r;
+}
+
+QString NombreCiudadCliente(Contexto& ctx, qint64 codigo) {
+  Conexion& e = ctx.empresa();
+  return e.valor(QStringLiteral("SELECT %1 FROM %2 WHERE empresa = ? AND Codigo = ?")
+                     .arg(e.citar(QStringLiteral("texto-ciudad")), e.citar(QStringLiteral("Ciudades"))),
+                 {ctx.codigoEmpresa(), codigo})
+      .toString();
+}
+
+QString NombreCalleCliente(Contexto& ctx, qint64 ciudad, qint64 codigo) {
+  Conexion& e = ctx.empresa();
+  return e.valor(QStringLiteral("SELECT NombreCalle FROM %1 WHERE empresa = ? AND Zona = 1 AND Ciudad = ? AND Codigo = ?")
+                     .arg(e.citar(QStringLiteral("Domicilios"))),
+                 {ctx.codigoEmpresa(), ciudad, codigo})
+      .toString();
+}
+
+namespace {
+QString letra(bool autorizado) { return autorizado ? QStringLiteral("S") : QStringLiteral("N"); }
+}  // namespace
+
+bool GrabarAutorizacionCliente(Contexto& ctx, qint64 codigo, bool autorizado) {
+  ControlErrores ce(ctx.dialogos());
+  Conexion& e = ctx.empresa();
+  bool bien = ce.paso([&] {
+    e.ejecutar(QStringLiteral("UPDATE %1 SET AutorizacionWeb = ? WHERE Empresa = ? AND CodAbonado = ?").arg(e.citar(nombres::Abonados)),
+               {letra(autorizado), ctx.codigoEmpresa(), codigo});
+  });
+  for (const QString& tabla : {nombres::DatosRegistrados, nombres::DatosRD})
+    bien = ce.paso([&] {
+             Conexion& w = ctx.web();
+             w.ejecutar(QStringLiteral("UPDATE %1 SET AutorizacionWeb = ? WHERE CodigoCliente = ?").arg(w.citar(tabla)),
+                        {letra(autorizado), codigo});
+           }) && bien;
+  return bien;
+}
+
+bool GrabarAutorizacionTodos(Contexto& ctx, bool autorizado, bool web, bool net) {
+  ControlErrores ce(ctx.dialogos());
+  bool bien = true;
+  if (net)
+    bien = ce.paso([&] {
+      Conexion& e = ctx.empresa();
+      e.ejecutar(QStringLiteral("UPDATE %1 SET AutorizacionWeb = ? WHERE Empresa = ?").arg(e.citar(nombres::Abonados)),
+                 {letra(autorizado), ctx.codigoEmpresa()});
+    });
+  if (web)
+    for (const QString& tabla : {nombres::DatosRegistrados, nombres::DatosRD})
+      bien = ce.paso([&] {
+               Conexion& w = ctx.web();
+               w.ejecutar(QStringLiteral("UPDATE %1 SET AutorizacionWeb = ?").arg(w.citar(tabla)), {letra(autorizado)});
+             }) && bien;
+  return bien;
+}
+
+SeleccionInforme SeleccionActuAutoWeb(Contexto& ctx, bool autorizados) {
+  Conexion& e = ctx.empresa();
+  const QString a = e.citar(nombres::Abonados), d = e.citar(QStringLiteral("Domicilios")),
+                c = e.citar(QStringLiteral("Ciudades"));
+  SeleccionInforme s;
+  s.sql = QStringLiteral("SELECT %1.CodAbonado, %1.NombreAbonado, %2.NombreCalle AS DomicilioAbonado, "
+                         "%1.NumDomicilio AS NumeroAbonado1, %1.extnumerodomici1 AS PisoAbonado, "
+                         "%1.ExtNumerodomici2 AS ExtAmpliAbonado, %3.%4 AS CodigoPostalAbonado, "
+                         "%3.%5 AS CiudadAbonado FROM %1 "
+                         "LEFT JOIN %2 ON %1.Empresa = %2.Empresa AND %1.Domicilio = %2.Codigo AND %1.Ciudad = %2.Ciudad "
+                         "LEFT JOIN %3 ON %1.Ciudad = %3.Codigo AND %1.Empresa = %3.Empresa "
+                         "WHERE %1.Empresa = ? AND ")
+              .arg(a, d, c, e.citar(QStringLiteral("codigo-postal")), e.citar(QStringLiteral("texto-ciudad")));
+  s.valores << ctx.codigoEmpresa();
+  if (autorizados) {
+    s.sql += a + QStringLiteral(".AutorizacionWeb = ?");
+    s.valores << QStringLiteral("S");
+  } else {
+    s.sql += QStringLiteral("(%1.AutorizacionWeb IS NULL OR %1.AutorizacionWeb = ?)").arg(a);
+    s.valores << QStringLiteral("N");
+  }
+  return s;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+class Contexto;
+
+// The data side of the web-data consent window: an active customer by code, the names of his town
+// and street, and the consent written to the company and the two web tables.
+struct ClienteAutorizacion {
+  QString nombre;
+  QString calle;
+  QString poblacion;
+  bool autorizado = false;  // "S"; "N" and null are no consent
+};
+
+// The active customer (no condition or "Alta") of the session company with this code; nothing when
+// there is none. Throws ErrorBD when the company query fails.
+std::optional<ClienteAutorizacion> BuscarClienteAutorizacion(Contexto& ctx, qint64 codigo);
+// The town's name, empty when none; the street's name (zone 1), empty when none.
+QString NombreCiudadCliente(Contexto& ctx, qint64 codigo);
+QString NombreCalleCliente(Contexto& ctx, qint64 ciudad, qint64 codigo);
+
+// One customer's consent in Abonados, DatosRegistrados and DatosRD, each update reported on its
+// own; true only when all three succeeded.
+bool GrabarAutorizacionCliente(Contexto& ctx, qint64 codigo, bool autorizado);
+// Every customer: the company's Abonados (`net`) and/or every row of the two web tables (`web`);
+// true only when every update succeeded.
+bool GrabarAutorizacionTodos(Contexto& ctx, bool autorizado, bool web, bool net);
+
+// The rows of the consent list (report "ActuAutoWeb"): the session company's customers with consent
+// (or without it: "N" or null), their street, number, floor, extension, postcode and town. The
+// statement and its bound values, for the report layer's work view.
+struct SeleccionInforme {
+  QString sql;
+  QVariantList valores;
+};
+SeleccionInforme SeleccionActuAutoWeb(Contexto& ctx, bool autorizados);

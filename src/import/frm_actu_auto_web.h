@@ -1,0 +1,38 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class Contexto;
+namespace Ui {
+class FrmActuAutoWeb;
+}
+
+// "Autorizaciones Visualizar Datos Web": sets a customer's consent to see his data on the web, or
+// every customer's, and prints the lists of customers with and without it.
+class FrmActuAutoWeb : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FrmActuAutoWeb(Contexto& ctx, QWidget* padre = nullptr);
+  ~FrmActuAutoWeb() override;
+
+  // The lost focus of the code box: the active customer with that code, or an empty box.
+  void buscarCliente();
+
+  // Hooks for what other layers provide: the consent list through the report layer ("ActuAutoWeb",
+  // with the rows of SeleccionActuAutoWeb) and the pop-up look-up lists of the three CmdBuscar
+  // buttons. Unset, they do nothing.
+  std::function<void(bool autorizados)> imprimirLista;
+  std::function<void(int boton)> abrirLista;
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+ private:
+  void grabar();
+  void aceptarTodos();
+  void abrirImpresion();
+
+  Contexto& ctx_;
+  std::unique_ptr<Ui::FrmActuAutoWeb> ui_;
+};

@@ -1,0 +1,340 @@
+#include "import/importacion_buzon.h"
+
+#include "common/contexto.h"
+#include "common/db/conexion.h"
+#include "common/db/punto_guardado.h"
+#include "common/dialogos.h"
+#include "common/fallo_conexion_web.h"
+#include "common/ui/progreso.h"
+
+#include <QCryptographicHash>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTime>
+
+// ---------------------------------------------------------------------------------------------
+bool FilaBuzon::tiene(const QString& columna) const { return !buscarColumna(*columnas_, columna).isEmpty(); }
+
+QVariant FilaBuzon::valor(const QString& columna) const {
+  for (int i = 0; i < columnas_->size(); ++i)
+    if (columnas_->at(i).compare(columna, Qt::CaseInsensitive) == 0) return valor(i);
+  return {};
+}
+
+QVariant FilaBuzon::valor(int i) const { return valores_->at(i); }
+
+// ---------------------------------------------------------------------------------------------
+void ErroresImportacion::anotar(const QString& descripcion) {
+  for (auto& [t, n] : errores_)
+    if (t == descripcion) {
+      ++n;
+      return;
+    }
+  errores_.emplace_back(descripcion, 1);
+}
+
+void ErroresImportacion::mostrar() {
+  for (const auto& [t, n] : errores_)
+    ctx_.dialogos().mensaje(n == 1 ? t + texto_ : QStringLiteral("%1%2 (%3 veces)").arg(t, texto_).arg(n));
+  errores_.clear();
+}
+
+bool esFalloServidor(const ErrorBD& e) {
+  // The SQLite driver reports a refused value as a connection error ("Unable to fetch row").
+  const QString texto = e.descripcion().toLower();
+  if (texto.contains(QLatin1String("constraint failed")) || texto.contains(QLatin1String("datatype mismatch")))
+    return false;
+  switch (e.categoria()) {
+    case CategoriaError::TiempoAgotado: case CategoriaError::Conexion: case CategoriaError::RecordsetCerrado:
+    case CategoriaError::TablaNoExiste:
+      return true;
+    default: break;
+  }
+  // Full disk or table, out of memory: nothing of the import can be trusted to commit.
+  const QString c = e.codigoNativo().trimmed();
+  for (const char* x : {"1021", "1114", "1030", "1037", "1038", "1041", "1180", "1213", "1792"})
+    if (c == QLatin1String(x)) return true;
+  const QString t = e.descripcion().toLower();
+  return t.contains(QLatin1String("disk")) || t.contains(QLatin1String("database or disk is full")) ||
+         t.contains(QLatin1String("out of memory"));
+}
+
+QStringList leerColumnas(Conexion& conexion, const QString& tabla) {
+  Consulta c = conexion.consulta(QStringLiteral("SELECT * FROM ") + conexion.citar(tabla) + QStringLiteral(" WHERE 1=0"));
+  QStringList r;
+  for (int i = 0; i < c.columnas(); ++i) r << c.nombreColumna(i);
+  return r;
+}
+
+QString buscarColumna(const QStringList& columnas, const QString& nombre) {
+  for (const QString& c : columnas)
+    if (c.compare(nombre, Qt::CaseInsensitive) == 0) return c;
+  return {};
+}
+
+QDateTime leerFechaHora(const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return {};
+  switch (v.typeId()) {
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QDate: return v.toDate().startOfDay();
+    case QMetaType::QTime: return QDateTime(QDate(1900, 1, 1), v.toTime());
+    case QMetaType::QString: case QMetaType::QByteArray: break;
+    default: return {};  // a number (zero) is no date
+  }
+  QString s = v.toString().trimmed();
+  if (s.isEmpty()) return {};
+  for (const char* f : {"HH:mm:ss", "HH:mm", "H:mm:ss", "H:mm"}) {
+    const QTime t = QTime::fromString(s, QString::fromLatin1(f));
+    if (t.isValid()) return QDateTime(QDate(1900, 1, 1), t);
+  }
+  if (s.size() == 10) {
+    const QDate d = QDate::fromString(s, Qt::ISODate);
+    return d.isValid() ? d.startOfDay() : QDateTime();
+  }
+  s.replace(QLatin1Char('T'), QLatin1Char(' '));
+  QDateTime r = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (!r.isValid()) r = QDateTime::fromString(s.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+  return r;
+}
+
+QVariant valorFecha(const QVariant& v) {
+  if (v.isNull()) return v;
+  const QDateTime f = leerFechaHora(v);
+  // A text that is no date goes as it came: the company takes it as it is or refuses the row.
+  if (!f.isValid()) return v.typeId() == QMetaType::QString ? v : QVariant(QMetaType(QMetaType::QDateTime));
+  return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+ImportacionBuzon::ImportacionBuzon(Contexto& ctx, Progreso& progreso, ErroresImportacion& errores)
+    : ctx_(ctx), progreso_(progreso), errores_(errores) {}
+
+// The row's values as the server writes them, NULL apart from every text: on MariaDB the MD5 of each
+// value's bytes with its length; on SQLite each value as an SQL literal, in hexadecimal (the
+// program keeps its MD5). Computed by the server both when read and when deleted, so nothing the
+// client converts can make a row copied look different.
+QString ImportacionBuzon::expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo) const {
+  QStringList partes;
+  if (web.motor() == Motor::SQLite) {
+    for (const QString& c : columnas) partes << QStringLiteral("quote(%1%2)").arg(prefijo, web.citar(c));
+    return QStringLiteral("hex(") + partes.join(QStringLiteral("||','||")) + QLatin1Char(')');
+  }
+  for (const QString& c : columnas) {
+    const QString b = QStringLiteral("CAST(%1%2 AS BINARY)").arg(prefijo, web.citar(c));
+    partes << QStringLiteral("IFNULL(CONCAT(LENGTH(%1),':',%1),'~')").arg(b);
+  }
+  return QStringLiteral("MD5(CONCAT(") + partes.join(QLatin1Char(',')) + QStringLiteral("))");
+}
+
+namespace {
+QByteArray clave(Motor motor, const QVariant& v) {
+  if (motor == Motor::SQLite) return QCryptographicHash::hash(v.toString().toLatin1(), QCryptographicHash::Md5);
+  return v.toString().toLatin1();
+}
+
+// A forward-only read that fails part way must not look like its end.
+void comprobarLectura(Conexion& c, Consulta& consulta) {
+  const QSqlError e = consulta.qt().lastError();
+  if (e.isValid()) throw ErrorBD::desde(c.motor(), e, consulta.qt().lastQuery());
+}
+}  // namespace
+
+void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) {
+  Conexion& web = ctx_.web();
+  Conexion& empresa = ctx_.empresa();
+  const bool sqlite = web.motor() == Motor::SQLite;
+  std::vector<Leida> copiadas;
+  QStringList columnas;
+  try {
+    columnas = def.soloColumnas.isEmpty() ? leerColumnas(web, def.buzon) : def.soloColumnas;
+    const QString tabla = web.citar(def.buzon);
+    const qint64 total = web.valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabla).toLongLong();
+    progreso_.fase(def.titulo, total);
+
+    QStringList lista;
+    for (const QString& c : columnas) lista << QStringLiteral("t.") + web.citar(c);
+    QString sql = QStringLiteral("SELECT ");
+    int primera = 0;
+    if (def.borrarWeb) {
+      sql += expresionIdentidad(web, columnas, QStringLiteral("t.")) + QStringLiteral(" AS cw_id, ");
+      primera = 1;
+      if (sqlite) {
+        sql += QStringLiteral("t.rowid AS cw_fila, ");
+        primera = 2;
+      }
+    }
+    sql += lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla + QStringLiteral(" t");
+    QStringList orden;
+    for (const QString& o : def.orden) {
+      const QString c = buscarColumna(columnas, o);
+      if (!c.isEmpty()) orden << QStringLiteral("t.") + web.citar(c);
+    }
+    if (!orden.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orden.join(QStringLiteral(", "));
+
+    Transaccion transaccion(empresa);
+    {
+      Consulta consulta = web.consulta(sql);
+      if (def.preparar) def.preparar(columnas);
+      // Rows go in batches under one savepoint; a batch in which a row is refused is undone and
+      // replayed row by row, each row under its own savepoint, so only the refused rows stay out.
+      constexpr size_t filasPorLote = 200;
+      std::vector<Pendiente> lote;
+      std::unique_ptr<PuntoGuardado> puntoLote;
+      qint64 copiadasAlAbrir = 0;
+      size_t leidasAlAbrir = 0;
+      auto anotar = [&](DestinoFila destino, const Leida& l) {
+        if (destino == DestinoFila::Copiada) ++r.copiadas;
+        if (def.borrarWeb) copiadas.push_back(l);
+      };
+      auto abrirLote = [&] {
+        lote.clear();
+        copiadasAlAbrir = r.copiadas;
+        leidasAlAbrir = copiadas.size();
+        puntoLote = std::make_unique<PuntoGuardado>(empresa, QStringLiteral("cw_lote_buzon"));
+      };
+      auto cerrarLote = [&] {
+        if (puntoLote) puntoLote->liberar();
+        puntoLote.reset();
+        lote.clear();
+      };
+      auto filaAFila = [&] {
+        puntoLote->deshacer();
+        puntoLote.reset();
+        r.copiadas = copiadasAlAbrir;
+        copiadas.resize(leidasAlAbrir);
+        if (def.restaurar) def.restaurar(r.copiadas);
+        for (const Pendiente& p : lote) {
+          const FilaBuzon fila(p.valores, columnas);
+          try {
+            PuntoGuardado punto(empresa, QStringLiteral("cw_fila_buzon"));
+            const DestinoFila destino = def.copiar(fila);
+            punto.liberar();
+            anotar(destino, p.leida);
+          } catch (const ErrorBD& e) {
+            if (esFalloServidor(e)) throw;
+            ++r.rechazadas;
+            errores_.anotar(e.descripcion());
+          }
+        }
+        lote.clear();
+      };
+      qint64 n = 0;
+      abrirLote();
+      while (consulta.siguiente()) {
+        ++r.leidas;
+        Pendiente p;
+        p.valores.reserve(columnas.size());
+        for (int i = 0; i < columnas.size(); ++i) p.valores << consulta.valor(primera + i);
+        if (def.borrarWeb) p.leida = {sqlite ? consulta.valor(1).toLongLong() : 0, clave(web.motor(), consulta.valor(0))};
+        lote.push_back(std::move(p));
+        try {
+          anotar(def.copiar(FilaBuzon(lote.back().valores, columnas)), lote.back().leida);
+        } catch (const ErrorBD& e) {
+          if (esFalloServidor(e)) throw;
+          filaAFila();
+          abrirLote();
+        }
+        if (lote.size() >= filasPorLote) {
+          cerrarLote();
+          abrirLote();
+        }
+        progreso_.avance(++n);
+      }
+      comprobarLectura(web, consulta);
+      cerrarLote();
+    }
+    transaccion.confirmar();
+  } catch (const std::exception& e) {
+    r.interrumpida = true;
+    r.copiadas = 0;
+    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+    if (bd && bd->categoria() == CategoriaError::TiempoAgotado) {
+      r.tiempoAgotado = true;
+      FalloConexionWeb(ctx_);
+    } else {
+      errores_.anotar(bd ? bd->descripcion() : QString::fromUtf8(e.what()));
+    }
+    return;
+  }
+  if (def.borrarWeb) borrarCopiadas(def, columnas, copiadas, r);
+}
+
+void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& columnas,
+                                      const std::vector<Leida>& copiadas, ResultadoImportacion& r) {
+  if (copiadas.empty()) return;
+  Conexion& web = ctx_.web();
+  const QString tabla = web.citar(def.buzon);
+  try {
+    if (web.motor() == Motor::SQLite) {
+      // The rowid finds the row; its values must still be those read.
+      Transaccion t(web);
+      const QString id = expresionIdentidad(web, columnas, tabla + QLatin1Char('.'));
+      Sentencia leer(web, QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") + tabla + QStringLiteral(" WHERE rowid = ?"));
+      Sentencia borrar(web, QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE rowid = ?"));
+      qint64 borradas = 0;
+      for (const Leida& l : copiadas) {
+        Consulta c = leer.consultar({l.fila});
+        if (c.siguiente() && clave(Motor::SQLite, c.valor(0)) == l.clave) borradas += borrar.ejecutar({l.fila});
+      }
+      t.confirmar();
+      r.borradasWeb += borradas;
+      return;
+    }
+    // MariaDB: the values read go to a temporary table, and one delete joins it, so the inbox (which
+    // has no index) is scanned once, not once per row.
+    web.ejecutar(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS cw_copiadas "
+                                "(h BINARY(32) NOT NULL PRIMARY KEY, n INT NOT NULL)"));
+    web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas"));
+    QHash<QByteArray, int> cuenta;
+    for (const Leida& l : copiadas) ++cuenta[l.clave];
+    {
+      const int porLote = 500;
+      QStringList marcas;
+      QVariantList valores;
+      auto enviar = [&] {
+        if (valores.isEmpty()) return;
+        web.ejecutar(QStringLiteral("INSERT INTO cw_copiadas (h, n) VALUES ") + marcas.join(QLatin1Char(',')), valores);
+        marcas.clear();
+        valores.clear();
+      };
+      for (auto it = cuenta.cbegin(); it != cuenta.cend(); ++it) {
+        marcas << QStringLiteral("(?,?)");
+        valores << QString::fromLatin1(it.key()) << it.value();
+        if (marcas.size() == porLote) enviar();
+      }
+      enviar();
+    }
+    const QString idT = expresionIdentidad(web, columnas, QStringLiteral("t."));
+    const QString idTabla = expresionIdentidad(web, columnas, tabla + QLatin1Char('.'));
+    qint64 borradas = 0;
+    Transaccion t(web);
+    // Values the inbox now holds more often than they were read (the same submission sent again
+    // meanwhile): only as many rows as were read go. The rows scanned stay locked until the commit.
+    std::vector<std::pair<QString, int>> exceso;
+    {
+      Consulta c = web.consulta(QStringLiteral("SELECT x.h, x.n FROM ") + tabla + QStringLiteral(" t JOIN cw_copiadas x ON x.h = ") +
+                                idT + QStringLiteral(" GROUP BY x.h, x.n HAVING COUNT(*) > x.n FOR UPDATE"));
+      while (c.siguiente()) exceso.emplace_back(c.valor(0).toString(), c.valor(1).toInt());
+      comprobarLectura(web, c);
+    }
+    for (const auto& [h, n] : exceso) {
+      borradas += web.ejecutar(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") + idTabla +
+                                   QStringLiteral(" = ? LIMIT ") + QString::number(n),
+                               {h});
+      web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas WHERE h = ?"), {h});
+    }
+    borradas += web.ejecutar(QStringLiteral("DELETE t FROM ") + tabla + QStringLiteral(" t JOIN cw_copiadas x ON x.h = ") + idT);
+    t.confirmar();
+    web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas"));
+    r.borradasWeb += borradas;
+  } catch (const std::exception& e) {
+    r.sinBorrarWeb = true;
+    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+    if (bd && bd->categoria() == CategoriaError::TiempoAgotado) {
+      r.tiempoAgotado = true;
+      FalloConexionWeb(ctx_);
+    } else {
+      errores_.anotar(bd ? bd->descripcion() : QString::fromUtf8(e.what()));
+    }
+  }
+}

@@ -1,0 +1,123 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Consulta;
+class Conexion;
+class Contexto;
+class ErrorBD;
+class Progreso;
+
+// Values of the inbox row being copied, by column name without regard to case.
+class FilaBuzon {
+ public:
+  FilaBuzon(const QVariantList& valores, const QStringList& columnas) : valores_(&valores), columnas_(&columnas) {}
+  const QStringList& columnas() const { return *columnas_; }
+  bool tiene(const QString& columna) const;
+  // Null when the inbox has no such column.
+  QVariant valor(const QString& columna) const;
+  QVariant valor(int i) const;
+
+ private:
+  const QVariantList* valores_;
+  const QStringList* columnas_;
+};
+
+// What became of one inbox row.
+enum class DestinoFila {
+  Copiada,     // written to the company: it leaves the web
+  Descartada,  // not for the company (an unstamped reading): it leaves the web all the same
+};
+
+// How one import went; the run's closing message is made of these.
+struct ResultadoImportacion {
+  QString nombre;
+  qint64 leidas = 0;
+  qint64 copiadas = 0;
+  qint64 rechazadas = 0;      // refused by the company: reported, kept on the web
+  qint64 borradasWeb = 0;
+  bool interrumpida = false;  // a time-out or server failure: nothing of it was committed
+  bool tiempoAgotado = false;
+  bool sinBorrarWeb = false;  // committed, but the web delete failed: the rows are still on the web
+  bool limpia() const { return !interrumpida && !sinBorrarWeb && rechazadas == 0; }
+};
+
+// Errors of one import, each distinct description counted; shown once each at the end of the
+// import, followed by the import's own text.
+class ErroresImportacion {
+ public:
+  ErroresImportacion(Contexto& ctx, QString texto) : ctx_(ctx), texto_(std::move(texto)) {}
+  void anotar(const QString& descripcion);
+  void mostrar();
+  bool vacio() const { return errores_.empty(); }
+
+ private:
+  Contexto& ctx_;
+  QString texto_;
+  std::vector<std::pair<QString, int>> errores_;
+};
+
+// A server failure (time-out, lost connection, full disk) fails the whole import; anything else the
+// database refuses costs only its row.
+bool esFalloServidor(const ErrorBD& e);
+
+// The import idiom shared by every inbox. In one company transaction the inbox is read in the order
+// given (registration date and hour), and each row is copied by `copiar` under its own savepoint, so
+// an item's delete and insert are one unit and a refused row leaves nothing behind. After the commit
+// only the rows copied (or discarded) leave the web, matched on every value read, NULL-safe, and never
+// more rows of one set of values than were read: what the web office added meanwhile stays.
+class ImportacionBuzon {
+ public:
+  struct Definicion {
+    QString buzon;             // web inbox table
+    QString titulo;            // phase caption
+    QStringList orden;         // ORDER BY columns (those the inbox has)
+    bool borrarWeb = true;
+    // Once, inside the company transaction, before the first row (numbering, statements).
+    std::function<void(const QStringList& columnasBuzon)> preparar;
+    std::function<DestinoFila(const FilaBuzon&)> copiar;
+    // Only these columns are read (a source that is never emptied); empty: every column.
+    QStringList soloColumnas;
+    // After rows already copied were undone (a batch replayed row by row): how many rows of this run
+    // are copied now, so state kept by `copiar` (a numbering) can follow.
+    std::function<void(qint64 copiadas)> restaurar;
+  };
+
+  ImportacionBuzon(Contexto& ctx, Progreso& progreso, ErroresImportacion& errores);
+  // Never throws: failures are reported and end up in the result.
+  void ejecutar(const Definicion& def, ResultadoImportacion& r);
+
+ private:
+  struct Leida {
+    qint64 fila = 0;     // SQLite rowid
+    QByteArray clave;    // MD5 of the row's values as the server writes them
+  };
+  struct Pendiente {
+    QVariantList valores;
+    Leida leida;
+  };
+  QString expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo) const;
+  void borrarCopiadas(const Definicion& def, const QStringList& columnas, const std::vector<Leida>& copiadas,
+                      ResultadoImportacion& r);
+
+  Contexto& ctx_;
+  Progreso& progreso_;
+  ErroresImportacion& errores_;
+};
+
+// Columns of a table as the database names them, in its order.
+QStringList leerColumnas(Conexion& conexion, const QString& tabla);
+// The name in `columnas` equal to `nombre` without regard to case; empty when none.
+QString buscarColumna(const QStringList& columnas, const QString& nombre);
+
+// Date-time values as the web gives them (QDateTime, or text on SQLite; a time alone counts from
+// 1900-01-01); invalid when null, zero or not a date.
+QDateTime leerFechaHora(const QVariant& v);
+// A web value as the company column must receive it: dates and hours as date-times.
+QVariant valorFecha(const QVariant& v);

@@ -1,0 +1,48 @@
+#pragma once
+#include "bd_prueba.h"
+#include "common/contexto.h"
+#include "common/ui/progreso.h"
+#include "dialogos_guion.h"
+
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+// A company database (SQLite, or the test MariaDB server) and a web database (the test MariaDB
+// server, or SQLite) with the base tables of demo/ brought to the current layout by the schema
+// processes, company 1 logged in.
+struct EntornoImportacion {
+  EntornoImportacion(const QString& prefijo, bool webEnMariaDB = true, bool empresaEnMariaDB = false);
+  ~EntornoImportacion();
+  Conexion& empresa() { return ctx.empresa(); }
+  Conexion& web() { return ctx.web(); }
+
+  // One row by column names (values bound).
+  void web(const QString& tabla, const QVariantMap& fila);
+  void empresa(const QString& tabla, const QVariantMap& fila);
+  // Rows as name → value maps, ordered.
+  QList<QVariantMap> filas(Conexion& c, const QString& tabla, const QString& orden = {}, const QString& donde = {},
+                           const QVariantList& valores = {});
+  qint64 cuenta(Conexion& c, const QString& tabla, const QString& donde = {}, const QVariantList& valores = {});
+
+  QTemporaryDir dir;
+  DialogosGuion dialogos;
+  Contexto ctx{dialogos};
+  QString baseWeb, baseEmpresa;
+};
+
+// Records what an import reports.
+struct ProgresoGrabado : Progreso {
+  void fase(const QString& titulo, qint64 total) override {
+    fases << titulo;
+    totales << total;
+  }
+  void avance(qint64 actual, const QString&) override { ultimo = actual; }
+  void terminar() override {}
+  QStringList fases;
+  QList<qint64> totales;
+  qint64 ultimo = 0;
+};
+
+// A date-time stamp as the web office writes it.
+QDateTime hora(int h, int m, int s = 0);
+QDateTime fecha(int y, int mes, int d, int h = 0, int m = 0, int s = 0);

@@ -1,0 +1,205 @@
+// "Recibir Web": its controls and click rules, the run over every inbox and its end messages.
+#include "common/db/nombres_tablas.h"
+#include "common/fallo_conexion_web.h"
+#include "common/ui/panel_progreso.h"
+#include "common/ui/registro_ventanas.h"
+#include "entorno_importacion.h"
+#include "import/frm_importar_web.h"
+#include "import/registro_import.h"
+#include "demo/generador.h"
+#include "demo/tablas.h"
+#include "schema/ejecutor_esquema.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace n = nombres;
+
+namespace {
+QRadioButton* opcion(QWidget& w, const QString& nombre) { return w.findChild<QRadioButton*>(nombre); }
+}  // namespace
+
+class PruebaFrmImportarWeb : public QObject {
+  Q_OBJECT
+ private slots:
+  void registrada() {
+    RegistroVentanas registro;
+    registrarVentanasImportacion(registro);
+    QVERIFY(registro.contiene(QStringLiteral("FrmImportarWeb")));
+    QVERIFY(registro.contiene(QStringLiteral("FrmActuAutoWeb")));
+  }
+
+  void alAbrir() {
+    DialogosGuion d;
+    Contexto ctx(d);
+    FrmImportarWeb w(ctx);
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblTitulo"))->text(), QStringLiteral("Importar"));
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("Label4"))->text(),
+             QStringLiteral("Una vez realizado el proceso, la información del servidor de internet queda borrada"));
+    QVERIFY(opcion(w, QStringLiteral("optToda"))->isChecked());
+    QVERIFY(opcion(w, QStringLiteral("OptSolo"))->isChecked());
+    QVERIFY(!w.findChild<QWidget*>(QStringLiteral("PanelContra"))->isEnabled());
+    QVERIFY(opcion(w, QStringLiteral("optSolicitud"))->isHidden());
+    QCOMPARE(opcion(w, QStringLiteral("OptContraseñas"))->text(), QStringLiteral("Actualizar Contraseñas"));
+    QVERIFY(opcion(w, QStringLiteral("OptContraseñasMP")));
+    auto* panel = w.findChild<QWidget*>(QStringLiteral("Panelcreando"));
+    QVERIFY(panel->isHidden());
+    QCOMPARE(panel->pos(), QPoint(264, 224));  // Top 3360, Left 3960 twips
+    QVERIFY(w.findChild<QProgressBar*>(QStringLiteral("pBR")));
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("CmdCancel"))->text(), QStringLiteral("X"));
+    const OpcionesImportacion o = w.opciones();
+    QVERIFY(o.altas && o.solicitudSuministro && o.cambios && o.lecturas && o.incidencias && o.solicitudes &&
+            o.contrasenas && o.multipuntos && o.soloCambiosContrasenas);
+  }
+
+  // "Actualizar Contraseñas" enables the password panel; another option leaves it as it was;
+  // "Toda la Información" chooses "Solo Cambios" and disables it again.
+  void panelContrasenas() {
+    DialogosGuion d;
+    Contexto ctx(d);
+    FrmImportarWeb w(ctx);
+    auto* panel = w.findChild<QWidget*>(QStringLiteral("PanelContra"));
+    opcion(w, QStringLiteral("OptContraseñas"))->click();
+    QVERIFY(panel->isEnabled());
+    opcion(w, QStringLiteral("OptTodas"))->click();
+    opcion(w, QStringLiteral("optAltas"))->click();
+    QVERIFY(panel->isEnabled());
+    QVERIFY(opcion(w, QStringLiteral("OptTodas"))->isChecked());
+    OpcionesImportacion o = w.opciones();
+    QVERIFY(o.altas && !o.cambios && !o.contrasenas && !o.solicitudSuministro && !o.soloCambiosContrasenas);
+    opcion(w, QStringLiteral("optToda"))->click();
+    QVERIFY(!panel->isEnabled());
+    QVERIFY(opcion(w, QStringLiteral("OptSolo"))->isChecked());
+  }
+
+  // No: nothing happens. Yes with every inbox empty but the supply requests: each phase in the
+  // fixed order, "Datos Traspasados", the supply requests left on the web, the panel hidden.
+  void ejecucionCompleta() {
+    EntornoImportacion e(QStringLiteral("ventana"), false);
+    e.web(n::SolicitudSuministro, {{QStringLiteral("CodigoCliente"), 3}, {QStringLiteral("Numero"), 1}});
+    e.web(n::AltaNueva, {{QStringLiteral("CodigoCliente"), 1}, {QStringLiteral("Usuario"), QStringLiteral("nuevo")},
+                         {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}});
+    FrmImportarWeb w(e.ctx);
+    auto* ok = w.findChild<QPushButton*>(QStringLiteral("CmdOk"));
+    e.dialogos.responder({false});
+    ok->click();
+    QVERIFY(e.dialogos.mensajes().isEmpty());
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 1);
+
+    auto* etiqueta = w.panel()->etiquetaFase();
+    e.dialogos.responder({true});
+    ok->click();
+    QCOMPARE(e.dialogos.preguntas(), (QStringList{QStringLiteral("¿Desea comenzar el Proceso de Importación?"),
+                                                  QStringLiteral("¿Desea comenzar el Proceso de Importación?")}));
+    QCOMPARE(e.dialogos.mensajes(), QStringList{QStringLiteral("Datos Traspasados")});
+    QCOMPARE(e.dialogos.esperas, 0);
+    QVERIFY(w.panel()->isHidden());
+    QCOMPARE(etiqueta->text(), QStringLiteral("Actualizando Contraseñas Multipuntos"));
+    QStringList nombres;
+    for (const auto& r : w.resultados()) nombres << r.nombre;
+    QCOMPARE(nombres, (QStringList{QStringLiteral("Altas"), QStringLiteral("Solicitudes Cambios"), QStringLiteral("Lecturas Contadores"),
+                                   QStringLiteral("Avisos de Incidencias"), QStringLiteral("Solicitudes Facturas / Certificados"),
+                                   QStringLiteral("Actualizar Contraseñas"), QStringLiteral("Contraseñas MultiPuntos")}));
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 0);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 1);
+    QCOMPARE(e.cuenta(e.web(), n::SolicitudSuministro), 1);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBISolicitudSuministro), 0);
+  }
+
+  // The phases of one import and the order of the whole run, as the progress panel shows them.
+  void fasesEnOrden() {
+    EntornoImportacion e(QStringLiteral("fases"), false);
+    ProgresoGrabado p;
+    EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
+    QCOMPARE(p.fases, (QStringList{QStringLiteral("Actualizando Altas"), QStringLiteral("Actualizando Cambios"),
+                                   QStringLiteral("Actualizando Lecturas Contadores"),
+                                   QStringLiteral("Actualizando Avisos de Incidencias"),
+                                   QStringLiteral("Actualizando Certif. Consumo"), QStringLiteral("Actualizando Certif. Económico"),
+                                   QStringLiteral("Actualizando Facturas"), QStringLiteral("Actualizando Contraseñas"),
+                                   QStringLiteral("Actualizando Contraseñas Multipuntos")}));
+  }
+
+  // Errors: each distinct one once with its count and the import's text; the end names the failed
+  // import with its counts instead of "Datos Traspasados". A web time-out: the web message under its
+  // title, the load-failed flag, the next imports still run, nothing of that import committed.
+  void errores() {
+    REQUIERE_MARIADB();
+    EntornoImportacion e(QStringLiteral("errores"));
+    for (int i = 1; i <= 3; ++i)
+      e.web(n::Incidencias, {{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("FechaRegistro"), nulo()},
+                             {QStringLiteral("HoraRegistro"), hora(9, i)}});
+    e.web(n::Incidencias, {{QStringLiteral("NumeroCliente"), 9}, {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)},
+                           {QStringLiteral("HoraRegistro"), hora(9, 9)}});
+    e.web(n::AltaNueva, {{QStringLiteral("CodigoCliente"), 1}, {QStringLiteral("Usuario"), QStringLiteral("a")}});
+    // The web inbox of registrations is locked by someone else for longer than the session waits.
+    Conexion otro(e.web().parametros());
+    otro.abrir();
+    otro.ejecutar(QStringLiteral("LOCK TABLES AltaNueva WRITE"));
+    e.web().ejecutar(QStringLiteral("SET SESSION lock_wait_timeout = 1"));
+    FrmImportarWeb w(e.ctx);
+    e.dialogos.responder({true});
+    w.findChild<QPushButton*>(QStringLiteral("CmdOk"))->click();
+    otro.ejecutar(QStringLiteral("UNLOCK TABLES"));
+    QVERIFY(e.ctx.FalloCarga);
+    const auto& reg = e.dialogos.registro;
+    int iFallo = -1;
+    for (int i = 0; i < reg.size(); ++i)
+      if (reg[i].texto == textoFalloConexionWeb) iFallo = i;
+    QVERIFY(iFallo >= 0);
+    QCOMPARE(reg[iFallo].titulo, QStringLiteral("BRASQUEL SYSTEM, S.L."));
+    const QStringList m = e.dialogos.mensajes();
+    QStringList deIncidencias;
+    for (const QString& x : m)
+      if (x.contains(QStringLiteral("No se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS"))) deIncidencias << x;
+    QCOMPARE(deIncidencias.size(), 1);
+    QVERIFY2(deIncidencias[0].endsWith(QStringLiteral("COMPRUEBE LOS DATOS TRASPASADOS (3 veces)")), qPrintable(deIncidencias[0]));
+    QCOMPARE(m.last(), QStringLiteral("Importación terminada con errores:\n"
+                                      "Altas: interrumpida, no se ha traspasado nada; sus datos siguen en la Web\n"
+                                      "Avisos de Incidencias: 1 traspasados, 3 rechazados que siguen en la Web"));
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 1);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 0);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 3);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 1);
+  }
+
+  // The demo's pending submissions of every kind come in whole: every inbox but the supply
+  // requests ends empty, with nothing refused.
+  void demo() {
+    QTemporaryDir dir;
+    DialogosGuion d;
+    Contexto ctx(d);
+    ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
+    ctx.ConexionWeb = prueba::sqlite(dir, QStringLiteral("web.sqlite"));
+    ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+    demo::OpcionesGenerador o;
+    o.clientes = 40;
+    demo::crearTablas(ctx.empresa(), demo::tablasEmpresa());
+    demo::generarLogin(ctx.empresa());
+    demo::generarEmpresa(ctx.empresa(), o);
+    demo::crearTablas(ctx.web(), demo::tablasWeb());
+    QVERIFY(esquema::ejecutarTodos(&ctx.empresa(), &ctx.web()).isEmpty());
+    demo::generarBuzonesWeb(ctx.empresa(), ctx.web(), o);
+    QCOMPARE(ctx.web().contarFilas(n::Cambio_Contrasena_MP), 2);
+    ProgresoGrabado p;
+    const auto r = EjecutarImportaciones(ctx, OpcionesImportacion::todas(), p);
+    QCOMPARE(MensajeFinalImportacion(r), QStringLiteral("Datos Traspasados"));
+    QVERIFY(d.mensajes().isEmpty());
+    for (const QString& t : {n::AltaNueva, n::DatosModificados, n::LecturaClientes, n::Incidencias, n::SolicitudCertificadoConsumo,
+                             n::SolicitudCertificadoEconomico, n::SolicitudFacturas, n::Cambio_Contrasena, n::Cambio_Contrasena_MP})
+      QVERIFY2(ctx.web().contarFilas(t) == 0, qPrintable(t));
+    QCOMPARE(ctx.web().contarFilas(n::SolicitudSuministro), 3);
+    QCOMPARE(ctx.empresa().contarFilas(n::WEBIAltaNueva), 5);
+    QCOMPARE(ctx.empresa().contarFilas(n::WEBILecturasClientes), 7);
+    QCOMPARE(ctx.empresa().contarFilas(n::WEBIIncidencias), 4);
+    QCOMPARE(ctx.empresa().contarFilas(n::WEBISolicitudFacturas), 3);
+  }
+
+ private:
+  static QVariant nulo() { return QVariant(QMetaType(QMetaType::QDateTime)); }
+};
+
+QTEST_MAIN(PruebaFrmImportarWeb)
+#include "prueba_frm_importar_web.moc"

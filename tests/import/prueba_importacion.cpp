@@ -1,0 +1,523 @@
+// The imports of "Recibir Web": numbering, refused rows, lost connections and re-runs, the keyed
+// replacements, hostile values on both company engines and submissions arriving during a run.
+#include "common/db/nombres_tablas.h"
+#include "entorno_importacion.h"
+#include "import/importaciones.h"
+
+#include <QTest>
+#include <functional>
+
+namespace n = nombres;
+
+namespace {
+QVariant nuloFecha() { return QVariant(QMetaType(QMetaType::QDateTime)); }
+
+// Progress that also runs a callback on each row (a second user, a lost connection).
+struct ProgresoConAccion : ProgresoGrabado {
+  std::function<void(qint64)> alAvanzar;
+  void avance(qint64 actual, const QString& l) override {
+    ProgresoGrabado::avance(actual, l);
+    if (alAvanzar) alAvanzar(actual);
+  }
+};
+
+QVariantMap alta(int web, const QString& usuario, const QDateTime& registro) {
+  return {{QStringLiteral("CodigoCliente"), web},      {QStringLiteral("Usuario"), usuario},
+          {QStringLiteral("Dni"), QStringLiteral("12345678Z")}, {QStringLiteral("TitularNombre"), QStringLiteral("MARÍA PÉREZ")},
+          {QStringLiteral("COMECIALIZADORA"), QStringLiteral("Comercializadora del Sur")},
+          {QStringLiteral("PotenciaContratada"), 4.6},  {QStringLiteral("FechaRegistro"), registro.date().startOfDay()},
+          {QStringLiteral("HoraRegistro"), hora(registro.time().hour(), registro.time().minute(), registro.time().second())}};
+}
+
+void anteriores(EntornoImportacion& e) {
+  // Company 1 has registrations up to 41; company 2's higher numbers do not count.
+  for (auto [emp, num] : {std::pair{1, 7}, {1, 41}, {2, 90}})
+    e.empresa(n::WEBIAltaNueva, {{QStringLiteral("Empresa"), emp}, {QStringLiteral("CodigoCliente"), num},
+                                 {QStringLiteral("Usuario"), QStringLiteral("previa%1").arg(num)}});
+}
+
+QList<int> numeros(EntornoImportacion& e) {
+  QList<int> r;
+  for (const QVariantMap& f : e.filas(e.empresa(), n::WEBIAltaNueva, QStringLiteral("CodigoCliente"), QStringLiteral("Empresa = 1")))
+    r << f.value(QStringLiteral("CodigoCliente")).toInt();
+  return r;
+}
+
+void matar(EntornoImportacion& e, qint64 id) {
+  Conexion otra(e.web().parametros());
+  otra.abrir();
+  otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(id));
+}
+
+void reabrirWeb(EntornoImportacion& e) {
+  e.web().cerrar();
+  e.web().abrir();
+}
+}  // namespace
+
+class PruebaImportacion : public QObject {
+  Q_OBJECT
+ private slots:
+  // 41 → 42, 43, 44 in the order of registration, whatever the web's own numbers and insertion order.
+  void altasNumeradas() {
+    REQUIERE_MARIADB();
+    EntornoImportacion e(QStringLiteral("altas"));
+    anteriores(e);
+    e.web(n::AltaNueva, alta(502, QStringLiteral("c"), fecha(2024, 5, 3, 9)));
+    e.web(n::AltaNueva, alta(500, QStringLiteral("a"), fecha(2024, 5, 1, 9)));
+    e.web(n::AltaNueva, alta(501, QStringLiteral("b"), fecha(2024, 5, 1, 18)));
+    ProgresoGrabado p;
+    const ResultadoImportacion r = ImportarAltas(e.ctx, p);
+    QVERIFY(r.limpia());
+    QCOMPARE(r.copiadas, 3);
+    QCOMPARE(p.fases, QStringList{QStringLiteral("Actualizando Altas")});
+    QCOMPARE(numeros(e), (QList<int>{7, 41, 42, 43, 44}));
+    const auto f = e.filas(e.empresa(), n::WEBIAltaNueva, QStringLiteral("CodigoCliente"), QStringLiteral("Empresa = 1 AND CodigoCliente > 41"));
+    QStringList usuarios;
+    for (const auto& x : f) usuarios << x.value(QStringLiteral("Usuario")).toString();
+    QCOMPARE(usuarios, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    QCOMPARE(f[0].value(QStringLiteral("Comercializadora")).toString(), QStringLiteral("Comercializadora del Sur"));
+    QCOMPARE(f[0].value(QStringLiteral("TitularNombre")).toString(), QStringLiteral("MARÍA PÉREZ"));
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 0);
+    QCOMPARE(MensajeFinalImportacion({r}), QStringLiteral("Datos Traspasados"));
+    QVERIFY(e.dialogos.mensajes().isEmpty());
+  }
+
+  // One registration among 2,500 refused: the rest leave the web numbered without gaps, it stays and
+  // comes on the re-run. A web connection killed after the company's commit leaves the rows on the
+  // web; the re-run takes them off without adding them twice.
+  void rechazadaYConexionPerdida() {
+    REQUIERE_MARIADB();
+    EntornoImportacion e(QStringLiteral("rechazo"));
+    anteriores(e);
+    e.web().ejecutar(QStringLiteral("ALTER TABLE AltaNueva ADD COLUMN Extra varchar(20) NULL"));
+    {
+      Transaccion t(e.web());
+      for (int i = 1; i <= 2500; ++i) {
+        QVariantMap a = alta(i, QStringLiteral("u%1").arg(i), fecha(2024, 1, 1).addSecs(i * 60));
+        if (i == 1234) a.insert(QStringLiteral("Extra"), QStringLiteral("sin columna"));
+        e.web(n::AltaNueva, a);
+      }
+      t.confirmar();
+    }
+    ProgresoGrabado p;
+    ResultadoImportacion r = ImportarAltas(e.ctx, p);
+    QCOMPARE(r.copiadas, 2499);
+    QCOMPARE(r.rechazadas, 1);
+    QCOMPARE(e.dialogos.mensajes(),
+             QStringList{QStringLiteral("La columna «Extra» de AltaNueva no existe en la tabla WEBIAltaNueva de la empresa"
+                                        "No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS")});
+    QCOMPARE(MensajeFinalImportacion({r}),
+             QStringLiteral("Importación terminada con errores:\nAltas: 2499 traspasados, 1 rechazados que siguen en la Web"));
+    const auto quedan = e.filas(e.web(), n::AltaNueva);
+    QCOMPARE(quedan.size(), 1);
+    QCOMPARE(quedan[0].value(QStringLiteral("Usuario")).toString(), QStringLiteral("u1234"));
+    QList<int> esperados{7};
+    for (int i = 41; i <= 2540; ++i) esperados << i;
+    QCOMPARE(numeros(e), esperados);
+
+    e.web().ejecutar(QStringLiteral("UPDATE AltaNueva SET Extra = NULL"));
+    e.dialogos.limpiar();
+    r = ImportarAltas(e.ctx, p);
+    QVERIFY(r.limpia());
+    QCOMPARE(e.empresa().valor(QStringLiteral("SELECT CodigoCliente FROM WEBIAltaNueva WHERE Usuario = 'u1234'")).toInt(), 2541);
+
+    // Three more; the web connection dies once the last row is copied, before the web delete.
+    for (int i = 1; i <= 3; ++i) e.web(n::AltaNueva, alta(3000 + i, QStringLiteral("k%1").arg(i), fecha(2024, 6, i)));
+    const qint64 id = e.web().valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    ProgresoConAccion muere;
+    muere.alAvanzar = [&](qint64 fila) {
+      if (fila == 3) matar(e, id);
+    };
+    e.dialogos.limpiar();
+    r = ImportarAltas(e.ctx, muere);
+    QVERIFY(r.sinBorrarWeb);
+    QCOMPARE(e.dialogos.mensajes().size(), 1);
+    QVERIFY(e.dialogos.mensajes()[0].endsWith(QStringLiteral("No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS")));
+    reabrirWeb(e);
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 3);
+    r = ImportarAltas(e.ctx, p);
+    QVERIFY(r.limpia());
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 0);
+    // Each registration once, numbered on.
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva, QStringLiteral("Empresa = 1")), 2 + 2500 + 3);
+    QCOMPARE(e.empresa().valor(QStringLiteral("SELECT COUNT(DISTINCT Usuario) FROM WEBIAltaNueva WHERE Empresa = 1")).toInt(), 2505);
+    QCOMPARE(e.empresa().valor(QStringLiteral("SELECT MAX(CodigoCliente) FROM WEBIAltaNueva WHERE Empresa = 1")).toInt(), 2544);
+
+    // A connection lost before anything is read: nothing changes, the re-run brings each once.
+    e.web(n::AltaNueva, alta(4000, QStringLiteral("z"), fecha(2024, 7, 1)));
+    matar(e, e.web().valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong());
+    e.dialogos.limpiar();
+    r = ImportarAltas(e.ctx, p);
+    QVERIFY(r.interrumpida);
+    QCOMPARE(r.copiadas, 0);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva, QStringLiteral("Usuario = 'z'")), 0);
+    reabrirWeb(e);
+    r = ImportarAltas(e.ctx, p);
+    QVERIFY(r.limpia());
+    QCOMPARE(e.empresa().valor(QStringLiteral("SELECT CodigoCliente FROM WEBIAltaNueva WHERE Usuario = 'z'")).toInt(), 2545);
+  }
+
+  // The keyed imports: the later registration wins whatever the insertion order; a refused
+  // replacement keeps the earlier copy; another company's reading is never touched; seconds and
+  // null stamps find the earlier copy.
+  void claves_data() {
+    QTest::addColumn<int>("caso");
+    const char* nombres[] = {"cambios: gana el registrado después, insertado antes",
+                             "cambios: reemplazo rechazado conserva la copia anterior",
+                             "lecturas: la de otra empresa no se toca",
+                             "lecturas: mismo minuto, gana la posterior; sin segundos",
+                             "lecturas: fecha de registro con hora del día reemplaza",
+                             "lecturas: sin sello sale de la web sin copiarse",
+                             "incidencias: mismo minuto, gana la posterior con sus segundos",
+                             "solicitudes: sellos nulos se sustituyen y se reencuentran",
+                             "solicitudes: periodos distintos en el mismo minuto se conservan",
+                             "contraseñas: la última gana; se crea el acceso que falta"};
+    for (int i = 0; i < int(std::size(nombres)); ++i) QTest::newRow(nombres[i]) << i;
+  }
+  void claves() {
+    REQUIERE_MARIADB();
+    QFETCH(int, caso);
+    EntornoImportacion e(QStringLiteral("claves"));
+    ProgresoGrabado p;
+    const QVariant emp1 = 1;
+    auto lectura = [](int cliente, const QDateTime& registro, const QDateTime& h, double p1) {
+      return QVariantMap{{QStringLiteral("NumeroCliente"), cliente}, {QStringLiteral("FechaLectura"), fecha(2024, 4, 30)},
+                         {QStringLiteral("NumeroContador"), QStringLiteral("CT1")}, {QStringLiteral("P1Activa"), p1},
+                         {QStringLiteral("FechaRegistro"), registro}, {QStringLiteral("HoraRegistro"), h}};
+    };
+    auto solicitud = [](const QVariant& registro, const QVariant& h, int mes, const QString& obs) {
+      return QVariantMap{{QStringLiteral("NumeroCliente"), 5},
+                         {QStringLiteral("Email"), QStringLiteral("a@b.es")},
+                         {QStringLiteral("FechaInicial"), fecha(2023, mes, 1)},
+                         {QStringLiteral("FechaFinal"), fecha(2023, mes, 28)},
+                         {QStringLiteral("FechaRegistro"), registro},
+                         {QStringLiteral("HoraRegistro"), h},
+                         {QStringLiteral("Observaciones"), obs}};
+    };
+    switch (caso) {
+      case 0: {
+        e.web(n::DatosModificados, {{QStringLiteral("CodigoCliente"), 7}, {QStringLiteral("TitularNombre"), QStringLiteral("NUEVO")},
+                                    {QStringLiteral("FechaRegistro"), fecha(2024, 5, 2)}, {QStringLiteral("HoraRegistro"), hora(10, 0)}});
+        e.web(n::DatosModificados, {{QStringLiteral("CodigoCliente"), 7}, {QStringLiteral("TitularNombre"), QStringLiteral("VIEJO")},
+                                    {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}, {QStringLiteral("HoraRegistro"), hora(9, 0)}});
+        e.empresa(n::WEBIDatosRegistrados, {{QStringLiteral("Empresa"), 1}, {QStringLiteral("CodigoCliente"), 7},
+                                            {QStringLiteral("TitularNombre"), QStringLiteral("DE ANTES")},
+                                            {QStringLiteral("CambioSeccionBanco"), QStringLiteral("No")}});
+        QVERIFY(ImportarCambios(e.ctx, p).limpia());
+        const auto f = e.filas(e.empresa(), n::WEBIDatosRegistrados);
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(f[0].value(QStringLiteral("TitularNombre")).toString(), QStringLiteral("NUEVO"));
+        QVERIFY(f[0].value(QStringLiteral("CambioSeccionBanco")).isNull());
+        QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 0);
+        break;
+      }
+      case 1: {
+        e.web().ejecutar(QStringLiteral("ALTER TABLE DatosModificados ADD COLUMN Extra varchar(20) NULL"));
+        e.web(n::DatosModificados, {{QStringLiteral("CodigoCliente"), 8}, {QStringLiteral("TitularNombre"), QStringLiteral("NUEVO")},
+                                    {QStringLiteral("Extra"), QStringLiteral("x")}, {QStringLiteral("FechaRegistro"), fecha(2024, 5, 2)}});
+        e.web(n::DatosModificados, {{QStringLiteral("CodigoCliente"), 9}, {QStringLiteral("TitularNombre"), QStringLiteral("OTRO")}});
+        e.empresa(n::WEBIDatosRegistrados, {{QStringLiteral("Empresa"), 1}, {QStringLiteral("CodigoCliente"), 8},
+                                            {QStringLiteral("TitularNombre"), QStringLiteral("ANTERIOR")}});
+        const ResultadoImportacion r = ImportarCambios(e.ctx, p);
+        QCOMPARE(r.rechazadas, 1);
+        QCOMPARE(r.copiadas, 1);
+        QCOMPARE(e.empresa().valor(QStringLiteral("SELECT TitularNombre FROM WEBIDatosRegistrados WHERE CodigoCliente = 8")).toString(),
+                 QStringLiteral("ANTERIOR"));
+        const auto quedan = e.filas(e.web(), n::DatosModificados);
+        QCOMPARE(quedan.size(), 1);
+        QCOMPARE(quedan[0].value(QStringLiteral("CodigoCliente")).toInt(), 8);
+        break;
+      }
+      case 2: {
+        e.empresa(n::WEBILecturasClientes, {{QStringLiteral("Empresa"), 2}, {QStringLiteral("NumeroCliente"), 3},
+                                            {QStringLiteral("FechaLectura"), fecha(2024, 4, 30)}, {QStringLiteral("P1Activa"), 1.0},
+                                            {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)},
+                                            {QStringLiteral("HoraRegistro"), QDateTime(QDate(1900, 1, 1), QTime(10, 15))}});
+        e.web(n::LecturaClientes, lectura(3, fecha(2024, 5, 1), hora(10, 15, 30), 2.0));
+        QVERIFY(ImportarLecturas(e.ctx, p).limpia());
+        QCOMPARE(e.cuenta(e.empresa(), n::WEBILecturasClientes, QStringLiteral("Empresa = 2 AND P1Activa = 1")), 1);
+        QCOMPARE(e.cuenta(e.empresa(), n::WEBILecturasClientes, QStringLiteral("Empresa = 1 AND P1Activa = 2")), 1);
+        break;
+      }
+      case 3: {
+        e.web(n::LecturaClientes, lectura(3, fecha(2024, 5, 1), hora(10, 15, 42), 2.0));
+        e.web(n::LecturaClientes, lectura(3, fecha(2024, 5, 1), hora(10, 15, 12), 1.0));
+        QVERIFY(ImportarLecturas(e.ctx, p).limpia());
+        const auto f = e.filas(e.empresa(), n::WEBILecturasClientes);
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(f[0].value(QStringLiteral("P1Activa")).toDouble(), 2.0);
+        QCOMPARE(aFechaHora(f[0].value(QStringLiteral("HoraRegistro"))).time(), QTime(10, 15));
+        QCOMPARE(f[0].value(QStringLiteral("NumeroContador")).toString(), QStringLiteral("CT1"));
+        break;
+      }
+      case 4: {
+        e.web(n::LecturaClientes, lectura(3, fecha(2024, 5, 1, 17, 30), hora(10, 15), 1.0));
+        QVERIFY(ImportarLecturas(e.ctx, p).limpia());
+        e.web(n::LecturaClientes, lectura(3, fecha(2024, 5, 1, 17, 30), hora(10, 15, 5), 2.0));
+        const ResultadoImportacion r = ImportarLecturas(e.ctx, p);
+        QVERIFY(r.limpia());
+        const auto f = e.filas(e.empresa(), n::WEBILecturasClientes);
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(f[0].value(QStringLiteral("P1Activa")).toDouble(), 2.0);
+        break;
+      }
+      case 5: {
+        e.web(n::LecturaClientes, lectura(3, fecha(2024, 5, 1), hora(10, 15), 1.0));
+        QVariantMap sinSello = lectura(4, fecha(2024, 5, 1), hora(10, 15), 1.0);
+        sinSello.insert(QStringLiteral("HoraRegistro"), nuloFecha());
+        e.web(n::LecturaClientes, sinSello);
+        const ResultadoImportacion r = ImportarLecturas(e.ctx, p);
+        QVERIFY(r.limpia());
+        QCOMPARE(r.copiadas, 1);
+        QCOMPARE(e.cuenta(e.empresa(), n::WEBILecturasClientes), 1);
+        QCOMPARE(e.cuenta(e.web(), n::LecturaClientes), 0);
+        break;
+      }
+      case 6: {
+        auto aviso = [](int s, const QString& d) {
+          return QVariantMap{{QStringLiteral("NumeroCliente"), 6}, {QStringLiteral("Telefono1"), QStringLiteral("955000111")},
+                             {QStringLiteral("Telefono2"), QStringLiteral("600111222")}, {QStringLiteral("Descripcion"), d},
+                             {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}, {QStringLiteral("HoraRegistro"), hora(9, 30, s)}};
+        };
+        e.web(n::Incidencias, aviso(50, QStringLiteral("después")));
+        e.web(n::Incidencias, aviso(5, QStringLiteral("antes")));
+        QVERIFY(ImportarIncidencias(e.ctx, p).limpia());
+        const auto f = e.filas(e.empresa(), n::WEBIIncidencias);
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(f[0].value(QStringLiteral("Descripcion")).toString(), QStringLiteral("después"));
+        QCOMPARE(aFechaHora(f[0].value(QStringLiteral("HoraRegistro"))).time(), QTime(9, 30, 50));
+        QCOMPARE(f[0].value(QStringLiteral("TelefonoInformante")).toString(), QStringLiteral("955000111"));
+        QCOMPARE(f[0].value(QStringLiteral("MovilInformante")).toString(), QStringLiteral("600111222"));
+        QVERIFY(f[0].value(QStringLiteral("ProvinciaInformante")).isNull());
+        break;
+      }
+      case 7: {
+        e.web(n::SolicitudFacturas, solicitud(nuloFecha(), nuloFecha(), 3, QStringLiteral("primera")));
+        QVERIFY(ImportarSolicitudes(e.ctx, p).limpia());
+        QCOMPARE(p.fases, (QStringList{QStringLiteral("Actualizando Certif. Consumo"), QStringLiteral("Actualizando Certif. Económico"),
+                                       QStringLiteral("Actualizando Facturas")}));
+        e.web(n::SolicitudFacturas, solicitud(nuloFecha(), nuloFecha(), 3, QStringLiteral("segunda")));
+        QVERIFY(ImportarSolicitudes(e.ctx, p).limpia());
+        const auto f = e.filas(e.empresa(), n::WEBISolicitudFacturas);
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(f[0].value(QStringLiteral("Observaciones")).toString(), QStringLiteral("segunda"));
+        QCOMPARE(aFechaHora(f[0].value(QStringLiteral("FechaRegistro"))), QDate(1900, 1, 1).startOfDay());
+        QCOMPARE(aFechaHora(f[0].value(QStringLiteral("HoraRegistro"))), QDate(1900, 1, 1).startOfDay());
+        break;
+      }
+      case 8: {
+        e.web(n::SolicitudCertificadoConsumo, solicitud(fecha(2024, 5, 1), hora(8, 1, 10), 3, QStringLiteral("marzo")));
+        e.web(n::SolicitudCertificadoConsumo, solicitud(fecha(2024, 5, 1), hora(8, 1, 40), 4, QStringLiteral("abril")));
+        QVERIFY(ImportarSolicitudes(e.ctx, p).limpia());
+        QCOMPARE(e.cuenta(e.empresa(), n::WEBISolicitudCertificadoConsumo), 2);
+        QCOMPARE(e.cuenta(e.web(), n::SolicitudCertificadoConsumo), 0);
+        break;
+      }
+      case 9: {
+        e.empresa(n::ClientesPassword, {{QStringLiteral("Empresa"), emp1}, {QStringLiteral("Cliente"), 11},
+                                        {QStringLiteral("Usuario"), QStringLiteral("C0000011")}, {QStringLiteral("Password"), QStringLiteral("vieja")}});
+        e.web(n::Cambio_Contrasena, {{QStringLiteral("CodigoCliente"), 11}, {QStringLiteral("PasswordNuevo"), QStringLiteral("ultima")},
+                                     {QStringLiteral("FechaRegistro"), fecha(2024, 5, 2, 8, 5, 30)}});
+        e.web(n::Cambio_Contrasena, {{QStringLiteral("CodigoCliente"), 11}, {QStringLiteral("PasswordNuevo"), QStringLiteral("primera")},
+                                     {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1, 8, 5)}});
+        e.web(n::Cambio_Contrasena, {{QStringLiteral("CodigoCliente"), 12}, {QStringLiteral("PasswordNuevo"), QStringLiteral("nueva")},
+                                     {QStringLiteral("FechaRegistro"), fecha(2024, 5, 3, 23, 59)}});
+        QVERIFY(ImportarContrasenas(e.ctx, p, true).limpia());
+        const auto f = e.filas(e.empresa(), n::ClientesPassword, QStringLiteral("Cliente"));
+        QCOMPARE(f.size(), 2);
+        QCOMPARE(f[0].value(QStringLiteral("Usuario")).toString(), QStringLiteral("C0000011"));
+        QCOMPARE(f[0].value(QStringLiteral("Password")).toString(), QStringLiteral("ultima"));
+        QCOMPARE(f[0].value(QStringLiteral("Fecha")).toString(), QStringLiteral("02/05/2024"));
+        QCOMPARE(f[0].value(QStringLiteral("Hora")).toString(), QStringLiteral("08:05"));
+        QCOMPARE(f[1].value(QStringLiteral("Usuario")).toString(), QStringLiteral("12"));
+        QCOMPARE(e.cuenta(e.web(), n::Cambio_Contrasena), 0);
+        // Every published login: passwords only, the web table untouched.
+        e.web(n::DatosRegistrados, {{QStringLiteral("CodigoCliente"), 12}, {QStringLiteral("Password"), QStringLiteral("publicada")}});
+        e.web(n::DatosRegistrados, {{QStringLiteral("CodigoCliente"), 13}, {QStringLiteral("Password"), QStringLiteral("otra")}});
+        QVERIFY(ImportarContrasenas(e.ctx, p, false).limpia());
+        const auto g = e.filas(e.empresa(), n::ClientesPassword, QStringLiteral("Cliente"));
+        QCOMPARE(g.size(), 3);
+        QCOMPARE(g[1].value(QStringLiteral("Password")).toString(), QStringLiteral("publicada"));
+        QCOMPARE(g[1].value(QStringLiteral("Fecha")).toString(), QStringLiteral("03/05/2024"));
+        QVERIFY(g[2].value(QStringLiteral("Fecha")).isNull());
+        QCOMPARE(e.cuenta(e.web(), n::DatosRegistrados), 2);
+        break;
+      }
+      default: QFAIL("caso sin definir");
+    }
+  }
+
+  // Quotes, SQL text, NUL, accents, a quoted tax number and over-long values on both company
+  // engines: imported exactly, or (MariaDB refuses the over-long ones) reported and kept on the web.
+  // No message shows a password.
+  void hostiles_data() {
+    QTest::addColumn<bool>("empresaMariaDB");
+    QTest::newRow("empresa SQLite") << false;
+    QTest::newRow("empresa MariaDB") << true;
+  }
+  void hostiles() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, empresaMariaDB);
+    EntornoImportacion e(QStringLiteral("hostil"), true, empresaMariaDB);
+    const QString comilla = QStringLiteral("O'Brien \"el\" `rápido`");
+    const QString sql = QStringLiteral("x'); DELETE FROM WEBIIncidencias; --");
+    const QString nul = QStringLiteral("antes") + QChar(0) + QStringLiteral("después");
+    const QString mal = QStringLiteral("CaÃ±ada Ã¡rbol");  // UTF-8 read as Latin-1
+    const QString largo = QStringLiteral("955 000 111 222 33");  // 18 characters, the company holds 15
+    auto aviso = [&](int cliente, const QString& nombre, const QString& descripcion, const QString& tel) {
+      return QVariantMap{{QStringLiteral("NumeroCliente"), cliente}, {QStringLiteral("NombreInformante"), nombre},
+                         {QStringLiteral("Descripcion"), descripcion}, {QStringLiteral("Telefono1"), tel},
+                         {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}, {QStringLiteral("HoraRegistro"), hora(10, cliente)}};
+    };
+    e.web(n::Incidencias, aviso(1, comilla, sql, QStringLiteral("1")));
+    e.web(n::Incidencias, aviso(2, mal, nul, QStringLiteral("2")));
+    e.web(n::Incidencias, aviso(3, QStringLiteral("Largo"), QStringLiteral("teléfono"), largo));
+    const QString claveLarga = QStringLiteral("SecretoDemasiadoLargo12345");
+    e.web(n::Cambio_Contrasena, {{QStringLiteral("CodigoCliente"), 21}, {QStringLiteral("PasswordNuevo"), claveLarga},
+                                 {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1, 9)}});
+    e.web(n::Cambio_Contrasena_MP, {{QStringLiteral("CIF"), QStringLiteral("B12'345")}, {QStringLiteral("PasswordNuevo"), QStringLiteral("a'b")},
+                                    {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1, 9, 30)}});
+    ProgresoGrabado p;
+    const ResultadoImportacion ri = ImportarIncidencias(e.ctx, p);
+    const ResultadoImportacion rc = ImportarContrasenas(e.ctx, p, true);
+    const ResultadoImportacion rm = ImportarContrasenasMultipuntos(e.ctx, p);
+    QVERIFY(rm.limpia());
+
+    const auto f = e.filas(e.empresa(), n::WEBIIncidencias, QStringLiteral("NumeroCliente"));
+    QVERIFY(f.size() >= 2);
+    QCOMPARE(f[0].value(QStringLiteral("NombreInformante")).toString(), comilla);
+    QCOMPARE(f[0].value(QStringLiteral("Descripcion")).toString(), sql);
+    QCOMPARE(f[1].value(QStringLiteral("NombreInformante")).toString(), mal);
+    QCOMPARE(f[1].value(QStringLiteral("Descripcion")).toString(), nul);
+    if (empresaMariaDB) {
+      QCOMPARE(ri.rechazadas, 1);
+      QCOMPARE(f.size(), 2);
+      const auto quedan = e.filas(e.web(), n::Incidencias);
+      QCOMPARE(quedan.size(), 1);
+      QCOMPARE(quedan[0].value(QStringLiteral("Telefono1")).toString(), largo);
+      QCOMPARE(rc.rechazadas, 1);
+      QCOMPARE(e.cuenta(e.web(), n::Cambio_Contrasena), 1);
+    } else {
+      QVERIFY(ri.limpia());
+      QCOMPARE(f.size(), 3);
+      QCOMPARE(f[2].value(QStringLiteral("TelefonoInformante")).toString(), largo);
+      QVERIFY(rc.limpia());
+      QCOMPARE(e.empresa().valor(QStringLiteral("SELECT Password FROM ClientesPassword WHERE Cliente = 21")).toString(), claveLarga);
+      QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
+    }
+    for (const QString& m : e.dialogos.todo()) QVERIFY2(!m.contains(claveLarga), qPrintable(m));
+    const auto mp = e.filas(e.empresa(), n::ContrasenasMultipuntos);
+    QCOMPARE(mp.size(), 1);
+    QCOMPARE(mp[0].value(QStringLiteral("Cif")).toString(), QStringLiteral("B12'345"));
+    QCOMPARE(mp[0].value(QStringLiteral("Contraseña")).toString(), QStringLiteral("a'b"));
+    QCOMPARE(mp[0].value(QStringLiteral("Hora")).toString(), QStringLiteral("09:30"));
+    QCOMPARE(aFecha(mp[0].value(QStringLiteral("Fecha"))), QDate(2024, 5, 1));
+    QCOMPARE(e.cuenta(e.web(), n::Cambio_Contrasena_MP), 0);
+  }
+
+  // A second connection adds to every inbox while "Toda la Información" runs: what was read is in
+  // the company once, what came later is still on the web, and a second run brings the rest.
+  void envioDuranteLaImportacion() {
+    REQUIERE_MARIADB();
+    EntornoImportacion e(QStringLiteral("concurrente"));
+    Conexion otro(e.web().parametros());
+    otro.abrir();
+    struct Buzon {
+      QString tabla;
+      std::function<QVariantMap(int)> fila;
+      QString destino;
+      QString donde;
+    };
+    const QDateTime base = fecha(2024, 5, 1, 8);
+    const std::vector<Buzon> buzones = {
+        {n::AltaNueva, [&](int i) { return alta(i, QStringLiteral("u%1").arg(i), base.addSecs(i)); }, n::WEBIAltaNueva, {}},
+        {n::DatosModificados,
+         [&](int i) {
+           return QVariantMap{{QStringLiteral("CodigoCliente"), i}, {QStringLiteral("FechaRegistro"), base.addSecs(i)},
+                              {QStringLiteral("HoraRegistro"), hora(8, 0)}};
+         },
+         n::WEBIDatosRegistrados, {}},
+        {n::LecturaClientes,
+         [&](int i) {
+           return QVariantMap{{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("FechaLectura"), fecha(2024, 4, 30)},
+                              {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}, {QStringLiteral("HoraRegistro"), hora(8, 0)}};
+         },
+         n::WEBILecturasClientes, {}},
+        {n::Incidencias,
+         [&](int i) {
+           return QVariantMap{{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)},
+                              {QStringLiteral("HoraRegistro"), hora(8, 0)}};
+         },
+         n::WEBIIncidencias, {}},
+        {n::SolicitudCertificadoConsumo,
+         [&](int i) {
+           return QVariantMap{{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("FechaInicial"), fecha(2023, 1, 1)},
+                              {QStringLiteral("FechaFinal"), fecha(2023, 12, 31)}};
+         },
+         n::WEBISolicitudCertificadoConsumo, {}},
+        {n::SolicitudCertificadoEconomico,
+         [&](int i) {
+           return QVariantMap{{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("FechaInicial"), fecha(2023, 1, 1)},
+                              {QStringLiteral("FechaFinal"), fecha(2023, 12, 31)}};
+         },
+         n::WEBISolicitudCertificadoEconomico, {}},
+        {n::SolicitudFacturas,
+         [&](int i) {
+           return QVariantMap{{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("FechaInicial"), fecha(2023, 1, 1)},
+                              {QStringLiteral("FechaFinal"), fecha(2023, 12, 31)}};
+         },
+         n::WEBISolicitudFacturas, {}},
+        {n::Cambio_Contrasena,
+         [&](int i) {
+           return QVariantMap{{QStringLiteral("CodigoCliente"), i}, {QStringLiteral("PasswordNuevo"), QStringLiteral("p%1").arg(i)},
+                              {QStringLiteral("FechaRegistro"), base.addSecs(i)}};
+         },
+         n::ClientesPassword, {}},
+        {n::Cambio_Contrasena_MP,
+         [&](int i) {
+           return QVariantMap{{QStringLiteral("CIF"), QStringLiteral("B%1").arg(i)}, {QStringLiteral("PasswordNuevo"), QStringLiteral("m")},
+                              {QStringLiteral("FechaRegistro"), base.addSecs(i)}};
+         },
+         n::ContrasenasMultipuntos, {}},
+    };
+    std::vector<int> enviadas(buzones.size(), 0);
+    auto enviar = [&](size_t b, Conexion& c) {
+      const int i = ++enviadas[b];
+      const QVariantMap f = buzones[b].fila(i);
+      c.ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(c.citar(buzones[b].tabla), [&] {
+                       QStringList k;
+                       for (const QString& x : f.keys()) k << c.citar(x);
+                       return k.join(QLatin1Char(','));
+                     }(), QStringList(f.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                 f.values());
+    };
+    for (size_t b = 0; b < buzones.size(); ++b)
+      for (int k = 0; k < 20; ++k) enviar(b, e.web());
+    ProgresoConAccion p;
+    size_t turno = 0;
+    p.alAvanzar = [&](qint64) {
+      // Every row copied brings a new submission to some inbox, read already or not.
+      enviar(turno++ % buzones.size(), otro);
+    };
+    auto comprobar = [&](bool todo) {
+      for (size_t b = 0; b < buzones.size(); ++b) {
+        const qint64 enEmpresa = e.cuenta(e.empresa(), buzones[b].destino);
+        const qint64 enWeb = e.cuenta(e.web(), buzones[b].tabla);
+        QVERIFY2(enEmpresa + enWeb == enviadas[b], qPrintable(buzones[b].tabla));
+        if (todo) QVERIFY2(enWeb == 0, qPrintable(buzones[b].tabla));
+      }
+    };
+    auto r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
+    for (const auto& x : r) QVERIFY2(x.limpia(), qPrintable(x.nombre));
+    comprobar(false);
+    p.alAvanzar = {};
+    r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
+    comprobar(true);
+    QVERIFY(e.dialogos.mensajes().isEmpty());
+  }
+};
+
+QTEST_MAIN(PruebaImportacion)
+#include "prueba_importacion.moc"
