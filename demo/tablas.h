@@ -36,8 +36,7 @@ std::vector<DefTabla> tablasCurvasTM();
 // written by the export of changes.
 std::vector<DefTabla> tablasCambiosEmpresa();
 std::vector<DefTabla> tablasCambiosWeb();
-// Billing period types and unpaid receipts (company); yearly consumption and the inboxes of
-// incidents and requests (web).
+// Billing period types and unpaid receipts (company); yearly consumption (web).
 std::vector<DefTabla> tablasDeudaConsumosEmpresa();
 std::vector<DefTabla> tablasDeudaConsumosWeb();
 // Web inboxes no schema process creates (incidents, requests, password changes, supply requests)
