@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
       continue;
     }
     if (!w) continue;
-    w->resize(792, 573);  // the design size of the record windows, 11880 x 8595 twips
+    // At least the record windows' design size (11880 x 8595 twips); a larger form keeps its own.
+    w->resize(w->size().expandedTo(QSize(792, 573)));
     w->show();
     guardar(w, salida, nombre);
     if (auto* f = qobject_cast<VentanaFicha*>(w); f && !f->declaracion().soloLectura) {
