@@ -4,6 +4,9 @@
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
+#include "common/informes/informe.h"
+
+#include <QTime>
 
 std::optional<ClienteAutorizacion> BuscarClienteAutorizacion(Contexto& ctx, qint64 codigo) {
   Conexion& e = ctx.empresa();
@@ -77,26 +80,34 @@ bool GrabarAutorizacionTodos(Contexto& ctx, bool autorizado, bool web, bool net)
   return bien;
 }
 
-SeleccionInforme SeleccionActuAutoWeb(Contexto& ctx, bool autorizados) {
+QString SeleccionActuAutoWeb(Contexto& ctx, bool autorizados) {
   Conexion& e = ctx.empresa();
   const QString a = e.citar(nombres::Abonados), d = e.citar(QStringLiteral("Domicilios")),
                 c = e.citar(QStringLiteral("Ciudades"));
-  SeleccionInforme s;
-  s.sql = QStringLiteral("SELECT %1.CodAbonado, %1.NombreAbonado, %2.NombreCalle AS DomicilioAbonado, "
-                         "%1.NumDomicilio AS NumeroAbonado1, %1.extnumerodomici1 AS PisoAbonado, "
-                         "%1.ExtNumerodomici2 AS ExtAmpliAbonado, %3.%4 AS CodigoPostalAbonado, "
-                         "%3.%5 AS CiudadAbonado FROM %1 "
-                         "LEFT JOIN %2 ON %1.Empresa = %2.Empresa AND %1.Domicilio = %2.Codigo AND %1.Ciudad = %2.Ciudad "
-                         "LEFT JOIN %3 ON %1.Ciudad = %3.Codigo AND %1.Empresa = %3.Empresa "
-                         "WHERE %1.Empresa = ? AND ")
-              .arg(a, d, c, e.citar(QStringLiteral("codigo-postal")), e.citar(QStringLiteral("texto-ciudad")));
-  s.valores << ctx.codigoEmpresa();
-  if (autorizados) {
-    s.sql += a + QStringLiteral(".AutorizacionWeb = ?");
-    s.valores << QStringLiteral("S");
-  } else {
-    s.sql += QStringLiteral("(%1.AutorizacionWeb IS NULL OR %1.AutorizacionWeb = ?)").arg(a);
-    s.valores << QStringLiteral("N");
-  }
-  return s;
+  QString sql = QStringLiteral("SELECT %1.CodAbonado, %1.NombreAbonado, %2.NombreCalle AS DomicilioAbonado, "
+                               "%1.NumDomicilio AS NumeroAbonado1, %1.extnumerodomici1 AS PisoAbonado, "
+                               "%1.ExtNumerodomici2 AS ExtAmpliAbonado, %3.%4 AS CodigoPostalAbonado, "
+                               "%3.%5 AS CiudadAbonado FROM %1 "
+                               "LEFT JOIN %2 ON %1.Empresa = %2.Empresa AND %1.Domicilio = %2.Codigo AND %1.Ciudad = %2.Ciudad "
+                               "LEFT JOIN %3 ON %1.Ciudad = %3.Codigo AND %1.Empresa = %3.Empresa "
+                               "WHERE %1.Empresa = %6 AND ")
+                    .arg(a, d, c, e.citar(QStringLiteral("codigo-postal")), e.citar(QStringLiteral("texto-ciudad")),
+                         QString::number(ctx.codigoEmpresa()));
+  if (autorizados) sql += a + QStringLiteral(".AutorizacionWeb = 'S'");
+  else sql += QStringLiteral("(%1.AutorizacionWeb IS NULL OR %1.AutorizacionWeb = 'N')").arg(a);
+  return sql;
+}
+
+void ImprimirActuAutoWeb(Contexto& ctx, bool autorizados, QWidget* padre) {
+  ControlErrores ce(ctx.dialogos());
+  ce.paso([&] {
+    informes::PeticionInforme p;
+    p.informe = QStringLiteral("ActuAutoWeb");
+    p.vista = QStringLiteral("TmpActuAutoWeb");
+    p.seleccion = SeleccionActuAutoWeb(ctx, autorizados);
+    p.formulas = {{QStringLiteral("NombreEmpresa"), ctx.NombreEmpresaActual},
+                  {QStringLiteral("hora"), QTime::currentTime().toString(QStringLiteral("HH:mm"))},
+                  {QStringLiteral("Titulo"), autorizados ? QStringLiteral("0") : QStringLiteral("1")}};
+    informes::imprimir(ctx, p, padre);
+  });
 }

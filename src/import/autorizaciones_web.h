@@ -4,6 +4,7 @@
 #include <optional>
 
 class Contexto;
+class QWidget;
 
 // The data side of the web-data consent window: an active customer by code, the names of his town
 // and street, and the consent written to the company and the two web tables.
@@ -29,10 +30,9 @@ bool GrabarAutorizacionCliente(Contexto& ctx, qint64 codigo, bool autorizado);
 bool GrabarAutorizacionTodos(Contexto& ctx, bool autorizado, bool web, bool net);
 
 // The rows of the consent list (report "ActuAutoWeb"): the session company's customers with consent
-// (or without it: "N" or null), their street, number, floor, extension, postcode and town. The
-// statement and its bound values, for the report layer's work view.
-struct SeleccionInforme {
-  QString sql;
-  QVariantList valores;
-};
-SeleccionInforme SeleccionActuAutoWeb(Contexto& ctx, bool autorizados);
+// (or without it: "N" or null), their street, number, floor, extension, postcode and town. A view
+// takes no bound values: the company code goes in as the session's number, the consent letters are
+// constants.
+QString SeleccionActuAutoWeb(Contexto& ctx, bool autorizados);
+// Prints that list through the report layer (errors through the error idiom).
+void ImprimirActuAutoWeb(Contexto& ctx, bool autorizados, QWidget* padre);

@@ -41,6 +41,7 @@ FrmActuAutoWeb::FrmActuAutoWeb(Contexto& ctx, QWidget* padre)
   connect(ui_->CmdGrabar, &QToolButton::clicked, this, &FrmActuAutoWeb::grabar);
   connect(ui_->CmdOk, &QPushButton::clicked, this, &FrmActuAutoWeb::aceptarTodos);
   connect(ui_->cmdImprimir, &QToolButton::clicked, this, &FrmActuAutoWeb::abrirImpresion);
+  imprimirLista = [this](bool autorizados) { ImprimirActuAutoWeb(ctx_, autorizados, this); };
   connect(ui_->BtnImprimir, &QToolButton::clicked, this, [this] {
     if (imprimirLista) imprimirLista(ui_->OptCon->isChecked());
   });

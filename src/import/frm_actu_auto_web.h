@@ -19,9 +19,8 @@ class FrmActuAutoWeb : public QWidget {
   // The lost focus of the code box: the active customer with that code, or an empty box.
   void buscarCliente();
 
-  // Hooks for what other layers provide: the consent list through the report layer ("ActuAutoWeb",
-  // with the rows of SeleccionActuAutoWeb) and the pop-up look-up lists of the three CmdBuscar
-  // buttons. Unset, they do nothing.
+  // The consent list's print (the report layer's "ActuAutoWeb" by default) and the pop-up look-up
+  // lists of the three CmdBuscar buttons (unset, they do nothing).
   std::function<void(bool autorizados)> imprimirLista;
   std::function<void(int boton)> abrirLista;
 

@@ -1,11 +1,13 @@
 // The web-data consent window: the customer look-up, the combo keys, one customer's and every
 // customer's consent, the print panel and the rows of the consent list.
 #include "common/db/nombres_tablas.h"
+#include "common/informes/informe.h"
 #include "entorno_importacion.h"
 #include "import/autorizaciones_web.h"
 #include "import/frm_actu_auto_web.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -261,8 +263,7 @@ class PruebaAutorizacionesWeb : public QObject {
   void seleccionLista() {
     Entorno e;
     auto codigos = [&](bool autorizados) {
-      const SeleccionInforme s = SeleccionActuAutoWeb(e.ctx, autorizados);
-      Consulta c = e.empresa().consulta(s.sql + QStringLiteral(" ORDER BY 1, 3"), s.valores);
+      Consulta c = e.empresa().consulta(SeleccionActuAutoWeb(e.ctx, autorizados) + QStringLiteral(" ORDER BY 1, 3"));
       QStringList r;
       while (c.siguiente())
         r << QStringLiteral("%1 %2 %3 %4 %5")
@@ -276,6 +277,33 @@ class PruebaAutorizacionesWeb : public QObject {
                                          QStringLiteral("12 DADO DE BAJA Calle Mayor 41400 Écija"),
                                          QStringLiteral("12 DADO DE BAJA Ronda 41400 Écija")}));
     QCOMPARE(codigos(false), (QStringList{QStringLiteral("11 ANA O'NEILL  41400 Écija"), QStringLiteral("13 SIN CIUDAD   ")}));
+  }
+
+  // The list printed through the report layer and read back from the PDF: the chosen customers of the
+  // session company, the company name with its quote, the title the option chooses, no view left.
+  void listaEnPdf() {
+    Entorno e;
+    e.ctx.NombreEmpresaActual = QStringLiteral("Eléctrica O'Brien, S.L.");
+    QTemporaryDir salida;
+    informes::forzarDestino(informes::Destino::Pdf, salida.path());
+    FrmActuAutoWeb w(e.ctx);
+    hijo<QToolButton>(w, "cmdImprimir")->click();
+    hijo<QRadioButton>(w, "OptSin")->setChecked(true);
+    hijo<QToolButton>(w, "BtnImprimir")->click();
+    informes::forzarDestino(informes::Destino::Vista, QString());
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), salida.filePath(QStringLiteral("ActuAutoWeb.pdf")),
+                                          QStringLiteral("-")});
+    QVERIFY(p.waitForFinished());
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(texto.contains(QStringLiteral("Eléctrica O'Brien, S.L.")), qPrintable(texto));
+    QVERIFY(texto.contains(QStringLiteral("Clientes sin Autorización")));
+    QVERIFY(texto.contains(QStringLiteral("ANA O'NEILL")));
+    QVERIFY(texto.contains(QStringLiteral("SIN CIUDAD")));
+    QVERIFY(!texto.contains(QStringLiteral("JOSÉ ÁLVAREZ")));
+    QVERIFY(!texto.contains(QStringLiteral("OTRA EMPRESA")));
+    QCOMPARE(e.empresa().valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
   }
 };
 
