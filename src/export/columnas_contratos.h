@@ -1,6 +1,8 @@
 #pragma once
 // Column lists of the customer and contract phase, held as data: the company columns read and
 // the web columns written, in the order they are written.
+#include "export/columnas_macros.h"
+
 #include <QStringList>
 
 #define CW_COLUMNAS_ABONADO(X)                                                                            \
@@ -77,9 +79,6 @@
   X(FechaBaja) X(Tarifa) X(Potencia) X(Discriminacion) X(Maximetro) X(Modo) X(DomiciliacionBancaria) X(Iban) \
   X(BancoExtranjero) X(Reactiva) X(TipoCliente) X(AutorizacionWeb) X(UltimoCambioContrato)                   \
   X(UltimoCambioComercial) X(LimiteDerechosExtension) X(FechaAltaPuntoSuministro) X(UltimaLectura) X(Historico)
-
-#define CW_ENUM2(id, nombre) id,
-#define CW_ENUM1(id) id,
 
 namespace abonado {
 enum Columna { CW_COLUMNAS_ABONADO(CW_ENUM2) Total };

@@ -1,6 +1,8 @@
 #pragma once
 // Columns of the technical supply data (DatosRD), held as data: the company columns read from
 // Abonados and the 38 web columns, in the order they are filled.
+#include "export/columnas_macros.h"
+
 #include <QStringList>
 
 #define CW_COLUMNAS_ABONADO_RD(X)                                                                          \
@@ -25,15 +27,12 @@
   X(PotenciaPeriodo6) X(AutorizacionWeb) X(UltimoCambioContrato) X(FechaAltaSuministro)                      \
   X(UltimoCambioComercial) X(LimiteDerechosExtension) X(UltimaLectura)
 
-#define CW_RD_ENUM2(id, nombre) id,
-#define CW_RD_ENUM1(id) id,
-
 namespace abonado_rd {
-enum Columna { CW_COLUMNAS_ABONADO_RD(CW_RD_ENUM2) Total };
+enum Columna { CW_COLUMNAS_ABONADO_RD(CW_ENUM2) Total };
 QStringList nombres();
 }  // namespace abonado_rd
 
 namespace datos_rd {
-enum Columna { CW_COLUMNAS_DATOSRD(CW_RD_ENUM1) Total };
+enum Columna { CW_COLUMNAS_DATOSRD(CW_ENUM1) Total };
 QStringList nombres();
 }  // namespace datos_rd

@@ -263,6 +263,7 @@ void CopiaTablaWeb::recoger() {
   fallidas_ += b.fallidas;
   for (const ErrorBD& e : b.columnas) errores_.informar(valorOmitido(tabla_, e));
   for (const ErrorBD& e : b.errores) errores_.informar(filaOmitida(tabla_, e));
+  clavesFallidas_.insert(clavesFallidas_.end(), b.clavesFallidas.begin(), b.clavesFallidas.end());
 }
 
 void CopiaTablaWeb::savepoint(const char* orden) {
@@ -346,6 +347,10 @@ void CopiaTablaWeb::porUnidades(int filas) {
       savepoint("ROLLBACK TO SAVEPOINT fila_web");
       savepoint("RELEASE SAVEPOINT fila_web");
       fallidas_ += u.hasta - u.desde;
+      if (u.grupo >= 0) {
+        const auto clave = clavesPendientes_.begin() + ptrdiff_t(u.grupo) * columnasClave_;
+        clavesFallidas_.insert(clavesFallidas_.end(), clave, clave + columnasClave_);
+      }
     }
   }
 }

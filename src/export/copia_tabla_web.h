@@ -79,7 +79,7 @@ ErrorBD filaOmitida(const QString& tabla, const ErrorBD& e);
 // Replace by key (reemplazarPorClave): each group of rows begun by clave() replaces the web rows of
 // its key; the delete goes with the group's batch, and when a batch is retried the delete and the
 // group's rows are one unit, so a group with a row that cannot be written keeps what it was to
-// replace.
+// replace; its key is then listed in clavesFallidas().
 class CopiaTablaWeb {
  public:
   CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringList& columnas, ControlErrores& errores,
@@ -108,6 +108,9 @@ class CopiaTablaWeb {
   const QString& tabla() const { return tabla_; }
   qint64 escritas() const { return escritas_; }
   qint64 fallidas() const { return fallidas_; }
+  // Replace by key: the keys of the groups that kept their published rows, each key's values one
+  // after another.
+  const std::vector<qint64>& clavesFallidas() const { return clavesFallidas_; }
 
  private:
   template <typename ValorDe>
@@ -143,6 +146,7 @@ class CopiaTablaWeb {
   std::unique_ptr<EscrituraFilaWeb> fila_;
   qint64 escritas_ = 0;
   qint64 fallidas_ = 0;
+  std::vector<qint64> clavesFallidas_;
 };
 
 // Defaults of a table's columns, lower-cased name → value (Null when none or not a plain literal).

@@ -9,10 +9,6 @@
 namespace {
 using Opcion = OpcionCambios;
 
-QString noDisponible(const QString& nombre) {
-  return QStringLiteral("La opción «%1» todavía no está disponible en esta versión; no se ha exportado nada.").arg(nombre);
-}
-
 // Options whose phases this version does not have yet.
 QString nombreNoDisponible(Opcion o) {
   switch (o) {
@@ -132,16 +128,16 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
 
   // Closing step.
   if (o == Opcion::Generales) {
-    ContarSinFechaAltaCambios(ctx, errores);
+    ContarSinFechaAlta(ctx, errores, true);
     r.desmarcados = DesmarcarActualizarWeb(ctx, errores, clientes.publicados());
   }
   errores.mostrarResumen();
   r.ejecutada = true;
   if (o == Opcion::Curvas || o == Opcion::CurvasF) {
     r.fasesNoDisponibles << nombreNoDisponible(o);
-    r.mensajeFinal = noDisponible(nombreNoDisponible(o));
+    r.mensajeFinal = TextoNoDisponible(nombreNoDisponible(o));
   } else if (!r.fasesNoDisponibles.isEmpty()) {
-    r.mensajeFinal = noDisponible(r.fasesNoDisponibles.join(QStringLiteral(", ")));
+    r.mensajeFinal = TextoNoDisponible(r.fasesNoDisponibles.join(QStringLiteral(", ")));
   } else {
     r.mensajeFinal = MensajeFinalExportacion(r, errores);
     if (r.mensajeFinal != QLatin1String("Datos Creados") && o == Opcion::Generales) {

@@ -2,6 +2,8 @@
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
+#include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
 #include "common/varios.h"
@@ -45,27 +47,6 @@ const FaseExportacion fases[] = {
 
 QString texto(const char* s) { return QString::fromUtf8(s); }
 
-QString noDisponible(const QString& nombre) {
-  return QStringLiteral("La opción «%1» todavía no está disponible en esta versión; no se ha exportado nada.").arg(nombre);
-}
-
-// Contracts counted as live that lack a start date; they were published with 01/01/1900.
-void contarSinFechaAlta(Contexto& ctx, ControlErrores& errores) {
-  errores.paso([&] {
-    Conexion& e = ctx.empresa();
-    const QVariant cuenta = e.valor(
-        QStringLiteral("SELECT COUNT(%1) AS Cuenta FROM %2 WHERE %3 = ? AND (%4 IS NULL OR %4 = 'Alta') AND %5 IS NULL")
-            .arg(e.citar(QStringLiteral("CodAbonado")), e.citar(QStringLiteral("Abonados")),
-                 e.citar(QStringLiteral("Empresa")), e.citar(QStringLiteral("Condabo")),
-                 e.citar(QStringLiteral("FechaAlta"))),
-        {ctx.codigoEmpresa()});
-    if (!cuenta.isNull() && cuenta.toLongLong() != 0)
-      ctx.dialogos().mensaje(QStringLiteral("Se han Traspasado %1 contratos sin fecha de alta, a los cuales se le ha "
-                                            "insertado la Fecha 01/01/1900")
-                                 .arg(cuenta.toLongLong()));
-  });
-}
-
 QString mensajeFinal(const ResultadoExportacion& r, const ControlErrores& errores) {
   const bool incompleto = r.filasFallidas > 0 || !r.fasesNoCompletadas.isEmpty();
   if (!incompleto && errores.fallos() == 0 && r.fasesNoDisponibles.isEmpty()) return QStringLiteral("Datos Creados");
@@ -83,6 +64,25 @@ QString mensajeFinal(const ResultadoExportacion& r, const ControlErrores& errore
   return l.join(QLatin1Char('\n'));
 }
 }  // namespace
+
+QString TextoNoDisponible(const QString& opcion) {
+  return QStringLiteral("La opción «%1» todavía no está disponible en esta versión; no se ha exportado nada.").arg(opcion);
+}
+
+void ContarSinFechaAlta(Contexto& ctx, ControlErrores& errores, bool soloMarcados) {
+  errores.paso([&] {
+    Conexion& e = ctx.empresa();
+    QString sql = QStringLiteral("SELECT COUNT(%1) AS Cuenta FROM %2 WHERE %3 = ? AND (%4 IS NULL OR %4 = 'Alta') AND %5 IS NULL")
+                      .arg(e.citar(QStringLiteral("CodAbonado")), e.citar(nombres::Abonados), e.citar(QStringLiteral("Empresa")),
+                           e.citar(QStringLiteral("Condabo")), e.citar(QStringLiteral("FechaAlta")));
+    if (soloMarcados) sql += QStringLiteral(" AND %1 = 'S'").arg(e.citar(QStringLiteral("ActualizarWeb")));
+    const QVariant cuenta = e.valor(sql, {ctx.codigoEmpresa()});
+    if (!cuenta.isNull() && cuenta.toLongLong() != 0)
+      ctx.dialogos().mensaje(QStringLiteral("Se han Traspasado %1 contratos sin fecha de alta, a los cuales se le ha "
+                                            "insertado la Fecha 01/01/1900")
+                                 .arg(cuenta.toLongLong()));
+  });
+}
 
 QString MensajeFinalExportacion(const ResultadoExportacion& r, const ControlErrores& errores) {
   return mensajeFinal(r, errores);
@@ -111,7 +111,7 @@ ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacion
   // A single family that this version cannot export yet: say so before asking anything.
   for (const FaseExportacion& f : fases)
     if (f.opcion == o && !f.ejecutar) {
-      d.mensaje(noDisponible(texto(f.nombre)));
+      d.mensaje(TextoNoDisponible(texto(f.nombre)));
       return r;
     }
   if (o == Opcion::Todas && !d.preguntaSiNo(QStringLiteral("¿Desea Exportar todos los Datos?"))) return r;
@@ -142,7 +142,7 @@ ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacion
     }
     if (f.opcion == Opcion::Contratos || f.opcion == Opcion::Facturas) progreso.linea(QString());
   }
-  if (o == Opcion::Contratos || o == Opcion::Todas) contarSinFechaAlta(ctx, errores);
+  if (o == Opcion::Contratos || o == Opcion::Todas) ContarSinFechaAlta(ctx, errores, false);
   errores.mostrarResumen();
   if (reloj) d.cursorEspera(false);
   r.ejecutada = true;

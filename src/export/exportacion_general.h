@@ -51,6 +51,13 @@ struct EjecucionExportacion {
 // The closing message of a run: "Datos Creados" when nothing failed, else a summary of what failed.
 QString MensajeFinalExportacion(const ResultadoExportacion& r, const ControlErrores& errores);
 
+// The closing message of an option this version cannot export yet.
+QString TextoNoDisponible(const QString& opcion);
+
+// Contracts counted as live that lack a start date (they were published with 01/01/1900), said in a
+// message; `soloMarcados`: only those flagged for the web (the export of changes).
+void ContarSinFechaAlta(Contexto& ctx, ControlErrores& errores, bool soloMarcados);
+
 // "Actualización General": checks the choice and the year, asks, runs the chosen phases in order,
 // counts the contracts without a start date and ends with its closing message.
 ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacionGeneral& opciones, Progreso& progreso);

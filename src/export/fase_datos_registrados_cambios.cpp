@@ -278,22 +278,6 @@ void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) 
   });
 }
 
-void ContarSinFechaAltaCambios(Contexto& ctx, ControlErrores& errores) {
-  errores.paso([&] {
-    Conexion& e = ctx.empresa();
-    const QVariant cuenta = e.valor(
-        QStringLiteral("SELECT COUNT(%1) AS Cuenta FROM %2 WHERE %3 = ? AND (%4 IS NULL OR %4 = 'Alta') AND %5 IS NULL "
-                       "AND %6 = 'S'")
-            .arg(e.citar(u("CodAbonado")), e.citar(nombres::Abonados), e.citar(u("Empresa")), e.citar(u("Condabo")),
-                 e.citar(u("FechaAlta")), e.citar(u("ActualizarWeb"))),
-        {ctx.codigoEmpresa()});
-    if (!cuenta.isNull() && cuenta.toLongLong() != 0)
-      ctx.dialogos().mensaje(QStringLiteral("Se han Traspasado %1 contratos sin fecha de alta, a los cuales se le ha "
-                                            "insertado la Fecha 01/01/1900")
-                                 .arg(cuenta.toLongLong()));
-  });
-}
-
 qint64 DesmarcarActualizarWeb(Contexto& ctx, ControlErrores& errores, const std::vector<qint64>& clientes) {
   if (clientes.empty()) return 0;
   qint64 desmarcados = 0;

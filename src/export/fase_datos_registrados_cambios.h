@@ -31,8 +31,6 @@ void ExportarDatosRegistradosCambios(EjecucionExportacion& x, ClientesCambios& c
 // "Datos RD": the same customers' DatosRD rows are replaced by their technical supply data.
 void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes);
 
-// Counts the company's flagged contracts in force without a start date and says so.
-void ContarSinFechaAltaCambios(Contexto& ctx, ControlErrores& errores);
 // Sets ActualizarWeb to 'N' for the given customers still flagged; returns how many.
 qint64 DesmarcarActualizarWeb(Contexto& ctx, ControlErrores& errores, const std::vector<qint64>& clientes);
 // The company's customers still flagged.

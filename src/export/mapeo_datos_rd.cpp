@@ -7,11 +7,8 @@
 #include "export/formas_campo.h"
 #include "export/fuente_empresa.h"
 
-#define CW_RD_NOMBRE2(id, nombre) QStringLiteral(nombre),
-#define CW_RD_NOMBRE1(id) QStringLiteral(#id),
-
-QStringList abonado_rd::nombres() { return {CW_COLUMNAS_ABONADO_RD(CW_RD_NOMBRE2)}; }
-QStringList datos_rd::nombres() { return {CW_COLUMNAS_DATOSRD(CW_RD_NOMBRE1)}; }
+QStringList abonado_rd::nombres() { return {CW_COLUMNAS_ABONADO_RD(CW_NOMBRE2)}; }
+QStringList datos_rd::nombres() { return {CW_COLUMNAS_DATOSRD(CW_NOMBRE1)}; }
 
 using namespace forma;
 

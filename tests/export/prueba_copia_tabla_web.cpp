@@ -121,6 +121,7 @@ class PruebaCopiaTablaWeb : public QObject {
       copia.terminar();
       QCOMPARE(copia.fallidas(), 2);  // both rows of key 3
       QCOMPARE(copia.escritas(), 6);
+      QCOMPARE(copia.clavesFallidas(), std::vector<qint64>{3});  // the key that kept its rows
       tr.confirmar();
     }
     auto valores = [&](int k) {

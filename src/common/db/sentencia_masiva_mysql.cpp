@@ -349,6 +349,10 @@ struct SentenciaMasivaMySQL::Estado {
             orden("RELEASE SAVEPOINT fila_web");
           }
           b.fallidas += hasta - desde;
+          if (g >= 0) {
+            const auto clave = l.claves.begin() + ptrdiff_t(g) * columnasClave;
+            b.clavesFallidas.insert(b.clavesFallidas.end(), clave, clave + columnasClave);
+          }
         }
       }
     }
@@ -357,6 +361,7 @@ struct SentenciaMasivaMySQL::Estado {
     balance.fallidas += b.fallidas;
     for (ErrorBD& e : b.errores) balance.errores.push_back(std::move(e));
     for (ErrorBD& e : b.columnas) balance.columnas.push_back(std::move(e));
+    balance.clavesFallidas.insert(balance.clavesFallidas.end(), b.clavesFallidas.begin(), b.clavesFallidas.end());
   }
 };
 

@@ -42,6 +42,7 @@ class SentenciaMasivaMySQL {
     qint64 fallidas = 0;
     std::vector<ErrorBD> errores;   // one per row left out
     std::vector<ErrorBD> columnas;  // one per value left out of a row that was written
+    std::vector<qint64> clavesFallidas;  // replace by key: the keys of the groups left out, back to back
   };
 
   // True on a MySQL/MariaDB connection when the program was built with libmariadb.
