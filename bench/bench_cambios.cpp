@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -39,16 +38,10 @@ struct ProgresoReloj : Progreso {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int clientes = argc > 1 ? std::atoi(argv[1]) : 100000;
-  if (qEnvironmentVariableIsEmpty("CONSOLAWEB_MYSQL_SOCKET")) {
-    std::fprintf(stderr, "Falta CONSOLAWEB_MYSQL_SOCKET (use scripts/bench-cambios)\n");
-    return 2;
-  }
+  if (!banco::hayServidor("scripts/bench-cambios")) return 2;
   try {
-    QTemporaryDir dir;
-    banco::DialogosBanco dialogos("mensaje:");
-    Contexto ctx(dialogos);
-    ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
-    ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+    banco::EmpresaSQLite entorno("mensaje:");
+    Contexto& ctx = entorno.ctx;
     ctx.NombreEmpresaActual = QStringLiteral("Eléctrica del Guadalquivir, S.A.");
     QElapsedTimer reloj;
     reloj.start();

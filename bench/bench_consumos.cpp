@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -65,16 +64,10 @@ void generar(Conexion& e, int clientes) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int clientes = argc > 1 ? std::atoi(argv[1]) : 100000;
-  if (qEnvironmentVariableIsEmpty("CONSOLAWEB_MYSQL_SOCKET")) {
-    std::fprintf(stderr, "Falta CONSOLAWEB_MYSQL_SOCKET (use scripts/bench-consumos)\n");
-    return 2;
-  }
+  if (!banco::hayServidor("scripts/bench-consumos")) return 2;
   try {
-    QTemporaryDir dir;
-    banco::DialogosBanco dialogos("mensaje:");
-    Contexto ctx(dialogos);
-    ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
-    ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+    banco::EmpresaSQLite entorno("mensaje:");
+    Contexto& ctx = entorno.ctx;
     QElapsedTimer reloj;
     reloj.start();
     esquema_exportacion::prepararEmpresa(ctx.empresa());
@@ -100,7 +93,7 @@ int main(int argc, char** argv) {
 
     ProgresoCronometrado progreso;
     progreso.reloj = &reloj;
-    ControlErrores errores(dialogos);
+    ControlErrores errores(entorno.dialogos);
     const long antes = banco::picoMiB();
     banco::reiniciarPico();
     reloj.restart();

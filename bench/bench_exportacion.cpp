@@ -1,7 +1,6 @@
 // "Contratos Información" on a generated company (SQLite) into the web office (MariaDB): rows per
 // second, peak memory, and the rate at which MariaDB's own bulk path loads the very rows written.
 // Usage: bench_exportacion --clientes N --socket S --carpeta DIR (DIR: the server's file folder).
-#include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
@@ -15,7 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -30,11 +28,8 @@ int main(int argc, char** argv) {
   const QString rutaCarpeta = p.value(QStringLiteral("carpeta"));
   const QDir carpeta(rutaCarpeta);
   try {
-    QTemporaryDir dir;
-    banco::DialogosBanco dialogos("[mensaje]");
-    Contexto ctx(dialogos);
-    ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
-    ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+    banco::EmpresaSQLite entorno("[mensaje]");
+    Contexto& ctx = entorno.ctx;
     ctx.NombreEmpresaActual = QStringLiteral("Eléctrica del Guadalquivir, S.A.");
     esquema_exportacion::prepararEmpresa(ctx.empresa());
     QElapsedTimer reloj;

@@ -17,22 +17,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int clientes = argc > 1 ? std::atoi(argv[1]) : 10000;
-  if (qEnvironmentVariableIsEmpty("CONSOLAWEB_MYSQL_SOCKET")) {
-    std::fprintf(stderr, "Falta CONSOLAWEB_MYSQL_SOCKET (use scripts/bench-facturas)\n");
-    return 2;
-  }
+  if (!banco::hayServidor("scripts/bench-facturas")) return 2;
   try {
-    QTemporaryDir dir;
-    banco::DialogosBanco dialogos("mensaje:");
-    Contexto ctx(dialogos);
-    ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
-    ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+    banco::EmpresaSQLite entorno("mensaje:");
+    Contexto& ctx = entorno.ctx;
     QElapsedTimer reloj;
     reloj.start();
     demo::crearTablas(ctx.empresa(), demo::tablasEmpresa());

@@ -1,5 +1,7 @@
 #include "soporte_bench.h"
 
+#include "bd_prueba.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,17 @@ namespace banco {
 
 void DialogosBanco::mensaje(const QString& t, const QString&, Icono) {
   std::printf("  %s %s\n", etiqueta_, qPrintable(t));
+}
+
+EmpresaSQLite::EmpresaSQLite(const char* etiqueta) : dialogos(etiqueta), ctx(dialogos) {
+  ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
+  ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+}
+
+bool hayServidor(const char* script) {
+  if (!qEnvironmentVariableIsEmpty("CONSOLAWEB_MYSQL_SOCKET")) return true;
+  std::fprintf(stderr, "Falta CONSOLAWEB_MYSQL_SOCKET (use %s)\n", script);
+  return false;
 }
 
 long memoriaKB(const char* clave) {

@@ -1,10 +1,12 @@
 #pragma once
+#include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/dialogos.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 // What the benchmarks share: peak memory, the MariaDB server they talk to and the bulk load
 // (LOAD DATA LOCAL INFILE through the mariadb client) their rates are set against.
@@ -21,6 +23,17 @@ class DialogosBanco : public Dialogos {
  private:
   const char* etiqueta_;
 };
+
+// A context whose company is a new SQLite file in a temporary folder, company code 1.
+struct EmpresaSQLite {
+  explicit EmpresaSQLite(const char* etiqueta);
+  QTemporaryDir dir;
+  DialogosBanco dialogos;
+  Contexto ctx;
+};
+
+// Whether CONSOLAWEB_MYSQL_SOCKET is set; if not, says which script sets it.
+bool hayServidor(const char* script);
 
 // A field of /proc/self/status ("VmHWM:", "VmRSS:") in KB, or in MiB; -1 when it cannot be read.
 long memoriaKB(const char* clave);
