@@ -12,35 +12,13 @@
 #include "export/exportacion_cambios.h"
 #include "bd_prueba.h"
 #include "esquema_exportacion.h"
+#include "soporte_bench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
-class SiATodo : public Dialogos {
- public:
-  void mensaje(const QString& t, const QString&, Icono) override { std::printf("  mensaje: %s\n", qPrintable(t)); }
-  bool preguntaSiNo(const QString&, const QString&, Icono) override { return true; }
-  std::optional<QString> entrada(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-long picoMiB() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toLong() / 1024;
-  return -1;
-}
-void reiniciarPico() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 // When each phase started.
 struct ProgresoReloj : Progreso {
   QElapsedTimer reloj;
@@ -60,21 +38,10 @@ struct ProgresoReloj : Progreso {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int clientes = argc > 1 ? std::atoi(argv[1]) : 100000;
-  if (qEnvironmentVariableIsEmpty("CONSOLAWEB_MYSQL_SOCKET")) {
-    std::fprintf(stderr, "Falta CONSOLAWEB_MYSQL_SOCKET (use scripts/bench-cambios)\n");
-    return 2;
-  }
+  if (!banco::hayServidor("scripts/bench-cambios")) return 2;
   try {
-    QTemporaryDir dir;
-    SiATodo dialogos;
-    Contexto ctx(dialogos);
-    ParametrosConexion pe;
-    pe.motor = Motor::SQLite;
-    pe.baseDatos = dir.filePath(QStringLiteral("empresa.sqlite"));
-    pe.crearSiFalta = true;
-    ctx.ConexionEmpresa = std::make_unique<Conexion>(pe);
-    ctx.empresa().abrir();
-    ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+    banco::EmpresaSQLite entorno("mensaje:");
+    Contexto& ctx = entorno.ctx;
     ctx.NombreEmpresaActual = QStringLiteral("Eléctrica del Guadalquivir, S.A.");
     QElapsedTimer reloj;
     reloj.start();
@@ -108,12 +75,12 @@ int main(int argc, char** argv) {
     OpcionesExportacionCambios op;
     op.opcion = OpcionCambios::Generales;
     ProgresoReloj progreso;
-    const long antes = picoMiB();
-    reiniciarPico();
+    const long antes = banco::picoMiB();
+    banco::reiniciarPico();
     reloj.restart();
     const ResultadoExportacionCambios r = ExportacionCambios(ctx, op, progreso);
     const double total = reloj.elapsed() / 1000.0;
-    const long pico = picoMiB();
+    const long pico = banco::picoMiB();
     const double sDR = progreso.segundos(QStringLiteral("Datos Registrados"));
     const double sRD = progreso.segundos(QStringLiteral("Datos RD"));
     const qint64 n = r.seleccionados;
@@ -123,34 +90,14 @@ int main(int argc, char** argv) {
     std::printf("memoria: pico de la ejecución %ld MiB (antes %ld MiB)\n", pico, antes);
 
     // The very rows written, bulk-loaded by MariaDB itself into copies of the two tables.
-    const QString carpeta = QFileInfo(qEnvironmentVariable("CONSOLAWEB_MYSQL_SOCKET")).absolutePath();
-    const QString fDR = carpeta + QStringLiteral("/cambios_dr_%1.tsv").arg(clientes);
-    const QString fRD = carpeta + QStringLiteral("/cambios_rd_%1.tsv").arg(clientes);
-    QFile::remove(fDR);
-    QFile::remove(fRD);
-    ctx.web().ejecutar(QStringLiteral("SELECT * INTO OUTFILE '%1' FROM `DatosRegistrados` WHERE CodigoCliente IN "
-                                      "(SELECT CodigoCliente FROM `DatosRD`)")
-                           .arg(fDR));
-    ctx.web().ejecutar(QStringLiteral("SELECT * INTO OUTFILE '%1' FROM `DatosRD`").arg(fRD));
-    ctx.web().ejecutar(QStringLiteral("CREATE TABLE `DatosRegistradosCarga` LIKE `DatosRegistrados`"));
-    ctx.web().ejecutar(QStringLiteral("CREATE TABLE `DatosRDCarga` LIKE `DatosRD`"));
-    QProcess cliente;
-    reloj.restart();
-    cliente.start(QStringLiteral("mariadb"),
-                  {QStringLiteral("--no-defaults"), QStringLiteral("--local-infile=1"), QStringLiteral("--socket=") + pw.socket,
-                   QStringLiteral("-u"), pw.usuario, QStringLiteral("-p") + pw.clave, base, QStringLiteral("-e"),
-                   QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE `DatosRegistradosCarga`; "
-                                  "LOAD DATA LOCAL INFILE '%2' INTO TABLE `DatosRDCarga`")
-                       .arg(fDR, fRD)});
-    cliente.waitForFinished(-1);
-    const double carga = reloj.elapsed() / 1000.0;
-    if (cliente.exitCode() != 0) std::printf("mariadb: %s\n", cliente.readAllStandardError().constData());
-    const qint64 cargadas = ctx.web().contarFilas(QStringLiteral("DatosRegistradosCarga")) +
-                            ctx.web().contarFilas(QStringLiteral("DatosRDCarga"));
-    std::printf("LOAD DATA LOCAL INFILE: %lld filas en %.2f s (%.0f/s)\n", qlonglong(cargadas), carga, cargadas / carga);
-    std::printf("proporción cambios/carga masiva: %.2f\n", ((2.0 * n) / (sDR + sRD)) / (cargadas / carga));
-    QFile::remove(fDR);
-    QFile::remove(fRD);
+    const banco::ResultadoCarga carga = banco::copiaPorCargaMasiva(
+        ctx.web(), pw,
+        {{nombres::DatosRegistrados, QStringLiteral("cambios_dr_%1.tsv").arg(clientes),
+          QStringLiteral("CodigoCliente IN (SELECT CodigoCliente FROM `DatosRD`)")},
+         {nombres::DatosRD, QStringLiteral("cambios_rd_%1.tsv").arg(clientes), {}}});
+    std::printf("LOAD DATA LOCAL INFILE: %lld filas en %.2f s (%.0f/s)\n", qlonglong(carga.filas), carga.segundos,
+                carga.filas / carga.segundos);
+    std::printf("proporción cambios/carga masiva: %.2f\n", ((2.0 * n) / (sDR + sRD)) / (carga.filas / carga.segundos));
 
     // Nothing flagged now: the run only selects and counts.
     ProgresoNulo nulo;

@@ -13,35 +13,13 @@
 #include "export/consumos_anio.h"
 #include "bd_prueba.h"
 #include "esquema_exportacion.h"
+#include "soporte_bench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
-class SiATodo : public Dialogos {
- public:
-  void mensaje(const QString& t, const QString&, Icono) override { std::printf("  mensaje: %s\n", qPrintable(t)); }
-  bool preguntaSiNo(const QString&, const QString&, Icono) override { return true; }
-  std::optional<QString> entrada(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-long picoMiB() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toLong() / 1024;
-  return -1;
-}
-void reiniciarPico() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 constexpr int anio = 2025;
 
 // Notes when the selection is open (the rebuild reports its phase right after opening it).
@@ -86,21 +64,10 @@ void generar(Conexion& e, int clientes) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int clientes = argc > 1 ? std::atoi(argv[1]) : 100000;
-  if (qEnvironmentVariableIsEmpty("CONSOLAWEB_MYSQL_SOCKET")) {
-    std::fprintf(stderr, "Falta CONSOLAWEB_MYSQL_SOCKET (use scripts/bench-consumos)\n");
-    return 2;
-  }
+  if (!banco::hayServidor("scripts/bench-consumos")) return 2;
   try {
-    QTemporaryDir dir;
-    SiATodo dialogos;
-    Contexto ctx(dialogos);
-    ParametrosConexion pe;
-    pe.motor = Motor::SQLite;
-    pe.baseDatos = dir.filePath(QStringLiteral("empresa.sqlite"));
-    pe.crearSiFalta = true;
-    ctx.ConexionEmpresa = std::make_unique<Conexion>(pe);
-    ctx.empresa().abrir();
-    ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+    banco::EmpresaSQLite entorno("mensaje:");
+    Contexto& ctx = entorno.ctx;
     QElapsedTimer reloj;
     reloj.start();
     esquema_exportacion::prepararEmpresa(ctx.empresa());
@@ -126,13 +93,13 @@ int main(int argc, char** argv) {
 
     ProgresoCronometrado progreso;
     progreso.reloj = &reloj;
-    ControlErrores errores(dialogos);
-    const long antes = picoMiB();
-    reiniciarPico();
+    ControlErrores errores(entorno.dialogos);
+    const long antes = banco::picoMiB();
+    banco::reiniciarPico();
     reloj.restart();
     const ResultadoConsumos r = ActualizarConsumosAnioActual(ctx, FiltroFacturas::Todas, progreso, errores, anio);
     const double segundos = reloj.elapsed() / 1000.0;
-    const long pico = picoMiB();
+    const long pico = banco::picoMiB();
     std::printf("reconstrucción: %.1f s, %lld grupos (%.0f/s), %lld clientes (%.0f filas/s), %lld nuevas, completada %s\n",
                 segundos, qlonglong(r.grupos), r.grupos / segundos, qlonglong(r.clientes), r.clientes / segundos,
                 qlonglong(r.filasNuevas), r.completado ? "sí" : "no");
@@ -141,27 +108,13 @@ int main(int argc, char** argv) {
     std::printf("memoria: pico de la reconstrucción %ld MiB (antes %ld MiB)\n", pico, antes);
 
     // The same rows bulk-loaded by MariaDB itself.
-    const QString carpeta = QFileInfo(qEnvironmentVariable("CONSOLAWEB_MYSQL_SOCKET")).absolutePath();
-    const QString fichero = carpeta + QStringLiteral("/consumos_%1.tsv").arg(clientes);
-    QFile::remove(fichero);
-    w.ejecutar(QStringLiteral("SELECT * INTO OUTFILE '%1' FROM `ConsumosRD`").arg(fichero));
-    w.ejecutar(QStringLiteral("CREATE TABLE `ConsumosRDCarga` LIKE `ConsumosRD`"));
-    QProcess cliente;
-    reloj.restart();
-    cliente.start(QStringLiteral("mariadb"),
-                  {QStringLiteral("--no-defaults"), QStringLiteral("--local-infile=1"), QStringLiteral("--socket=") + pw.socket,
-                   QStringLiteral("-u"), pw.usuario, QStringLiteral("-p") + pw.clave, base, QStringLiteral("-e"),
-                   QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE `ConsumosRDCarga`").arg(fichero)});
-    cliente.waitForFinished(-1);
-    const double carga = reloj.elapsed() / 1000.0;
-    if (cliente.exitCode() != 0) std::printf("mariadb: %s\n", cliente.readAllStandardError().constData());
-    const qint64 cargadas = w.contarFilas(QStringLiteral("ConsumosRDCarga"));
-    std::printf("LOAD DATA LOCAL INFILE: %lld filas de ConsumosRD en %.1f s (%.0f/s)\n", qlonglong(cargadas), carga,
-                cargadas / carga);
+    const banco::ResultadoCarga carga =
+        banco::copiaPorCargaMasiva(w, pw, {{nombres::ConsumosRD, QStringLiteral("consumos_%1.tsv").arg(clientes), {}}});
+    const double tasaCarga = carga.filas / carga.segundos;
+    std::printf("LOAD DATA LOCAL INFILE: %lld filas de ConsumosRD en %.1f s (%.0f/s)\n", qlonglong(carga.filas),
+                carga.segundos, tasaCarga);
     std::printf("proporción reconstrucción/carga masiva (filas por segundo): %.2f en total, %.2f desde abierta la selección\n",
-                (r.clientes / segundos) / (cargadas / carga),
-                (r.clientes / (segundos - progreso.abierta / 1000.0)) / (cargadas / carga));
-    QFile::remove(fichero);
+                (r.clientes / segundos) / tasaCarga, (r.clientes / (segundos - progreso.abierta / 1000.0)) / tasaCarga);
     w.ejecutar(QStringLiteral("DROP DATABASE `%1`").arg(base));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());

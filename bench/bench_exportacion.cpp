@@ -7,43 +7,14 @@
 #include "demo/generador.h"
 #include "esquema_exportacion.h"
 #include "export/exportacion_general.h"
+#include "soporte_bench.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
-
-namespace {
-// Answers Yes and prints what the export says.
-class DialogosBanco : public Dialogos {
- public:
-  void mensaje(const QString& t, const QString&, Icono) override { std::printf("  [mensaje] %s\n", qPrintable(t)); }
-  bool preguntaSiNo(const QString&, const QString&, Icono) override { return true; }
-  std::optional<QString> entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
-};
-
-long picoMemoriaKB() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toLong();
-  return -1;
-}
-
-ParametrosConexion servidor(const QString& socket) {
-  ParametrosConexion p;
-  p.motor = Motor::MySQL;
-  p.servidor = QStringLiteral("localhost");
-  p.socket = socket;
-  p.usuario = QStringLiteral("consolaweb");
-  p.clave = QStringLiteral("consolaweb");
-  return p;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -57,15 +28,8 @@ int main(int argc, char** argv) {
   const QString rutaCarpeta = p.value(QStringLiteral("carpeta"));
   const QDir carpeta(rutaCarpeta);
   try {
-    QTemporaryDir dir;
-    DialogosBanco dialogos;
-    Contexto ctx(dialogos);
-    ParametrosConexion pe;
-    pe.baseDatos = dir.filePath(QStringLiteral("empresa.sqlite"));
-    pe.crearSiFalta = true;
-    ctx.ConexionEmpresa = std::make_unique<Conexion>(pe);
-    ctx.empresa().abrir();
-    ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+    banco::EmpresaSQLite entorno("[mensaje]");
+    Contexto& ctx = entorno.ctx;
     ctx.NombreEmpresaActual = QStringLiteral("Eléctrica del Guadalquivir, S.A.");
     esquema_exportacion::prepararEmpresa(ctx.empresa());
     QElapsedTimer reloj;
@@ -75,17 +39,11 @@ int main(int argc, char** argv) {
     o.soloClientes = true;
     demo::generarEmpresa(ctx.empresa(), o);
     std::printf("Empresa generada: %d clientes en %.1f s\n", clientes, reloj.elapsed() / 1000.0);
-    const long memoriaAntes = picoMemoriaKB();
+    const long memoriaAntes = banco::picoKB();
 
     const QString base = QStringLiteral("bench_export_%1").arg(clientes);
-    {
-      Conexion s(servidor(socket));
-      s.abrir();
-      s.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(base));
-      s.ejecutar(QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET latin1").arg(base));
-    }
-    ParametrosConexion pw = servidor(socket);
-    pw.baseDatos = base;
+    banco::baseNueva(socket, base);
+    const ParametrosConexion pw = banco::servidor(socket, base);
     ctx.ConexionWeb = std::make_unique<Conexion>(pw);
     ctx.web().abrir();
     esquema_exportacion::prepararWeb(ctx.web());
@@ -99,7 +57,7 @@ int main(int argc, char** argv) {
     const qint64 filas = r.filasEscritas;
     std::printf("Exportación: %lld filas (%lld fallidas) en %.2f s = %.0f filas/s\n", qlonglong(filas),
                 qlonglong(r.filasFallidas), segundos, filas / segundos);
-    std::printf("Memoria pico: %ld KB (tras generar: %ld KB)\n", picoMemoriaKB(), memoriaAntes);
+    std::printf("Memoria pico: %ld KB (tras generar: %ld KB)\n", banco::picoKB(), memoriaAntes);
 
     // The same rows through MariaDB's bulk path.
     if (!rutaCarpeta.isEmpty() && carpeta.exists()) {
@@ -107,21 +65,14 @@ int main(int argc, char** argv) {
       QStringList carga;
       for (const QString& t : tablas) {
         const QString fichero = carpeta.absoluteFilePath(QStringLiteral("%1_%2.txt").arg(base, t));
-        QFile::remove(fichero);
-        ctx.web().ejecutar(QStringLiteral("SELECT * INTO OUTFILE '%1' FROM %2").arg(fichero, ctx.web().citar(t)));
+        banco::volcar(ctx.web(), ctx.web().citar(t), fichero);
         ctx.web().ejecutar(QStringLiteral("DELETE FROM ") + ctx.web().citar(t));
         carga << QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2;").arg(fichero, ctx.web().citar(t));
       }
-      QProcess cliente;
-      reloj.restart();
-      cliente.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
-                                                QStringLiteral("-uconsolaweb"), QStringLiteral("-pconsolaweb"),
-                                                QStringLiteral("--local-infile=1"), base, QStringLiteral("-e"),
-                                                carga.join(QLatin1Char(' '))});
-      cliente.waitForFinished(-1);
-      const double carga_s = reloj.elapsed() / 1000.0;
-      if (cliente.exitCode() != 0) {
-        std::fprintf(stderr, "LOAD DATA falló: %s\n", cliente.readAllStandardError().constData());
+      const banco::EjecucionCliente cliente = banco::clienteMariaDB(pw, carga.join(QLatin1Char(' ')));
+      const double carga_s = cliente.segundos;
+      if (cliente.codigo != 0) {
+        std::fprintf(stderr, "LOAD DATA falló: %s\n", cliente.error.constData());
         return 1;
       }
       qint64 cargadas = 0;
@@ -132,9 +83,7 @@ int main(int argc, char** argv) {
       for (const QString& t : tablas) QFile::remove(carpeta.absoluteFilePath(QStringLiteral("%1_%2.txt").arg(base, t)));
     }
     ctx.ConexionWeb.reset();
-    Conexion s(servidor(socket));
-    s.abrir();
-    s.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(base));
+    banco::borrarBase(socket, base);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Error: %s\n", e.what());
     return 1;

@@ -13,56 +13,19 @@
 #include "export/exportacion_general.h"
 #include "bd_prueba.h"
 #include "esquema_exportacion.h"
+#include "soporte_bench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
-
-namespace {
-class SiATodo : public Dialogos {
- public:
-  void mensaje(const QString& t, const QString&, Icono) override { std::printf("  mensaje: %s\n", qPrintable(t)); }
-  bool preguntaSiNo(const QString&, const QString&, Icono) override { return true; }
-  std::optional<QString> entrada(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-// Peak resident memory in MiB; reset() starts a new peak (Linux).
-long picoMiB() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toLong() / 1024;
-  return -1;
-}
-void reiniciarPico() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int clientes = argc > 1 ? std::atoi(argv[1]) : 10000;
-  if (qEnvironmentVariableIsEmpty("CONSOLAWEB_MYSQL_SOCKET")) {
-    std::fprintf(stderr, "Falta CONSOLAWEB_MYSQL_SOCKET (use scripts/bench-facturas)\n");
-    return 2;
-  }
+  if (!banco::hayServidor("scripts/bench-facturas")) return 2;
   try {
-    QTemporaryDir dir;
-    SiATodo dialogos;
-    Contexto ctx(dialogos);
-    ParametrosConexion pe;
-    pe.motor = Motor::SQLite;
-    pe.baseDatos = dir.filePath(QStringLiteral("empresa.sqlite"));
-    pe.crearSiFalta = true;
-    ctx.ConexionEmpresa = std::make_unique<Conexion>(pe);
-    ctx.empresa().abrir();
-    ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+    banco::EmpresaSQLite entorno("mensaje:");
+    Contexto& ctx = entorno.ctx;
     QElapsedTimer reloj;
     reloj.start();
     demo::crearTablas(ctx.empresa(), demo::tablasEmpresa());
@@ -81,12 +44,12 @@ int main(int argc, char** argv) {
     OpcionesExportacionGeneral op;
     op.opcion = OpcionExportacion::Facturas;
     op.textoAnio = QStringLiteral("2024");
-    const long antes = picoMiB();
-    reiniciarPico();
+    const long antes = banco::picoMiB();
+    banco::reiniciarPico();
     reloj.restart();
     const ResultadoExportacion r = ExportacionGeneral(ctx, op, progreso);
     const double segundos = reloj.elapsed() / 1000.0;
-    const long pico = picoMiB();
+    const long pico = banco::picoMiB();
     const qint64 facturas = ctx.web().contarFilas(QStringLiteral("FacturasPDF"));
     const qint64 impresas = ctx.web().contarFilas(nombres::FacturasImprimir);
     const qint64 lineas = ctx.web().contarFilas(nombres::FacturaPeajeLineas);
@@ -97,27 +60,13 @@ int main(int argc, char** argv) {
     std::printf("memoria: pico de la fase %ld MiB (antes de la fase %ld MiB)\n", pico, antes);
 
     // The same FacturasImprimir rows bulk-loaded by MariaDB itself.
-    const QString carpeta = QFileInfo(qEnvironmentVariable("CONSOLAWEB_MYSQL_SOCKET")).absolutePath();
-    const QString fichero = carpeta + QStringLiteral("/facturas_imprimir_%1.tsv").arg(clientes);
-    QFile::remove(fichero);
-    ctx.web().ejecutar(QStringLiteral("SELECT * INTO OUTFILE '%1' FROM `FacturasImprimir`").arg(fichero));
-    ctx.web().ejecutar(QStringLiteral("CREATE TABLE `FacturasImprimirCarga` LIKE `FacturasImprimir`"));
-    QProcess cliente;
-    reloj.restart();
-    cliente.start(QStringLiteral("mariadb"),
-                  {QStringLiteral("--no-defaults"), QStringLiteral("--local-infile=1"), QStringLiteral("--socket=") + pw.socket,
-                   QStringLiteral("-u"), pw.usuario, QStringLiteral("-p") + pw.clave, base, QStringLiteral("-e"),
-                   QStringLiteral("SET SESSION innodb_strict_mode = OFF; LOAD DATA LOCAL INFILE '%1' INTO TABLE "
-                                  "`FacturasImprimirCarga`")
-                       .arg(fichero)});
-    cliente.waitForFinished(-1);
-    const double carga = reloj.elapsed() / 1000.0;
-    if (cliente.exitCode() != 0) std::printf("mariadb: %s\n", cliente.readAllStandardError().constData());
-    const qint64 cargadas = ctx.web().contarFilas(QStringLiteral("FacturasImprimirCarga"));
-    std::printf("LOAD DATA LOCAL INFILE: %lld filas de FacturasImprimir en %.1f s (%.0f/s)\n", qlonglong(cargadas), carga,
-                cargadas / carga);
-    std::printf("proporción fase/carga masiva (FacturasImprimir): %.2f\n", (impresas / segundos) / (cargadas / carga));
-    QFile::remove(fichero);
+    const banco::ResultadoCarga carga = banco::copiaPorCargaMasiva(
+        ctx.web(), pw, {{nombres::FacturasImprimir, QStringLiteral("facturas_imprimir_%1.tsv").arg(clientes), {}}},
+        QStringLiteral("SET SESSION innodb_strict_mode = OFF"));
+    std::printf("LOAD DATA LOCAL INFILE: %lld filas de FacturasImprimir en %.1f s (%.0f/s)\n", qlonglong(carga.filas),
+                carga.segundos, carga.filas / carga.segundos);
+    std::printf("proporción fase/carga masiva (FacturasImprimir): %.2f\n",
+                (impresas / segundos) / (carga.filas / carga.segundos));
     ctx.web().ejecutar(QStringLiteral("DROP DATABASE `%1`").arg(base));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());

@@ -9,27 +9,15 @@
 #include "common/ui/lista_busqueda.h"
 #include "fixturas_solicitudes.h"
 #include "requests/fichas_solicitudes.h"
+#include "soporte_bench.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTableView>
 #include <cstdio>
 
 namespace {
-long memoriaMiB(const char* clave) {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith(clave)) return l.mid(int(qstrlen(clave))).trimmed().split(' ').first().toLong() / 1024;
-  return -1;
-}
-void reiniciarPico() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 void generar(Conexion& c, int solicitudes, int clientes) {
   Transaccion t(c);
   Sentencia s(c, QStringLiteral("INSERT INTO %1 (Empresa, NumeroCliente, FechaInicial, FechaFinal, FechaRegistro, HoraRegistro, "
@@ -71,8 +59,8 @@ void medir(bool mariadb, int solicitudes, int clientes) {
   const qint64 lectura = r.elapsed();
   std::printf("lectura hacia delante de las filas: %lld ms\n", lectura);
 
-  const long antes = memoriaMiB("VmRSS:");
-  reiniciarPico();
+  const long antes = banco::memoriaMiB("VmRSS:");
+  banco::reiniciarPico();
   QElapsedTimer t;
   t.start();
   ControladorFicha f(b.ctx, declaracionSolicitud(VarianteSolicitud::Facturas));
@@ -101,7 +89,7 @@ void medir(bool mariadb, int solicitudes, int clientes) {
   QAbstractItemModel* m = rejilla.model();
   while (m->canFetchMore({})) m->fetchMore({});
   std::printf("lista de búsqueda con %d clientes: %lld ms\n", m->rowCount(), t.restart());
-  std::printf("memoria: pico %ld MiB por encima de la ventana vacía (%ld MiB)\n", memoriaMiB("VmHWM:") - antes, antes);
+  std::printf("memoria: pico %ld MiB por encima de la ventana vacía (%ld MiB)\n", banco::memoriaMiB("VmHWM:") - antes, antes);
 }
 }  // namespace
 

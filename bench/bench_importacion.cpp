@@ -4,6 +4,7 @@
 // prepared insert in one transaction on SQLite, LOAD DATA LOCAL INFILE on MariaDB). Then the
 // password import from every published login ("Todas las Existentes en Web").
 // Usage: bench_importacion --filas N --socket S --carpeta DIR [--motor sqlite|mysql] [--logins M]
+#include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/db/insercion_multiple.h"
 #include "common/db/nombres_tablas.h"
@@ -12,13 +13,13 @@
 #include "demo/tablas.h"
 #include "import/importaciones.h"
 #include "schema/ejecutor_esquema.h"
+#include "soporte_bench.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -26,39 +27,6 @@
 namespace n = nombres;
 
 namespace {
-class DialogosBanco : public Dialogos {
- public:
-  void mensaje(const QString& t, const QString&, Icono) override { std::printf("  [mensaje] %s\n", qPrintable(t)); }
-  bool preguntaSiNo(const QString&, const QString&, Icono) override { return true; }
-  std::optional<QString> entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
-};
-
-long picoMemoriaKB() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toLong();
-  return -1;
-}
-
-ParametrosConexion servidor(const QString& socket, const QString& base = {}) {
-  ParametrosConexion p;
-  p.motor = Motor::MySQL;
-  p.servidor = QStringLiteral("localhost");
-  p.socket = socket;
-  p.usuario = QStringLiteral("consolaweb");
-  p.clave = QStringLiteral("consolaweb");
-  p.baseDatos = base;
-  return p;
-}
-
-void baseNueva(const QString& socket, const QString& base) {
-  Conexion s(servidor(socket));
-  s.abrir();
-  s.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(base));
-  s.ejecutar(QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET latin1").arg(base));
-}
-
 // Rows of one table in multi-row inserts of 500.
 class Carga {
  public:
@@ -192,23 +160,16 @@ double cargaMasiva(Conexion& empresa, const QString& socket, const QString& carp
   QStringList carga;
   for (const QString& t : destinos) {
     const QString fichero = QDir(carpeta).absoluteFilePath(QStringLiteral("cw_%1.txt").arg(t));
-    QFile::remove(fichero);
-    empresa.ejecutar(QStringLiteral("SELECT * INTO OUTFILE '%1' FROM %2").arg(fichero, empresa.citar(t)));
+    banco::volcar(empresa, empresa.citar(t), fichero);
     filas += empresa.contarFilas(t);
     empresa.ejecutar(QStringLiteral("DELETE FROM ") + empresa.citar(t));
     carga << QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2;").arg(fichero, empresa.citar(t));
   }
-  QProcess cliente;
-  reloj.start();
-  cliente.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
-                                            QStringLiteral("-uconsolaweb"), QStringLiteral("-pconsolaweb"),
-                                            QStringLiteral("--local-infile=1"), empresa.parametros().baseDatos,
-                                            QStringLiteral("-e"), carga.join(QLatin1Char(' '))});
-  cliente.waitForFinished(-1);
-  const double seg = reloj.elapsed() / 1000.0;
-  if (cliente.exitCode() != 0) throw std::runtime_error(cliente.readAllStandardError().toStdString());
+  const banco::EjecucionCliente cliente =
+      banco::clienteMariaDB(banco::servidor(socket, empresa.parametros().baseDatos), carga.join(QLatin1Char(' ')));
+  if (cliente.codigo != 0) throw std::runtime_error(cliente.error.toStdString());
   for (const QString& t : destinos) QFile::remove(QDir(carpeta).absoluteFilePath(QStringLiteral("cw_%1.txt").arg(t)));
-  return seg;
+  return cliente.segundos;
 }
 }  // namespace
 
@@ -227,24 +188,20 @@ int main(int argc, char** argv) {
   const bool empresaMySQL = p.value(QStringLiteral("motor")) == QLatin1String("mysql");
   try {
     QTemporaryDir dir;
-    DialogosBanco dialogos;
+    banco::DialogosBanco dialogos("[mensaje]");
     Contexto ctx(dialogos);
     const QString baseWeb = QStringLiteral("bench_import_web_%1").arg(total);
     const QString baseEmpresa = QStringLiteral("bench_import_emp_%1").arg(total);
-    baseNueva(socket, baseWeb);
-    ctx.ConexionWeb = std::make_unique<Conexion>(servidor(socket, baseWeb));
+    banco::baseNueva(socket, baseWeb);
+    ctx.ConexionWeb = std::make_unique<Conexion>(banco::servidor(socket, baseWeb));
     ctx.web().abrir();
     if (empresaMySQL) {
-      baseNueva(socket, baseEmpresa);
-      ctx.ConexionEmpresa = std::make_unique<Conexion>(servidor(socket, baseEmpresa));
+      banco::baseNueva(socket, baseEmpresa);
+      ctx.ConexionEmpresa = std::make_unique<Conexion>(banco::servidor(socket, baseEmpresa));
       ctx.empresa().abrir();
       ctx.empresa().ejecutar(QStringLiteral("SET SESSION innodb_strict_mode = OFF"));
     } else {
-      ParametrosConexion pe;
-      pe.baseDatos = dir.filePath(QStringLiteral("empresa.sqlite"));
-      pe.crearSiFalta = true;
-      ctx.ConexionEmpresa = std::make_unique<Conexion>(pe);
-      ctx.empresa().abrir();
+      ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
     }
     ctx.CodigoEmpresaActual = QStringLiteral("1  ");
     demo::crearTablas(ctx.empresa(), demo::tablasEmpresa());
@@ -258,7 +215,7 @@ int main(int argc, char** argv) {
     generar(ctx.web(), ctx.empresa(), total);
     std::printf("Generados %d envíos pendientes en %.1f s (empresa %s)\n", total, reloj.elapsed() / 1000.0,
                 empresaMySQL ? "MariaDB" : "SQLite");
-    const long memoriaAntes = picoMemoriaKB();
+    const long memoriaAntes = banco::picoKB();
 
     ProgresoNulo progreso;
     std::vector<ResultadoImportacion> r;
@@ -285,7 +242,7 @@ int main(int argc, char** argv) {
     for (const auto& x : r) leidas += x.leidas;
     std::printf("Toda la Información: %lld filas en %.2f s = %.0f filas/s; %s\n", qlonglong(leidas), seg, leidas / seg,
                 qPrintable(MensajeFinalImportacion(r).replace(QLatin1Char('\n'), QStringLiteral("; "))));
-    std::printf("Memoria pico: %ld KB (antes: %ld KB)\n", picoMemoriaKB(), memoriaAntes);
+    std::printf("Memoria pico: %ld KB (antes: %ld KB)\n", banco::picoKB(), memoriaAntes);
 
     qint64 filasMasiva = 0;
     const double segMasiva = cargaMasiva(ctx.empresa(), socket, p.value(QStringLiteral("carpeta")), filasMasiva);
@@ -306,14 +263,12 @@ int main(int argc, char** argv) {
       const ResultadoImportacion rl = ImportarContrasenas(ctx, progreso, false);
       const double sl = reloj.elapsed() / 1000.0;
       std::printf("Todas las Existentes en Web: %lld accesos en %.2f s = %.0f filas/s; memoria pico %ld KB\n",
-                  qlonglong(rl.leidas), sl, rl.leidas / sl, picoMemoriaKB());
+                  qlonglong(rl.leidas), sl, rl.leidas / sl, banco::picoKB());
     }
     ctx.ConexionWeb.reset();
     ctx.ConexionEmpresa.reset();
-    Conexion sv(servidor(socket));
-    sv.abrir();
-    sv.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(baseWeb));
-    sv.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(baseEmpresa));
+    banco::borrarBase(socket, baseWeb);
+    banco::borrarBase(socket, baseEmpresa);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Error: %s\n", e.what());
     return 1;

@@ -1,0 +1,116 @@
+#include "soporte_bench.h"
+
+#include "bd_prueba.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <cstdio>
+
+namespace banco {
+
+void DialogosBanco::mensaje(const QString& t, const QString&, Icono) {
+  std::printf("  %s %s\n", etiqueta_, qPrintable(t));
+}
+
+EmpresaSQLite::EmpresaSQLite(const char* etiqueta) : dialogos(etiqueta), ctx(dialogos) {
+  ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
+  ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+}
+
+bool hayServidor(const char* script) {
+  if (!qEnvironmentVariableIsEmpty("CONSOLAWEB_MYSQL_SOCKET")) return true;
+  std::fprintf(stderr, "Falta CONSOLAWEB_MYSQL_SOCKET (use %s)\n", script);
+  return false;
+}
+
+long memoriaKB(const char* clave) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& l : f.readAll().split('\n'))
+    if (l.startsWith(clave)) return l.mid(int(qstrlen(clave))).trimmed().split(' ').first().toLong();
+  return -1;
+}
+
+long memoriaMiB(const char* clave) {
+  const long kb = memoriaKB(clave);
+  return kb < 0 ? -1 : kb / 1024;
+}
+
+void reiniciarPico() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+ParametrosConexion servidor(const QString& socket, const QString& base) {
+  ParametrosConexion p;
+  p.motor = Motor::MySQL;
+  p.servidor = QStringLiteral("localhost");
+  p.socket = socket;
+  p.usuario = QStringLiteral("consolaweb");
+  p.clave = QStringLiteral("consolaweb");
+  p.baseDatos = base;
+  return p;
+}
+
+void baseNueva(const QString& socket, const QString& base) {
+  Conexion s(servidor(socket));
+  s.abrir();
+  s.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(base));
+  s.ejecutar(QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET latin1").arg(base));
+}
+
+void borrarBase(const QString& socket, const QString& base) {
+  Conexion s(servidor(socket));
+  s.abrir();
+  s.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(base));
+}
+
+void volcar(Conexion& c, const QString& desde, const QString& fichero) {
+  QFile::remove(fichero);
+  c.ejecutar(QStringLiteral("SELECT * INTO OUTFILE '%1' FROM %2").arg(fichero, desde));
+}
+
+EjecucionCliente clienteMariaDB(const ParametrosConexion& p, const QString& sentencias) {
+  QProcess cliente;
+  QElapsedTimer reloj;
+  reloj.start();
+  cliente.start(QStringLiteral("mariadb"),
+                {QStringLiteral("--no-defaults"), QStringLiteral("--local-infile=1"), QStringLiteral("--socket=") + p.socket,
+                 QStringLiteral("-u"), p.usuario, QStringLiteral("-p") + p.clave, p.baseDatos, QStringLiteral("-e"),
+                 sentencias});
+  cliente.waitForFinished(-1);
+  EjecucionCliente r;
+  r.segundos = reloj.elapsed() / 1000.0;
+  r.codigo = cliente.exitCode();
+  if (r.codigo != 0) r.error = cliente.readAllStandardError();
+  return r;
+}
+
+ResultadoCarga copiaPorCargaMasiva(Conexion& web, const ParametrosConexion& p, const QList<Volcado>& volcados,
+                                   const QString& previo) {
+  const QString carpeta = QFileInfo(p.socket).absolutePath();
+  QStringList sentencias;
+  if (!previo.isEmpty()) sentencias << previo;
+  for (const Volcado& v : volcados) {
+    const QString fichero = carpeta + QLatin1Char('/') + v.fichero;
+    const QString tabla = web.citar(v.tabla);
+    volcar(web, v.filtro.isEmpty() ? tabla : tabla + QStringLiteral(" WHERE ") + v.filtro, fichero);
+    web.ejecutar(QStringLiteral("CREATE TABLE %1 LIKE %2").arg(web.citar(v.tabla + QStringLiteral("Carga")), tabla));
+    sentencias << QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2")
+                      .arg(fichero, web.citar(v.tabla + QStringLiteral("Carga")));
+  }
+  const EjecucionCliente e = clienteMariaDB(p, sentencias.join(QStringLiteral("; ")));
+  if (e.codigo != 0) std::printf("mariadb: %s\n", e.error.constData());
+  ResultadoCarga r;
+  r.segundos = e.segundos;
+  for (const Volcado& v : volcados) {
+    r.filas += web.contarFilas(v.tabla + QStringLiteral("Carga"));
+    QFile::remove(carpeta + QLatin1Char('/') + v.fichero);
+  }
+  return r;
+}
+
+}  // namespace banco

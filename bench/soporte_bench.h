@@ -1,0 +1,80 @@
+#pragma once
+#include "common/contexto.h"
+#include "common/db/conexion.h"
+#include "common/dialogos.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+// What the benchmarks share: peak memory, the MariaDB server they talk to and the bulk load
+// (LOAD DATA LOCAL INFILE through the mariadb client) their rates are set against.
+namespace banco {
+
+// Answers Yes to every question and prints every message after `etiqueta`.
+class DialogosBanco : public Dialogos {
+ public:
+  explicit DialogosBanco(const char* etiqueta) : etiqueta_(etiqueta) {}
+  void mensaje(const QString& t, const QString&, Icono) override;
+  bool preguntaSiNo(const QString&, const QString&, Icono) override { return true; }
+  std::optional<QString> entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
+
+ private:
+  const char* etiqueta_;
+};
+
+// A context whose company is a new SQLite file in a temporary folder, company code 1.
+struct EmpresaSQLite {
+  explicit EmpresaSQLite(const char* etiqueta);
+  QTemporaryDir dir;
+  DialogosBanco dialogos;
+  Contexto ctx;
+};
+
+// Whether CONSOLAWEB_MYSQL_SOCKET is set; if not, says which script sets it.
+bool hayServidor(const char* script);
+
+// A field of /proc/self/status ("VmHWM:", "VmRSS:") in KB, or in MiB; -1 when it cannot be read.
+long memoriaKB(const char* clave);
+long memoriaMiB(const char* clave);
+// Peak resident memory (Linux).
+inline long picoKB() { return memoriaKB("VmHWM:"); }
+inline long picoMiB() { return memoriaMiB("VmHWM:"); }
+// Starts a new peak.
+void reiniciarPico();
+
+// The private server of scripts/mariadb (user and password consolaweb), optionally on one database.
+ParametrosConexion servidor(const QString& socket, const QString& base = {});
+// Drops and creates the database (latin1).
+void baseNueva(const QString& socket, const QString& base);
+void borrarBase(const QString& socket, const QString& base);
+
+// Writes the rows of `desde` (a quoted table, with a WHERE when wanted) to a file of the server.
+void volcar(Conexion& c, const QString& desde, const QString& fichero);
+
+// Runs `sentencias` in the mariadb client with LOCAL INFILE on, on the database of p.
+struct EjecucionCliente {
+  double segundos = 0;
+  int codigo = 0;
+  QByteArray error;
+};
+EjecucionCliente clienteMariaDB(const ParametrosConexion& p, const QString& sentencias);
+
+// The rows of each table (those `filtro` keeps) bulk-loaded by MariaDB itself into an empty copy
+// named <tabla>Carga; the files go in the server's folder (that of its socket) and are removed
+// afterwards. `previo` goes before the loads in the same client session. A failing client is
+// printed, not thrown: the rows loaded say how far it went.
+struct Volcado {
+  QString tabla;
+  QString fichero;  // name within the server's folder
+  QString filtro;   // WHERE clause, or empty
+};
+struct ResultadoCarga {
+  qint64 filas = 0;
+  double segundos = 0;
+};
+ResultadoCarga copiaPorCargaMasiva(Conexion& web, const ParametrosConexion& p, const QList<Volcado>& volcados,
+                                   const QString& previo = {});
+
+}  // namespace banco
