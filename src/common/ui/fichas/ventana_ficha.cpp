@@ -8,6 +8,7 @@
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/caja_fecha.h"
 #include "common/ui/filtro_teclas.h"
+#include "common/ui/nombres_formulario.h"
 #include "common/varios.h"
 
 #include <QAbstractButton>
@@ -135,11 +136,7 @@ void VentanaFicha::mensaje(const QString& t, const QString& titulo) {
 }
 
 void VentanaFicha::preparar() {
-  // Forms name array elements "Name_i" (uic needs identifiers); the program knows them as "Name(i)".
-  static const QRegularExpression elemento(QStringLiteral("^([A-Za-z][A-Za-z0-9]*)_(\\d+)$"));
-  for (QWidget* w : findChildren<QWidget*>())
-    if (const auto m = elemento.match(w->objectName()); m.hasMatch())
-      w->setObjectName(QStringLiteral("%1(%2)").arg(m.captured(1), m.captured(2)));
+  NombresFormulario(this);
   const QStyle::StandardPixmap dibujos[] = {
       QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
       QStyle::SP_MediaSkipForward,  QStyle::SP_FileIcon,          QStyle::SP_TrashIcon,
