@@ -361,38 +361,27 @@ void habilitar(QWidget* w, bool si) {
 }
 }  // namespace
 
-void VentanaFicha::HabilitarEdicion() {
-  alCambiarModo(true);
-  for (const BotonBarra& b : botonesBarra()) {
-    const QString n = QLatin1String(b.control);
-    if (n == QLatin1String("cmdAyudaGeneral") || n == QLatin1String("cmdAyudaCampos")) continue;
-    habilitar(control(n), n == QLatin1String("CmdGrabar") || n == kCancelar);
-  }
-  for (const CampoFicha& c : d_.campos) {
-    if (!c.editable) continue;
-    QWidget* w = control(c.control);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) l->setReadOnly(false);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(false);
-    else habilitar(w, true);
-  }
-  for (const QString& n : d_.habilitarEnEdicion) habilitar(control(n), true);
-}
+void VentanaFicha::HabilitarEdicion() { ponerModoEdicion(true); }
 
-void VentanaFicha::DeshabilitarEdicion() {
-  alCambiarModo(false);
+void VentanaFicha::DeshabilitarEdicion() { ponerModoEdicion(false); }
+
+// Editing enables the save and cancel buttons, the editable fields and the controls of
+// habilitarEnEdicion, and disables the other bar buttons; browsing the other way round.
+void VentanaFicha::ponerModoEdicion(bool edicion) {
+  alCambiarModo(edicion);
   for (const BotonBarra& b : botonesBarra()) {
     const QString n = QLatin1String(b.control);
     if (n == QLatin1String("cmdAyudaGeneral") || n == QLatin1String("cmdAyudaCampos")) continue;
-    habilitar(control(n), !(n == QLatin1String("CmdGrabar") || n == kCancelar));
+    habilitar(control(n), (n == QLatin1String("CmdGrabar") || n == kCancelar) == edicion);
   }
   for (const CampoFicha& c : d_.campos) {
     if (!c.editable) continue;
     QWidget* w = control(c.control);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) l->setReadOnly(true);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(true);
-    else habilitar(w, false);
+    if (auto* l = qobject_cast<QLineEdit*>(w)) l->setReadOnly(!edicion);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(!edicion);
+    else habilitar(w, edicion);
   }
-  for (const QString& n : d_.habilitarEnEdicion) habilitar(control(n), false);
+  for (const QString& n : d_.habilitarEnEdicion) habilitar(control(n), edicion);
 }
 
 void VentanaFicha::Altas() {
