@@ -61,11 +61,11 @@ bool comprobarFechas(Dialogos& d, const OpcionesExportacionCambios& op, Resultad
 QList<CajaFecha> cajasFechaCambios() {
   using I = CajaFecha::Intro;
   return {
-      {fechaIni, QStringLiteral("DTPicker1_0"), I::SiguienteCaja, fechaFin, true, QStringLiteral("La Fecha no es correcta")},
-      {fechaFin, QStringLiteral("DTPicker1_1"), I::Comprobar, {}, true, QStringLiteral("La fecha no es correcta")},
-      {QStringLiteral("TxtFechaIniC"), QStringLiteral("DTPicker1_2"), I::SiguienteCaja, QStringLiteral("TxtFechaFinC"), true,
+      {fechaIni, QStringLiteral("DTPicker1(0)"), I::SiguienteCaja, fechaFin, true, QStringLiteral("La Fecha no es correcta")},
+      {fechaFin, QStringLiteral("DTPicker1(1)"), I::Comprobar, {}, true, QStringLiteral("La fecha no es correcta")},
+      {QStringLiteral("TxtFechaIniC"), QStringLiteral("DTPicker1(2)"), I::SiguienteCaja, QStringLiteral("TxtFechaFinC"), true,
        QStringLiteral("La Fecha no es correcta")},
-      {QStringLiteral("TxtFechaFinC"), QStringLiteral("DTPicker1_3"), I::Boton, QStringLiteral("CmdOk"), true,
+      {QStringLiteral("TxtFechaFinC"), QStringLiteral("DTPicker1(3)"), I::Boton, QStringLiteral("CmdOk"), true,
        QStringLiteral("La Fecha no es correcta")},
   };
 }

@@ -8,7 +8,7 @@
 
 FrmActuDeuda::FrmActuDeuda(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmActuDeuda>()) {
   ui_->setupUi(this);
-  prepararVentanaProceso(this, {ui_->SSOption1_0, ui_->SSOption1_1, ui_->Label1_0});
+  prepararVentanaProceso(this);
   ui_->Panelcreando->etiquetaFase()->setText(QStringLiteral("Traspasando Datos"));
   connect(ui_->CmdOk, &QPushButton::clicked, this, &FrmActuDeuda::aceptar);
 }

@@ -12,7 +12,7 @@
 FrmActuFacturas::FrmActuFacturas(Contexto& ctx, QWidget* padre)
     : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmActuFacturas>()) {
   ui_->setupUi(this);
-  prepararVentanaProceso(this, {ui_->Label1_0, ui_->DTPicker1_0, ui_->DTPicker1_1});
+  prepararVentanaProceso(this);
   ui_->Panelcreando->etiquetaFase()->setText(QStringLiteral("Actualizando Facturas"));
   // Hidden and read by nothing, the date boxes keep their behaviour; the pickers start on today.
   AplicarCajasFecha(this, ctx_.dialogos(),

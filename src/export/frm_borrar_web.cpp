@@ -10,9 +10,7 @@
 
 FrmBorrarWeb::FrmBorrarWeb(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmBorrarWeb>()) {
   ui_->setupUi(this);
-  prepararVentanaProceso(this, {});
-  // The form's identifier cannot hold the "ñ" of the control's name.
-  ui_->TxtAnio->setObjectName(QStringLiteral("TxtAño"));
+  prepararVentanaProceso(this);
   ui_->TxtAnio->setText(QString::number(QDate::currentDate().year()));
   CadenaIntro(this, {{QStringLiteral("TxtAño"), QStringLiteral("CmdOk"), {}, true, true}});
   connect(ui_->CmdOk, &QPushButton::clicked, this, &FrmBorrarWeb::aceptar);

@@ -6,6 +6,7 @@
 #include "common/ui/alinear.h"
 #include "common/ui/cadena_intro.h"
 #include "common/ui/filtro_teclas.h"
+#include "common/ui/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
 #include "export/exportacion_general.h"
 #include "ui_frm_exportar_web.h"
@@ -47,6 +48,7 @@ constexpr int pixeles(int twips) { return twips / 15; }
 FrmExportarWeb::FrmExportarWeb(Contexto& ctx, QWidget* padre)
     : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmExportarWeb>()) {
   ui_->setupUi(this);
+  NombresFormulario(this);
   Alinear(ui_->Barra, Alineacion::Arriba);
   ui_->CmdSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   ui_->SSCommand3->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
@@ -64,7 +66,7 @@ FrmExportarWeb::FrmExportarWeb(Contexto& ctx, QWidget* padre)
   filtro_->addButton(ui_->OptCartera, int(FiltroFacturas::Cartera));
   filtro_->addButton(ui_->OptPdf, int(FiltroFacturas::Pdf));
   chkContrato_ = ui_->ChkContrato;
-  txtAnio_ = ui_->TxtAño;
+  txtAnio_ = ui_->TxtAnio;
   txtAnio_->setText(QString::number(QDate::currentDate().year()));
   panel_ = ui_->Panelcreando;
   // The phases that place the panel where the work shows it (the others leave it where it was).

@@ -3,6 +3,7 @@
 #include "common/contexto.h"
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/caja_fecha.h"
+#include "common/ui/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
 #include "export/exportacion_cambios.h"
 #include "ui_frm_exportar_web_cambios.h"
@@ -13,6 +14,7 @@
 FrmExportarWebCambios::FrmExportarWebCambios(Contexto& ctx, QWidget* padre)
     : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmExportarWebCambios>()) {
   ui_->setupUi(this);
+  NombresFormulario(this);
   ui_->CmdSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   ui_->SSCommand3_0->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
   ui_->SSCommand4_0->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));

@@ -5,6 +5,7 @@
 #include "common/dialogos.h"
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/cadena_intro.h"
+#include "common/ui/nombres_formulario.h"
 #include "import/autorizaciones_web.h"
 #include "ui_frm_actu_auto_web.h"
 
@@ -16,6 +17,7 @@
 FrmActuAutoWeb::FrmActuAutoWeb(Contexto& ctx, QWidget* padre)
     : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmActuAutoWeb>()) {
   ui_->setupUi(this);
+  NombresFormulario(this);
   ui_->CmdGrabar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   ui_->cmdImprimir->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   ui_->cmdSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));

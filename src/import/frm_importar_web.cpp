@@ -3,6 +3,7 @@
 #include "common/contexto.h"
 #include "common/dialogos.h"
 #include "common/ui/abridor_ventanas.h"
+#include "common/ui/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
 #include "ui_frm_importar_web.h"
 
@@ -12,9 +13,7 @@
 FrmImportarWeb::FrmImportarWeb(Contexto& ctx, QWidget* padre)
     : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmImportarWeb>()) {
   ui_->setupUi(this);
-  // Control names that are no C++ identifiers: the form keeps them apart, the window as it names them.
-  ui_->OptContrasenas->setObjectName(QStringLiteral("OptContraseñas"));
-  ui_->OptContrasenasMP->setObjectName(QStringLiteral("OptContraseñasMP"));
+  NombresFormulario(this);
   QPalette gris = palette();
   gris.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
   setPalette(gris);

@@ -247,13 +247,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
   } catch (const std::exception& e) {
     r.interrumpida = true;
     r.copiadas = 0;
-    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
-    if (bd && bd->categoria() == CategoriaError::TiempoAgotado) {
-      r.tiempoAgotado = true;
-      FalloConexionWeb(ctx_);
-    } else {
-      errores_.anotar(bd ? bd->descripcion() : QString::fromUtf8(e.what()));
-    }
+    anotarFallo(e, r);
     return;
   }
   if (def.borrarWeb) borrarCopiadas(def, columnas, copiadas, r);
@@ -329,12 +323,16 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
     r.borradasWeb += borradas;
   } catch (const std::exception& e) {
     r.sinBorrarWeb = true;
-    const auto* bd = dynamic_cast<const ErrorBD*>(&e);
-    if (bd && bd->categoria() == CategoriaError::TiempoAgotado) {
-      r.tiempoAgotado = true;
-      FalloConexionWeb(ctx_);
-    } else {
-      errores_.anotar(bd ? bd->descripcion() : QString::fromUtf8(e.what()));
-    }
+    anotarFallo(e, r);
+  }
+}
+
+void ImportacionBuzon::anotarFallo(const std::exception& e, ResultadoImportacion& r) {
+  const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+  if (bd && bd->categoria() == CategoriaError::TiempoAgotado) {
+    r.tiempoAgotado = true;
+    FalloConexionWeb(ctx_);
+  } else {
+    errores_.anotar(bd ? bd->descripcion() : QString::fromUtf8(e.what()));
   }
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -103,6 +104,9 @@ class ImportacionBuzon {
     Leida leida;
   };
   QString expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo) const;
+  // A failed step: a time-out stops the import with the lost-connection notice, any other failure
+  // is noted for the import's closing message.
+  void anotarFallo(const std::exception& e, ResultadoImportacion& r);
   void borrarCopiadas(const Definicion& def, const QStringList& columnas, const std::vector<Leida>& copiadas,
                       ResultadoImportacion& r);
 

@@ -1,7 +1,10 @@
 #include "requests/fichas_solicitudes.h"
 
+#include "common/db/conexion.h"
 #include "common/db/dialecto.h"
 #include "common/db/nombres_tablas.h"
+
+#include <QLineEdit>
 
 namespace {
 namespace n = nombres;
@@ -170,4 +173,22 @@ TituloVariante tituloSolicitud(VarianteSolicitud v, bool web) {
   if (v == VarianteSolicitud::Facturas) return {3375, 3480};
   if (web) return {6975, 6600};
   return {5895, 6120};
+}
+
+void MostrarTitularCliente(Conexion& c, const QString& tabla, std::optional<int> empresa, const QString& codigo,
+                           QLineEdit* titular) {
+  bool ok = false;
+  const qlonglong numero = codigo.toLongLong(&ok);
+  QVariant v;
+  if (ok) {
+    QString sql = QStringLiteral("SELECT TitularNombre FROM %1 WHERE CodigoCliente = ?").arg(c.citar(tabla));
+    QVariantList valores{numero};
+    if (empresa) {
+      sql += QStringLiteral(" AND Empresa = ?");
+      valores << *empresa;
+    }
+    v = c.valor(sql, valores);
+  }
+  titular->setText(v.isNull() ? QString() : v.toString());
+  titular->setCursorPosition(0);
 }

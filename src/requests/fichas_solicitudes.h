@@ -3,6 +3,10 @@
 // company interface tables and three viewers over the web inboxes, one design each.
 #include "common/fichas/declaracion_ficha.h"
 
+#include <optional>
+
+class QLineEdit;
+
 enum class VarianteSolicitud { Consumo, Facturas, Economico };
 
 // Review windows (FrmWISolConsumo, FrmWISolFactu, FrmWISolEco).
@@ -16,3 +20,10 @@ struct TituloVariante {
   int finLinea;
 };
 TituloVariante tituloSolicitud(VarianteSolicitud v, bool web);
+
+class Conexion;
+// Shows in `titular` the holder (TitularNombre) of the customer number typed in `codigo`, looked
+// up in a table of registered customers (CodigoCliente), of one company when `empresa` is given;
+// an empty box when the text is no number or the customer is unknown.
+void MostrarTitularCliente(Conexion& c, const QString& tabla, std::optional<int> empresa, const QString& codigo,
+                           QLineEdit* titular);

@@ -70,17 +70,7 @@ void FrmSolicitud::BuscarNombreTitular() {
   }
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] {
-    bool ok = false;
-    const qlonglong codigo = t.toLongLong(&ok);
-    QVariant v;
-    if (ok) {
-      Conexion& c = ctx_.empresa();
-      v = c.valor(QStringLiteral("SELECT TitularNombre FROM %1 WHERE Empresa = ? AND CodigoCliente = ?")
-                      .arg(c.citar(nombres::WEBIDatosRegistrados)),
-                  {ctx_.codigoEmpresa(), codigo});
-    }
-    ui_->TxtNomCli->setText(v.isNull() ? QString() : v.toString());
-    ui_->TxtNomCli->setCursorPosition(0);
+    MostrarTitularCliente(ctx_.empresa(), nombres::WEBIDatosRegistrados, ctx_.codigoEmpresa(), t, ui_->TxtNomCli);
   });
 }
 

@@ -34,16 +34,7 @@ void FrmSolicitudWeb::alMostrar(const FilaFicha& fila) {
   }
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] {
-    bool ok = false;
-    const qlonglong codigo = ui_->TxtCodCli->text().toLongLong(&ok);
-    QVariant v;
-    if (ok) {
-      Conexion& c = ctx_.web();
-      v = c.valor(QStringLiteral("SELECT TitularNombre FROM %1 WHERE CodigoCliente = ?").arg(c.citar(nombres::DatosRegistrados)),
-                  {codigo});
-    }
-    ui_->TxtNomCli->setText(v.isNull() ? QString() : v.toString());
-    ui_->TxtNomCli->setCursorPosition(0);
+    MostrarTitularCliente(ctx_.web(), nombres::DatosRegistrados, std::nullopt, ui_->TxtCodCli->text(), ui_->TxtNomCli);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/contexto.h"
 #include "common/ui/abridor_ventanas.h"
+#include "common/ui/nombres_formulario.h"
 #include "common/ui/progreso.h"
 #include "schema/ejecutor_esquema.h"
 #include "schema/procesos_esquema.h"
@@ -19,15 +20,13 @@ constexpr int pixeles(int twips) { return twips / 15; }
 FrmAnadirTablas11::FrmAnadirTablas11(Contexto& ctx, QWidget* padre)
     : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmAnadirTablas11>()) {
   ui_->setupUi(this);
+  NombresFormulario(this);
   ui_->cmdSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   connect(ui_->cmdSalir, &QPushButton::clicked, this, [this] { CerrarFormulario(this); });
   // The form holds the buttons; what each one runs comes from the list of processes.
   for (const esquema::Proceso& p : esquema::procesos()) {
     if (auto* b = findChild<QPushButton*>(p.boton))
       connect(b, &QPushButton::clicked, this, [this, &p] { ejecutar(p); });
-    // The date labels are the control array Label2; the form compiler cannot keep "(n)" in a name.
-    if (auto* fecha = findChild<QLabel*>(QStringLiteral("Label2_%1_").arg(p.numero)))
-      fecha->setObjectName(QStringLiteral("Label2(%1)").arg(p.numero));
   }
 }
 

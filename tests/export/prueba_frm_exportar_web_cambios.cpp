@@ -28,8 +28,8 @@ class PruebaFrmExportarWebCambios : public QObject {
     QTest::newRow("OptGenerales") << "OptGenerales" << s("Datos Registrados");
     QTest::newRow("ChkContrato") << "ChkContrato" << s("Traspasar solo en situación \"Contrato\"");
     QTest::newRow("OptHistorico") << "OptHistorico" << s("Histórico de Pólizas");
-    QTest::newRow("Label4_0") << "Label4_0" << s("Facturas información");
-    QTest::newRow("Label4_1") << "Label4_1" << s("Histórico Consumos e Importes");
+    QTest::newRow("Label4(0)") << "Label4(0)" << s("Facturas información");
+    QTest::newRow("Label4(1)") << "Label4(1)" << s("Histórico Consumos e Importes");
     QTest::newRow("OptTodas") << "OptTodas" << s("Todas");
     QTest::newRow("OptCartera") << "OptCartera" << s("Subidas a Cartera");
     QTest::newRow("OptPdf") << "OptPdf" << s("Generadas en pdf");
@@ -73,7 +73,7 @@ class PruebaFrmExportarWebCambios : public QObject {
     for (int i = 0; i < 4; ++i) {
       const char* cajas[] = {"TxtFechaIni", "TxtFechaFin", "TxtFechaIniC", "TxtFechaFinC"};
       auto* caja = w.findChild<QLineEdit*>(s(cajas[i]));
-      auto* picker = w.findChild<QDateEdit*>(QStringLiteral("DTPicker1_%1").arg(i));
+      auto* picker = w.findChild<QDateEdit*>(QStringLiteral("DTPicker1(%1)").arg(i));
       QVERIFY(caja && picker);
       QVERIFY(caja->text().isEmpty());
       QCOMPARE(caja->maxLength(), 10);

@@ -80,7 +80,7 @@ class PruebaAutorizacionesWeb : public QObject {
     QVERIFY(hijo<QLineEdit>(w, "TxtDirCli")->isReadOnly());
     QCOMPARE(hijo<QToolButton>(w, "CmdGrabar")->toolTip(), QStringLiteral("Grabar Autorización"));
     QCOMPARE(hijo<QCheckBox>(w, "ChkNet")->text(), QStringLiteral("Clientes Tarvino.NET"));
-    QVERIFY(hijo<QToolButton>(w, "CmdBuscar_2"));
+    QVERIFY(hijo<QToolButton>(w, "CmdBuscar(2)"));
   }
 
   void buscarCliente_data() {

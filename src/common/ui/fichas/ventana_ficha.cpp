@@ -8,6 +8,7 @@
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/caja_fecha.h"
 #include "common/ui/filtro_teclas.h"
+#include "common/ui/nombres_formulario.h"
 #include "common/varios.h"
 
 #include <QAbstractButton>
@@ -135,11 +136,7 @@ void VentanaFicha::mensaje(const QString& t, const QString& titulo) {
 }
 
 void VentanaFicha::preparar() {
-  // Forms name array elements "Name_i" (uic needs identifiers); the program knows them as "Name(i)".
-  static const QRegularExpression elemento(QStringLiteral("^([A-Za-z][A-Za-z0-9]*)_(\\d+)$"));
-  for (QWidget* w : findChildren<QWidget*>())
-    if (const auto m = elemento.match(w->objectName()); m.hasMatch())
-      w->setObjectName(QStringLiteral("%1(%2)").arg(m.captured(1), m.captured(2)));
+  NombresFormulario(this);
   const QStyle::StandardPixmap dibujos[] = {
       QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
       QStyle::SP_MediaSkipForward,  QStyle::SP_FileIcon,          QStyle::SP_TrashIcon,
@@ -364,38 +361,27 @@ void habilitar(QWidget* w, bool si) {
 }
 }  // namespace
 
-void VentanaFicha::HabilitarEdicion() {
-  alCambiarModo(true);
-  for (const BotonBarra& b : botonesBarra()) {
-    const QString n = QLatin1String(b.control);
-    if (n == QLatin1String("cmdAyudaGeneral") || n == QLatin1String("cmdAyudaCampos")) continue;
-    habilitar(control(n), n == QLatin1String("CmdGrabar") || n == kCancelar);
-  }
-  for (const CampoFicha& c : d_.campos) {
-    if (!c.editable) continue;
-    QWidget* w = control(c.control);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) l->setReadOnly(false);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(false);
-    else habilitar(w, true);
-  }
-  for (const QString& n : d_.habilitarEnEdicion) habilitar(control(n), true);
-}
+void VentanaFicha::HabilitarEdicion() { ponerModoEdicion(true); }
 
-void VentanaFicha::DeshabilitarEdicion() {
-  alCambiarModo(false);
+void VentanaFicha::DeshabilitarEdicion() { ponerModoEdicion(false); }
+
+// Editing enables the save and cancel buttons, the editable fields and the controls of
+// habilitarEnEdicion, and disables the other bar buttons; browsing the other way round.
+void VentanaFicha::ponerModoEdicion(bool edicion) {
+  alCambiarModo(edicion);
   for (const BotonBarra& b : botonesBarra()) {
     const QString n = QLatin1String(b.control);
     if (n == QLatin1String("cmdAyudaGeneral") || n == QLatin1String("cmdAyudaCampos")) continue;
-    habilitar(control(n), !(n == QLatin1String("CmdGrabar") || n == kCancelar));
+    habilitar(control(n), (n == QLatin1String("CmdGrabar") || n == kCancelar) == edicion);
   }
   for (const CampoFicha& c : d_.campos) {
     if (!c.editable) continue;
     QWidget* w = control(c.control);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) l->setReadOnly(true);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(true);
-    else habilitar(w, false);
+    if (auto* l = qobject_cast<QLineEdit*>(w)) l->setReadOnly(!edicion);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(!edicion);
+    else habilitar(w, edicion);
   }
-  for (const QString& n : d_.habilitarEnEdicion) habilitar(control(n), false);
+  for (const QString& n : d_.habilitarEnEdicion) habilitar(control(n), edicion);
 }
 
 void VentanaFicha::Altas() {

@@ -92,6 +92,7 @@ class VentanaFicha : public QWidget {
   bool eventFilter(QObject* o, QEvent* ev) override;
 
  private:
+  void ponerModoEdicion(bool edicion);
   bool teclaCampo(QWidget* w, const EslabonFicha& e, class QKeyEvent* k);
   bool validarHora(QLineEdit* caja);
   void ponerSelector(const QString& selector, const QDate& fecha);
