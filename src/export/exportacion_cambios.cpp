@@ -4,6 +4,7 @@
 #include "common/control_errores.h"
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
+#include "export/consumos_anio.h"
 #include "export/fase_datos_registrados_cambios.h"
 
 namespace {
@@ -88,12 +89,7 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
       if (!comprobarFechas(d, op, r)) return r;
       if (!d.preguntaSiNo(QStringLiteral("¿Desea Exportar Históricos y Facturas Información?"))) return r;
       break;
-    case Opcion::ConsumosAntes:
-      if (!d.preguntaSiNo(QStringLiteral("¿Desea actualizar Año Anterior con Año Actual?"))) return r;
-      break;
-    case Opcion::ConsumosActu:
-      if (!d.preguntaSiNo(QStringLiteral("¿Desea Exportar Consumos Año Actual ?"))) return r;
-      break;
+    // The consumption options ask their own questions (the roll-over may ask twice).
     default:
       break;
   }
@@ -122,7 +118,16 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
     ExportarDatosRegistradosCambios(x, clientes);
     ExportarDatosRDCambios(x, clientes);
     r.seleccionados = qint64(clientes.seleccionados.size());
-  } else if (o == Opcion::Historico || o == Opcion::ConsumosAntes || o == Opcion::ConsumosActu) {
+  } else if (o == Opcion::ConsumosAntes || o == Opcion::ConsumosActu) {
+    const ResultadoConsumos c = o == Opcion::ConsumosAntes
+                                    ? TraspasarConsumosAnioAnterior(ctx, errores)
+                                    : ActualizarConsumosAnioActual(ctx, op.filtro, progreso, errores);
+    if (c.cancelado) return r;  // answered No: no closing step
+    const QString fase = nombreNoDisponible(o);
+    (c.completado ? r.fasesRealizadas : r.fasesNoCompletadas) << fase;
+    r.filasEscritas += c.clientes;
+    r.filasFallidas += c.filasFallidas;
+  } else if (o == Opcion::Historico) {
     r.fasesNoDisponibles << nombreNoDisponible(o);
   }
 

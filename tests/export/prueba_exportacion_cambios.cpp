@@ -107,7 +107,7 @@ class PruebaExportacionCambios : public QObject {
                                       << QString() << false;
     QTest::newRow("Consumos año actual, Sí") << O::ConsumosActu << QString() << QString() << true
                                              << QStringList{s("¿Desea Exportar Consumos Año Actual ?")}
-                                             << QStringList{nd.arg(s("Actualizar Consumos Año Actual"))} << QString() << true;
+                                             << QStringList{s("Datos Creados")} << QString() << true;
     QTest::newRow("Curvas reales") << O::Curvas << QString() << QString() << true << QStringList()
                                    << QStringList{nd.arg(s("Curvas de Carga Reales"))} << QString() << true;
     QTest::newRow("Curvas perfiladas") << O::CurvasF << QString() << QString() << true << QStringList()
