@@ -2,9 +2,12 @@
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
+#include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/cadena_intro.h"
+#include "common/ui/lista_busqueda.h"
 #include "common/ui/nombres_formulario.h"
 #include "import/autorizaciones_web.h"
 #include "ui_frm_actu_auto_web.h"
@@ -49,14 +52,41 @@ FrmActuAutoWeb::FrmActuAutoWeb(Contexto& ctx, QWidget* padre)
   });
   connect(ui_->BtnCancelar, &QToolButton::clicked, ui_->PanelImprimir, &QWidget::hide);
   connect(ui_->cmdSalir, &QToolButton::clicked, this, [this] { CerrarFormulario(this); });
+  lista_ = new ListaBusqueda(ui_->TdbgridBuscar, ctx_.dialogos());
+  // A pick writes code and name, then completes the customer as leaving the code box does.
+  connect(lista_, &ListaBusqueda::elegido, this, [this](const QString&, const QVariant& codigo, const QVariant& nombre) {
+    ui_->TxtCodCli->setText(codigo.toString());
+    ui_->TxtNomCli->setText(nombre.toString());
+    buscarCliente();
+  });
   const QList<QToolButton*> buscar{ui_->CmdBuscar_0, ui_->CmdBuscar_1, ui_->CmdBuscar_2};
-  for (int i = 0; i < buscar.size(); ++i)
-    connect(buscar[i], &QToolButton::clicked, this, [this, i] {
-      if (abrirLista) abrirLista(i);
-    });
+  for (int i = 0; i < buscar.size(); ++i) connect(buscar[i], &QToolButton::clicked, this, [this, i] { Buscar(i); });
 }
 
 FrmActuAutoWeb::~FrmActuAutoWeb() = default;
+
+void FrmActuAutoWeb::Buscar(int indice) {
+  // Each button has its own place (2040 twips down; 2400, 2410 and 2420 across), so a click on
+  // another button of the field moves and reloads the list.
+  const QPoint lugar(160 + indice, 136);
+  Conexion& c = ctx_.empresa();
+  QString sql = QStringLiteral("SELECT CodAbonado, NombreAbonado FROM %1 WHERE Empresa = ? AND "
+                               "(Condabo IS NULL OR Condabo = 'Alta')")
+                    .arg(c.citar(nombres::Abonados));
+  QVariantList valores{ctx_.codigoEmpresa()};
+  const QString nombre = ui_->TxtNomCli->text().trimmed();
+  if (indice == 0) {
+    sql += QStringLiteral(" ORDER BY CodAbonado");
+  } else {
+    // The typed name is a value: "%" and "_" stay wildcards of the containing search, a quote is a quote.
+    if (!nombre.isEmpty()) {
+      sql += indice == 1 ? QStringLiteral(" AND NombreAbonado LIKE ?") : QStringLiteral(" AND NombreAbonado >= ?");
+      valores << (indice == 1 ? QStringLiteral("%") + nombre + QStringLiteral("%") : nombre);
+    }
+    sql += QStringLiteral(" ORDER BY NombreAbonado");
+  }
+  lista_->alternar(QStringLiteral("CmdBuscar(%1)").arg(indice), lugar, c, sql, valores);
+}
 
 bool FrmActuAutoWeb::eventFilter(QObject* objeto, QEvent* evento) {
   if (objeto == ui_->TxtCodCli && evento->type() == QEvent::FocusOut) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 class Contexto;
+class ListaBusqueda;
 namespace Ui {
 class FrmActuAutoWeb;
 }
@@ -19,10 +20,12 @@ class FrmActuAutoWeb : public QWidget {
   // The lost focus of the code box: the active customer with that code, or an empty box.
   void buscarCliente();
 
-  // The consent list's print (the report layer's "ActuAutoWeb" by default) and the pop-up look-up
-  // lists of the three CmdBuscar buttons (unset, they do nothing).
+  // The consent list's print (the report layer's "ActuAutoWeb" by default).
   std::function<void(bool autorizados)> imprimirLista;
-  std::function<void(int boton)> abrirLista;
+
+  // The look-up list of button CmdBuscar(indice): active customers by code, by name containing the
+  // typed name, or from it on; the same button closes its own list.
+  void Buscar(int indice);
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -34,4 +37,5 @@ class FrmActuAutoWeb : public QWidget {
 
   Contexto& ctx_;
   std::unique_ptr<Ui::FrmActuAutoWeb> ui_;
+  ListaBusqueda* lista_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTableView>
 #include <QToolButton>
 
 namespace n = nombres;
@@ -304,6 +305,30 @@ class PruebaAutorizacionesWeb : public QObject {
     QVERIFY(!texto.contains(QStringLiteral("JOSÉ ÁLVAREZ")));
     QVERIFY(!texto.contains(QStringLiteral("OTRA EMPRESA")));
     QCOMPARE(e.empresa().valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
+  }
+
+  // The look-up list: active customers of the session company, the typed name bound (a quote is a
+  // quote), the same button closes its list, a pick fills the customer as leaving the code box does.
+  void listaBusqueda() {
+    Entorno e;
+    FrmActuAutoWeb w(e.ctx);
+    w.show();
+    auto* rejilla = hijo<QTableView>(w, "TdbgridBuscar");
+    hijo<QToolButton>(w, "CmdBuscar(0)")->click();
+    QVERIFY(!rejilla->isHidden());
+    QCOMPARE(rejilla->model()->rowCount(), 3);  // 10, 11 and 13: not the withdrawn one nor the other company's
+    hijo<QToolButton>(w, "CmdBuscar(0)")->click();
+    QVERIFY(rejilla->isHidden());
+    hijo<QLineEdit>(w, "TxtNomCli")->setText(QStringLiteral(" o'ne "));
+    hijo<QToolButton>(w, "CmdBuscar(1)")->click();
+    QCOMPARE(rejilla->model()->rowCount(), 1);
+    QCOMPARE(rejilla->model()->index(0, 1).data().toString(), QStringLiteral("ANA O'NEILL"));
+    rejilla->setFocus();
+    QTest::keyClick(rejilla, Qt::Key_Return);
+    QVERIFY(rejilla->isHidden());
+    QCOMPARE(hijo<QLineEdit>(w, "TxtCodCli")->text(), QStringLiteral("11"));
+    QCOMPARE(hijo<QLineEdit>(w, "TxtPobCli")->text(), QStringLiteral("Écija"));
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
   }
 };
 
