@@ -159,12 +159,14 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
     ctx_.FalloCarga = anterior;
     return false;  // not built yet
   }
-  if (ctx_.FalloCarga) {
+  const bool fallo = ctx_.FalloCarga;
+  if (fallo && !ventana->property(kAbiertaTrasFalloCarga).toBool()) {
     // The window told its own failure while loading and unloads itself.
     delete ventana;
     return false;
   }
-  ctx_.FalloCarga = anterior;
+  if (!fallo) ctx_.FalloCarga = anterior;
+  QMdiSubWindow* activa = area_->activeSubWindow();
   // A form placed control by control keeps its designed size as its least; when the area is
   // smaller (a small screen) the window scrolls instead of losing its lower and right parts.
   if (!ventana->layout()) ventana->setMinimumSize(ventana->size());
@@ -180,7 +182,9 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
   abiertas_.insert(nombre, sub);
   connect(sub, &QObject::destroyed, this, [this, nombre] { abiertas_.remove(nombre); });
   sub->showMaximized();
-  area_->setActiveSubWindow(sub);
+  // A window whose loading failed stays open and empty, but is not brought to the front.
+  area_->setActiveSubWindow(fallo ? activa : sub);
+  if (fallo && activa) activa->raise();
   return true;
 }
 

@@ -27,6 +27,7 @@ namespace {
 struct Aperturas {
   QStringList construidas;
   QString fallaAlCargar;
+  bool quedaAbierta = false;  // the failing window stays open, empty
 };
 Aperturas* aperturas = nullptr;
 
@@ -39,6 +40,7 @@ QWidget* ventanaDePrueba(Contexto& ctx, const QString& nombre) {
   }
   auto* w = new QWidget;
   w->setObjectName(nombre);
+  if (nombre == aperturas->fallaAlCargar && aperturas->quedaAbierta) w->setProperty(kAbiertaTrasFalloCarga, true);
   return w;
 }
 }  // namespace
@@ -87,7 +89,7 @@ class PruebaLogin : public QObject {
     m->ctx.ConexionEmpresa->abrir();
     registrarTodasLasVentanas(m->registro);
     for (const char* n : {"FrmWIDatosRegistradosTitular", "FrmWiDatosLecturas", "FrmDatosRegistradosAMWeb",
-                          "FrmDatosRegistradosTitularWeb", "FrmExportarWeb"}) {
+                          "FrmDatosRegistradosTitularWeb", "FrmExportarWeb", "FrmSolFactuWeb"}) {
       const QString nombre = QLatin1String(n);
       m->registro.registrar(nombre, [nombre](Contexto& c) { return ventanaDePrueba(c, nombre); });
     }
@@ -441,6 +443,17 @@ class PruebaLogin : public QObject {
     QCOMPARE(m->d.mensajes(), QStringList{QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo")});
     QVERIFY(m->ctx.FalloCarga);
     QVERIFY(!p.ventanaAbierta(QStringLiteral("FrmDatosRegistradosTitularWeb")));
+    QCOMPARE(p.area()->activeSubWindow(), activa);
+
+    // One that stays open empty after the failure is there, but not brought to the front.
+    aperturas_.fallaAlCargar = QStringLiteral("FrmSolFactuWeb");
+    aperturas_.quedaAbierta = true;
+    m->d.limpiar();
+    consultar->findChild<QRadioButton*>(QStringLiteral("OptFacturas"))->setChecked(true);
+    consultar->Aceptar();
+    QCOMPARE(m->d.mensajes(), QStringList{QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo")});
+    QVERIFY(m->ctx.FalloCarga);
+    QVERIFY(p.ventanaAbierta(QStringLiteral("FrmSolFactuWeb")));
     QCOMPARE(p.area()->activeSubWindow(), activa);
   }
 

@@ -4,6 +4,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/tablas/tablas_empresa.h"
 #include "common/tablas/tablas_web_buzones.h"
+#include "common/ui/abridor_ventanas.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/ui/registro_ventanas.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include "common/ui/abridor_ventanas.h"
+
 #include <QtTest>
 
 using namespace fixturas;
@@ -341,6 +344,8 @@ class PruebaVentanasFicha : public QObject {
     QCOMPARE(b.dialogos.mensajes(), QStringList{QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo")});
     QCOMPARE(b.dialogos.registro.first().titulo, QStringLiteral("BRASQUEL SYSTEM, S.L."));
     QVERIFY(b.ctx.FalloCarga);
+    // It stays open with its boxes empty; the opener only skips bringing it to the front.
+    QVERIFY(w->property(kAbiertaTrasFalloCarga).toBool());
     QCOMPARE(caja(w.get(), "TxtCodCli")->text(), QString());
   }
 };

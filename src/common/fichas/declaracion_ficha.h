@@ -91,6 +91,9 @@ struct DeclaracionFicha {
   QString preguntaBorrar = QStringLiteral("¿Desea eliminar el registro seleccionado?");
   QStringList habilitarEnEdicion;  // buttons and pickers enabled only in edit mode (besides save, cancel)
   bool soloLectura = false;  // a viewer: no edit mode, every box locked
+  // A web time-out while loading: the window stays open with its boxes empty (the opener does not
+  // bring it to the front), or it closes itself.
+  bool cerrarSiFallaCarga = false;
   InformeFicha informe;
 
   const CampoFicha* campo(const QString& control) const {

@@ -3,6 +3,10 @@
 
 class QWidget;
 
+// Property of a window whose loading failed (FalloCarga) but which stays open, empty; without it
+// such a window is unloaded. Either way the opener does not bring it to the front.
+inline constexpr char kAbiertaTrasFalloCarga[] = "abiertaTrasFalloCarga";
+
 // Opens task windows as child windows of the main window, one instance per kind.
 class AbridorVentanas {
  public:
@@ -11,7 +15,7 @@ class AbridorVentanas {
     ConFalloCarga,  // clear FalloCarga first; do not bring to the front when the window failed to load
   };
   virtual ~AbridorVentanas() = default;
-  // False when no window of that name is built or it closed itself while loading.
+  // False when no window of that name is built or it unloaded itself while loading.
   virtual bool AbrirFormulario(const QString& nombre, Variante variante = Variante::Normal) = 0;
   virtual QWidget* ventanaAbierta(const QString& nombre) const = 0;
 };

@@ -269,6 +269,7 @@ void VentanaFicha::cargar() {
     if (d_.base == BaseFicha::Web && e.categoria() == CategoriaError::TiempoAgotado) {
       mensaje(kFalloWeb, kTituloFalloWeb);
       ctx_.FalloCarga = true;
+      setProperty(kAbiertaTrasFalloCarga, !d_.cerrarSiFallaCarga);
       return;
     }
     ControlErrores(ctx_.dialogos()).informar(e);
