@@ -4,6 +4,7 @@
 #include "common/db/dialecto.h"
 #include "common/db/nombres_tablas.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -191,4 +192,15 @@ void MostrarTitularCliente(Conexion& c, const QString& tabla, std::optional<int>
   }
   titular->setText(v.isNull() ? QString() : v.toString());
   titular->setCursorPosition(0);
+}
+
+void ColocarTituloSolicitud(QWidget* ventana, QLabel* titulo, QWidget* linea, const DeclaracionFicha& d,
+                            VarianteSolicitud v, bool web) {
+  constexpr int twipsPorPixel = 15;
+  ventana->setObjectName(d.ventana);
+  ventana->setWindowTitle(d.titulo);
+  titulo->setText(d.titulo);
+  const TituloVariante t = tituloSolicitud(v, web);
+  titulo->resize(t.anchoTitulo / twipsPorPixel, titulo->height());
+  linea->resize((t.finLinea - 120) / twipsPorPixel, linea->height());
 }

@@ -5,7 +5,9 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
+class QWidget;
 
 enum class VarianteSolicitud { Consumo, Facturas, Economico };
 
@@ -20,6 +22,9 @@ struct TituloVariante {
   int finLinea;
 };
 TituloVariante tituloSolicitud(VarianteSolicitud v, bool web);
+// Names the window after its declaration and sizes its title and the line under it for the variant.
+void ColocarTituloSolicitud(QWidget* ventana, QLabel* titulo, QWidget* linea, const DeclaracionFicha& d,
+                            VarianteSolicitud v, bool web);
 
 class Conexion;
 // Shows in `titular` the holder (TitularNombre) of the customer number typed in `codigo`, looked

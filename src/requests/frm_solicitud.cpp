@@ -18,12 +18,7 @@ const QPoint kLugarLista[] = {{px(2160), px(2400)}, {px(2160) + 1, px(2400)}, {p
 FrmSolicitud::FrmSolicitud(Contexto& ctx, VarianteSolicitud variante, QWidget* padre)
     : VentanaFicha(ctx, declaracionSolicitud(variante), padre), ui_(std::make_unique<Ui::FormularioSolicitud>()) {
   ui_->setupUi(this);
-  setObjectName(d_.ventana);
-  setWindowTitle(d_.titulo);
-  ui_->lblTitulo->setText(d_.titulo);
-  const TituloVariante t = tituloSolicitud(variante, false);
-  ui_->lblTitulo->resize(px(t.anchoTitulo), ui_->lblTitulo->height());
-  ui_->Line1->resize(px(t.finLinea - 120), ui_->Line1->height());
+  ColocarTituloSolicitud(this, ui_->lblTitulo, ui_->Line1, d_, variante, false);
 
   lista_ = new ListaBusqueda(ui_->TdbgridBuscar, ctx.dialogos());
   connect(lista_, &ListaBusqueda::elegido, this, [this](const QString&, const QVariant& codigo, const QVariant& nombre) {

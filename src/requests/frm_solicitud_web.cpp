@@ -6,19 +6,10 @@
 #include "common/db/nombres_tablas.h"
 #include "ui_frm_solicitud_web.h"
 
-namespace {
-constexpr int px(int twips) { return twips / 15; }
-}  // namespace
-
 FrmSolicitudWeb::FrmSolicitudWeb(Contexto& ctx, VarianteSolicitud variante, QWidget* padre)
     : VentanaFicha(ctx, declaracionSolicitudWeb(variante), padre), ui_(std::make_unique<Ui::FormularioSolicitudWeb>()) {
   ui_->setupUi(this);
-  setObjectName(d_.ventana);
-  setWindowTitle(d_.titulo);
-  ui_->lblTitulo->setText(d_.titulo);
-  const TituloVariante t = tituloSolicitud(variante, true);
-  ui_->lblTitulo->resize(px(t.anchoTitulo), ui_->lblTitulo->height());
-  ui_->Line1->resize(px(t.finLinea - 120), ui_->Line1->height());
+  ColocarTituloSolicitud(this, ui_->lblTitulo, ui_->Line1, d_, variante, true);
   // Only the "Hora" label of the consumption viewer keeps the button face colour.
   if (variante == VarianteSolicitud::Consumo) ui_->Label1_14->setStyleSheet(QStringLiteral("background-color: palette(button);"));
   connect(ui_->TxtCodCli, &QLineEdit::textChanged, this, [this] { BuscarSuministro(); });
