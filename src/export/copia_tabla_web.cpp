@@ -171,7 +171,7 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
 
 CopiaTablaWeb::~CopiaTablaWeb() = default;
 
-void CopiaTablaWeb::reemplazarPorClave(const QStringList& columnasClave) {
+void CopiaTablaWeb::reemplazarPorClave(const QStringList& columnasClave, const QString& condicionFija) {
   columnasClave_ = int(columnasClave.size());
   // Many keys to a statement, which the server reads as key ranges: a statement per key costs a
   // wide table's setup each time. A short group repeats its last key.
@@ -186,9 +186,10 @@ void CopiaTablaWeb::reemplazarPorClave(const QStringList& columnasClave) {
   QStringList todas;
   for (int i = 0; i < clavesPorSentencia_; ++i) todas << una;
   const QString t = web_.citar(tabla_);
-  const QString varias = QStringLiteral("DELETE FROM %1 WHERE (%2) IN (%3)").arg(t, nombres.join(QLatin1Char(',')),
-                                                                               todas.join(QLatin1Char(',')));
-  const QString sola = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, iguales.join(QStringLiteral(" AND ")));
+  const QString fija = condicionFija.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condicionFija);
+  const QString varias = QStringLiteral("DELETE FROM %1 WHERE (%2) IN (%3)%4")
+                             .arg(t, nombres.join(QLatin1Char(',')), todas.join(QLatin1Char(',')), fija);
+  const QString sola = QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(t, iguales.join(QStringLiteral(" AND ")), fija);
   if (masiva_) {
     masiva_->reemplazarPorClave(varias, clavesPorSentencia_, sola, columnasClave_);
   } else {

@@ -100,7 +100,8 @@ class CopiaTablaWeb {
   void alEnviar(std::function<void()> antes) { antes_ = std::move(antes); }
 
   // The web table's key columns (whole numbers) for replace by key; before the first row.
-  void reemplazarPorClave(const QStringList& columnasClave);
+  // `condicionFija`: a further condition (no markers) every replaced row also meets, such as a flag.
+  void reemplazarPorClave(const QStringList& columnasClave, const QString& condicionFija = {});
   // Begins the group of rows that replaces the web rows of this key (one value per key column); a
   // group may hold no row, and then the key's rows are only deleted.
   void clave(const std::vector<qint64>& valores);

@@ -5,19 +5,20 @@
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
 #include "export/consumos_anio.h"
+#include "export/facturas_varios.h"
+#include "export/fase_certificados.h"
 #include "export/fase_datos_registrados_cambios.h"
+#include "export/fase_curvas.h"
+#include "export/fase_facturas.h"
 
 namespace {
 using Opcion = OpcionCambios;
 
-// Options whose phases this version does not have yet.
+// The consumption phases' names.
 QString nombreNoDisponible(Opcion o) {
   switch (o) {
-    case Opcion::Historico: return QStringLiteral("Histórico de Pólizas");
     case Opcion::ConsumosAntes: return QStringLiteral("Traspasar Consumos Año Actual a Anterior");
     case Opcion::ConsumosActu: return QStringLiteral("Actualizar Consumos Año Actual");
-    case Opcion::Curvas: return QStringLiteral("Curvas de Carga Reales");
-    case Opcion::CurvasF: return QStringLiteral("Curvas de Carga Perfiladas");
     default: return {};
   }
 }
@@ -57,6 +58,30 @@ bool comprobarFechas(Dialogos& d, const OpcionesExportacionCambios& op, Resultad
   }
   return true;
 }
+// The curve boxes: each must hold something but blanks, then a date.
+bool comprobarFechasCurvas(Dialogos& d, const OpcionesExportacionCambios& op, ResultadoExportacionCambios& r) {
+  const QString ini = QStringLiteral("TxtFechaIniC"), fin = QStringLiteral("TxtFechaFinC");
+  if (op.textoFechaIniC.trimmed().isEmpty()) {
+    d.mensaje(QStringLiteral("Debe introducir una Fecha Inicial"));
+    r.foco = ini;
+    return false;
+  }
+  if (op.textoFechaFinC.trimmed().isEmpty()) {
+    d.mensaje(QStringLiteral("Debe introducir una Fecha Final"));
+    r.foco = fin;
+    return false;
+  }
+  for (const auto& [caja, texto, fecha] :
+       {std::tuple{ini, op.textoFechaIniC, &r.fechaIni}, std::tuple{fin, op.textoFechaFinC, &r.fechaFin}}) {
+    *fecha = LeerFecha(texto.trimmed(), op.hoy);
+    if (!fecha->isValid()) {
+      d.mensaje(mensajeCaja(caja));
+      r.foco = caja;
+      return false;
+    }
+  }
+  return true;
+}
 }  // namespace
 
 QList<CajaFecha> cajasFechaCambios() {
@@ -80,6 +105,11 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
     return r;
   }
   progreso.linea(QString());
+  const bool curvas = o == Opcion::Curvas || o == Opcion::CurvasF;
+  if (curvas && !comprobarFechasCurvas(d, op, r)) {
+    progreso.terminar();
+    return r;
+  }
 
   switch (o) {
     case Opcion::Generales:
@@ -88,6 +118,14 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
     case Opcion::Historico:
       if (!comprobarFechas(d, op, r)) return r;
       if (!d.preguntaSiNo(QStringLiteral("¿Desea Exportar Históricos y Facturas Información?"))) return r;
+      break;
+    case Opcion::Curvas:
+    case Opcion::CurvasF:
+      if (!d.preguntaSiNo(o == Opcion::Curvas ? QStringLiteral("¿Desea Exportar Curvas de Carga Reales?")
+                                              : QStringLiteral("¿Desea Exportar Curvas de Carga Perfiladas?"))) {
+        progreso.terminar();
+        return r;
+      }
       break;
     // The consumption options ask their own questions (the roll-over may ask twice).
     default:
@@ -117,6 +155,7 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
     });
     ExportarDatosRegistradosCambios(x, clientes);
     ExportarDatosRDCambios(x, clientes);
+    ExportarContratosPDFCambios(x, clientes);
     r.seleccionados = qint64(clientes.seleccionados.size());
   } else if (o == Opcion::ConsumosAntes || o == Opcion::ConsumosActu) {
     const ResultadoConsumos c = o == Opcion::ConsumosAntes
@@ -128,7 +167,22 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
     r.filasEscritas += c.clientes;
     r.filasFallidas += c.filasFallidas;
   } else if (o == Opcion::Historico) {
-    r.fasesNoDisponibles << nombreNoDisponible(o);
+    // The range's contract versions, invoices with their print copy, certificates and miscellaneous
+    // invoices, both days included.
+    x.porRango = true;
+    x.desde = r.fechaIni;
+    x.hasta = r.fechaFin.addDays(1);
+    ExportarHistoricoPolizasCambios(x);
+    ExportarFacturasInformacion(x);
+    ExportarCertificadoConsumoGeneral(x);
+    ExportarFacturasVariosGeneral(x);
+  } else if (curvas) {
+    // The curves of a range, from 01:00 of the first day to the midnight after the last.
+    x.porRango = true;
+    x.desde = r.fechaIni;
+    x.hasta = r.fechaFin.addDays(1);
+    if (o == Opcion::Curvas) ExportarCurvasRealesGeneral(x);
+    else ExportarCurvasPerfiladasGeneral(x);
   }
 
   // Closing step.
@@ -138,10 +192,7 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
   }
   errores.mostrarResumen();
   r.ejecutada = true;
-  if (o == Opcion::Curvas || o == Opcion::CurvasF) {
-    r.fasesNoDisponibles << nombreNoDisponible(o);
-    r.mensajeFinal = TextoNoDisponible(nombreNoDisponible(o));
-  } else if (!r.fasesNoDisponibles.isEmpty()) {
+  if (!r.fasesNoDisponibles.isEmpty()) {
     r.mensajeFinal = TextoNoDisponible(r.fasesNoDisponibles.join(QStringLiteral(", ")));
   } else {
     r.mensajeFinal = MensajeFinalExportacion(r, errores);

@@ -21,6 +21,8 @@ struct OpcionesExportacionCambios {
   bool soloContrato = false;   // ChkContrato
   QString textoFechaIni;       // TxtFechaIni as typed
   QString textoFechaFin;       // TxtFechaFin as typed
+  QString textoFechaIniC;      // TxtFechaIniC as typed (curves)
+  QString textoFechaFinC;      // TxtFechaFinC as typed (curves)
   FiltroFacturas filtro = FiltroFacturas::Todas;
   QDate hoy;                   // invalid: today
   QDateTime ahora;             // invalid: now

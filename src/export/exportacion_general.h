@@ -46,6 +46,11 @@ struct EjecucionExportacion {
   int anio;
   QDate hoy;
   QDateTime ahora;
+  // The export of changes' date range ("Histórico de Pólizas"): the invoice phases work on the days
+  // [desde, hasta) instead of the year, and replace each invoice's web rows by key instead of
+  // clearing the period first (the miscellaneous invoices still clear theirs).
+  bool porRango = false;
+  QDate desde, hasta;
 };
 
 // The closing message of a run: "Datos Creados" when nothing failed, else a summary of what failed.

@@ -66,7 +66,7 @@ struct Selecciones {
   QVariantList valores;
 };
 
-Selecciones selecciones(const Conexion& e, int empresa, int anio) {
+Selecciones selecciones(const Conexion& e, int empresa, const filtro_facturas::RangoAnio& periodo) {
   auto q = [&](const char* s) { return e.citar(QString::fromUtf8(s)); };
   auto c = [&](const char* t, const char* col) { return q(t) + QLatin1Char('.') + q(col); };
   auto on = [&](const char* t1, const char* c1, const char* t2, const char* c2) { return c(t1, c1) + QStringLiteral(" = ") + c(t2, c2); };
@@ -114,7 +114,7 @@ Selecciones selecciones(const Conexion& e, int empresa, int anio) {
   s.cuentaCabecera = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(uniones, donde);
   s.lineas = QStringLiteral("SELECT %1.* FROM %2 WHERE %3").arg(q("Facturas_Linea"), lineas, donde) + orden;
   s.cuentaLineas = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(lineas, donde);
-  s.valores = {empresa, QDate(anio, 1, 1), QDate(anio + 1, 1, 1)};
+  s.valores = {empresa, periodo.desde, periodo.hasta};
   return s;
 }
 
@@ -190,14 +190,16 @@ void ExportarFacturasVariosGeneral(EjecucionExportacion& x) {
     Conexion& e = x.ctx.empresa();
     ControlErrores& errores = x.errores;
     const int empresa = x.ctx.codigoEmpresa();
-    const filtro_facturas::RangoAnio anio = filtro_facturas::rangoAnio(x.anio);  // a year that is not one stops here
-    const Selecciones s = selecciones(e, empresa, x.anio);
+    // A year (or range) that is not one stops here.
+    const filtro_facturas::RangoAnio anio = filtro_facturas::periodoFacturas(x);
+    const Selecciones s = selecciones(e, empresa, anio);
+    const QString prefijo = x.porRango ? QString() : QStringLiteral("Actualizando ");
     const qint64 totalCabeceras = e.valor(s.cuentaCabecera, s.valores).toLongLong();
     const qint64 totalLineas = e.valor(s.cuentaLineas, s.valores).toLongLong();
     FuenteEmpresa cabeceras(e, s.cabecera, s.valores, columnasCabecera);
     FuenteEmpresa lineas(e, s.lineas, s.valores, columnasLineaFuente);
 
-    x.progreso.fase(QStringLiteral("Actualizando Facturas Información (Varios) "), totalCabeceras);
+    x.progreso.fase(prefijo + QStringLiteral("Facturas Información (Varios) "), totalCabeceras);
     Conexion& web = fase.web();
     fase.empezar();
     // Lines are found through the year's headers, so the headers go last; every company's rows go.
@@ -227,7 +229,7 @@ void ExportarFacturasVariosGeneral(EjecucionExportacion& x) {
           });
     }
 
-    x.progreso.fase(QStringLiteral("Actualizando Facturas Información (Líneas Varios) "), totalLineas);
+    x.progreso.fase(prefijo + QStringLiteral("Facturas Información (Líneas Varios) "), totalLineas);
     QStringList columnasDetalle = columnasLinea;
     columnasDetalle << QStringLiteral("Importe");
     CopiaTablaWeb lineasVarios(web, nombres::FacturasVariosLineas, columnasLinea, errores);

@@ -92,8 +92,8 @@ void ExportarCertificadoConsumoGeneral(EjecucionExportacion& x) {
   ejecutarFase(x, QStringLiteral("Histórico Consumos e Importes"), [&](FaseWeb& fase) {
     namespace ff = filtro_facturas;
     Conexion& e = x.ctx.empresa();
-    const ff::RangoAnio anio = ff::rangoAnio(x.anio);
-    const ff::Seleccion sel = ff::facturasDelAnio(e, x.ctx.codigoEmpresa(), x.anio, x.opciones.filtro);
+    const ff::RangoAnio periodo = ff::periodoFacturas(x);
+    const ff::Seleccion sel = ff::facturasDelPeriodo(e, x.ctx.codigoEmpresa(), periodo, x.opciones.filtro);
 
     QStringList recibo;
     for (const char* c : columnasRecibo) recibo << QString::fromUtf8(c);
@@ -110,12 +110,23 @@ void ExportarCertificadoConsumoGeneral(EjecucionExportacion& x) {
     const qint64 total = e.valor(sel.sqlCuenta(), sel.valores).toLongLong();
     FuenteEmpresa facturas(e, sel.sql(columnas), sel.valores, recibo + columnasPeaje());
 
-    x.progreso.fase(QStringLiteral("Actualizando Consumos e Importes"), total);
+    x.progreso.fase(x.porRango ? QStringLiteral("Histórico Consumos e Importes")
+                               : QStringLiteral("Actualizando Consumos e Importes"),
+                    total);
     Conexion& web = fase.web();
-    const QString fechaFactura = web.citar(QStringLiteral("FechaFactura"));
-    fase.vaciar(nombres::CertificadoConsumo, QStringLiteral("%1 >= ? AND %1 < ?").arg(fechaFactura),
-                {anio.desde, anio.hasta});
+    // A range replaces each published invoice's certificate rows (certificates of invoices no longer
+    // marked "A" stay as they are); a year is cleared and written again.
+    if (x.porRango) {
+      fase.empezar();
+    } else {
+      const QString fechaFactura = web.citar(QStringLiteral("FechaFactura"));
+      fase.vaciar(nombres::CertificadoConsumo, QStringLiteral("%1 >= ? AND %1 < ?").arg(fechaFactura),
+                  {periodo.desde, periodo.hasta});
+    }
     CopiaTablaWeb copia(web, nombres::CertificadoConsumo, columnasWeb(), x.errores);
+    if (x.porRango)
+      copia.reemplazarPorClave({QStringLiteral("NumeroCliente"), QStringLiteral("Anio"), QStringLiteral("Bimestre"),
+                                QStringLiteral("NumFactura")});
     copiarFilas(
         fase, copia, [&] { return facturas.siguiente(); },
         [&] { return lineaFactura(facturas[NumFactura], facturas[Fecha]); },
@@ -123,6 +134,9 @@ void ExportarCertificadoConsumoGeneral(EjecucionExportacion& x) {
           // Only invoices whose access-tariff detail is marked exactly "A" carry certificate data.
           const QVariant am = facturas[AM];
           if (am.isNull() || am.toString() != QLatin1String("A")) return false;
+          if (x.porRango)
+            copia.clave({facturas[CodAbonado].toLongLong(), facturas[AnioLectura].toLongLong(),
+                         facturas[BimLectura].toLongLong(), facturas[NumFactura].toLongLong()});
           mapear(facturas, fila);
           return true;
         });

@@ -16,7 +16,7 @@ namespace {
 const char* const columnasLectura[] = {"Empresa",      "Cliente",      "FechaMed",     "ACTIVAEINC",   "ACTIVASINC",
                                        "REACTIVA1INC", "REACTIVA2INC", "REACTIVA3INC", "REACTIVA4INC", "Telemedida"};
 // Positions read by name; the rest are copied in order.
-enum Lectura { lEmpresa, lCliente, lFechaMed, NumLectura = 10 };
+enum Lectura { lEmpresa, lCliente, lFechaMed, lTelemedida = 9, NumLectura = 10 };
 const char* const columnasTCurvasWeb[] = {"EMPRESA",      "CLIENTE",      "FECHAMED",     "ACTIVAEINC",   "ACTIVASINC",
                                           "REACTIVA1INC", "REACTIVA2INC", "REACTIVA3INC", "REACTIVA4INC", "TELEMEDIDA"};
 
@@ -95,11 +95,117 @@ class PublicadasMes {
   QSet<QPair<qint64, QString>> filas_;
 };
 
-QString seleccionPerfilado(Conexion& e, const QString& tabla, std::initializer_list<const char*> orden) {
+QString lineaLectura(const QVariant& cliente, const QVariant& fecha) {
+  return QStringLiteral("Cliente: %1   Fecha: %2").arg(cliente.toString(), aFecha(fecha).toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+// A range's readings: each replaces the web readings of its company, customer, hour and
+// telemetering code. An identity's web rows go once per run, so several readings of one hour all stay.
+void reemplazarLecturas(EjecucionExportacion& x, FaseWeb& fase, FuenteEmpresa& lecturas) {
+  fase.empezar();
+  Conexion& web = fase.web();
+  const auto w = [&](const char* n) { return web.citar(QString::fromUtf8(n)); };
+  ReemplazoFilaWeb reemplazo(web, nombres::TCurvas, lista(columnasTCurvasWeb, NumLectura),
+                             QStringLiteral("%1 = ? AND %2 = ? AND %3 >= ? AND %3 < ? AND (%4 = ? OR (%4 IS NULL AND ? IS NULL))")
+                                 .arg(w("EMPRESA"), w("CLIENTE"), w("FECHAMED"), w("TELEMEDIDA")),
+                             x.errores);
+  FilaWeb fila = reemplazo.nuevaFila();
+  QSet<QString> vistas;  // identities of the current customer already replaced
+  QVariant cliente;
+  qint64 n = 0;
+  while (lecturas.siguiente()) {
+    const QVariant fecha = forma::fechaHora(lecturas[lFechaMed]);
+    x.progreso.avance(n, lineaLectura(QStringLiteral("'%1'").arg(lecturas[lCliente].toString()), fecha));
+    if (lecturas[lCliente] != cliente) {
+      cliente = lecturas[lCliente];
+      vistas.clear();
+    }
+    fila.vaciar();
+    for (int i = 0; i < NumLectura; ++i) fila.poner(i, i == lFechaMed ? fecha : lecturas[i]);
+    const QDateTime t = fecha.toDateTime();
+    const QDateTime hora(t.date(), QTime(t.time().hour(), 0));
+    const QVariant telemedida = lecturas[lTelemedida];
+    const QString identidad = hora.toString(Qt::ISODate) + QLatin1Char('|') + telemedida.toString() +
+                              (telemedida.isNull() ? QStringLiteral("|0") : QStringLiteral("|1"));
+    if (vistas.contains(identidad)) {
+      reemplazo.anadir(fila);
+    } else if (reemplazo.reemplazar({lecturas[lEmpresa], cliente, hora, hora.addSecs(3600), telemedida, telemedida}, fila)) {
+      vistas.insert(identidad);
+    }
+    x.progreso.avance(++n);
+  }
+  fase.contar(reemplazo.escritas(), reemplazo.fallidas());
+}
+
+// The company's profiled rows of one table; with a range, those whose day lies in it (the day as
+// the number yyyymmdd, so no engine has to read a date from text).
+struct SeleccionPerfilado {
+  QString sql, sqlCuenta;
+  QVariantList valores;
+};
+SeleccionPerfilado seleccionPerfilado(Conexion& e, const EjecucionExportacion& x, const QString& tabla,
+                                      std::initializer_list<const char*> orden) {
   QStringList o;
   for (const char* c : orden) o << e.citar(QString::fromUtf8(c));
-  return QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
-      .arg(e.citar(tabla), e.citar(QStringLiteral("Empresa")), o.join(QStringLiteral(", ")));
+  const auto c = [&](const char* n) { return e.citar(QString::fromUtf8(n)); };
+  SeleccionPerfilado s;
+  QString donde = c("Empresa") + QStringLiteral(" = ?");
+  s.valores = {x.ctx.codigoEmpresa()};
+  if (x.porRango) {
+    donde += QStringLiteral(" AND %1 * 10000 + %2 * 100 + %3 BETWEEN ? AND ?").arg(c("Año"), c("Mes"), c("Dia"));
+    const auto numero = [](const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); };
+    s.valores << numero(x.desde) << numero(x.hasta.addDays(-1));
+  }
+  s.sql = QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3").arg(e.citar(tabla), donde, o.join(QStringLiteral(", ")));
+  s.sqlCuenta = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(e.citar(tabla), donde);
+  return s;
+}
+
+// A range's retail rows: each replaces the web rows of its customer, day and invoice; an identity's
+// rows go once per run, so several source rows of one identity all stay.
+void reemplazarPerfiladas(EjecucionExportacion& x, FaseWeb& fase, Consulta& ml, const QStringList& columnas) {
+  Conexion& e = x.ctx.empresa();
+  fase.empezar();
+  Conexion& web = fase.web();
+  const char* const clave[] = {"Empresa", "Cliente", "Año", "Mes", "Dia", "Factura"};
+  QStringList condicion;
+  std::vector<int> posiciones;
+  for (const char* n : clave) {
+    const QString nombre = QString::fromUtf8(n);
+    const int i = posicion(columnas, nombre);
+    if (i < 0)
+      throw ErrorBD(CategoriaError::Otra, QStringLiteral("La tabla «%1» no tiene la columna «%2».")
+                                              .arg(nombres::PerfiladoFacturasML, nombre));
+    posiciones.push_back(i);
+    condicion << web.citar(nombre) + QStringLiteral(" = ?");
+  }
+  ReemplazoFilaWeb reemplazo(web, nombres::CurvasPerfiladas, columnas, condicion.join(QStringLiteral(" AND ")), x.errores);
+  FilaWeb fila = reemplazo.nuevaFila();
+  QSet<QString> vistas;  // identities of the current customer already replaced
+  QVariant cliente;
+  qint64 n = 0;
+  while (ml.siguiente()) {
+    x.progreso.avance(n, lineaPerfilada(ml.valor(posiciones[1]), ml.valor(posiciones[5])));
+    if (ml.valor(posiciones[1]) != cliente) {
+      cliente = ml.valor(posiciones[1]);
+      vistas.clear();
+    }
+    fila.vaciar();
+    for (int i = 0; i < columnas.size(); ++i) fila.poner(i, ml.valor(i));
+    QVariantList k;
+    QStringList identidad;
+    for (int i : posiciones) {
+      k << ml.valor(i);
+      identidad << ml.valor(i).toString();
+    }
+    identidad.last() = claveFactura(ml.valor(posiciones[5]));
+    const QString id = identidad.join(QLatin1Char('|'));
+    if (vistas.contains(id)) reemplazo.anadir(fila);
+    else if (reemplazo.reemplazar(k, fila)) vistas.insert(id);
+    x.progreso.avance(++n);
+  }
+  comprobarLectura(e, ml);
+  fase.contar(reemplazo.escritas(), reemplazo.fallidas());
 }
 }  // namespace
 
@@ -108,9 +214,14 @@ void ExportarCurvasRealesGeneral(EjecucionExportacion& x) {
     Conexion& tm = conexionCurvas(x.ctx);
     const auto c = [&](const char* n) { return tm.citar(QString::fromUtf8(n)); };
     const QString tabla = tm.citar(nombres::TCurvas);
-    // Only hourly readings.
-    const QString donde = QStringLiteral("%1 = ? AND %2 = 60").arg(c("Empresa"), c("periodomedida"));
-    const QVariantList valores{x.ctx.codigoEmpresa()};
+    // Only hourly readings; a range of days runs from 01:00 of its first day to the midnight that
+    // closes its last, both included.
+    QString donde = QStringLiteral("%1 = ? AND %2 = 60").arg(c("Empresa"), c("periodomedida"));
+    QVariantList valores{x.ctx.codigoEmpresa()};
+    if (x.porRango) {
+      donde += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(c("FechaMed"));
+      valores << QDateTime(x.desde, QTime(1, 0)) << QDateTime(x.hasta, QTime(0, 0));
+    }
     const qint64 total =
         tm.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabla, donde), valores).toLongLong();
     QStringList seleccion;
@@ -122,6 +233,10 @@ void ExportarCurvasRealesGeneral(EjecucionExportacion& x) {
                            valores, columnas);
 
     x.progreso.fase(QStringLiteral("Curvas de Carga Reales"), total);
+    if (x.porRango) {
+      reemplazarLecturas(x, fase, lecturas);
+      return;
+    }
     fase.vaciar(nombres::TCurvas);
     CopiaTablaWeb copia(fase.web(), nombres::TCurvas, lista(columnasTCurvasWeb, NumLectura), x.errores);
     QVariant fecha;
@@ -147,18 +262,25 @@ void ExportarCurvasPerfiladasGeneral(EjecucionExportacion& x) {
   ejecutarFase(x, QStringLiteral("Curvas de Carga Perfiladas"), [&](FaseWeb& fase) {
     Conexion& e = x.ctx.empresa();
     const int empresa = x.ctx.codigoEmpresa();
-    const qint64 totalML = contarDeEmpresa(e, nombres::PerfiladoFacturasML, empresa);
-    const qint64 totalPeaje = contarDeEmpresa(e, nombres::PerfiladoFacturasPeaje, empresa);
+    const SeleccionPerfilado sml = seleccionPerfilado(e, x, nombres::PerfiladoFacturasML, {"Cliente", "Factura"});
+    const SeleccionPerfilado speaje =
+        seleccionPerfilado(e, x, nombres::PerfiladoFacturasPeaje, {"Cliente", "Año", "Mes", "Dia", "Factura"});
+    const qint64 totalML = e.valor(sml.sqlCuenta, sml.valores).toLongLong();
+    const qint64 totalPeaje = e.valor(speaje.sqlCuenta, speaje.valores).toLongLong();
     Conexion& web = fase.web();
 
-    // Retail pass: every row appended.
+    // Retail pass: every row appended (a range: each replaces the rows of its customer, day and invoice).
     {
-      Consulta ml = e.consulta(seleccionPerfilado(e, nombres::PerfiladoFacturasML, {"Cliente", "Factura"}), {empresa});
-      x.progreso.fase(QStringLiteral("Curvas de Carga ML Perfiladas"), totalML);
-      fase.vaciar(nombres::CurvasPerfiladas);
+      Consulta ml = e.consulta(sml.sql, sml.valores);
+      x.progreso.fase(x.porRango ? QStringLiteral("Curvas de Carga Perfiladas") : QStringLiteral("Curvas de Carga ML Perfiladas"),
+                      totalML);
       const QStringList columnas = columnasDe(ml);
       const int cCliente = posicion(columnas, QStringLiteral("Cliente"));
       const int cFactura = posicion(columnas, QStringLiteral("Factura"));
+      if (x.porRango) {
+        reemplazarPerfiladas(x, fase, ml, columnas);
+      } else {
+      fase.vaciar(nombres::CurvasPerfiladas);
       CopiaTablaWeb copia(web, nombres::CurvasPerfiladas, columnas, x.errores);
       copiarFilas(
           fase, copia,
@@ -172,13 +294,15 @@ void ExportarCurvasPerfiladasGeneral(EjecucionExportacion& x) {
             for (int i = 0; i < columnas.size(); ++i) fila.poner(i, ml.valor(i));
             return true;
           });
+      }
     }
 
     // Access-tariff pass: a customer-month is filled in only when the web office has no curve on
     // the day of its first row; then each row is added unless its day and invoice are published.
-    Consulta peaje = e.consulta(
-        seleccionPerfilado(e, nombres::PerfiladoFacturasPeaje, {"Cliente", "Año", "Mes", "Dia", "Factura"}), {empresa});
-    x.progreso.fase(QStringLiteral("Curvas de Carga Peajes Perfiladas"), totalPeaje);
+    Consulta peaje = e.consulta(speaje.sql, speaje.valores);
+    x.progreso.fase(
+        x.porRango ? QStringLiteral("Curvas de Carga Perfiladas") : QStringLiteral("Curvas de Carga Peajes Perfiladas"),
+        totalPeaje);
     const QStringList columnas = columnasDe(peaje);
     auto indice = [&](const QString& nombre) {
       const int i = posicion(columnas, nombre);

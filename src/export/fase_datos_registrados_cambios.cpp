@@ -19,10 +19,12 @@
 #include <algorithm>
 
 std::vector<qint64> ClientesCambios::publicados() const {
-  std::vector<qint64> a = registrados, b = tecnicos, r;
+  std::vector<qint64> a = registrados, b = tecnicos, c = contratos, ab, r;
   std::sort(a.begin(), a.end());
   std::sort(b.begin(), b.end());
-  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r));
+  std::sort(c.begin(), c.end());
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(ab));
+  std::set_intersection(ab.begin(), ab.end(), c.begin(), c.end(), std::back_inserter(r));
   return r;
 }
 
@@ -275,6 +277,95 @@ void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) 
     fase.contar(rd.escritas(), rd.fallidas());
     fase.confirmar();
     clientes.tecnicos = rd.reemplazadas();
+  });
+}
+
+void ExportarContratosPDFCambios(EjecucionExportacion& x, ClientesCambios& clientes) {
+  ejecutarFase(x, u("Contratos Información"), [&](FaseWeb& fase) {
+    Conexion& e = x.ctx.empresa();
+    CodigosContratos codigos;
+    codigos.cargar(e, x.errores, x.ctx.codigoEmpresa());
+    QStringList columnas = contrato::nombres();
+    columnas.removeAll(u("FechaTraspaso"));
+    QStringList faltan;
+    const Seleccion s = seleccion(e, x, columnas, false, &faltan);
+    avisarFaltan(x.errores, nombres::Abonados, faltan);
+    FuenteEmpresa fuente(e, s.sql, s.valores, contrato::nombres());
+    std::vector<qint64> seleccionados = clientes.seleccionados;
+    std::sort(seleccionados.begin(), seleccionados.end());
+
+    x.progreso.fase(u("Contratos Información"), qint64(seleccionados.size()));
+    fase.empezar();
+    // Every current row of the customer goes, so a changed start date leaves no stale one behind.
+    ReemplazoFilasWeb contratos(fase.web(), nombres::ContratosPDF, u("NumeroCliente"), contratos_pdf::nombres(),
+                                x.errores, QStringLiteral("%1 = 'N'").arg(fase.web().citar(u("Historico"))));
+    FilaWeb fila = contratos.nuevaFila();
+    qint64 n = 0;
+    auto siguienteElegido = seleccionados.cbegin();
+    while (fuente.siguiente()) {
+      const qint64 codigo = fuente[contrato::CodAbonado].toLongLong();
+      while (siguienteElegido != seleccionados.cend() && *siguienteElegido < codigo) ++siguienteElegido;
+      if (siguienteElegido == seleccionados.cend() || *siguienteElegido != codigo) continue;
+      x.progreso.avance(n, lineaCliente(fuente[contrato::CodAbonado]));
+      mapearContratoPDF(fuente, codigos, false, fila);
+      // The start date is the row's key, kept as a day.
+      const QDate alta = aFecha(fila.valor(contratos_pdf::FechaAlta));
+      if (alta.isValid()) fila.poner(contratos_pdf::FechaAlta, QDateTime(alta, QTime(0, 0)));
+      contratos.reemplazar(codigo, fila);
+      x.progreso.avance(++n);
+    }
+    contratos.terminar();
+    fase.contar(contratos.escritas(), contratos.fallidas());
+    fase.confirmar();
+    clientes.contratos = contratos.reemplazadas();
+  });
+}
+
+void ExportarHistoricoPolizasCambios(EjecucionExportacion& x) {
+  ejecutarFase(x, u("Histórico de Polizas"), [&](FaseWeb& fase) {
+    Conexion& e = x.ctx.empresa();
+    CodigosContratos codigos;
+    codigos.cargar(e, x.errores, x.ctx.codigoEmpresa());
+    const QString h = e.citar(u("h")), a = e.citar(u("a"));
+    const QString desde = QStringLiteral("%1 %2 INNER JOIN %3 %4 ON %2.%5 = %4.%5 AND %2.%6 = %4.%6")
+                              .arg(e.citar(nombres::AbonadosHistorico), h, e.citar(nombres::Abonados), a,
+                                   e.citar(u("Empresa")), e.citar(u("CodAbonado")));
+    const QString traspaso = h + QLatin1Char('.') + e.citar(u("FechaTraspaso"));
+    const QString donde = QStringLiteral("%1.%2 = ? AND %3 AND %4 >= ? AND %4 < ?")
+                              .arg(h, e.citar(u("Empresa")), clientes_activos::condicionEstricta(e, u("a")), traspaso);
+    const QVariantList valores{x.ctx.codigoEmpresa(), x.desde, x.hasta};
+    QStringList faltan;
+    const QString lista = listaSeleccion(e, u("h"), contrato::nombres(), columnasTabla(e, nombres::AbonadosHistorico), &faltan);
+    avisarFaltan(x.errores, nombres::AbonadosHistorico, faltan);
+    const qint64 total = e.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(desde, donde), valores).toLongLong();
+    FuenteEmpresa pasadas(e,
+                          QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4.%5")
+                              .arg(lista, desde, donde, h, e.citar(u("CodAbonado"))),
+                          valores, contrato::nombres());
+
+    x.progreso.fase(u("Histórico de Polizas"), total);
+    fase.empezar();
+    Conexion& web = fase.web();
+    const QString fechaAlta = web.citar(u("FechaAlta"));
+    // A version's key is its customer and the day it was superseded, whatever the time of day.
+    ReemplazoFilaWeb historico(web, nombres::ContratosPDF, contratos_pdf::nombres(),
+                               QStringLiteral("%1 = ? AND %2 >= ? AND %2 < ? AND %3 = 'S'")
+                                   .arg(web.citar(u("NumeroCliente")), fechaAlta, web.citar(u("Historico"))),
+                               x.errores);
+    FilaWeb fila = historico.nuevaFila();
+    qint64 n = 0;
+    while (pasadas.siguiente()) {
+      x.progreso.avance(n, lineaCliente(pasadas[contrato::CodAbonado]));
+      const QDate dia = aFecha(pasadas[contrato::FechaTraspaso]);
+      mapearContratoPDF(pasadas, codigos, true, fila);
+      if (dia.isValid())
+        historico.reemplazar({pasadas[contrato::CodAbonado], QDateTime(dia, QTime(0, 0)),
+                              QDateTime(dia.addDays(1), QTime(0, 0))},
+                             fila);
+      x.progreso.avance(++n);
+    }
+    fase.contar(historico.escritas(), historico.fallidas());
+    fase.confirmar();
   });
 }
 

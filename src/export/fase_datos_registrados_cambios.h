@@ -15,7 +15,8 @@ struct ClientesCambios {
   std::vector<qint64> seleccionados;
   std::vector<qint64> registrados;  // DatosRegistrados written
   std::vector<qint64> tecnicos;     // DatosRD written
-  // Written in both tables: these are the ones whose flag goes back to 'N'.
+  std::vector<qint64> contratos;    // ContratosPDF written
+  // Written in all three tables: these are the ones whose flag goes back to 'N'.
   std::vector<qint64> publicados() const;
 };
 
@@ -30,6 +31,14 @@ void ExportarDatosRegistradosCambios(EjecucionExportacion& x, ClientesCambios& c
 
 // "Datos RD": the same customers' DatosRD rows are replaced by their technical supply data.
 void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes);
+
+// "Contratos Información": the same customers' current contract summary replaces every current
+// ('N') ContratosPDF row of theirs, keyed by the start date as a day (01/01/1900 when it has none).
+void ExportarContratosPDFCambios(EjecucionExportacion& x, ClientesCambios& clientes);
+
+// "Histórico de Polizas": each past contract version superseded in the run's date range
+// (x.desde to x.hasta, live customers only) replaces the past ('S') rows of its customer and day.
+void ExportarHistoricoPolizasCambios(EjecucionExportacion& x);
 
 // Sets ActualizarWeb to 'N' for the given customers still flagged; returns how many.
 qint64 DesmarcarActualizarWeb(Contexto& ctx, ControlErrores& errores, const std::vector<qint64>& clientes);

@@ -88,7 +88,9 @@ void redondeado(FilaWeb& fila, int c, const QVariant& v) {
   fila.poner(c, RedondearImporte(d, 2));
 }
 
-void mapearResumen(const FuenteEmpresa& f, double cargos, FilaWeb& fila) {
+// `deRango`: the export of changes writes the tariff name as it is (Null included) and the billed
+// power rounded to 2 decimals; the general export writes both only when not Null, as they are.
+void mapearResumen(const FuenteEmpresa& f, double cargos, bool deRango, FilaWeb& fila) {
   using namespace resumen;
   namespace s = fuente;
   fila.vaciar();
@@ -104,8 +106,13 @@ void mapearResumen(const FuenteEmpresa& f, double cargos, FilaWeb& fila) {
   redondeado(fila, ImporteFactura, f[s::Importe]);
   forma::siNoNulo(fila, Periodo, f[s::TipoPeriodo]);
   forma::siNoNulo(fila, TipoFactura, f[s::TipoCliente]);
-  forma::siNoNulo(fila, Tarifa, f[s::NombreTarifa]);
-  forma::siNoNulo(fila, Potencia, f[s::PotenciaFacturar]);
+  if (deRango) {
+    forma::comoEsta(fila, Tarifa, f[s::NombreTarifa]);
+    redondeado(fila, Potencia, f[s::PotenciaFacturar]);
+  } else {
+    forma::siNoNulo(fila, Tarifa, f[s::NombreTarifa]);
+    forma::siNoNulo(fila, Potencia, f[s::PotenciaFacturar]);
+  }
   for (int p = 0; p < 6; ++p) {
     forma::valorOFijo(fila, ConsumoActiva + p, f[s::TotConsumo + p], 0);
     forma::valorOFijo(fila, ConsumoReactiva + p, f[s::TotConsumoReac + p], 0);
@@ -239,11 +246,13 @@ QString lineaFactura(const QVariant& numero, const QVariant& fecha) {
 
 void ExportarFacturasInformacion(EjecucionExportacion& x) {
   // A year that is not one stops both parts, before anything is read or written.
+  filtro_facturas::RangoAnio periodo;
   try {
-    filtro_facturas::rangoAnio(x.anio);
+    periodo = filtro_facturas::periodoFacturas(x);
   } catch (const ErrorBD& e) {
     x.errores.informar(e);
-    x.resultado.fasesNoCompletadas << QStringLiteral("Facturas Información") << QStringLiteral("Facturas Varios");
+    x.resultado.fasesNoCompletadas << QStringLiteral("Facturas Información");
+    if (!x.porRango) x.resultado.fasesNoCompletadas << QStringLiteral("Facturas Varios");
     return;
   }
   ejecutarFase(x, QStringLiteral("Facturas Información"), [&](FaseWeb& fase) {
@@ -252,7 +261,7 @@ void ExportarFacturasInformacion(EjecucionExportacion& x) {
     const int empresa = x.ctx.codigoEmpresa();
     // The company side is opened first: an invoice source that cannot be read leaves the web as it was.
     const QString r = e.citar(tRecibo), p = e.citar(tPeaje);
-    const CondicionFacturas cond = condicionFacturas(e, tRecibo, empresa, x.anio, x.opciones.filtro);
+    const CondicionFacturas cond = condicionFacturas(e, tRecibo, empresa, periodo, x.opciones.filtro);
     QStringList faltan;
     const QString seleccion = listaSeleccion(e, tRecibo, fuente::recibo, columnasTabla(e, tRecibo), &faltan) +
                               QStringLiteral(", ") +
@@ -284,11 +293,22 @@ void ExportarFacturasInformacion(EjecucionExportacion& x) {
                      cond.valores);
     });
 
-    x.progreso.fase(QStringLiteral("Actualizando Facturas Información (Tarvino)"), total);
+    x.progreso.fase(x.porRango ? QStringLiteral("Facturas información (Tarvino)")
+                               : QStringLiteral("Actualizando Facturas Información (Tarvino)"),
+                    total);
     Conexion& web = fase.web();
-    fase.vaciar(QStringLiteral("FacturasPDF"), QStringLiteral("%1 >= ? AND %1 < ?").arg(web.citar(QStringLiteral("FechaFactura"))),
-                {QDate(x.anio, 1, 1), QDate(x.anio + 1, 1, 1)});
+    // A year is cleared and written again; a range of days replaces each invoice's summary by key
+    // and leaves the rest of the table alone.
+    if (x.porRango)
+      fase.empezar();
+    else
+      fase.vaciar(QStringLiteral("FacturasPDF"),
+                  QStringLiteral("%1 >= ? AND %1 < ?").arg(web.citar(QStringLiteral("FechaFactura"))),
+                  {periodo.desde, periodo.hasta});
     CopiaTablaWeb resumenes(web, QStringLiteral("FacturasPDF"), resumen::columnas(), errores);
+    if (x.porRango)
+      resumenes.reemplazarPorClave({QStringLiteral("NumeroCliente"), QStringLiteral("NumeroPeriodo"),
+                                    QStringLiteral("AnioPeriodo"), QStringLiteral("NumeroFactura")});
     CopiaFacturaWeb copia(web, errores, seleccion_impresion::columnas(), lineas ? lineas->publicadas() : QStringList());
     const FilaWeb modeloLinea = copia.nuevaLinea();
     std::vector<FilaWeb> filasLineas;
@@ -308,7 +328,8 @@ void ExportarFacturasInformacion(EjecucionExportacion& x) {
             lineas.reset();  // the rest keep their web lines
             cargos = 0;
           }
-          mapearResumen(facturas, cargos, fila);
+          if (x.porRango) resumenes.clave({k.cliente, k.mes, k.anio, k.numero});
+          mapearResumen(facturas, cargos, x.porRango, fila);
           if (impresiones) {
             const QVariant* impresion = nullptr;
             if (!errores.paso([&] { impresion = impresiones->de(k); })) impresiones.reset();
@@ -320,5 +341,6 @@ void ExportarFacturasInformacion(EjecucionExportacion& x) {
     copia.terminar();
     fase.contar(copia.escritas(), copia.fallidas());
   });
-  ExportarFacturasVariosGeneral(x);
+  // The export of changes publishes its miscellaneous invoices after the certificates.
+  if (!x.porRango) ExportarFacturasVariosGeneral(x);
 }

@@ -4,6 +4,7 @@
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
 #include "common/db/insercion_multiple.h"
+#include "common/db/punto_guardado.h"
 #include "common/ui/progreso.h"
 #include "export/copia_tabla_web.h"
 #include "export/exportacion_general.h"
@@ -175,3 +176,39 @@ bool InsercionWebFila::escribir(const QVariantList& valores) {
   if (enTransaccion) web_.ejecutar(QStringLiteral("RELEASE SAVEPOINT fila_web"));
   return escrita;
 }
+
+ReemplazoFilaWeb::ReemplazoFilaWeb(Conexion& web, const QString& tabla, const QStringList& columnas,
+                                   const QString& condicion, ControlErrores& errores)
+    : web_(web), columnas_(int(columnas.size())) {
+  const QHash<QString, QVariant> defectos = valoresPorDefecto(web, tabla);
+  for (const QString& c : columnas) defectos_.push_back(defectos.value(c.toLower()));
+  borrar_ = std::make_unique<Sentencia>(web, QStringLiteral("DELETE FROM %1 WHERE %2").arg(web.citar(tabla), condicion));
+  insercion_ = std::make_unique<InsercionWebFila>(web, tabla, columnas, errores);
+}
+
+ReemplazoFilaWeb::~ReemplazoFilaWeb() = default;
+
+FilaWeb ReemplazoFilaWeb::nuevaFila() const { return FilaWeb(columnas_); }
+
+QVariantList ReemplazoFilaWeb::valores(const FilaWeb& fila) const {
+  QVariantList v;
+  v.reserve(columnas_);
+  for (int i = 0; i < columnas_; ++i) v << (fila.puesto(i) ? fila.valor(i) : defectos_[size_t(i)]);
+  return v;
+}
+
+bool ReemplazoFilaWeb::anadir(const FilaWeb& fila) { return insercion_->escribir(valores(fila)); }
+
+bool ReemplazoFilaWeb::reemplazar(const QVariantList& clave, const FilaWeb& fila) {
+  PuntoGuardado unidad(web_, QStringLiteral("reemplazo_fila"));
+  borrar_->ejecutar(clave);
+  if (!insercion_->escribir(valores(fila))) {
+    unidad.deshacer();
+    return false;
+  }
+  unidad.liberar();
+  return true;
+}
+
+qint64 ReemplazoFilaWeb::escritas() const { return insercion_->escritas(); }
+qint64 ReemplazoFilaWeb::fallidas() const { return insercion_->fallidas(); }

@@ -97,3 +97,35 @@ class InsercionWebFila {
   qint64 escritas_ = 0;
   qint64 fallidas_ = 0;
 };
+
+// One web row replacing, a statement at a time, every row that a key condition finds: the delete and
+// the insert are one unit under a savepoint, so a row that cannot be written keeps the rows it was to
+// replace. For keys that are not whole numbers (a day) or rows that come a few at a time. Values and
+// failures as in InsercionWebFila; a column the row leaves not set takes the web column's default.
+class ReemplazoFilaWeb {
+ public:
+  // `condicion`: the WHERE text of the key, with a marker per key value.
+  ReemplazoFilaWeb(Conexion& web, const QString& tabla, const QStringList& columnas, const QString& condicion,
+                   ControlErrores& errores);
+  ~ReemplazoFilaWeb();
+  ReemplazoFilaWeb(const ReemplazoFilaWeb&) = delete;
+  ReemplazoFilaWeb& operator=(const ReemplazoFilaWeb&) = delete;
+
+  FilaWeb nuevaFila() const;
+  // false when the row could not be written (its key keeps its rows).
+  bool reemplazar(const QVariantList& clave, const FilaWeb& fila);
+  // Adds the row beside what its key holds (a further row of a key already replaced in this run).
+  bool anadir(const FilaWeb& fila);
+  qint64 escritas() const;
+  qint64 fallidas() const;
+
+ private:
+  QVariantList valores(const FilaWeb& fila) const;
+
+  Conexion& web_;
+  int columnas_ = 0;
+  std::vector<QVariant> defectos_;
+  std::unique_ptr<Sentencia> borrar_;
+  std::unique_ptr<InsercionWebFila> insercion_;
+};
+

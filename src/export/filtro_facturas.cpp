@@ -29,12 +29,23 @@ QString Seleccion::sql(const QString& columnas) const {
 
 QString Seleccion::sqlCuenta() const { return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(desde, donde); }
 
+RangoAnio periodoFacturas(const EjecucionExportacion& x) {
+  if (!x.porRango) return rangoAnio(x.anio);
+  if (!x.desde.isValid() || !x.hasta.isValid())
+    throw ErrorBD(CategoriaError::Otra, QStringLiteral("El periodo de fechas no es válido."));
+  return {x.desde, x.hasta};
+}
+
 Seleccion facturasDelAnio(const Conexion& e, int codigoEmpresa, int anio, FiltroFacturas filtro) {
+  return facturasDelPeriodo(e, codigoEmpresa, rangoAnio(anio), filtro);
+}
+
+Seleccion facturasDelPeriodo(const Conexion& e, int codigoEmpresa, const RangoAnio& periodo, FiltroFacturas filtro) {
   const QString r = e.citar(aliasRecibo), p = e.citar(aliasPeaje);
   auto de = [&](const QString& alias, const char* columna) {
     return alias + QLatin1Char('.') + e.citar(QString::fromUtf8(columna));
   };
-  const CondicionFacturas c = condicionFacturas(e, aliasRecibo, codigoEmpresa, anio, filtro);
+  const CondicionFacturas c = condicionFacturas(e, aliasRecibo, codigoEmpresa, periodo, filtro);
   Seleccion s;
   s.desde = QStringLiteral("%1 %2 LEFT JOIN %3 %4 ON %5")
                 .arg(e.citar(nombres::ReciboGrafico), r, e.citar(nombres::FacturaPeaje), p,
@@ -49,7 +60,11 @@ Seleccion facturasDelAnio(const Conexion& e, int codigoEmpresa, int anio, Filtro
 
 CondicionFacturas condicionFacturas(const Conexion& e, const QString& alias, int codigoEmpresa, int anio,
                                     FiltroFacturas filtro) {
-  const filtro_facturas::RangoAnio rango = filtro_facturas::rangoAnio(anio);
+  return condicionFacturas(e, alias, codigoEmpresa, filtro_facturas::rangoAnio(anio), filtro);
+}
+
+CondicionFacturas condicionFacturas(const Conexion& e, const QString& alias, int codigoEmpresa,
+                                    const filtro_facturas::RangoAnio& rango, FiltroFacturas filtro) {
   const QString r = e.citar(alias) + QLatin1Char('.');
   auto c = [&](const char* columna) { return r + e.citar(QString::fromUtf8(columna)); };
   CondicionFacturas x;

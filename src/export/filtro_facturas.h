@@ -33,12 +33,15 @@ QString igualClave(const Conexion& e, const QString& a, NombresClave na, const Q
 inline const QString aliasRecibo = QStringLiteral("r");
 inline const QString aliasPeaje = QStringLiteral("p");
 
-// A year as the bound range [desde, hasta); throws ErrorBD when the year is not a valid one.
+// A year (or any run of days) as the bound range [desde, hasta); throws ErrorBD when the year is not
+// a valid one.
 struct RangoAnio {
   QDate desde;
   QDate hasta;
 };
 RangoAnio rangoAnio(int anio);
+// The run's invoice period: its date range, else its year.
+RangoAnio periodoFacturas(const EjecucionExportacion& x);
 
 // The invoices left-joined to their access-tariff detail (FacturaPeaje), in ascending invoice number.
 struct Seleccion {
@@ -52,5 +55,10 @@ struct Seleccion {
 };
 
 Seleccion facturasDelAnio(const Conexion& empresa, int codigoEmpresa, int anio, FiltroFacturas filtro);
+Seleccion facturasDelPeriodo(const Conexion& empresa, int codigoEmpresa, const RangoAnio& periodo, FiltroFacturas filtro);
 
 }  // namespace filtro_facturas
+
+// The same over the days [periodo.desde, periodo.hasta).
+CondicionFacturas condicionFacturas(const Conexion& empresa, const QString& alias, int codigoEmpresa,
+                                    const filtro_facturas::RangoAnio& periodo, FiltroFacturas filtro);

@@ -63,6 +63,8 @@ void FrmExportarWebCambios::aceptar() {
   op.soloContrato = ui_->ChkContrato->isChecked();
   op.textoFechaIni = ui_->TxtFechaIni->text();
   op.textoFechaFin = ui_->TxtFechaFin->text();
+  op.textoFechaIniC = ui_->TxtFechaIniC->text();
+  op.textoFechaFinC = ui_->TxtFechaFinC->text();
   op.filtro = FiltroFacturas(std::max(0, filtro_->checkedId()));
   const ResultadoExportacionCambios r = ExportacionCambios(ctx_, op, *ui_->Panelcreando);
   if (!r.foco.isEmpty())

@@ -4,9 +4,10 @@
 #include <unordered_set>
 
 ReemplazoFilasWeb::ReemplazoFilasWeb(Conexion& web, const QString& tabla, const QString& columnaClave,
-                                     const QStringList& columnas, ControlErrores& errores)
+                                     const QStringList& columnas, ControlErrores& errores,
+                                     const QString& condicionFija)
     : copia_(web, tabla, columnas, errores) {
-  copia_.reemplazarPorClave({columnaClave});
+  copia_.reemplazarPorClave({columnaClave}, condicionFija);
 }
 
 void ReemplazoFilasWeb::reemplazar(qint64 clave, const FilaWeb& fila) {

@@ -15,7 +15,7 @@ class ControlErrores;
 class ReemplazoFilasWeb {
  public:
   ReemplazoFilasWeb(Conexion& web, const QString& tabla, const QString& columnaClave, const QStringList& columnas,
-                    ControlErrores& errores);
+                    ControlErrores& errores, const QString& condicionFija = {});
 
   FilaWeb nuevaFila() const { return copia_.nuevaFila(); }
   // Queues the key's new row (keys given once each).

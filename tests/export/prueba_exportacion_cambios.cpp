@@ -79,7 +79,6 @@ class PruebaExportacionCambios : public QObject {
     QTest::addColumn<bool>("cierre");  // the closing step ran (the panel hides, the row line was cleared)
     using O = OpcionCambios;
     const QString fechas[] = {s("01/01/2024"), s("31/01/2024")};
-    const QString nd = s("La opción «%1» todavía no está disponible en esta versión; no se ha exportado nada.");
     const QStringList preguntaDatos{s("¿Desea Exportar Datos de Abonados?")};
     const QStringList preguntaHistorico{s("¿Desea Exportar Históricos y Facturas Información?")};
     QTest::newRow("Contratos PDF") << O::ContratosPDF << QString() << QString() << true << QStringList()
@@ -101,17 +100,28 @@ class PruebaExportacionCambios : public QObject {
     QTest::newRow("Histórico, No") << O::Historico << fechas[0] << fechas[1] << false << preguntaHistorico
                                    << QStringList() << QString() << false;
     QTest::newRow("Histórico, Sí") << O::Historico << s("1/1/2024") << fechas[1] << true << preguntaHistorico
-                                   << QStringList{nd.arg(s("Histórico de Pólizas"))} << QString() << true;
+                                   << QStringList{s("Datos Creados")} << QString() << true;
     QTest::newRow("Año anterior, No") << O::ConsumosAntes << QString() << QString() << false
                                       << QStringList{s("¿Desea actualizar Año Anterior con Año Actual?")} << QStringList()
                                       << QString() << false;
     QTest::newRow("Consumos año actual, Sí") << O::ConsumosActu << QString() << QString() << true
                                              << QStringList{s("¿Desea Exportar Consumos Año Actual ?")}
                                              << QStringList{s("Datos Creados")} << QString() << true;
-    QTest::newRow("Curvas reales") << O::Curvas << QString() << QString() << true << QStringList()
-                                   << QStringList{nd.arg(s("Curvas de Carga Reales"))} << QString() << true;
-    QTest::newRow("Curvas perfiladas") << O::CurvasF << QString() << QString() << true << QStringList()
-                                       << QStringList{nd.arg(s("Curvas de Carga Perfiladas"))} << QString() << true;
+    // The curve boxes are checked first; the panel hides whatever the curves end with.
+    QTest::newRow("Curvas reales sin fechas") << O::Curvas << s("  ") << QString() << true << QStringList()
+                                              << QStringList{s("Debe introducir una Fecha Inicial")} << s("TxtFechaIniC")
+                                              << true;
+    QTest::newRow("Curvas perfiladas sin fecha final")
+        << O::CurvasF << fechas[0] << QString() << true << QStringList()
+        << QStringList{s("Debe introducir una Fecha Final")} << s("TxtFechaFinC") << true;
+    QTest::newRow("Curvas perfiladas, 31/02") << O::CurvasF << fechas[0] << s("31/02/2024") << true << QStringList()
+                                              << QStringList{s("La Fecha no es correcta")} << s("TxtFechaFinC") << true;
+    QTest::newRow("Curvas reales, No") << O::Curvas << fechas[0] << fechas[1] << false
+                                       << QStringList{s("¿Desea Exportar Curvas de Carga Reales?")} << QStringList()
+                                       << QString() << true;
+    QTest::newRow("Curvas perfiladas, Sí") << O::CurvasF << fechas[0] << fechas[1] << true
+                                           << QStringList{s("¿Desea Exportar Curvas de Carga Perfiladas?")}
+                                           << QStringList{s("Datos Creados")} << QString() << true;
     QTest::newRow("Ninguna") << O::Ninguna << QString() << QString() << true << QStringList()
                              << QStringList{s("Datos Creados")} << QString() << true;
   }
@@ -131,6 +141,8 @@ class PruebaExportacionCambios : public QObject {
     op.opcion = opcion;
     op.textoFechaIni = ini;
     op.textoFechaFin = fin;
+    op.textoFechaIniC = ini;
+    op.textoFechaFinC = fin;
     op.hoy = hoy;
     ProgresoGrabado progreso;
     progreso.ultimaLinea = s("Cliente: 99");
@@ -297,7 +309,7 @@ class PruebaExportacionCambios : public QObject {
     ent.web().ejecutar(s("INSERT INTO DatosRD (CodigoCliente, SuministroNombre) VALUES (1, 'antiguo')"));
     ent.empresa().ejecutar(ent.empresa().dialecto().borrarTabla(s("Abonados")));
     const ResultadoExportacionCambios r = cambios(ent);
-    QCOMPARE(r.fasesNoCompletadas, (QStringList{s("Datos Registrados"), s("Datos RD")}));
+    QCOMPARE(r.fasesNoCompletadas, (QStringList{s("Datos Registrados"), s("Datos RD"), s("Contratos Información")}));
     QCOMPARE(fila(ent.web(), s("DatosRegistrados"), 1).value(s("TitularNombre")).toString(), s("antiguo"));
     QCOMPARE(fila(ent.web(), s("DatosRD"), 1).value(s("SuministroNombre")).toString(), s("antiguo"));
     const QStringList m = ent.dialogos.mensajes();
