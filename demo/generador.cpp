@@ -5,6 +5,7 @@
 #include "demo/generador_facturas.h"
 #include "demo/tablas.h"
 
+#include <algorithm>
 #include <QDate>
 #include <QRandomGenerator>
 #include <memory>
@@ -221,6 +222,11 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
     if (r.bounded(5) == 0)
       historico.ejecutar({emp, i, alta.addDays(-qint64(r.bounded(3000)) - 1), titular, dni, tipo == 3 ? 3 : 1, periodos,
                           QStringLiteral("P%1").arg(i, 8, 10, QLatin1Char('0')), tipo, potencia - 1.15, cuenta, nulo});
+    // One in 25 changed this year, so a history run over this year publishes something.
+    if (i % 25 == 0)
+      historico.ejecutar({emp, i, QDate(hoy.year(), 1, 1).addDays(i % std::max(1, hoy.dayOfYear())), titular, dni,
+                          tipo == 3 ? 3 : 1, periodos, QStringLiteral("P%1").arg(i, 8, 10, QLatin1Char('0')), tipo,
+                          potencia, cuenta, nulo});
     if (login) login->ejecutar({emp, i, QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')), digitos(r, 8)});
   }
   t.confirmar();
