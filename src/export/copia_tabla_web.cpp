@@ -2,6 +2,7 @@
 
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
+#include "common/db/punto_guardado.h"
 #include "common/db/sentencia_masiva_mysql.h"
 #include "common/db/insercion_multiple.h"
 #include "export/fuente_empresa.h"
@@ -267,10 +268,6 @@ void CopiaTablaWeb::recoger() {
   clavesFallidas_.insert(clavesFallidas_.end(), b.clavesFallidas.begin(), b.clavesFallidas.end());
 }
 
-void CopiaTablaWeb::savepoint(const char* orden) {
-  if (web_.enTransaccion()) web_.ejecutar(QLatin1String(orden));
-}
-
 void CopiaTablaWeb::borrarClaves(Sentencia& s, int porSentencia, size_t desde, size_t hasta) {
   const size_t n = size_t(columnasClave_);
   QVariantList v;
@@ -295,7 +292,7 @@ void CopiaTablaWeb::escribirLote() {
   const int filas = filasPendientes_;
   if (filas == 0 && iniciosGrupo_.empty()) return;
   if (antes_) antes_();
-  savepoint("SAVEPOINT lote_web");
+  PuntoGuardado lote(web_, QStringLiteral("lote_web"));
   try {
     if (borrarVarias_) borrarClaves(*borrarVarias_, clavesPorSentencia_, 0, iniciosGrupo_.size());
     if (filas == 1) {
@@ -306,13 +303,12 @@ void CopiaTablaWeb::escribirLote() {
       // The tail gets a statement of its own size.
       Sentencia(web_, sqlInsercionMultiple(web_.dialecto(), tabla_, nombres_, filas)).ejecutar(pendientes_);
     }
-    savepoint("RELEASE SAVEPOINT lote_web");
+    lote.liberar();
     escritas_ += filas;
   } catch (const ErrorBD& e) {
     // Only a row's own values make a batch go again row by row; any other failure ends the step.
     if (!esErrorDeFila(e.categoria())) throw;
-    savepoint("ROLLBACK TO SAVEPOINT lote_web");
-    savepoint("RELEASE SAVEPOINT lote_web");
+    lote.deshacer();
     porUnidades(filas);
   }
   vaciarPendientes();
@@ -330,7 +326,7 @@ void CopiaTablaWeb::porUnidades(int filas) {
   for (size_t g = 0; g < iniciosGrupo_.size(); ++g)
     unidades.push_back({iniciosGrupo_[g], g + 1 < iniciosGrupo_.size() ? iniciosGrupo_[g + 1] : filas, int(g)});
   for (const Unidad& u : unidades) {
-    savepoint("SAVEPOINT fila_web");
+    PuntoGuardado unidad(web_, QStringLiteral("fila_web"));
     bool escrita = true;
     try {
       if (u.grupo >= 0 && borrarUna_) borrarClaves(*borrarUna_, 1, size_t(u.grupo), size_t(u.grupo) + 1);
@@ -341,12 +337,11 @@ void CopiaTablaWeb::porUnidades(int filas) {
     }
     for (int r = u.desde; r < u.hasta && escrita; ++r) escrita = fila_->escribir(pendientes_.mid(r * n, n));
     if (escrita) {
-      savepoint("RELEASE SAVEPOINT fila_web");
+      unidad.liberar();
       escritas_ += u.hasta - u.desde;
     } else {
       // The unit's delete goes too: what it was to replace stays published.
-      savepoint("ROLLBACK TO SAVEPOINT fila_web");
-      savepoint("RELEASE SAVEPOINT fila_web");
+      unidad.deshacer();
       fallidas_ += u.hasta - u.desde;
       if (u.grupo >= 0) {
         const auto clave = clavesPendientes_.begin() + ptrdiff_t(u.grupo) * columnasClave_;

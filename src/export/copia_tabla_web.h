@@ -119,7 +119,6 @@ class CopiaTablaWeb {
   void escribirLote();
   void porUnidades(int filas);
   void borrarClaves(Sentencia& s, int porSentencia, size_t desde, size_t hasta);
-  void savepoint(const char* orden);
   void enviarLoteMasivo();
   void recoger();
   void vaciarPendientes();

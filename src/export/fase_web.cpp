@@ -164,16 +164,15 @@ bool InsercionWebFila::escribir(const QVariantList& valores) {
   QVariantList fila;
   fila.reserve(qsizetype(presentes_.size()));
   for (int i : presentes_) fila << valores.at(i);
-  const bool enTransaccion = web_.enTransaccion();
-  if (enTransaccion) web_.ejecutar(QStringLiteral("SAVEPOINT fila_web"));
+  PuntoGuardado unidad(web_, QStringLiteral("fila_web"));
   const bool escrita = fila_->escribir(fila);
   if (escrita) {
+    unidad.liberar();
     ++escritas_;
   } else {
-    if (enTransaccion) web_.ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT fila_web"));
+    unidad.deshacer();
     ++fallidas_;
   }
-  if (enTransaccion) web_.ejecutar(QStringLiteral("RELEASE SAVEPOINT fila_web"));
   return escrita;
 }
 
