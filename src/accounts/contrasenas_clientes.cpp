@@ -5,6 +5,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/ui/progreso.h"
 
+#include <QSet>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -38,6 +39,36 @@ std::vector<qint64> leerBloqueClientes(Conexion& c, int empresa, const QDate& co
   while (q.siguiente()) r.push_back(q.valor(0).toLongLong());
   return r;
 }
+
+// The passwords in use, as 64-bit digests of their capitals (a digest shared by chance only costs a
+// new draw): read once, then kept up to date with this run's own, so uniqueness costs no query per
+// customer and no scan of an unindexed column per block.
+class ContrasenasEnUso {
+ public:
+  explicit ContrasenasEnUso(Conexion& c) {
+    Consulta q = c.consulta(QStringLiteral("SELECT %1 FROM %2").arg(c.citar(u("Password")), c.citar(nombres::ClientesPassword)));
+    while (q.siguiente())
+      if (!q.valor(0).isNull()) usadas_.insert(huella(q.valor(0).toString()));
+  }
+  // A password no company holds and this run has not given yet.
+  QString nueva(const contrasenas::Azar& azar) {
+    for (;;) {
+      QString p = GenerarContrasena(azar);
+      if (!usadas_.contains(huella(p))) {
+        usadas_.insert(huella(p));
+        return p;
+      }
+    }
+  }
+
+ private:
+  static quint64 huella(const QString& p) {
+    quint64 h = 14695981039346656037ULL;
+    for (QChar ch : p.toUpper()) h = (h ^ ch.unicode()) * 1099511628211ULL;
+    return h;
+  }
+  QSet<quint64> usadas_;
+};
 
 QString textoError(const std::exception& e) {
   if (auto* b = dynamic_cast<const ErrorBD*>(&e)) return b->descripcion();
@@ -78,6 +109,8 @@ ResultadoContrasenas GenerarContrasenasClientes(Contexto& ctx, bool soloNuevas, 
       c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(c.citar(nombres::ClientesPassword), c.citar(u("Empresa"))),
                  {empresa});
     }
+    // After the delete: the company's old passwords are free again.
+    ContrasenasEnUso enUso(c);
     Sentencia insertar(c, QStringLiteral("INSERT INTO %1 (%2,%3,%4,%5) VALUES (?,?,?,?)")
                               .arg(c.citar(nombres::ClientesPassword), c.citar(u("Empresa")), c.citar(u("Cliente")),
                                    c.citar(u("Usuario")), c.citar(u("Password"))));
@@ -86,10 +119,9 @@ ResultadoContrasenas GenerarContrasenasClientes(Contexto& ctx, bool soloNuevas, 
     for (;;) {
       const std::vector<qint64> bloque = leerBloqueClientes(c, empresa, corte, soloNuevas, desde);
       if (bloque.empty()) break;
-      // Unique against every company's logins, those of this run included, and among themselves.
-      const QStringList claves = GenerarContrasenasUnicas(c, int(bloque.size()), azar);
       for (size_t i = 0; i < bloque.size(); ++i) {
-        const QVariantList v{empresa, bloque[i], QString::number(bloque[i]), claves.at(qsizetype(i))};
+        // Unique against every company's logins, those of this run included.
+        const QVariantList v{empresa, bloque[i], QString::number(bloque[i]), enUso.nueva(azar)};
         if (soloNuevas) {
           try {
             insertar.ejecutar(v);

@@ -140,7 +140,7 @@ class PruebaContrasenas : public QObject {
     EntornoCuentas e(s("pascli_azar"));
     ::clientes(e);
     FrmPasCli w(e.ctx);
-    AzarGuion azar{s("AAAAAAAA") + s("CCCCCCCC") + s("BBBBBBBB")};
+    AzarGuion azar{s("AAAAAAAA") + s("BBBBBBBB") + s("BBBBBBBB") + s("CCCCCCCC")};
     w.azar = std::ref(azar);
     e.dialogos.responder({true});
     w.findChild<QPushButton*>(s("CmdOk"))->click();
