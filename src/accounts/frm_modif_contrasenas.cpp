@@ -14,6 +14,7 @@
 
 #include <QStyle>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QStandardItemModel>
 
 namespace {
@@ -138,6 +139,11 @@ FrmPasCom::FrmPasCom(Contexto& ctx, QWidget* padre)
   connect(ui_->CmdGrabar, &QToolButton::clicked, this, &FrmPasCom::Grabar);
   connect(ui_->cmdCancelar_0, &QToolButton::clicked, this, &FrmPasCom::Cancelar);
   for (QLineEdit* c : {ui_->TxtEmpresa, ui_->TxtUsuario, ui_->TxtPasword}) c->installEventFilter(this);
+  // Esc presses the cancel button, as in every record window.
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(esc, &QShortcut::activated, this, [this] {
+    if (ui_->cmdCancelar_0->isEnabled()) Cancelar();
+  });
   ui_->PanelDatos->hide();
   ui_->CmdGrabar->setEnabled(false);
   ui_->cmdCancelar_0->setEnabled(false);
