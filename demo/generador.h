@@ -37,6 +37,9 @@ void generarDatosWeb(Conexion& web, const OpcionesGenerador& opciones);
 // Pending web submissions of every kind, the published technical data (DatosRD) and the customers'
 // consent ("S", "N" or never given); after the schema processes, which add the consent column.
 void generarBuzonesWeb(Conexion& empresa, Conexion& web, const OpcionesGenerador& opciones);
+// Customers with hyphenated, digit-free and long-withdrawn tax numbers and recent withdrawals
+// (company 1), retailer logins and password changes waiting on the web office.
+void generarDatosCuentas(Conexion& empresa, Conexion& web, const OpcionesGenerador& opciones);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 

@@ -44,6 +44,10 @@ std::vector<DefTabla> tablasDeudaConsumosWeb();
 std::vector<DefTabla> tablasBuzonesWeb();
 std::vector<DefTabla> tablasBuzonesEmpresa();
 
+// The system log (company) and the retailer logins and customers' password changes (web).
+std::vector<DefTabla> tablasCuentasEmpresa();
+std::vector<DefTabla> tablasCuentasWeb();
+
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();
 

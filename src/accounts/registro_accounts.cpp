@@ -1,5 +1,15 @@
 #include "accounts/registro_accounts.h"
 
+#include "accounts/frm_anula_usuarios_baja.h"
+#include "accounts/frm_modif_contrasenas.h"
+#include "accounts/frm_pas_cli.h"
 #include "common/ui/registro_ventanas.h"
 
-void registrarVentanasCuentas(RegistroVentanas& registro) { (void)registro; }
+void registrarVentanasCuentas(RegistroVentanas& registro) {
+  registro.registrar(QStringLiteral("FrmPasCli"), [](Contexto& c) { return new FrmPasCli(c); });
+  registro.registrar(QStringLiteral("FrmContraMulti"), [](Contexto& c) { return new FrmContraMulti(c); });
+  registro.registrar(QStringLiteral("FrmAnulaUsuariosBaja"), [](Contexto& c) { return new FrmAnulaUsuariosBaja(c); });
+  registro.registrar(QStringLiteral("FrmPasCom"), [](Contexto& c) { return new FrmPasCom(c); });
+  // Opened by no menu; registered so that it is built like every task window.
+  registro.registrar(QString::fromUtf8("FrmModifContraseñas"), [](Contexto& c) { return new FrmModifContrasenas(c); });
+}

@@ -92,4 +92,11 @@ inline const QString RecibosCaja = QStringLiteral("RecibosCaja");
 inline const QString TablaClientes = QStringLiteral("TablaClientes");
 inline const QString Tablafpago = QStringLiteral("Tablafpago");
 
+// Customer web accounts: the billing suite's system log (company), the retailer logins and the
+// password changes made on the web office (web; "Cambio_Contraseña" is another table than the
+// import's Cambio_Contrasena).
+inline const QString logsistema = QStringLiteral("logsistema");
+inline const QString PasswordComercializadoras = QStringLiteral("PasswordComercializadoras");
+inline const QString CambioContrasenaWeb = QStringLiteral("Cambio_Contraseña");
+
 }  // namespace nombres

@@ -1,0 +1,117 @@
+#include "accounts/cambios_contrasena.h"
+
+#include "accounts/usuarios_baja.h"
+#include "common/contexto.h"
+#include "common/db/conexion.h"
+#include "common/db/def_tabla.h"
+#include "common/db/nombres_tablas.h"
+#include "common/informes/informe.h"
+#include "common/varios.h"
+
+namespace {
+QString u(const char* s) { return QString::fromUtf8(s); }
+}  // namespace
+
+std::vector<CambioContrasena> LeerCambiosContrasena(Contexto& ctx) {
+  Conexion& w = ctx.web();
+  auto q = [&](const char* x) { return w.citar(u(x)); };
+  const QString cc = w.citar(nombres::CambioContrasenaWeb);
+  Consulta c = w.consulta(u("SELECT %1.%2, %1.%3, %1.%4, %1.%5, d.%6 FROM %1 LEFT JOIN %7 d ON %1.%2=d.%8 ORDER BY %1.%2")
+                              .arg(cc, q("Cliente"), q("Usuario"), q("ContraseñaAntigua"), q("ContraseñaActual"),
+                                   q("SuministroNombre"), w.citar(nombres::DatosRegistrados), q("CodigoCliente")));
+  std::vector<CambioContrasena> r;
+  while (c.siguiente()) r.push_back({c.valor(0), c.valor(1), c.valor(2), c.valor(3), c.valor(4)});
+  return r;
+}
+
+ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<CambioContrasena>& cambios) {
+  ResultadoCambios r;
+  std::vector<const CambioContrasena*> aplicados;
+  try {
+    Conexion& e = ctx.empresa();
+    Transaccion t(e);
+    Sentencia s(e, u("UPDATE %1 SET %2=? WHERE %3=? AND %4=?")
+                       .arg(e.citar(nombres::ClientesPassword), e.citar(u("Password")), e.citar(u("Empresa")), e.citar(u("Cliente"))));
+    // Whether the login is there is asked apart: some servers count only the rows an update changed.
+    Sentencia existe(e, u("SELECT COUNT(*) FROM %1 WHERE %2=? AND %3=?")
+                            .arg(e.citar(nombres::ClientesPassword), e.citar(u("Empresa")), e.citar(u("Cliente"))));
+    for (const CambioContrasena& c : cambios) {
+      try {
+        Consulta q = existe.consultar({ctx.codigoEmpresa(), c.cliente});
+        if (!q.siguiente() || q.valor(0).toLongLong() == 0) {
+          ++r.sinLogin;
+          continue;
+        }
+        s.ejecutar({c.actual, ctx.codigoEmpresa(), c.cliente});
+        aplicados.push_back(&c);
+      } catch (const ErrorBD& x) {
+        if (!esErrorDeFila(x.categoria())) throw;
+        ++r.fallidos;
+      }
+    }
+    t.confirmar();
+    r.aplicados = int(aplicados.size());
+  } catch (const ErrorBD& x) {
+    r.error = x.descripcion();
+    return r;
+  }
+  try {
+    Conexion& w = ctx.web();
+    // Null-safe on every value: the row applied and no other.
+    QStringList cond;
+    for (const char* col : {"Cliente", "Usuario", "ContraseñaAntigua", "ContraseñaActual"})
+      cond << u("(%1=? OR (%1 IS NULL AND ? IS NULL))").arg(w.citar(u(col)));
+    Transaccion t(w);
+    Sentencia s(w, u("DELETE FROM %1 WHERE %2").arg(w.citar(nombres::CambioContrasenaWeb), cond.join(u(" AND "))));
+    for (const CambioContrasena* c : aplicados)
+      s.ejecutar({c->cliente, c->cliente, c->usuario, c->usuario, c->antigua, c->antigua, c->actual, c->actual});
+    t.confirmar();
+    r.completo = true;
+  } catch (const ErrorBD& x) {
+    r.error = x.descripcion();
+  }
+  return r;
+}
+
+QString TablaModifContrasenas(const Contexto& ctx) { return NombreTablaUsuario(u("TmpModifContraseñas"), ctx); }
+
+void ImprimirCambiosContrasena(Contexto& ctx, const std::vector<CambioContrasena>& cambios, QWidget* padre) {
+  Conexion& e = ctx.empresa();
+  const QString tabla = TablaModifContrasenas(ctx);
+  // As wide as the longest value it receives, never narrower than the columns the report expects.
+  int nombre = 100, usuario = 15, antigua = 15, actual = 15;
+  for (const CambioContrasena& c : cambios) {
+    nombre = std::max(nombre, int(c.nombre.toString().size()));
+    usuario = std::max(usuario, int(c.usuario.toString().size()));
+    antigua = std::max(antigua, int(c.antigua.toString().size()));
+    actual = std::max(actual, int(c.actual.toString().size()));
+  }
+  using namespace col;
+  const DefTabla def{tabla,
+                     {entero(u("Cliente")), ntexto(u("Nombre"), nombre), ntexto(u("Usuario"), usuario),
+                      ntexto(u("Contraseña"), antigua), ntexto(u("Nueva"), actual)},
+                     {}};
+  e.ejecutar(e.dialecto().borrarTablaSiExiste(tabla));
+  for (const QString& sql : e.dialecto().crearTabla(def)) e.ejecutar(sql);
+  try {
+    {
+      Transaccion t(e);
+      Sentencia s(e, u("INSERT INTO %1 (%2,%3,%4,%5,%6) VALUES (?,?,?,?,?)")
+                         .arg(e.citar(tabla), e.citar(u("Cliente")), e.citar(u("Nombre")), e.citar(u("Usuario")),
+                              e.citar(u("Contraseña")), e.citar(u("Nueva"))));
+      for (const CambioContrasena& c : cambios) s.ejecutar({c.cliente, c.nombre, c.usuario, c.antigua, c.actual});
+      t.confirmar();
+    }
+    informes::PeticionInforme p;
+    p.informe = u("ModifContraseñas");
+    p.vista = u("VistaModifContraseñas");
+    p.seleccion = u("SELECT * FROM ") + e.citar(tabla);
+    p.formulas.insert(u("NombreEmpresa"), ctx.NombreEmpresaActual);
+    ComprobarPropiedades(ctx);
+    informes::imprimir(ctx, p, padre);
+  } catch (...) {
+    BorrarTablaUsuario(ctx, tabla);
+    throw;
+  }
+  BorrarTablaUsuario(ctx, tabla);
+}

@@ -1,0 +1,314 @@
+#include "accounts/frm_modif_contrasenas.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
+#include "common/dialogos.h"
+#include "common/fallo_conexion_web.h"
+#include "common/ui/abridor_ventanas.h"
+#include "common/ui/ventana_tarea.h"
+#include "ui_frm_dni.h"
+#include "ui_frm_modif_contrasenas.h"
+#include "ui_frm_pas_com.h"
+
+#include <QStyle>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QStandardItemModel>
+
+namespace {
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+enum { kPrimero = -1, kAnterior = -2, kSiguiente = -3, kUltimo = -4 };
+
+void conectarNavegacion(QWidget* w, QTableView* rejilla) {
+  const std::pair<const char*, int> botones[] = {
+      {"cmdPrimero", kPrimero}, {"cmdAnterior", kAnterior}, {"cmdSiguiente", kSiguiente}, {"cmdUltimo", kUltimo}};
+  const QStyle::StandardPixmap iconos[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
+                                           QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
+  int i = 0;
+  for (const auto& [nombre, destino] : botones) {
+    auto* b = w->findChild<QToolButton*>(u(nombre));
+    b->setIcon(w->style()->standardIcon(iconos[i++]));
+    QObject::connect(b, &QToolButton::clicked, w, [rejilla, d = destino] { MoverRejilla(rejilla, d); });
+  }
+  for (const char* n : {"cmdAyudaGeneral", "cmdAyudaCampos"}) w->findChild<QToolButton*>(u(n))->hide();
+}
+
+QString mensajeError(const std::exception& e) { return ControlErrores::descripcion(e); }
+}  // namespace
+
+void MoverRejilla(QTableView* rejilla, int destino) {
+  const int n = rejilla->model() ? rejilla->model()->rowCount() : 0;
+  if (n == 0) return;
+  const int actual = rejilla->currentIndex().isValid() ? rejilla->currentIndex().row() : 0;
+  int fila = destino;
+  switch (destino) {
+    case kPrimero: fila = 0; break;
+    case kAnterior: fila = std::max(0, actual - 1); break;
+    case kSiguiente: fila = std::min(n - 1, actual + 1); break;
+    case kUltimo: fila = n - 1; break;
+    default: fila = std::clamp(destino, 0, n - 1);
+  }
+  rejilla->selectRow(fila);
+  rejilla->setCurrentIndex(rejilla->model()->index(fila, 0));
+}
+
+// --- Contraseñas Modificadas ---
+
+FrmModifContrasenas::FrmModifContrasenas(Contexto& ctx, QWidget* padre)
+    : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmModifContrasenas>()), modelo_(new QStandardItemModel(this)) {
+  ui_->setupUi(this);
+  PrepararVentanaTarea(this, {u("cmdSalir")});
+  setObjectName(u("FrmModifContraseñas"));
+  setProperty(kAbiertaTrasFalloCarga, true);
+  conectarNavegacion(this, ui_->TDBGridContra);
+  ui_->CmdGrabar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  ui_->cmdImprimir->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+  modelo_->setHorizontalHeaderLabels({u("Cliente"), u("Nombre"), u("Usuario"), u("Contraseña"), u("Nueva")});
+  ui_->TDBGridContra->setModel(modelo_);
+  connect(ui_->CmdGrabar, &QToolButton::clicked, this, &FrmModifContrasenas::Grabar);
+  connect(ui_->cmdImprimir, &QToolButton::clicked, this, &FrmModifContrasenas::Imprimir);
+  try {
+    cargar();
+  } catch (const ErrorBD& e) {
+    if (e.categoria() == CategoriaError::TiempoAgotado) FalloConexionWeb(ctx_);
+    else ctx_.dialogos().mensaje(e.descripcion());
+  }
+}
+
+FrmModifContrasenas::~FrmModifContrasenas() = default;
+
+void FrmModifContrasenas::cargar() {
+  modelo_->removeRows(0, modelo_->rowCount());
+  lista_.clear();
+  lista_ = LeerCambiosContrasena(ctx_);
+  for (const CambioContrasena& c : lista_) {
+    QList<QStandardItem*> fila;
+    for (const QVariant& v : {c.cliente, c.nombre, c.usuario, c.antigua, c.actual}) fila << new QStandardItem(v.toString());
+    modelo_->appendRow(fila);
+  }
+  if (!lista_.empty()) MoverRejilla(ui_->TDBGridContra, kPrimero);
+}
+
+void FrmModifContrasenas::Grabar() {
+  Dialogos& d = ctx_.dialogos();
+  if (!d.preguntaSiNo(u("¿Desea actualizar la tabla local de Contraseñas?"))) return;
+  const ResultadoCambios r = AplicarCambiosContrasena(ctx_, lista_);
+  ControlErrores ce(d);
+  ce.paso([&] { cargar(); });
+  if (!r.completo) {
+    d.mensaje(r.aplicados > 0 && r.error.size()
+                  ? u("Las contraseñas se han actualizado, pero los cambios siguen en la web: %1").arg(r.error)
+                  : u("No se ha actualizado ninguna contraseña: %1").arg(r.error));
+    return;
+  }
+  if (r.sinLogin + r.fallidos > 0) {
+    d.mensaje(u("Datos Actualizados\n%1 cambios no se han aplicado (%2 de clientes sin usuario, %3 rechazados) y siguen en la web.")
+                  .arg(r.sinLogin + r.fallidos)
+                  .arg(r.sinLogin)
+                  .arg(r.fallidos));
+    return;
+  }
+  d.mensaje(u("Datos Actualizados"));
+}
+
+void FrmModifContrasenas::Imprimir() {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] { ImprimirCambiosContrasena(ctx_, lista_, this); });
+}
+
+// --- Password de Comercializadoras ---
+
+FrmPasCom::FrmPasCom(Contexto& ctx, QWidget* padre)
+    : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmPasCom>()), modelo_(new QStandardItemModel(this)) {
+  ui_->setupUi(this);
+  PrepararVentanaTarea(this, {u("cmdSalir")});
+  conectarNavegacion(this, ui_->TdbgridDatos);
+  const std::pair<QToolButton*, QStyle::StandardPixmap> iconos[] = {
+      {ui_->cmdAltas, QStyle::SP_FileDialogNewFolder}, {ui_->cmdBorrar, QStyle::SP_TrashIcon},
+      {ui_->cmdEditar, QStyle::SP_FileDialogDetailedView}, {ui_->CmdGrabar, QStyle::SP_DialogSaveButton},
+      {ui_->cmdCancelar_0, QStyle::SP_DialogCancelButton}};
+  for (const auto& [b, i] : iconos) b->setIcon(style()->standardIcon(i));
+  modelo_->setHorizontalHeaderLabels({u("Nombre Empresa"), u("Usuario"), u("Password")});
+  ui_->TdbgridDatos->setModel(modelo_);
+  connect(ui_->cmdAltas, &QToolButton::clicked, this, &FrmPasCom::Altas);
+  connect(ui_->cmdEditar, &QToolButton::clicked, this, &FrmPasCom::Editar);
+  connect(ui_->cmdBorrar, &QToolButton::clicked, this, &FrmPasCom::Borrar);
+  connect(ui_->CmdGrabar, &QToolButton::clicked, this, &FrmPasCom::Grabar);
+  connect(ui_->cmdCancelar_0, &QToolButton::clicked, this, &FrmPasCom::Cancelar);
+  for (QLineEdit* c : {ui_->TxtEmpresa, ui_->TxtUsuario, ui_->TxtPasword}) c->installEventFilter(this);
+  // Esc presses the cancel button, as in every record window.
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(esc, &QShortcut::activated, this, [this] {
+    if (ui_->cmdCancelar_0->isEnabled()) Cancelar();
+  });
+  ui_->PanelDatos->hide();
+  ui_->CmdGrabar->setEnabled(false);
+  ui_->cmdCancelar_0->setEnabled(false);
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] { cargar(); });
+}
+
+FrmPasCom::~FrmPasCom() = default;
+
+int FrmPasCom::filas() const { return int(lista_.size()); }
+int FrmPasCom::filaActual() const {
+  const QModelIndex i = ui_->TdbgridDatos->currentIndex();
+  return i.isValid() ? i.row() : (lista_.empty() ? -1 : 0);
+}
+
+void FrmPasCom::cargar() {
+  modelo_->removeRows(0, modelo_->rowCount());
+  lista_.clear();
+  Conexion& w = ctx_.web();
+  Consulta c = w.consulta(u("SELECT %1,%2,%3 FROM %4 ORDER BY %1,%2")
+                              .arg(w.citar(u("NombreEmpresa")), w.citar(u("Usuario")), w.citar(u("Password")),
+                                   w.citar(nombres::PasswordComercializadoras)));
+  while (c.siguiente()) {
+    lista_.push_back({c.valor(0).toString(), c.valor(1).toString(), c.valor(2).toString()});
+    modelo_->appendRow({new QStandardItem(lista_.back().nombre), new QStandardItem(lista_.back().usuario),
+                        new QStandardItem(lista_.back().password)});
+  }
+  if (!lista_.empty()) irA(0);
+}
+
+void FrmPasCom::irA(int fila) { MoverRejilla(ui_->TdbgridDatos, fila); }
+
+void FrmPasCom::modoEdicion(bool edicion) {
+  for (QWidget* b : std::initializer_list<QWidget*>{ui_->cmdPrimero, ui_->cmdAnterior, ui_->cmdSiguiente, ui_->cmdUltimo,
+                                                    ui_->cmdAltas, ui_->cmdEditar, ui_->cmdBorrar, ui_->cmdSalir})
+    b->setEnabled(!edicion);
+  ui_->CmdGrabar->setEnabled(edicion);
+  ui_->cmdCancelar_0->setEnabled(edicion);
+  ui_->TdbgridDatos->setEnabled(!edicion);
+  ui_->PanelDatos->setVisible(edicion);
+  if (edicion) ui_->PanelDatos->raise();
+}
+
+void FrmPasCom::Altas() {
+  alta_ = true;
+  for (QLineEdit* c : {ui_->TxtEmpresa, ui_->TxtUsuario, ui_->TxtPasword}) c->clear();
+  modoEdicion(true);
+  ui_->TxtEmpresa->setFocus();
+}
+
+void FrmPasCom::Editar() {
+  if (lista_.empty()) return;
+  alta_ = false;
+  editada_ = lista_.at(size_t(filaActual()));
+  ui_->TxtEmpresa->setText(editada_.nombre);
+  ui_->TxtUsuario->setText(editada_.usuario);
+  // The password as stored, blanks included: a save must not change what was not typed.
+  ui_->TxtPasword->setText(editada_.password);
+  modoEdicion(true);
+  ui_->TxtEmpresa->setFocus();
+  ui_->TxtEmpresa->selectAll();
+}
+
+void FrmPasCom::Cancelar() { modoEdicion(false); }
+
+void FrmPasCom::Borrar() {
+  if (lista_.empty()) return;
+  Dialogos& d = ctx_.dialogos();
+  if (!d.preguntaSiNo(u("¿Desea eliminar el Registro Seleccionado?"))) return;
+  const int p = filaActual();
+  const Fila f = lista_.at(size_t(p));
+  ControlErrores ce(d);
+  ce.paso([&] {
+    Conexion& w = ctx_.web();
+    w.ejecutar(u("DELETE FROM %1 WHERE %2=? AND %3=?")
+                   .arg(w.citar(nombres::PasswordComercializadoras), w.citar(u("NombreEmpresa")), w.citar(u("Usuario"))),
+               {f.nombre, f.usuario});
+  });
+  ce.paso([&] { cargar(); });
+  if (!lista_.empty()) irA(std::min(p, filas() - 1));
+}
+
+void FrmPasCom::Grabar() {
+  Dialogos& d = ctx_.dialogos();
+  if (ui_->TxtEmpresa->text().isEmpty()) ui_->TxtEmpresa->setText(u(" "));
+  if (ui_->TxtUsuario->text().isEmpty()) ui_->TxtUsuario->setText(u(" "));
+  const QString nombre = ui_->TxtEmpresa->text(), usuario = ui_->TxtUsuario->text(), clave = ui_->TxtPasword->text();
+  Conexion& w = ctx_.web();
+  const QString t = w.citar(nombres::PasswordComercializadoras), cn = w.citar(u("NombreEmpresa")), cu = w.citar(u("Usuario"));
+  try {
+    if (alta_ || nombre != editada_.nombre || usuario != editada_.usuario) {
+      // The pair as the web database compares texts; the edited row is not its own duplicate.
+      QString sql = u("SELECT COUNT(*) FROM %1 WHERE %2=? AND %3=?").arg(t, cn, cu);
+      QVariantList v{nombre, usuario};
+      if (!alta_) {
+        sql += u(" AND NOT (%1=? AND %2=?)").arg(cn, cu);
+        v << editada_.nombre << editada_.usuario;
+      }
+      if (w.valor(sql, v).toLongLong() > 0) {
+        d.mensaje(u("Los datos ya existen"));
+        ui_->TxtUsuario->setFocus();
+        ui_->TxtUsuario->selectAll();
+        return;
+      }
+    }
+    if (alta_)
+      w.ejecutar(u("INSERT INTO %1 (%2,%3,%4) VALUES (?,?,?)").arg(t, cn, cu, w.citar(u("Password"))), {nombre, usuario, clave});
+    else
+      w.ejecutar(u("UPDATE %1 SET %2=?,%3=?,%4=? WHERE %2=? AND %3=?").arg(t, cn, cu, w.citar(u("Password"))),
+                 {nombre, usuario, clave, editada_.nombre, editada_.usuario});
+  } catch (const std::exception& e) {
+    // Refused: the boxes keep what was typed and edit mode stays.
+    d.mensaje(mensajeError(e));
+    return;
+  }
+  ControlErrores ce(d);
+  ce.paso([&] { cargar(); });
+  for (int i = 0; i < filas(); ++i)
+    if (lista_.at(size_t(i)).nombre == nombre && lista_.at(size_t(i)).usuario == usuario) irA(i);
+  modoEdicion(false);
+  ui_->cmdAltas->setFocus();
+}
+
+bool FrmPasCom::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      if (o == ui_->TxtEmpresa) ui_->TxtUsuario->setFocus();
+      else if (o == ui_->TxtUsuario) ui_->TxtPasword->setFocus();
+      else if (o == ui_->TxtPasword) ui_->CmdGrabar->setFocus();
+      return true;
+    }
+    if (k->key() == Qt::Key_Escape && ui_->cmdCancelar_0->isEnabled()) {
+      Cancelar();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+// --- Cálculo Password ---
+
+frmDNI::frmDNI(QWidget* padre) : QWidget(padre, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ui_(std::make_unique<Ui::frmDNI>()) {
+  ui_->setupUi(this);
+  PrepararVentanaTarea(this, {});
+  connect(ui_->cmdAceptar, &QPushButton::clicked, this, &frmDNI::Aceptar);
+  connect(ui_->cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
+  ui_->PassWord->installEventFilter(this);
+}
+
+frmDNI::~frmDNI() = default;
+
+void frmDNI::Aceptar() {
+  // A fresh random password each press: the DNI plays no part, so nothing stored can be reproduced.
+  ui_->PassWord->clear();
+  ui_->PassWord->setText(GenerarContrasena(azar));
+}
+
+bool frmDNI::eventFilter(QObject* o, QEvent* e) {
+  if (o == ui_->PassWord && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      Aceptar();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}

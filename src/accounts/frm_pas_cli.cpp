@@ -1,0 +1,80 @@
+#include "accounts/frm_pas_cli.h"
+
+#include "accounts/contrasenas_clientes.h"
+#include "common/contexto.h"
+#include "common/dialogos.h"
+#include "common/ui/panel_progreso.h"
+#include "common/ui/ventana_tarea.h"
+#include "ui_frm_contra_multi.h"
+#include "ui_frm_pas_cli.h"
+
+#include <QStyle>
+#include <QProgressBar>
+
+namespace {
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The end of a run: the closing message only after a clean one, otherwise what failed.
+void informarFin(Dialogos& d, const ResultadoContrasenas& r, bool soloNuevas, const QString& fin, const QString& titulo,
+                 const QString& queFalla) {
+  if (r.sinLog) d.mensaje(u("No existe la tabla logsistema: el proceso no ha quedado registrado en el log del sistema."), titulo);
+  if (!r.completo) {
+    d.mensaje(soloNuevas ? u("El proceso se ha interrumpido: %1\nLos datos creados hasta ese momento se conservan.").arg(r.error)
+                         : u("El proceso no se ha realizado: %1\nNo se ha modificado ningún dato.").arg(r.error),
+              titulo);
+    return;
+  }
+  if (!r.fallidos.isEmpty()) {
+    d.mensaje(queFalla.arg(r.fallidos.join(u(", "))), titulo);
+    return;
+  }
+  d.mensaje(fin, titulo);
+}
+}  // namespace
+
+FrmPasCli::FrmPasCli(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmPasCli>()) {
+  ui_->setupUi(this);
+  PrepararVentanaTarea(this, {u("CmdSalir"), u("CmdCancel")}, {u("SSCommand3(0)"), u("SSCommand4(0)")});
+  ui_->Chk1->setChecked(true);
+  ui_->Panelcreando->hide();
+  connect(ui_->CmdOk, &QPushButton::clicked, this, &FrmPasCli::aceptar);
+}
+
+FrmPasCli::~FrmPasCli() = default;
+PanelProgreso* FrmPasCli::panel() const { return ui_->Panelcreando; }
+
+void FrmPasCli::aceptar() {
+  Dialogos& d = ctx_.dialogos();
+  if (!d.preguntaSiNo(u("¿Está seguro que desea generar las Contraseñas de Clientes?"))) return;
+  const bool soloNuevas = ui_->Chk1->isChecked();
+  ui_->Panelcreando->raise();
+  const ResultadoContrasenas r = GenerarContrasenasClientes(ctx_, soloNuevas, *ui_->Panelcreando, azar);
+  informarFin(d, r, soloNuevas, u("Datos Creados"), {},
+              u("No se ha podido crear la contraseña de estos clientes: %1\nLos demás clientes tienen la suya."));
+  ui_->Panelcreando->hide();
+}
+
+FrmContraMulti::FrmContraMulti(Contexto& ctx, QWidget* padre)
+    : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmContraMulti>()) {
+  ui_->setupUi(this);
+  PrepararVentanaTarea(this, {u("CmdSalir")}, {u("cmdAyudaGeneral"), u("cmdAyudaCampos")});
+  ui_->CmdGrabar->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  ui_->PanelInformacion->barra()->setObjectName(u("Pr1"));
+  ui_->PanelInformacion->hide();
+  connect(ui_->CmdGrabar, &QToolButton::clicked, this, &FrmContraMulti::grabar);
+}
+
+FrmContraMulti::~FrmContraMulti() = default;
+PanelProgreso* FrmContraMulti::panel() const { return ui_->PanelInformacion; }
+
+void FrmContraMulti::grabar() {
+  Dialogos& d = ctx_.dialogos();
+  if (!d.preguntaSiNo(u("¿Desea comenzar el Proceso?"))) return;
+  const bool soloNuevas = ui_->Chk1->isChecked();
+  ui_->PanelInformacion->raise();
+  const ResultadoContrasenas r =
+      GenerarContrasenasMultipuntos(ctx_, soloNuevas, ui_->ChkNifFactu->isChecked(), *ui_->PanelInformacion, azar);
+  informarFin(d, r, soloNuevas, u("Proceso Terminado"), {},
+              u("No se ha podido crear la contraseña de estos CIF: %1\nLos demás tienen la suya."));
+  ui_->PanelInformacion->hide();
+}
