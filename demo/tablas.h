@@ -44,6 +44,10 @@ std::vector<DefTabla> tablasDeudaConsumosWeb();
 std::vector<DefTabla> tablasBuzonesWeb();
 std::vector<DefTabla> tablasBuzonesEmpresa();
 
+// Reference tables of the web office edited in place (web) and the company tables their refills read.
+std::vector<DefTabla> tablasMantenimientoWeb();
+std::vector<DefTabla> tablasMantenimientoEmpresa();
+
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();
 
