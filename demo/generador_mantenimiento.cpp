@@ -5,6 +5,8 @@
 #include "demo/generador.h"
 #include "demo/tablas.h"
 
+#include <QDate>
+
 namespace demo {
 
 namespace {

@@ -8,6 +8,7 @@
 #include "common/dialogos.h"
 #include "maintenance/idiomas_web.h"
 
+#include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>

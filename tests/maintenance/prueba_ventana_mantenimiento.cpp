@@ -8,6 +8,7 @@
 #include "maintenance/frm_mantenimiento_web.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
