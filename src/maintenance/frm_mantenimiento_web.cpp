@@ -16,6 +16,7 @@
 #include "maintenance/recargas_mantenimiento.h"
 #include "ui_frm_mantenimiento_web.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -267,6 +268,12 @@ FrmMantenimientoWeb::FrmMantenimientoWeb(Contexto& ctx, QWidget* padre)
   for (const char* p : kPaneles) w<QWidget>(p)->hide();
   ui_->PanelInformacion->hide();
   ui_->PanelPrincipal->show();
+  // The eleven options are one group, whichever box draws them.
+  auto* opciones = new QButtonGroup(this);
+  for (QRadioButton* o : {ui_->OptNoticias, ui_->OptCortes, ui_->OptDirec, ui_->OptTextoRD, ui_->OptTarContra,
+                          ui_->OptTarifas, ui_->OptTarOf, ui_->OptPotencias, ui_->OptCiudades, ui_->OptTipoTension,
+                          ui_->OptEntidades})
+    opciones->addButton(o);
   ui_->OptNoticias->setChecked(true);
 
   for (int i = 0; i < 11; ++i) {
