@@ -19,7 +19,7 @@ std::vector<DefTabla> tablasMantenimientoWeb() {
     for (int i = 1; i <= 6; ++i) detalles.columnas.push_back(doble(n(p).arg(i)));
   for (const char* s : {"es", "ca", "ga", "eu", "en"}) detalles.columnas.push_back(texto(n("TarifaTitulo_") + n(s), 100));
   for (const char* s : {"es", "ca", "ga", "eu", "en"}) detalles.columnas.push_back(memo(n("TarifaAclarador_") + n(s)));
-  detalles.columnas.push_back(texto(n("TarifaPeajeOficial"), 20));
+  detalles.columnas.push_back(texto(n("TarifaPeajeOficial"), 10));
   DefTabla ofertas{nt::Ofertas, {entero(n("Grupo"), false), entero(n("Orden"), false)}, {n("Grupo"), n("Orden")}};
   for (const char* p : {"PotenciaP%1", "TarvinoP%1"})
     for (int i = 1; i <= 6; ++i) ofertas.columnas.push_back(doble(n(p).arg(i)));

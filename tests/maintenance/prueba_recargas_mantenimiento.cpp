@@ -128,12 +128,12 @@ class PruebaRecargasMantenimiento : public QObject {
     concepto(10, 5, 2025, 1, "01", "P1", 55, 55);
     // Tariff 20: no name, no access tariff; its web row has a Null type.
     concepto(20, 1, 2024, 3, "01", "P1", 4, 0.4);
-    // Tariff 40: an access tariff too long for the web column.
+    // Tariff 40: an access tariff too long for the web column (the company takes it).
     concepto(40, 1, 2024, 3, "01", "P1", 7, 0.7);
     fila(e, n::TarifasML, {L("Empresa"), L("TarifaML"), L("Descripcion")}, {1, 10, L("Tarifa Diez")});
     fila(e, n::TarifasML, {L("Empresa"), L("TarifaML"), L("Descripcion")}, {1, 40, L("Tarifa Cuarenta")});
     fila(e, n::TarifasMLOficinaVirtual, {L("empresa"), L("TarifaML"), L("TarifaPeaje")}, {1, 10, L("2.0TD")});
-    fila(e, n::TarifasMLOficinaVirtual, {L("empresa"), L("TarifaML"), L("TarifaPeaje")}, {1, 40, QString(30, QLatin1Char('X'))});
+    fila(e, n::TarifasMLOficinaVirtual, {L("empresa"), L("TarifaML"), L("TarifaPeaje")}, {1, 40, QString(15, QLatin1Char('X'))});
     Conexion& w = b.web();
     const QStringList cols{L("IdTarifa"), L("Tarifa"), L("TipoPotencia"), L("Orden"), L("TarifaTitulo_ca")};
     fila(w, n::TarifasDetalles, cols, {10, L("Vieja"), 3, 2, L("Títol català")});
