@@ -43,4 +43,8 @@ void generarDatosCuentas(Conexion& empresa, Conexion& web, const OpcionesGenerad
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 
+// The maintenance window's web reference and content rows and the company rows its refills copy
+// (after the schema processes, which give the news their final columns).
+void generarMantenimiento(Conexion& empresa, Conexion& web);
+
 }  // namespace demo

@@ -40,11 +40,12 @@ std::vector<DefTabla> unir(std::initializer_list<std::vector<DefTabla>> grupos) 
 
 std::vector<DefTabla> tablasEmpresa() {
   return unir({tablasLogin(), tablasAbonados(), tablasComercializadora(), tablasFacturasEmpresa(),
-               tablasCurvasPerfiladas(), tablasCambiosEmpresa(), tablasDeudaConsumosEmpresa(), tablasBuzonesEmpresa(), tablasCuentasEmpresa()});
+               tablasCurvasPerfiladas(), tablasCambiosEmpresa(), tablasDeudaConsumosEmpresa(), tablasBuzonesEmpresa(),
+               tablasCuentasEmpresa(), tablasMantenimientoEmpresa()});
 }
 std::vector<DefTabla> tablasWeb() {
   return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora(), tablasFacturasWeb(),
-               tablasCambiosWeb(), tablasDeudaConsumosWeb(), tablasBuzonesWeb(), tablasCuentasWeb()});
+               tablasCambiosWeb(), tablasDeudaConsumosWeb(), tablasBuzonesWeb(), tablasCuentasWeb(), tablasMantenimientoWeb()});
 }
 std::vector<DefTabla> tablasTM() { return unir({tablasCurvasTM()}); }
 std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }

@@ -47,6 +47,9 @@ std::vector<DefTabla> tablasBuzonesEmpresa();
 // The system log (company) and the retailer logins and customers' password changes (web).
 std::vector<DefTabla> tablasCuentasEmpresa();
 std::vector<DefTabla> tablasCuentasWeb();
+// Reference tables of the web office edited in place (web) and the company tables their refills read.
+std::vector<DefTabla> tablasMantenimientoWeb();
+std::vector<DefTabla> tablasMantenimientoEmpresa();
 
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();

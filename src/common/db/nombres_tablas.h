@@ -98,5 +98,21 @@ inline const QString Tablafpago = QStringLiteral("Tablafpago");
 inline const QString logsistema = QStringLiteral("logsistema");
 inline const QString PasswordComercializadoras = QStringLiteral("PasswordComercializadoras");
 inline const QString CambioContrasenaWeb = QStringLiteral("Cambio_Contraseña");
+// Web office reference tables edited by the maintenance window, and the company tables it reads.
+inline const QString TextoRD = QStringLiteral("TextoRD");
+inline const QString CiudadesSuministro = QStringLiteral("CiudadesSuministro");
+inline const QString TarifasDetalles = QStringLiteral("TarifasDetalles");
+inline const QString Ofertas = QStringLiteral("Ofertas");
+inline const QString EntidadesBancarias = QStringLiteral("EntidadesBancarias");
+inline const QString PotenciasNormalizadas = QStringLiteral("PotenciasNormalizadas");  // web and company
+inline const QString PotenciasContratar = QStringLiteral("PotenciasContratar");
+inline const QString TipoTension = QStringLiteral("TipoTension");
+inline const QString DireccionesEmail = QStringLiteral("DireccionesEmail");
+inline const QString TextoLOPD = QStringLiteral("TextoLOPD");
+inline const QString TipoAlquiler = QStringLiteral("TipoAlquiler");
+inline const QString CiudadesSuministros = QStringLiteral("CiudadesSuministros");  // company
+inline const QString TablaBan2 = QStringLiteral("TablaBan2");
+inline const QString TensionSuministro = QStringLiteral("TensionSuministro");
+inline const QString TarifasMLOficinaVirtual = QStringLiteral("TarifasMLOficinaVirtual");
 
 }  // namespace nombres

@@ -1,0 +1,77 @@
+#pragma once
+// "Mantenimiento": the web office's reference and content tables edited directly on the web
+// database. An option panel opens one of twelve table panels: five record editors and seven grids.
+#include "maintenance/rejilla_tabla_web.h"
+#include "maintenance/tabla_web.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class Contexto;
+class QTableView;
+namespace Ui {
+class FrmMantenimientoWeb;
+}
+
+class FrmMantenimientoWeb : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Editor { Noticias, Cortes, TextoRD, Ciudades, TarifasTextos };
+  enum class Rejilla { Noticias, TextoRD, Ciudades, TarifasTextos, Tarifas, Potencias, Direcciones, TipoTension,
+                       Entidades, LOPD, TipoAlquiler };
+
+  explicit FrmMantenimientoWeb(Contexto& ctx, QWidget* padre = nullptr);
+  ~FrmMantenimientoWeb() override;
+
+  // Handlers, callable from tests.
+  void Ok();
+  void Salir();
+  void VolverOpciones();
+  void Nuevo(Editor e);
+  void Editar(Editor e);
+  void Borrar(Editor e);
+  void Cancelar(Editor e);
+  void Grabar(Editor e);
+  void Mostrar(Editor e);
+  void LimpiarCampos(Editor e);
+  void Navegar(Editor e, Navegacion como);
+  void NavegarRejilla(Rejilla r, Navegacion como);
+  void RecargarCiudades();
+  void RecargarEntidades();
+  void RecargarPotencias();
+  void RecargarTiposTension();
+  void RecargarTarifas();
+  // Shows a grid panel that no option opens (data-protection texts, rental types) with its rows.
+  void MostrarPanelOculto(Rejilla r);
+
+  TablaWeb& tabla(Editor e);
+  TablaWeb& tabla(Rejilla r);
+  RejillaTablaWeb* rejilla(Rejilla r) const;
+  bool enEdicion(Editor e) const;
+  bool alta(Editor e) const;
+  int modoTarifas() const { return ModoTarifas; }
+  QWidget* panelVisible() const;
+
+ private:
+  void mostrarPanel(const QString& panel);
+  void cargarEditor(Editor e);
+  void cargarRejilla(Rejilla r, const QString& sql);
+  void CargarTarifasTextos();
+  void CargarTarifas();
+  void CargarTarifasTextosOCiudades(Editor e);
+  void recargarRejilla(Rejilla r, const QString& tabla, const char* orden);
+  void modoEdicion(Editor e, bool edicion);
+  QString sqlEditor(Editor e) const;
+  bool falloWeb(const std::exception& e);
+  template <class T>
+  T* w(const char* nombre) const;
+
+  Contexto& ctx_;
+  std::unique_ptr<Ui::FrmMantenimientoWeb> ui_;
+  std::array<TablaWeb, 5> tablasEditor_;
+  std::array<TablaWeb, 11> tablasRejilla_;
+  std::array<RejillaTablaWeb*, 11> rejillas_{};
+  std::array<bool, 5> alta_{};
+  int ModoTarifas = 0;
+};

@@ -1,0 +1,527 @@
+#include "maintenance/rejilla_tabla_web.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/db/conexion.h"
+#include "common/db/insercion_multiple.h"
+#include "common/db/nombres_tablas.h"
+#include "common/dialogos.h"
+#include "maintenance/idiomas_web.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QTextCursor>
+#include <algorithm>
+#include <QTableView>
+#include <cmath>
+
+QString FormatoNumero(double v, int decimales) {
+  const QLocale l;
+  QString s = QString::number(std::fabs(v), 'f', decimales);
+  QString entera = s.section(QLatin1Char('.'), 0, 0);
+  const QString dec = s.section(QLatin1Char('.'), 1);
+  for (int i = entera.size() - 3; i > 0; i -= 3) entera.insert(i, l.groupSeparator());
+  QString r = entera;
+  if (decimales > 0) r += l.decimalPoint() + dec;
+  if (v < 0 && QString::number(std::fabs(v), 'f', decimales).contains(QRegularExpression(QStringLiteral("[1-9]"))))
+    r.prepend(QLatin1Char('-'));
+  return r;
+}
+
+bool LeerNumero(const QString& texto, double* v) {
+  QString t = texto.trimmed();
+  if (t.isEmpty()) return false;
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double d = t.toDouble(&ok);
+  if (ok && v) *v = d;
+  return ok;
+}
+
+namespace {
+
+// The editors of the grid's cells: one-line boxes, several lines for texts that keep line breaks.
+class Delegado : public QStyledItemDelegate {
+ public:
+  Delegado(RejillaTablaWeb* rejilla) : QStyledItemDelegate(rejilla->vista()), rejilla_(rejilla) {}
+  QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QWidget* w = nullptr;
+    if (rejilla_->definicion().columnas.at(std::size_t(i.column())).formato == ColumnaRejilla::Formato::SaltosBr)
+      w = new QPlainTextEdit(padre);
+    else
+      w = QStyledItemDelegate::createEditor(padre, o, i);
+    if (w) {
+      w->installEventFilter(rejilla_);
+      editor = w;
+    }
+    return w;
+  }
+  void setEditorData(QWidget* e, const QModelIndex& i) const override {
+    if (auto* p = qobject_cast<QPlainTextEdit*>(e)) {
+      p->setPlainText(i.data(Qt::EditRole).toString());
+      return;
+    }
+    QStyledItemDelegate::setEditorData(e, i);
+    if (auto* le = qobject_cast<QLineEdit*>(e)) le->deselect();
+  }
+  void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override {
+    if (auto* p = qobject_cast<QPlainTextEdit*>(e)) {
+      m->setData(i, p->toPlainText(), Qt::EditRole);
+      return;
+    }
+    QStyledItemDelegate::setModelData(e, m, i);
+  }
+  mutable QPointer<QWidget> editor;
+
+ private:
+  RejillaTablaWeb* rejilla_;
+};
+
+Delegado* delegado(QTableView* v) { return static_cast<Delegado*>(v->itemDelegate()); }
+
+bool vaciaOCero(const QString& t) {
+  const QString s = t.trimmed();
+  return s.isEmpty() || s == QLatin1String("0");
+}
+
+}  // namespace
+
+RejillaTablaWeb::RejillaTablaWeb(Contexto& ctx, const DefRejilla& d, TablaWeb& tabla, QTableView* vista)
+    : QAbstractTableModel(vista), ctx_(ctx), d_(d), tabla_(tabla), vista_(vista) {
+  vista_->setModel(this);
+  vista_->setItemDelegate(new Delegado(this));
+  vista_->setEditTriggers(d_.editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                      : QAbstractItemView::NoEditTriggers);
+  vista_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  vista_->setSelectionMode(QAbstractItemView::SingleSelection);
+  vista_->setTabKeyNavigation(false);
+  vista_->horizontalHeader()->setStretchLastSection(true);
+  for (std::size_t i = 0; i < d_.columnas.size(); ++i) vista_->setColumnHidden(int(i), d_.columnas[i].oculta);
+  vista_->installEventFilter(this);
+  connect(vista_->selectionModel(), &QItemSelectionModel::currentChanged, this, &RejillaTablaWeb::filaCambiada);
+}
+
+void RejillaTablaWeb::recargado() {
+  beginResetModel();
+  vacia_ = false;
+  originales_.clear();
+  nuevas_.clear();
+  nombresTarifa_.clear();
+  endResetModel();
+  for (const ColumnaRejilla& c : d_.columnas) {
+    if (c.formato != ColumnaRejilla::Formato::NombreTarifa) continue;
+    // One read of the names per load, not one query per painted cell.
+    Conexion& web = ctx_.web();
+    Consulta q = web.consulta(QStringLiteral("SELECT %1, %2 FROM %3")
+                                  .arg(web.citar(QStringLiteral("IdTarifa")), web.citar(QStringLiteral("Tarifa")),
+                                       web.citar(nombres::TarifasDetalles)));
+    while (q.siguiente())
+      if (!q.valor(0).isNull()) nombresTarifa_.insert(QString::number(q.valor(0).toLongLong()), q.valor(1).toString());
+    break;
+  }
+  if (tabla_.hayActual()) seguirTabla();
+}
+
+void RejillaTablaWeb::vaciar() {
+  cerrarEditor();
+  beginResetModel();
+  vacia_ = true;
+  originales_.clear();
+  nuevas_.clear();
+  endResetModel();
+}
+
+int RejillaTablaWeb::rowCount(const QModelIndex& p) const {
+  if (p.isValid() || vacia_) return 0;
+  return tabla_.cuenta() + (d_.editable && d_.altas ? 1 : 0);
+}
+
+int RejillaTablaWeb::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(d_.columnas.size()); }
+
+QVariant RejillaTablaWeb::headerData(int s, Qt::Orientation o, int rol) const {
+  if (rol != Qt::DisplayRole) return {};
+  if (o == Qt::Horizontal) return s >= 0 && s < int(d_.columnas.size()) ? d_.columnas[std::size_t(s)].titulo : QString();
+  return s == tabla_.cuenta() ? QStringLiteral("*") : QString();
+}
+
+Qt::ItemFlags RejillaTablaWeb::flags(const QModelIndex& i) const {
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (d_.editable && !d_.columnas.at(std::size_t(i.column())).campo.isEmpty()) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+QVariant RejillaTablaWeb::data(const QModelIndex& i, int rol) const {
+  if (!i.isValid()) return {};
+  const ColumnaRejilla& c = d_.columnas.at(std::size_t(i.column()));
+  if (c.campo.isEmpty()) return {};
+  const QVariant v = tabla_.valor(i.row(), c.campo);
+  if (rol == Qt::DisplayRole) return textoMostrado(i.column(), v);
+  if (rol == Qt::EditRole) {
+    if (v.isNull()) return QString();
+    if (c.formato == ColumnaRejilla::Formato::SaltosBr)
+      return v.toString().replace(QLatin1String("<br>"), QLatin1String("\n"));
+    if ((c.numerica || c.formato == ColumnaRejilla::Formato::Precio || c.formato == ColumnaRejilla::Formato::Potencia) &&
+        v.typeId() != QMetaType::QString)
+      return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    return v.toString();
+  }
+  return {};
+}
+
+QString RejillaTablaWeb::textoMostrado(int columna, const QVariant& v) const {
+  const ColumnaRejilla& c = d_.columnas.at(std::size_t(columna));
+  if (v.isNull()) return {};
+  const QString t = v.toString();
+  double n = 0;
+  using F = ColumnaRejilla::Formato;
+  switch (c.formato) {
+    case F::Precio:
+      if (!LeerNumero(t, &n)) return t;
+      return n == 0 ? QString() : FormatoNumero(n, 6);
+    case F::Potencia:
+      return LeerNumero(t, &n) ? FormatoNumero(n, 3) : t;
+    case F::Fecha: {
+      const QDate f = aFecha(v);
+      return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : t;
+    }
+    case F::IdiomaNoticia: return NombreIdioma(CodigoNoticias(), v);
+    case F::IdiomaRD: return NombreIdioma(CodigoTextoRD(), v);
+    case F::NombreTarifa: {
+      bool ok = false;
+      const qlonglong id = v.toLongLong(&ok);
+      return ok ? nombresTarifa_.value(QString::number(id), t) : t;
+    }
+    case F::SaltosBr: return QString(t).replace(QLatin1String("<br>"), QLatin1String("\n"));
+    case F::Tal: break;
+  }
+  return t;
+}
+
+QChar RejillaTablaWeb::filtrarTecla(int columna, QChar c, const QString& texto) const {
+  if (columna < 0 || columna >= int(d_.columnas.size())) return c;
+  const ColumnaRejilla& col = d_.columnas[std::size_t(columna)];
+  using T = ColumnaRejilla::Teclas;
+  switch (col.teclas) {
+    case T::Ninguna: return {};
+    case T::Digitos: return c.isDigit() ? c : QChar();
+    case T::Decimal:
+      if (c == QLatin1Char(',') || c == QLatin1Char('.')) return QLatin1Char(',');
+      return c.isDigit() ? c : QChar();
+    case T::Libre: break;
+  }
+  if (col.tope > 0 && texto.size() == col.tope) return {};
+  return c;
+}
+
+QString RejillaTablaWeb::textoCelda(int fila, int columna) const {
+  const ColumnaRejilla& c = d_.columnas.at(std::size_t(columna));
+  const QVariant v = tabla_.valor(fila, c.campo);
+  if (v.isNull()) return {};
+  return data(index(fila, columna), Qt::EditRole).toString();
+}
+
+void RejillaTablaWeb::ponerCelda(int fila, int columna, const QVariant& v) { setData(index(fila, columna), v, Qt::EditRole); }
+
+bool RejillaTablaWeb::setData(const QModelIndex& i, const QVariant& v, int rol) {
+  if (!i.isValid() || rol != Qt::EditRole) return false;
+  const ColumnaRejilla& c = d_.columnas.at(std::size_t(i.column()));
+  if (c.campo.isEmpty()) return false;
+  int fila = i.row();
+  if (fila == tabla_.cuenta()) {
+    if (!d_.altas) return false;
+    // The new-row line becomes a row of its own; a further new-row line follows it.
+    beginInsertRows({}, fila + 1, fila + 1);
+    tabla_.anadirFila();
+    nuevas_.insert(fila);
+    endInsertRows();
+  } else if (!nuevas_.contains(fila) && !originales_.count(fila)) {
+    QVariantList orig;
+    for (int k = 0; k < tabla_.columnas().size(); ++k) orig << tabla_.valor(fila, k);
+    originales_[fila] = orig;
+  }
+  const int k = tabla_.columna(c.campo);
+  if (k < 0) return false;
+  QVariant nuevo = v;
+  if (c.formato == ColumnaRejilla::Formato::SaltosBr) nuevo = v.toString().replace(QLatin1String("\n"), QLatin1String("<br>"));
+  tabla_.poner(fila, k, nuevo);
+  emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
+  return true;
+}
+
+QVariant RejillaTablaWeb::valorEscrito(const ColumnaRejilla& c, const QVariant& v) const {
+  if (v.isNull()) return {};
+  if (v.typeId() != QMetaType::QString) return v;
+  QString t = v.toString();
+  if (c.formato == ColumnaRejilla::Formato::SaltosBr) {
+    t = t.trimmed();
+    t.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    t.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    t.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    return t.trimmed();
+  }
+  if (t.trimmed().isEmpty() && (c.numerica || c.formato != ColumnaRejilla::Formato::Tal)) return {};
+  if (c.numerica || c.formato == ColumnaRejilla::Formato::Precio || c.formato == ColumnaRejilla::Formato::Potencia ||
+      c.formato == ColumnaRejilla::Formato::NombreTarifa) {
+    double n = 0;
+    if (LeerNumero(t, &n)) return n;
+  }
+  return t;
+}
+
+QVariant RejillaTablaWeb::siguienteClave() {
+  Conexion& web = ctx_.web();
+  const QString tabla = d_.tablaNumeracion.isEmpty() ? d_.destinos.front().tabla : d_.tablaNumeracion;
+  const QString campo = d_.campoNumeracion.isEmpty() ? d_.columnas.at(std::size_t(d_.columnaClave)).campo : d_.campoNumeracion;
+  if (d_.numeracionTexto) {
+    // Codes held as text: the highest of those that read as whole numbers.
+    qlonglong maximo = 0;
+    Consulta q = web.consulta(QStringLiteral("SELECT %1 FROM %2").arg(web.citar(campo), web.citar(tabla)));
+    while (q.siguiente()) {
+      bool ok = false;
+      const qlonglong n = q.valor(0).toString().trimmed().toLongLong(&ok);
+      if (ok && n > maximo) maximo = n;
+    }
+    return QString::number(maximo + 1);
+  }
+  const QVariant m = web.valor(QStringLiteral("SELECT MAX(%1) FROM %2").arg(web.citar(campo), web.citar(tabla)));
+  return m.isNull() ? 1 : m.toLongLong() + 1;
+}
+
+bool RejillaTablaWeb::escribirFila(int fila) {
+  if (!pendiente(fila)) return true;
+  cerrarEditor();
+  const bool nueva = nuevas_.contains(fila);
+  int colClave = -1;
+  QVariant claveAntes;
+  try {
+    Conexion& web = ctx_.web();
+    Transaccion t(web);
+    if (d_.regla != DefRejilla::Regla::Ninguna && d_.columnaClave >= 0) {
+      bool necesita = vaciaOCero(textoCelda(fila, d_.columnaClave));
+      // An empty description numbers a new row only: an existing row keeps its key.
+      if (!necesita && d_.regla == DefRejilla::Regla::ClaveODescripcionVacia && nueva && d_.columnaDescripcion >= 0)
+        necesita = textoCelda(fila, d_.columnaDescripcion).trimmed().isEmpty();
+      if (necesita) {
+        colClave = tabla_.columna(d_.columnas.at(std::size_t(d_.columnaClave)).campo);
+        claveAntes = tabla_.valor(fila, colClave);
+        tabla_.poner(fila, colClave, siguienteClave());
+      }
+    }
+    for (std::size_t di = 0; di < d_.destinos.size(); ++di) {
+      const DestinoRejilla& dest = d_.destinos[di];
+      QStringList columnas;
+      QVariantList valores;
+      for (const ColumnaRejilla& c : d_.columnas) {
+        if (c.campo.isEmpty() || (di == 0 ? !c.tabla.isEmpty() : c.tabla != dest.tabla)) continue;
+        if (columnas.contains(c.campo, Qt::CaseInsensitive)) continue;
+        const int k = tabla_.columna(c.campo);
+        const QVariant v = valorEscrito(c, tabla_.valor(fila, k));
+        if (nueva) {
+          if (v.isNull()) continue;
+        } else if (originales_.at(fila).at(k) == tabla_.valor(fila, k) && k != colClave) {
+          continue;
+        }
+        columnas << c.campo;
+        valores << v;
+      }
+      if (columnas.isEmpty()) continue;
+      if (nueva) {
+        web.ejecutar(sqlInsercionMultiple(web.dialecto(), dest.tabla, columnas, 1), valores);
+        continue;
+      }
+      QStringList asignaciones, condiciones;
+      for (const QString& c : columnas) asignaciones << web.citar(c) + QStringLiteral(" = ?");
+      for (const QString& c : dest.claves) {
+        condiciones << web.citar(c) + QStringLiteral(" = ?");
+        valores << originales_.at(fila).at(tabla_.columna(c));
+      }
+      web.ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(web.citar(dest.tabla), asignaciones.join(QStringLiteral(", ")),
+                            condiciones.join(QStringLiteral(" AND "))),
+                   valores);
+    }
+    t.confirmar();
+  } catch (const ErrorBD& e) {
+    if (colClave >= 0) tabla_.poner(fila, colClave, claveAntes);
+    emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
+    ctx_.dialogos().mensaje(e.categoria() == CategoriaError::FilaRechazada
+                                ? QStringLiteral("Los datos ya existen")
+                                : QStringLiteral("No se ha podido grabar la fila: %1").arg(ControlErrores::descripcion(e)));
+    return false;
+  }
+  // What is stored: the converted texts and the numbers as written.
+  for (const ColumnaRejilla& c : d_.columnas)
+    if (c.formato == ColumnaRejilla::Formato::SaltosBr) {
+      const int k = tabla_.columna(c.campo);
+      tabla_.poner(fila, k, valorEscrito(c, tabla_.valor(fila, k)));
+    }
+  originales_.erase(fila);
+  nuevas_.remove(fila);
+  emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
+  return true;
+}
+
+bool RejillaTablaWeb::borrarFila(int fila) {
+  if (fila < 0 || fila >= tabla_.cuenta()) return false;
+  cerrarEditor();
+  if (!nuevas_.contains(fila)) {
+    try {
+      Conexion& web = ctx_.web();
+      const DestinoRejilla& dest = d_.destinos.front();
+      QStringList condiciones;
+      QVariantList valores;
+      for (const QString& c : dest.claves) {
+        condiciones << web.citar(c) + QStringLiteral(" = ?");
+        const int k = tabla_.columna(c);
+        valores << (originales_.count(fila) ? originales_.at(fila).at(k) : tabla_.valor(fila, k));
+      }
+      web.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2").arg(web.citar(dest.tabla), condiciones.join(QStringLiteral(" AND "))),
+                   valores);
+    } catch (const ErrorBD& e) {
+      ctx_.dialogos().mensaje(ControlErrores::descripcion(e));
+      return false;
+    }
+  }
+  beginRemoveRows({}, fila, fila);
+  tabla_.quitarFila(fila);
+  std::map<int, QVariantList> o;
+  for (auto& [f, v] : originales_)
+    if (f != fila) o[f > fila ? f - 1 : f] = v;
+  originales_ = o;
+  QSet<int> n;
+  for (int f : nuevas_)
+    if (f != fila) n.insert(f > fila ? f - 1 : f);
+  nuevas_ = n;
+  endRemoveRows();
+  return true;
+}
+
+void RejillaTablaWeb::cerrarEditor() {
+  Delegado* dg = delegado(vista_);
+  if (!dg || !dg->editor) return;
+  QWidget* e = dg->editor;
+  dg->editor = nullptr;
+  emit dg->commitData(e);
+  emit dg->closeEditor(e, QAbstractItemDelegate::NoHint);
+}
+
+void RejillaTablaWeb::irA(int fila, int columna) {
+  while (columna < columnCount() - 1 && vista_->isColumnHidden(columna)) ++columna;
+  vista_->setCurrentIndex(index(fila, columna));
+}
+
+void RejillaTablaWeb::intro() {
+  const QModelIndex actual = vista_->currentIndex();
+  if (!actual.isValid()) return;
+  cerrarEditor();
+  const int f = actual.row(), c = actual.column();
+  auto numero = [&](int col, bool vacioCero) {
+    const QString t = textoCelda(f, col).trimmed();
+    if (t.isEmpty() && vacioCero) {
+      ponerCelda(f, col, 0);
+      return true;
+    }
+    if (LeerNumero(t, nullptr)) return true;
+    ctx_.dialogos().mensaje(QStringLiteral("Introduzca un valor numerico"));
+    ponerCelda(f, col, 0);
+    irA(f, col);
+    return false;
+  };
+  if (std::find(d_.columnasNumericas.begin(), d_.columnasNumericas.end(), c) != d_.columnasNumericas.end() &&
+      !numero(c, d_.vacioEsCero))
+    return;
+  if (c == d_.ultimaColumna) {
+    if (d_.comprobadaAlFinal >= 0 && !numero(d_.comprobadaAlFinal, false)) return;
+    if (!escribirFila(f)) {
+      irA(f, c);
+      return;
+    }
+    const int datos = tabla_.cuenta();
+    int siguiente = f + 1;
+    if (siguiente >= datos) siguiente = d_.nuevaFilaTrasUltima && d_.altas ? datos : std::max(0, datos - 1);
+    irA(siguiente, d_.columnaTrasFila);
+    return;
+  }
+  if (c + 1 < columnCount()) irA(f, c + 1);
+}
+
+void RejillaTablaWeb::seguirTabla() {
+  const QModelIndex actual = vista_->currentIndex();
+  if (actual.isValid() && actual.row() != tabla_.posicion() && pendiente(actual.row())) escribirFila(actual.row());
+  if (!tabla_.hayActual()) return;
+  moviendo_ = true;
+  int col = actual.isValid() ? actual.column() : 0;
+  while (col < columnCount() - 1 && vista_->isColumnHidden(col)) ++col;
+  vista_->setCurrentIndex(index(tabla_.posicion(), col));
+  moviendo_ = false;
+}
+
+void RejillaTablaWeb::filaCambiada(const QModelIndex& actual, const QModelIndex& anterior) {
+  if (moviendo_) return;
+  if (anterior.isValid() && actual.row() != anterior.row() && pendiente(anterior.row())) {
+    if (!escribirFila(anterior.row())) {
+      // The refused row stays current with what was typed.
+      moviendo_ = true;
+      vista_->setCurrentIndex(index(anterior.row(), anterior.column()));
+      moviendo_ = false;
+      return;
+    }
+  }
+  if (actual.isValid() && actual.row() < tabla_.cuenta() && (!anterior.isValid() || actual.row() != anterior.row())) {
+    tabla_.irA(actual.row());
+    if (alCambiarFila) alCambiarFila(actual.row());
+  }
+}
+
+bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
+  if (ev->type() != QEvent::KeyPress) return QAbstractTableModel::eventFilter(o, ev);
+  auto* k = static_cast<QKeyEvent*>(ev);
+  const QModelIndex actual = vista_->currentIndex();
+  const bool enEditor = o != vista_;
+  if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+    if (enEditor && qobject_cast<QPlainTextEdit*>(o)) return false;  // a line break inside the text
+    if (!d_.editable) return false;
+    intro();
+    return true;
+  }
+  if (!enEditor && k->key() == Qt::Key_Delete && d_.bajas && actual.isValid() &&
+      vista_->selectionModel()->isRowSelected(actual.row(), {})) {
+    borrarFila(actual.row());
+    return true;
+  }
+  const QString texto = k->text();
+  if (!d_.editable || !actual.isValid() || texto.size() != 1 || !texto.at(0).isPrint() ||
+      (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    return false;
+  if (!(flags(actual) & Qt::ItemIsEditable)) return true;
+  if (enEditor) {
+    auto* le = qobject_cast<QLineEdit*>(o);
+    const QString actualTexto = le ? le->text() : textoCelda(actual.row(), actual.column());
+    const QChar c = filtrarTecla(actual.column(), texto.at(0), actualTexto);
+    if (c.isNull()) return true;
+    if (c != texto.at(0) && le) {
+      le->insert(QString(c));
+      return true;
+    }
+    return false;
+  }
+  // Typing in a cell opens its editor with the cell's text and adds the key at its end.
+  const QChar c = filtrarTecla(actual.column(), texto.at(0), textoCelda(actual.row(), actual.column()));
+  if (c.isNull()) return true;
+  vista_->edit(actual);
+  if (auto* le = qobject_cast<QLineEdit*>(delegado(vista_)->editor.data())) {
+    le->end(false);
+    le->insert(QString(c));
+  } else if (auto* p = qobject_cast<QPlainTextEdit*>(delegado(vista_)->editor.data())) {
+    p->moveCursor(QTextCursor::End);
+    p->insertPlainText(QString(c));
+  }
+  return true;
+}

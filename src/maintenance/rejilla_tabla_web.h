@@ -1,0 +1,130 @@
+#pragma once
+// How a grid panel edits a web table in place, written once: the columns and their display, the
+// keys each column takes, the key rule of a new row, Enter and its end-of-row move, the write of
+// a row when the grid leaves it, and what a refused row says. Each panel's differences are data.
+#include "maintenance/tabla_web.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <functional>
+#include <map>
+#include <vector>
+
+class Contexto;
+class QTableView;
+
+struct ColumnaRejilla {
+  QString titulo;
+  QString campo;  // bound column of the result; empty: an unbound column
+  enum class Formato { Tal, Precio, Potencia, Fecha, IdiomaNoticia, IdiomaRD, NombreTarifa, SaltosBr };
+  Formato formato = Formato::Tal;
+  enum class Teclas { Libre, Digitos, Decimal, Ninguna };
+  Teclas teclas = Teclas::Libre;
+  int tope = 0;        // a typed key is refused while the cell holds exactly this many characters
+  bool oculta = false;
+  QString tabla;       // table the column is written to; empty: the grid's own
+  bool numerica = false;  // written as a number
+};
+
+// A table a grid writes, with the columns that find its row.
+struct DestinoRejilla {
+  QString tabla;
+  QStringList claves;
+};
+
+struct DefRejilla {
+  QString vista;  // objectName of the QTableView
+  std::vector<ColumnaRejilla> columnas;
+  bool editable = false;
+  bool altas = false;   // new-row line at the bottom
+  bool bajas = false;   // Delete on a selected row removes it
+  std::vector<DestinoRejilla> destinos;  // first: the grid's own table
+
+  // Key rule before a row is written: the key cell (empty or "0") gets the highest key + 1.
+  enum class Regla { Ninguna, ClaveVacia, ClaveODescripcionVacia };
+  Regla regla = Regla::Ninguna;
+  int columnaClave = -1;
+  int columnaDescripcion = -1;
+  QString tablaNumeracion;  // where the highest key is read (default: the grid's own table)
+  QString campoNumeracion;
+  bool numeracionTexto = false;  // the key column holds text that reads as a number
+
+  // Enter.
+  int ultimaColumna = -1;             // Enter here finishes the row
+  int columnaTrasFila = 0;            // where the cursor ends after a finished row
+  bool nuevaFilaTrasUltima = false;   // past the last row: onto the new-row line
+  std::vector<int> columnasNumericas; // Enter in one of these checks the cell is a number
+  bool vacioEsCero = false;           // an empty numeric cell becomes 0 without a message
+  int comprobadaAlFinal = -1;         // Enter in the last column checks this column first
+  int columnaSaltoLinea = -1;         // Enter here breaks the line in the text
+};
+
+class RejillaTablaWeb : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  RejillaTablaWeb(Contexto& ctx, const DefRejilla& d, TablaWeb& tabla, QTableView* vista);
+
+  const DefRejilla& definicion() const { return d_; }
+  QTableView* vista() const { return vista_; }
+  TablaWeb& tabla() { return tabla_; }
+
+  // The rows of the table changed (a load); the tariff names are read here, once per load.
+  void recargado();
+  // Clears the grid until it is bound again; the designed columns stay.
+  void vaciar();
+
+  int rowCount(const QModelIndex& padre = {}) const override;
+  int columnCount(const QModelIndex& padre = {}) const override;
+  QVariant data(const QModelIndex& i, int rol) const override;
+  QVariant headerData(int seccion, Qt::Orientation o, int rol) const override;
+  Qt::ItemFlags flags(const QModelIndex& i) const override;
+  bool setData(const QModelIndex& i, const QVariant& v, int rol) override;
+
+  // Display text of a value in a column.
+  QString textoMostrado(int columna, const QVariant& valor) const;
+  // What a typed character becomes in a column whose cell holds `texto`; a null QChar refuses it.
+  QChar filtrarTecla(int columna, QChar c, const QString& texto) const;
+  // The cell's text as the checks read it (an open editor's text committed first).
+  QString textoCelda(int fila, int columna) const;
+  void ponerCelda(int fila, int columna, const QVariant& v);
+
+  // Enter in the current cell.
+  void intro();
+  // Writes the row when it holds changes; false (and reported) when the database refused it.
+  bool escribirFila(int fila);
+  // Deletes the row from the web table.
+  bool borrarFila(int fila);
+  bool pendiente(int fila) const { return originales_.count(fila) > 0 || nuevas_.contains(fila); }
+  bool hayPendientes() const { return !originales_.empty() || !nuevas_.isEmpty(); }
+
+  // The table moved (navigation): the grid's current row follows.
+  void seguirTabla();
+  // Called when the grid's current row changed to `fila` (the panels refill their editor).
+  std::function<void(int fila)> alCambiarFila;
+
+  bool eventFilter(QObject* o, QEvent* ev) override;
+
+ private:
+  void filaCambiada(const QModelIndex& actual, const QModelIndex& anterior);
+  void cerrarEditor();
+  void irA(int fila, int columna);
+  QVariant valorEscrito(const ColumnaRejilla& c, const QVariant& v) const;
+  QVariant siguienteClave();
+
+  Contexto& ctx_;
+  const DefRejilla& d_;
+  TablaWeb& tabla_;
+  QTableView* vista_;
+  bool vacia_ = true;
+  bool moviendo_ = false;
+  std::map<int, QVariantList> originales_;  // changed rows: their values as read
+  QSet<int> nuevas_;                         // rows added on the new-row line
+  QHash<QString, QString> nombresTarifa_;
+};
+
+// "###,##0.000000"-style number: thousands grouped, `decimales` fixed, the locale's separators.
+QString FormatoNumero(double v, int decimales);
+// A cell's text as a number ("," or "." as the decimal point); false when it is not one.
+bool LeerNumero(const QString& texto, double* v);

@@ -1,0 +1,216 @@
+// The grids edited in place: display of prices and powers, the keys each column takes, Enter and
+// its end-of-row move, the key rules of new rows, line breaks stored as "<br>", refused rows.
+#include "common/db/nombres_tablas.h"
+#include "fixturas_mantenimiento.h"
+#include "maintenance/frm_mantenimiento_web.h"
+
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace n = nombres;
+using fixturas::fila;
+using R = FrmMantenimientoWeb::Rejilla;
+
+namespace {
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+void elegir(FrmMantenimientoWeb& v, const char* opcion) {
+  v.findChild<QRadioButton*>(L(opcion))->setChecked(true);
+  v.Ok();
+}
+}  // namespace
+
+class PruebaRejillasMantenimiento : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+  // Prices: 0 shows empty, others with six decimals grouped in the regional separators; powers with three.
+  void presentacion() {
+    fixturas::Mantenimiento b;
+    fila(b.web(), n::TarifasDetalles, {L("IdTarifa"), L("Tarifa"), L("PotenciaP1"), L("PotenciaP2")}, {1, L("2.0TD"), 0.0, 1234.5});
+    fila(b.web(), n::PotenciasNormalizadas, {L("IdTarifa"), L("Potencia")}, {1, 1234.5});
+    fila(b.web(), n::PotenciasNormalizadas, {L("IdTarifa"), L("Potencia")}, {9, 2.0});
+    FrmMantenimientoWeb v(b.ctx);
+    elegir(v, "OptTarifas");
+    RejillaTablaWeb* t = v.rejilla(R::Tarifas);
+    QCOMPARE(t->index(0, 2).data().toString(), QString());
+    QCOMPARE(t->index(0, 3).data().toString(), L("1.234,500000"));
+    QCOMPARE(t->index(0, 4).data().toString(), QString());  // Null
+    v.VolverOpciones();
+    elegir(v, "OptPotencias");
+    RejillaTablaWeb* p = v.rejilla(R::Potencias);
+    QCOMPARE(p->index(0, 1).data().toString(), L("2.0TD"));  // the tariff's name
+    QCOMPARE(p->index(1, 1).data().toString(), L("9"));      // no such tariff: the number
+    QCOMPARE(p->index(0, 2).data().toString(), L("1.234,500"));
+    QVERIFY(p->vista()->isColumnHidden(0));
+  }
+
+  void teclas_data() {
+    QTest::addColumn<int>("rejilla");
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QChar>("tecla");
+    QTest::addColumn<QChar>("resultado");
+    const QChar no;
+    QTest::newRow("precio: punto es coma") << int(R::Tarifas) << 3 << L("1") << QChar('.') << QChar(',');
+    QTest::newRow("precio: letra") << int(R::Tarifas) << 3 << L("1") << QChar('a') << no;
+    QTest::newRow("precio: menos") << int(R::Tarifas) << 3 << L("1") << QChar('-') << no;
+    QTest::newRow("tarifa: 10 caracteres") << int(R::Tarifas) << 0 << L("1234567890") << QChar('1') << no;
+    QTest::newRow("tarifa: 9 caracteres") << int(R::Tarifas) << 0 << L("123456789") << QChar('x') << QChar('x');
+    QTest::newRow("banco: código letra") << int(R::Entidades) << 0 << L("") << QChar('a') << no;
+    QTest::newRow("banco: oficial 4") << int(R::Entidades) << 2 << L("0049") << QChar('1') << no;
+    QTest::newRow("banco: oficial letra") << int(R::Entidades) << 2 << L("00") << QChar('A') << QChar('A');
+    QTest::newRow("banco: nombre 41 pasa") << int(R::Entidades) << 1 << QString(41, 'x') << QChar('y') << QChar('y');
+    QTest::newRow("tensión: 20") << int(R::TipoTension) << 2 << QString(20, 'x') << QChar('y') << no;
+    QTest::newRow("tensión: fases letra") << int(R::TipoTension) << 3 << L("") << QChar('a') << no;
+    QTest::newRow("alquiler: código letra") << int(R::TipoAlquiler) << 1 << L("") << QChar('A') << QChar('A');
+    QTest::newRow("correo: 60") << int(R::Direcciones) << 1 << QString(60, 'x') << QChar('y') << no;
+    QTest::newRow("lopd: idioma") << int(R::LOPD) << 2 << L("") << QChar('E') << no;
+  }
+  void teclas() {
+    QFETCH(int, rejilla);
+    QFETCH(int, columna);
+    QFETCH(QString, texto);
+    QFETCH(QChar, tecla);
+    QFETCH(QChar, resultado);
+    fixturas::Mantenimiento b;
+    FrmMantenimientoWeb v(b.ctx);
+    QCOMPARE(v.rejilla(R(rejilla))->filtrarTecla(columna, tecla, texto), resultado);
+  }
+
+  // Typed into the grid: "." arrives as ","; ",," and Enter says so, leaves 0 and the cursor there;
+  // an empty price becomes 0 silently; Enter in the last column of the last row stays on it, in column 0.
+  void introPrecios() {
+    fixturas::Mantenimiento b;
+    fila(b.web(), n::TarifasDetalles, {L("IdTarifa"), L("Tarifa"), L("PotenciaP1")}, {1, L("A"), 1.0});
+    fila(b.web(), n::TarifasDetalles, {L("IdTarifa"), L("Tarifa"), L("PotenciaP1")}, {2, L("B"), 2.0});
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    elegir(v, "OptTarifas");
+    RejillaTablaWeb* g = v.rejilla(R::Tarifas);
+    QTableView* vista = g->vista();
+    vista->setCurrentIndex(g->index(1, 3));
+    vista->setFocus();
+    QTest::keyClicks(vista, L("3.5"));
+    QTest::keyClick(vista, Qt::Key_Return);
+    QCOMPARE(g->textoCelda(1, 3), L("3,5"));
+    QCOMPARE(vista->currentIndex(), g->index(1, 4));
+    g->ponerCelda(1, 4, L(",,"));
+    g->intro();
+    QCOMPARE(b.dialogos.mensajes(), QStringList{L("Introduzca un valor numerico")});
+    QCOMPARE(vista->currentIndex(), g->index(1, 4));
+    QCOMPARE(g->textoCelda(1, 4), L("0"));
+    vista->setCurrentIndex(g->index(1, 13));
+    g->intro();  // empty: 0 without a message, then the row is written
+    QCOMPARE(b.dialogos.mensajes().size(), 1);
+    QCOMPARE(vista->currentIndex(), g->index(1, 0));
+    QVERIFY(!g->hayPendientes());
+    Consulta q = b.web().consulta(L("SELECT \"PotenciaP2\", \"PotenciaP3\", \"TarvinoP6\" FROM \"TarifasDetalles\" WHERE \"IdTarifa\" = 2"));
+    QVERIFY(q.siguiente());
+    QCOMPARE(q.valor(0).toDouble(), 3.5);
+    QCOMPARE(q.valor(1).toDouble(), 0.0);
+    QCOMPARE(q.valor(2).toDouble(), 0.0);
+  }
+
+  // Voltage types: an empty code or an empty description on a new row gets the next code; an
+  // existing row whose description is cleared keeps its code; Enter in "Fases" on the last row
+  // lands on the new-row line, in "Código".
+  void claveTension() {
+    fixturas::Mantenimiento b;
+    fila(b.web(), n::TipoTension, {L("IdTension"), L("Descripcion"), L("Fases")}, {40000, L("Alta"), 3});
+    FrmMantenimientoWeb v(b.ctx);
+    elegir(v, "OptTipoTension");
+    RejillaTablaWeb* g = v.rejilla(R::TipoTension);
+    g->ponerCelda(1, 1, L("5"));  // a code typed, but no description
+    g->ponerCelda(1, 3, L("1"));
+    g->vista()->setCurrentIndex(g->index(1, 3));
+    g->intro();
+    QCOMPARE(fixturas::columna(b.web(), n::TipoTension, L("IdTension"), L("IdTension")), (QVariantList{40000, 40001}));
+    QCOMPARE(g->vista()->currentIndex(), g->index(2, 1));
+    g->ponerCelda(0, 2, QString());
+    QVERIFY(g->escribirFila(0));
+    QCOMPARE(fixturas::columna(b.web(), n::TipoTension, L("IdTension"), L("IdTension")), (QVariantList{40000, 40001}));
+  }
+
+  // Rental types: a typed code stays even with an empty description; an empty one gets the
+  // highest code read as a number + 1.
+  void claveAlquiler() {
+    fixturas::Mantenimiento b;
+    fila(b.web(), n::TipoAlquiler, {L("Codigo"), L("Descripcion")}, {L("9"), L("Nueve")});
+    fila(b.web(), n::TipoAlquiler, {L("Codigo"), L("Descripcion")}, {L("10"), L("Diez")});
+    FrmMantenimientoWeb v(b.ctx);
+    v.MostrarPanelOculto(R::TipoAlquiler);
+    RejillaTablaWeb* g = v.rejilla(R::TipoAlquiler);
+    g->ponerCelda(2, 1, L("A7"));
+    QVERIFY(g->escribirFila(2));
+    g->ponerCelda(3, 2, L("Sin código"));
+    QVERIFY(g->escribirFila(3));
+    QCOMPARE(fixturas::columna(b.web(), n::TipoAlquiler, L("Codigo"), L("Codigo")),
+             (QVariantList{L("10"), L("11"), L("9"), L("A7")}));
+  }
+
+  // Data-protection texts: line breaks stored as "<br>", shown again as lines.
+  void saltosLinea() {
+    fixturas::Mantenimiento b;
+    FrmMantenimientoWeb v(b.ctx);
+    v.MostrarPanelOculto(R::LOPD);
+    RejillaTablaWeb* g = v.rejilla(R::LOPD);
+    g->ponerCelda(0, 1, L("  Primera\nSegunda\nTercera  "));
+    QVERIFY(g->escribirFila(0));
+    QCOMPARE(fixturas::columna(b.web(), n::TextoLOPD, L("Texto"), L("idLOPD")),
+             (QVariantList{L("Primera<br>Segunda<br>Tercera")}));
+    QCOMPARE(fixturas::columna(b.web(), n::TextoLOPD, L("idLOPD"), L("idLOPD")), (QVariantList{1}));
+    v.MostrarPanelOculto(R::LOPD);
+    QCOMPARE(g->index(0, 1).data().toString(), L("Primera\nSegunda\nTercera"));
+  }
+
+  // A row the web refuses is reported and keeps its edit: a bank code already there, then a
+  // non-numeric code on Enter.
+  void filaRechazada() {
+    fixturas::Mantenimiento b;
+    fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco")}, {1, L("Uno")});
+    fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco")}, {2, L("Dos")});
+    FrmMantenimientoWeb v(b.ctx);
+    elegir(v, "OptEntidades");
+    RejillaTablaWeb* g = v.rejilla(R::Entidades);
+    g->ponerCelda(1, 0, L("1"));
+    g->vista()->setCurrentIndex(g->index(1, 2));
+    g->intro();
+    QCOMPARE(b.dialogos.mensajes(), QStringList{L("Los datos ya existen")});
+    QVERIFY(g->pendiente(1));
+    QCOMPARE(g->textoCelda(1, 0), L("1"));
+    QCOMPARE(g->vista()->currentIndex(), g->index(1, 2));
+    g->ponerCelda(1, 0, L("x3"));
+    g->vista()->setCurrentIndex(g->index(1, 0));
+    g->intro();
+    QCOMPARE(b.dialogos.mensajes().last(), L("Introduzca un valor numerico"));
+    QCOMPARE(g->textoCelda(1, 0), L("0"));
+    g->ponerCelda(1, 0, L("3"));
+    QVERIFY(g->escribirFila(1));
+    QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("CodigoInterno"), L("CodigoInterno")), (QVariantList{1, 3}));
+  }
+
+  // The offers view lists an offer once for each tariff of its type and position.
+  void ofertas() {
+    fixturas::Mantenimiento b;
+    const QStringList c{L("IdTarifa"), L("Tarifa"), L("TipoPotencia"), L("Orden")};
+    fila(b.web(), n::TarifasDetalles, c, {1, L("A"), 2, 1});
+    fila(b.web(), n::TarifasDetalles, c, {2, L("B"), 2, 1});
+    fila(b.web(), n::TarifasDetalles, c, {3, L("C"), 3, 1});
+    fila(b.web(), n::Ofertas, {L("Grupo"), L("Orden"), L("PotenciaP1")}, {2, 1, 0.5});
+    fila(b.web(), n::Ofertas, {L("Grupo"), L("Orden"), L("PotenciaP1")}, {9, 9, 0.7});
+    FrmMantenimientoWeb v(b.ctx);
+    elegir(v, "OptTarOf");
+    RejillaTablaWeb* g = v.rejilla(R::Tarifas);
+    QCOMPARE(g->rowCount(), 2);
+    QCOMPARE(g->index(1, 1).data().toString(), L("B"));
+    g->ponerCelda(1, 2, L("0,75"));
+    QVERIFY(g->escribirFila(1));
+    QCOMPARE(fixturas::columna(b.web(), n::Ofertas, L("PotenciaP1"), L("Grupo")).first().toDouble(), 0.75);
+  }
+};
+
+QTEST_MAIN(PruebaRejillasMantenimiento)
+#include "prueba_rejillas_mantenimiento.moc"
