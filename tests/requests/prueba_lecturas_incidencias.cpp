@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -113,6 +114,13 @@ class PruebaLecturasIncidencias : public QObject {
     for (const QString& c : columnas) QVERIFY2(t->columna(c), qPrintable(d.tabla + QLatin1Char('.') + c));
     // The web password is masked in both reading windows.
     if (auto* clave = caja(f, QStringLiteral("TxtPasWord"))) QCOMPARE(clave->echoMode(), QLineEdit::Password);
+    // The viewer's reading grid names its periods.
+    if (ventana == S("FrmDatosLecturasWeb")) {
+      QStringList rotulos;
+      for (const QLabel* l : f->findChildren<QLabel*>()) rotulos << l->text();
+      for (const char* r : {"P1 - Punta", "P2 - Llano", "P3 - Valle", "P6", "Maxímetro", "Fecha Reg"})
+        QVERIFY2(rotulos.contains(QString::fromUtf8(r)), r);
+    }
     // The hidden provinces never show.
     if (auto* p = caja(f, QStringLiteral("TxtProvInfor"))) QVERIFY(p->isHidden());
     QVERIFY(b.dialogos.mensajes().isEmpty());
@@ -431,6 +439,41 @@ class PruebaLecturasIncidencias : public QObject {
     QVERIFY(b.dialogos.mensajes().isEmpty());
     QCOMPARE(fixturas::filas(e, nombres::WEBIIncidencias), 4);
     QCOMPARE(f.controlador().cuenta(), 3);
+  }
+
+  void listaIncidencias() {
+    Bases b;
+    crearTablasLecturas(b);
+    FrmWIIncidencias f(b.ctx);
+    abrir(&f);
+    QVERIFY(!boton(&f, S("CmdBuscar(1)"))->isEnabled());
+    f.Altas();
+    ListaBusqueda& l = f.lista();
+    f.Buscar(0);
+    QCOMPARE(l.abierta(), S("CmdBuscar(0)"));
+    QCOMPARE(l.filas(), 3);  // this company's received change requests, by number
+    f.Buscar(0);
+    QVERIFY(!l.visible());
+    // A quote in the name is a plain character.
+    caja(&f, S("TxtNomCli"))->setText(S("O'NEI"));
+    f.Buscar(1);
+    QCOMPARE(l.filas(), 1);
+    caja(&f, S("TxtNomCli"))->setText(S("M"));
+    f.Buscar(2);
+    QCOMPARE(l.abierta(), S("CmdBuscar(2)"));
+    QCOMPARE(l.valor(0, 1).toString(), S("MARÍA LÓPEZ GARCÍA"));
+    l.elegir(0);
+    asentar();
+    QCOMPARE(texto(&f, "TxtCodCli"), S("3"));
+    QCOMPARE(texto(&f, "TxtNomCli"), S("MARÍA LÓPEZ GARCÍA"));
+    QCOMPARE(texto(&f, "TxtDirCli"), S("Calle Real"));
+    QCOMPARE(texto(&f, "TxtPobCli"), S("Sevilla"));
+    QCOMPARE(QApplication::focusWidget(), caja(&f, S("TxtFecha")));
+    // Going back to browse mode hides the list.
+    f.Buscar(0);
+    f.Cancelar();
+    QVERIFY(!l.visible());
+    QVERIFY(b.dialogos.mensajes().isEmpty());
   }
 
   void hojaDeIncidencias() {
