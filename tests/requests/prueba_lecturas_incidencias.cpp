@@ -295,6 +295,26 @@ class PruebaLecturasIncidencias : public QObject {
     QCOMPARE(fixturas::filas(*b.ctx.ConexionEmpresa, nombres::WEBILecturasClientes), 1);
   }
 
+  void sondeoQueFalla() {
+    Bases b;
+    crearTablasLecturas(b);
+    lecturasDePrueba(b);
+    FrmWiDatosLecturas f(b.ctx);
+    abrir(&f);
+    f.Altas();
+    caja(&f, S("COD"))->setText(S("3"));
+    caja(&f, S("TxtFechaLectura"))->setText(S("01/06/2024"));
+    // The table goes away under the open window: the probe's own error, never the duplicate message.
+    Conexion& e = *b.ctx.ConexionEmpresa;
+    e.ejecutar(S("ALTER TABLE %1 RENAME TO LecturasAparte").arg(e.citar(nombres::WEBILecturasClientes)));
+    f.Grabar();
+    QCOMPARE(b.dialogos.mensajes().size(), 1);
+    QVERIFY(b.dialogos.mensajes().first() != S("Los datos ya esisten"));
+    QVERIFY(f.enEdicion());
+    QCOMPARE(texto(&f, "COD"), S("3"));
+    QCOMPARE(e.valor(S("SELECT COUNT(*) FROM LecturasAparte")).toInt(), 4);
+  }
+
   // The entry rules of both reading windows, one table.
   void entradaCampos_data() {
     QTest::addColumn<QString>("ventana");
