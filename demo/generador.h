@@ -20,6 +20,8 @@ void generarLogin(Conexion& empresa);
 void generarEmpresa(Conexion& empresa, const OpcionesGenerador& opciones);
 // Requests of certificates and invoice copies (after the schema processes created their tables).
 void generarSolicitudes(Conexion& empresa, Conexion& web);
+// Received meter readings and incident notices of both companies, and pending ones on the web.
+void generarLecturasIncidencias(Conexion& empresa, Conexion& web);
 
 // Invoices with their access-tariff detail, multi-point passwords, retailer tariff detail, agents
 // and commissions, and profiled invoice curves of company 1 (tables already holding rows of the

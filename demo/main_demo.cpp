@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
         for (const QString& aviso : esquema::ejecutarTodos(*empresa, *web))
           std::fprintf(stderr, "Aviso: %s\n", qPrintable(aviso));
         if (nuevaEmpresa && nuevaWeb) demo::generarSolicitudes(*empresa, *web);
+        if (nuevaEmpresa && nuevaWeb) demo::generarLecturasIncidencias(*empresa, *web);
         if (nuevaEmpresa && nuevaWeb) demo::generarBuzonesWeb(*empresa, *web, o);
         if (nuevaEmpresa && nuevaWeb) demo::generarDatosCuentas(*empresa, *web, o);
         if (nuevaEmpresa && nuevaWeb) demo::generarMantenimiento(*empresa, *web);

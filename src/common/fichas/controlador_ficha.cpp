@@ -282,7 +282,16 @@ int ControladorFicha::buscar(const QVariantMap& valores) const {
     const int i = d_.clave.indexOf(s.columna, 0);
     if (i >= 0) columnas.emplace_back(i, s.comparacion);
   }
-  if (columnas.empty()) return 0;
+  if (columnas.empty()) {
+    // No probe: the saved row by its whole key.
+    for (int p = 1; p <= cuenta(); ++p) {
+      const QVariant* k = claveEn(p);
+      bool todo = true;
+      for (std::size_t i = 0; i < nClave_ && todo; ++i) todo = mismoValor(k[i], valores.value(d_.clave.at(int(i))));
+      if (todo) return p;
+    }
+    return 0;
+  }
   for (int p = 1; p <= cuenta(); ++p) {
     const QVariant* k = claveEn(p);
     bool todo = true;

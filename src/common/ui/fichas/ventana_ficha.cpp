@@ -477,7 +477,7 @@ bool VentanaFicha::leerValores(QVariantMap& valores) {
     }
   }
   valoresGrabar(valores);
-  return true;
+  return comprobarValores(valores);
 }
 
 void VentanaFicha::Grabar() {

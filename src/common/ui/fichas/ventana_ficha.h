@@ -71,6 +71,9 @@ class VentanaFicha : public QWidget {
   virtual void alCambiarModo(bool /*edicion*/) {}      // e.g. hide the look-up grid
   // Values of a save from the boxes, by column; the base fills the declared fields.
   virtual void valoresGrabar(QVariantMap& /*valores*/) {}
+  // Last check of a save's values, before anything is written: false stops the save (the hook has
+  // said why and placed the focus).
+  virtual bool comprobarValores(QVariantMap& /*valores*/) { return true; }
 
   void HabilitarEdicion();
   void DeshabilitarEdicion();

@@ -1,0 +1,120 @@
+#include "common/ui/valor_numerico.h"
+
+#include "common/dialogos.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cmath>
+
+std::optional<double> LeerDecimalEs(const QString& texto) {
+  static const QRegularExpression patron(
+      QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)?(?:,(\\d+))?$"));
+  const QString t = texto.trimmed();
+  const auto m = patron.match(t);
+  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return std::nullopt;
+  QString entero = m.captured(2);
+  entero.remove(QLatin1Char('.'));
+  if (entero.isEmpty()) entero = QStringLiteral("0");
+  const QString c = entero + QLatin1Char('.') + (m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3));
+  bool ok = false;
+  double v = c.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  if (m.captured(1) == QLatin1String("-")) v = -v;
+  return v;
+}
+
+QString TextoDecimalEs(double valor, int decimales) {
+  QString t = QString::number(std::fabs(valor), 'f', decimales);
+  const qsizetype punto = t.indexOf(QLatin1Char('.'));
+  QString entero = punto < 0 ? t : t.left(punto);
+  const QString fraccion = punto < 0 ? QString() : t.mid(punto + 1);
+  for (qsizetype i = entero.size() - 3; i > 0; i -= 3) entero.insert(i, QLatin1Char('.'));
+  QString r = entero;
+  if (!fraccion.isEmpty()) r += QLatin1Char(',') + fraccion;
+  // No "-0,000".
+  if (valor < 0 && r.contains(QRegularExpression(QStringLiteral("[1-9]")))) r.prepend(QLatin1Char('-'));
+  return r;
+}
+
+QString TextoDecimalSimple(double valor) {
+  QString t = QString::number(valor, 'f', QLocale::FloatingPointShortest);
+  t.replace(QLatin1Char('.'), QLatin1Char(','));
+  return t;
+}
+
+namespace {
+class FiltroDecimal : public QObject {
+ public:
+  FiltroDecimal(QWidget* ventana, Dialogos& dialogos, CajaDecimal caja)
+      : QObject(ventana), dialogos_(dialogos), caja_(std::move(caja)) {}
+
+  bool comprobar(QLineEdit* l) {
+    const QString t = l->text();
+    if (t.isEmpty()) return true;
+    if (const auto v = LeerDecimalEs(t)) {
+      l->setText(TextoDecimalEs(*v, caja_.decimales));
+      return true;
+    }
+    comprobando_ = true;
+    dialogos_.mensaje(caja_.mensaje, {}, Dialogos::Icono::Informacion);
+    comprobando_ = false;
+    l->setFocus(Qt::OtherFocusReason);
+    l->selectAll();
+    return false;
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* ev) override {
+    auto* l = qobject_cast<QLineEdit*>(o);
+    if (!l) return false;
+    if (ev->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(ev);
+      if (k->text() == QLatin1String(".") && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (!l->isReadOnly()) l->insert(QStringLiteral(","));
+        return true;
+      }
+    } else if (ev->type() == QEvent::FocusOut && !comprobando_) {
+      const auto razon = static_cast<QFocusEvent*>(ev)->reason();
+      if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) {
+        // After the focus has settled: a message box in the middle of a focus change fights it.
+        QPointer<QLineEdit> caja(l);
+        QTimer::singleShot(0, this, [this, caja] {
+          if (caja && !comprobando_) comprobar(caja);
+        });
+      }
+    }
+    return false;
+  }
+
+ private:
+  Dialogos& dialogos_;
+  CajaDecimal caja_;
+  bool comprobando_ = false;
+};
+}  // namespace
+
+void AplicarCajasDecimales(QWidget* ventana, Dialogos& dialogos, const QList<CajaDecimal>& cajas) {
+  for (const CajaDecimal& c : cajas) {
+    auto* l = ventana->findChild<QLineEdit*>(c.caja);
+    if (!l) continue;
+    auto* f = new FiltroDecimal(ventana, dialogos, c);
+    f->setObjectName(QStringLiteral("FiltroDecimal_") + c.caja);
+    l->installEventFilter(f);
+  }
+}
+
+bool ValorNumerico(QWidget* ventana, Dialogos& dialogos, const QString& caja) {
+  auto* l = ventana->findChild<QLineEdit*>(caja);
+  if (!l) return true;
+  // Only AplicarCajasDecimales names objects so.
+  if (auto* f = ventana->findChild<QObject*>(QStringLiteral("FiltroDecimal_") + caja, Qt::FindDirectChildrenOnly))
+    return static_cast<FiltroDecimal*>(f)->comprobar(l);
+  FiltroDecimal temporal(nullptr, dialogos, CajaDecimal{caja});
+  return temporal.comprobar(l);
+}

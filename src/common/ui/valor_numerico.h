@@ -1,0 +1,34 @@
+#pragma once
+// Decimal boxes under Spanish settings: a typed "." becomes the decimal comma, and leaving the box
+// checks its text and rewrites it in the box's number format ("###,##0.000": grouping full stops,
+// a decimal comma, three decimals).
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Dialogos;
+class QWidget;
+
+// A number written as Spanish settings write it: an optional sign, digits with or without grouping
+// full stops (in threes), an optional decimal comma; blanks around it allowed. Nothing otherwise.
+std::optional<double> LeerDecimalEs(const QString& texto);
+// The value with `decimales` decimals, thousands grouped by "." and the decimal comma
+// (1234.5 gives "1.234,500" with 3).
+QString TextoDecimalEs(double valor, int decimales = 3);
+// A value as the plain regional conversion shows it: no grouping, only the decimals it has
+// (1234.5 gives "1234,5", 7 gives "7").
+QString TextoDecimalSimple(double valor);
+
+// One decimal box of a window.
+struct CajaDecimal {
+  QString caja;       // objectName of the QLineEdit
+  int decimales = 3;  // decimals of the rewritten text
+  QString mensaje = QStringLiteral("Introduzca un valor numérico");
+};
+
+// A typed "." becomes "," in each box (TeclaDecimal), and leaving a box runs ValorNumerico: an
+// empty text passes; a number is rewritten in the box's format; anything else shows the message
+// with the information icon and the focus comes back with the text selected, as typed.
+void AplicarCajasDecimales(QWidget* ventana, Dialogos& dialogos, const QList<CajaDecimal>& cajas);
+// The leave check of one box, as leaving it runs it; true when the text is empty or a number.
+bool ValorNumerico(QWidget* ventana, Dialogos& dialogos, const QString& caja);

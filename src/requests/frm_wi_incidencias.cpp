@@ -1,0 +1,173 @@
+#include "requests/frm_wi_incidencias.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
+#include "common/fichas/fechas_ficha.h"
+#include "common/ui/lista_busqueda.h"
+#include "requests/fichas_lecturas.h"
+#include "requests/fichas_solicitudes.h"
+#include "ui_frm_wi_incidencias.h"
+
+#include <QFocusEvent>
+#include <QStyle>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+namespace {
+constexpr int px(int twips) { return twips / 15; }
+// The grid stands under the customer line, a little further along for each button.
+const QPoint kLugarLista[] = {{px(2400), px(2040)}, {px(2400) + 1, px(2040)}, {px(2400) + 2, px(2040)}};
+constexpr int kLongitudDescripcion = 3000;
+
+const char* const kTextos[] = {"NombreInformante",   "DireccionInformante", "PoblacionInformante", "ProvinciaInformante",
+                               "TelefonoInformante", "MovilInformante",     "FaxInformante",       "EMailInformante",
+                               "DireccionIncidencia", "PoblacionIncidencia", "ProvinciaIncidencia", "Descripcion"};
+}  // namespace
+
+FrmWIIncidencias::FrmWIIncidencias(Contexto& ctx, QWidget* padre)
+    : VentanaFicha(ctx, declaracionIncidencias(), padre), ui_(std::make_unique<Ui::FormularioIncidencias>()) {
+  ui_->setupUi(this);
+  setObjectName(d_.ventana);
+  setWindowTitle(d_.titulo);
+  lista_ = new ListaBusqueda(ui_->TdbgridBuscar, ctx.dialogos());
+  connect(lista_, &ListaBusqueda::elegido, this, [this](const QString&, const QVariant& codigo, const QVariant& nombre) {
+    ControlErrores ce(ctx_.dialogos());
+    ce.paso([&] { ui_->TxtCodCli->setText(codigo.isNull() ? QString() : codigo.toString()); });
+    ce.paso([&] { ui_->TxtNomCli->setText(nombre.isNull() ? QString() : nombre.toString()); });
+    ce.paso([&] { enfocar(QStringLiteral("TxtFecha"), true); });
+  });
+  connect(ui_->CmdBuscar_0, &QAbstractButton::clicked, this, [this] { Buscar(0); });
+  connect(ui_->CmdBuscar_1, &QAbstractButton::clicked, this, [this] { Buscar(1); });
+  connect(ui_->CmdBuscar_2, &QAbstractButton::clicked, this, [this] { Buscar(2); });
+  // The customer's street and town follow every change of the code, typed or shown.
+  connect(ui_->TxtCodCli, &QLineEdit::textChanged, this, [this] { BuscarCliente(); });
+  ui_->TxtCodCli->installEventFilter(this);
+  for (auto* b : {ui_->CmdBuscar_0, ui_->CmdBuscar_1, ui_->CmdBuscar_2})
+    b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  preparar();
+}
+
+FrmWIIncidencias::~FrmWIIncidencias() = default;
+
+bool FrmWIIncidencias::eventFilter(QObject* o, QEvent* ev) {
+  if (o == ui_->TxtCodCli && ev->type() == QEvent::FocusOut) {
+    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
+    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && enEdicion()) BuscarNombreTitular();
+  }
+  return VentanaFicha::eventFilter(o, ev);
+}
+
+void FrmWIIncidencias::alCambiarModo(bool) { lista_->ocultar(); }
+
+void FrmWIIncidencias::alLimpiar() { propuesta_ = QDateTime::currentDateTime(); }
+
+void FrmWIIncidencias::alMostrar(const FilaFicha& fila) {
+  if (fila.valor(QStringLiteral("NumeroCliente")).isNull()) {
+    ui_->TxtNomCli->clear();
+    return;
+  }
+  BuscarNombreTitular();
+}
+
+void FrmWIIncidencias::BuscarNombreTitular() {
+  const QString t = ui_->TxtCodCli->text();
+  if (t.isEmpty()) {
+    ui_->TxtNomCli->clear();
+    return;
+  }
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    MostrarTitularCliente(ctx_.empresa(), nombres::WEBIDatosRegistrados, ctx_.codigoEmpresa(), t, ui_->TxtNomCli);
+  });
+}
+
+void FrmWIIncidencias::BuscarCliente() {
+  const QString t = ui_->TxtCodCli->text();
+  ui_->TxtDirCli->clear();
+  ui_->TxtPobCli->clear();
+  if (t.isEmpty()) return;
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    bool ok = false;
+    const qlonglong codigo = t.toLongLong(&ok);
+    if (!ok) return;
+    Conexion& c = ctx_.empresa();
+    Consulta q = c.consulta(QStringLiteral("SELECT ciudad, domicilio FROM %1 WHERE Empresa = ? AND CodAbonado = ?")
+                                .arg(c.citar(nombres::Abonados)),
+                            {ctx_.codigoEmpresa(), codigo});
+    if (!q.siguiente() || q.valor(0).isNull()) return;
+    const qint64 ciudad = q.valor(0).toLongLong();
+    const QVariant domicilio = q.valor(1);
+    BuscarCiudadCliente(ciudad);
+    if (!domicilio.isNull()) BuscarDomicilioCliente(ciudad, domicilio.toLongLong());
+  });
+}
+
+void FrmWIIncidencias::BuscarCiudadCliente(qint64 ciudad) {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    Conexion& c = ctx_.empresa();
+    const QVariant v = c.valor(QStringLiteral("SELECT %1 FROM %2 WHERE empresa = ? AND Codigo = ?")
+                                   .arg(c.citar(QStringLiteral("texto-ciudad")), c.citar(nombres::Ciudades)),
+                               {ctx_.codigoEmpresa(), ciudad});
+    ui_->TxtPobCli->setText(v.isNull() ? QString() : v.toString());
+  });
+}
+
+void FrmWIIncidencias::BuscarDomicilioCliente(qint64 ciudad, qint64 domicilio) {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    Conexion& c = ctx_.empresa();
+    const QVariant v = c.valor(
+        QStringLiteral("SELECT nombrecalle FROM %1 WHERE empresa = ? AND Zona = 1 AND Ciudad = ? AND Codigo = ?")
+            .arg(c.citar(nombres::Domicilios)),
+        {ctx_.codigoEmpresa(), ciudad, domicilio});
+    ui_->TxtDirCli->setText(v.isNull() ? QString() : v.toString());
+  });
+}
+
+void FrmWIIncidencias::Buscar(int indice) {
+  Conexion& c = ctx_.empresa();
+  const QString tabla = c.citar(nombres::WEBIDatosRegistrados);
+  const QString nombre = ui_->TxtNomCli->text().trimmed();
+  QString sql = QStringLiteral("SELECT CodigoCliente, TitularNombre FROM %1 WHERE Empresa = ?").arg(tabla);
+  QVariantList valores{ctx_.codigoEmpresa()};
+  if (indice == 0) {
+    sql += QStringLiteral(" ORDER BY CodigoCliente");
+  } else {
+    // The typed text is a value: a quote is a plain character.
+    if (!nombre.isEmpty()) {
+      sql += indice == 1 ? QStringLiteral(" AND TitularNombre LIKE ?") : QStringLiteral(" AND TitularNombre >= ?");
+      valores << (indice == 1 ? QStringLiteral("%") + nombre + QStringLiteral("%") : nombre);
+    }
+    sql += QStringLiteral(" ORDER BY TitularNombre");
+  }
+  lista_->alternar(QStringLiteral("CmdBuscar(%1)").arg(indice), kLugarLista[indice], c, sql, valores);
+}
+
+bool FrmWIIncidencias::comprobarValores(QVariantMap& valores) {
+  // Texts without surrounding blanks; an empty box stores an empty text.
+  for (const char* columna : kTextos) {
+    const QString c = QLatin1String(columna);
+    valores.insert(c, valores.value(c).toString().trimmed());
+  }
+  if (valores.value(QStringLiteral("Descripcion")).toString().size() > kLongitudDescripcion) {
+    mensaje(QStringLiteral("La descripción no puede tener más de %1 caracteres").arg(kLongitudDescripcion));
+    enfocar(QStringLiteral("TxtDes"), false);
+    return false;
+  }
+  if (enAlta()) {
+    // A proposed hour left as it was keeps its seconds, so two notices begun in one minute differ.
+    for (const auto& [caja, columna] : {std::pair{"TxtHora", "HoraIncidencia"}, std::pair{"TxtHoraR", "HoraRegistro"}})
+      if (propuesta_.isValid() && texto(QLatin1String(caja)) == fichas::TextoHora(propuesta_.time()))
+        valores.insert(QLatin1String(columna), fichas::HoraComoFechaHora(propuesta_.time()));
+    return true;
+  }
+  FilaFicha fila;
+  ControlErrores ce(ctx_.dialogos());
+  if (!ce.paso([&] { fila = controlador_->actual(); })) return false;
+  ConservarValoresMostrados(d_, fila, [this](const QString& n) { return texto(n); }, valores);
+  return true;
+}
