@@ -6,6 +6,7 @@
 #include "export/registro_export.h"
 #include "import/registro_import.h"
 #include "maintenance/registro_maintenance.h"
+#include "requests/registro_cambios.h"
 #include "requests/registro_requests.h"
 #include "schema/registro_schema.h"
 
@@ -16,6 +17,7 @@ void registrarTodasLasVentanas(RegistroVentanas& r) {
   registrarVentanasExportacion(r);
   registrarVentanasImportacion(r);
   registrarVentanasSolicitudes(r);
+  registrarVentanasCambios(r);
   registrarVentanasCuentas(r);
   registrarVentanasMantenimiento(r);
 }
