@@ -73,7 +73,6 @@ std::vector<CampoFicha> camposSuministro(bool web) {
                        campo("Combosino(0)", "", TipoCampo::SiNo, 0, e), campo("TxtModo1", "Modo", TipoCampo::Texto, 1, e),
                        campo("Combosino(1)", "", TipoCampo::SiNo, 0, e), campo("TxtPropiedad1", "", TipoCampo::Texto, 0, e)})
     r.push_back(c);
-  if (!web) r.push_back(campo("ComboTipo", "", TipoCampo::SiNo));
   for (const CampoFicha& c : registro(e)) r.push_back(c);
   return r;
 }

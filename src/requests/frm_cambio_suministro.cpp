@@ -73,6 +73,8 @@ FrmCambioSuministro::FrmCambioSuministro(Contexto& ctx, QWidget* padre)
   TeclaSiNo(ui_->Combosino_1, {QStringLiteral("ComboTipo"), siNo, false});
   TeclaSiNo(ui_->Combosino_2, {QStringLiteral("ComboTipo"), siNo, false});
   for (QComboBox* c : {ui_->Combo1, ui_->Combo11}) c->lineEdit()->installEventFilter(this);
+  // The metering choice is shown and saved, never changed here: it takes the focus, not input.
+  ui_->ComboTipo->installEventFilter(this);
   for (QWidget* w : {static_cast<QWidget*>(ui_->TxtReactiva), static_cast<QWidget*>(ui_->TxtHoraRegistro),
                      static_cast<QWidget*>(ui_->TxtPotencia)})
     w->installEventFilter(this);
@@ -93,6 +95,17 @@ void FrmCambioSuministro::alCambiarModo(bool edicion) {
 }
 
 bool FrmCambioSuministro::eventFilter(QObject* o, QEvent* ev) {
+  if (o == ui_->ComboTipo) {
+    switch (ev->type()) {
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Tab || static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Backtab) break;
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel: return true;
+      default: break;
+    }
+  }
   if (esIntro(ev)) {
     ControlErrores ce(ctx_.dialogos());
     if (o == ui_->TxtReactiva) {
