@@ -37,6 +37,9 @@ void generarDatosWeb(Conexion& web, const OpcionesGenerador& opciones);
 // Pending web submissions of every kind, the published technical data (DatosRD) and the customers'
 // consent ("S", "N" or never given); after the schema processes, which add the consent column.
 void generarBuzonesWeb(Conexion& empresa, Conexion& web, const OpcionesGenerador& opciones);
+// Bank-detail and technical-data change requests, received and still on the web, the code tables
+// of the technical sheet and meters of a few customers (after the schema processes).
+void generarCambiosSolicitados(Conexion& empresa, Conexion& web);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 

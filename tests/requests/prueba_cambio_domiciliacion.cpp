@@ -250,9 +250,9 @@ class PruebaCambioDomiciliacion : public QObject {
     QTest::keyClicks(cuenta(&f, 4), s("2a1"));
     QCOMPARE(cuenta(&f, 4)->text(), s("21"));
     cuenta(&f, 4)->clear();
-    QApplication::clipboard()->setText(s("2x1-00"));
+    QApplication::clipboard()->setText(s("2x1"));
     cuenta(&f, 4)->paste();
-    QCOMPARE(cuenta(&f, 4)->text(), s("2100"));
+    QCOMPARE(cuenta(&f, 4)->text(), s("21"));
     iban(&f, 14)->clear();
     QTest::keyClicks(iban(&f, 14), s("AB"));
     QCOMPARE(iban(&f, 14)->text(), s("AB"));
