@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -503,6 +504,24 @@ class PruebaCambioDomiciliacion : public QObject {
     b.ctx.ConexionEmpresa->ejecutar(QStringLiteral("DROP TABLE %1").arg(b.ctx.ConexionEmpresa->citar(n::TablaBan2)));
     caja(&f, "TxtBanco1")->setText(s("Banco Nuevo"));
     QVERIFY(f.marcado(s("TxtBanco1")));
+  }
+
+  void vueltaDelProgramaDeFacturacion() {
+    BasesCambios b;
+    filas(b);
+    FrmCambioDomiciliacion f(b.ctx);
+    f.Siguiente();
+    QVERIFY(f.marcado(s("TxtBanco1")));
+    auto* tabs = f.findChild<QTabWidget*>(s("SSTab1"));
+    // The bank added meanwhile in the billing program loses its mark at the next tab change only.
+    demo::insertar(*b.ctx.ConexionEmpresa, n::TablaBan2, {s("ban2-emp"), s("ban2-cod"), s("ban2-nom")}, {1, 77, s("Banco Fantasma")});
+    tabs->setCurrentIndex(1);
+    QVERIFY(f.marcado(s("TxtBanco1")));
+    f.AltaTarvinoC(true);
+    QCOMPARE(b.dialogos.mensajes().size(), 1);  // no billing program in the tests: said, not fatal
+    tabs->setCurrentIndex(0);
+    QVERIFY(!f.marcado(s("TxtBanco1")));
+    QVERIFY(f.marcado(s("TxtPago1")));
   }
 
   void contratoQueNoSePuedeLeer() {
