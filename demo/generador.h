@@ -42,6 +42,9 @@ void generarBuzonesWeb(Conexion& empresa, Conexion& web, const OpcionesGenerador
 // Customers with hyphenated, digit-free and long-withdrawn tax numbers and recent withdrawals
 // (company 1), retailer logins and password changes waiting on the web office.
 void generarDatosCuentas(Conexion& empresa, Conexion& web, const OpcionesGenerador& opciones);
+// Bank-detail and technical-data change requests, received and still on the web, the code tables
+// of the technical sheet and meters of a few customers (after the schema processes).
+void generarCambiosSolicitados(Conexion& empresa, Conexion& web);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 

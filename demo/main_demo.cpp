@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
         if (nuevaEmpresa && nuevaWeb) demo::generarBuzonesWeb(*empresa, *web, o);
         if (nuevaEmpresa && nuevaWeb) demo::generarDatosCuentas(*empresa, *web, o);
         if (nuevaEmpresa && nuevaWeb) demo::generarMantenimiento(*empresa, *web);
+        if (nuevaEmpresa && nuevaWeb) demo::generarCambiosSolicitados(*empresa, *web);
       }
       // Only a complete database takes the real name.
       if (nuevaEmpresa) QFile::rename(temporalEmpresa, rutaEmpresa);

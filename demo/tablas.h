@@ -36,6 +36,8 @@ std::vector<DefTabla> tablasCurvasTM();
 // written by the export of changes.
 std::vector<DefTabla> tablasCambiosEmpresa();
 std::vector<DefTabla> tablasCambiosWeb();
+// Code tables of the technical-data review window and sheet (company database).
+std::vector<DefTabla> tablasDatosTecnicos();
 // Billing period types and unpaid receipts (company); yearly consumption (web).
 std::vector<DefTabla> tablasDeudaConsumosEmpresa();
 std::vector<DefTabla> tablasDeudaConsumosWeb();

@@ -25,7 +25,11 @@ std::vector<DefTabla> tablasCambiosEmpresa() {
       // Meters and other devices of each customer; Propiedad is a code of propiedades.
       {n("Contadores"),
        {entero(n("Empresa"), false), entero(n("Abonado"), false), texto(n("NumeroSerie"), 20, false),
-        entero(n("TipoAparato")), entero(n("ClaseAparato")), entero(n("Propiedad"))},
+        entero(n("TipoAparato")), entero(n("ClaseAparato")), entero(n("Propiedad")),
+        // What the technical-data review sheet prints of each device; Marca and Voltios are codes.
+        texto(n("Numero"), 20), texto(n("Tipo"), 20), texto(n("Ad"), 1), texto(n("Relacion"), 20),
+        texto(n("Amperios"), 20), texto(n("Instal"), 20), texto(n("NumPrecinto"), 20), entero(n("Marca")),
+        entero(n("Voltios"))},
        {n("Empresa"), n("Abonado"), n("NumeroSerie")}},
   };
 }

@@ -7,6 +7,8 @@
 #include "import/registro_import.h"
 #include "maintenance/registro_maintenance.h"
 #include "requests/registro_lecturas.h"
+
+#include "requests/registro_cambios.h"
 #include "requests/registro_requests.h"
 #include "schema/registro_schema.h"
 
@@ -18,6 +20,7 @@ void registrarTodasLasVentanas(RegistroVentanas& r) {
   registrarVentanasImportacion(r);
   registrarVentanasSolicitudes(r);
   registrarVentanasLecturasIncidencias(r);
+  registrarVentanasCambios(r);
   registrarVentanasCuentas(r);
   registrarVentanasMantenimiento(r);
 }

@@ -114,5 +114,15 @@ inline const QString CiudadesSuministros = QStringLiteral("CiudadesSuministros")
 inline const QString TablaBan2 = QStringLiteral("TablaBan2");
 inline const QString TensionSuministro = QStringLiteral("TensionSuministro");
 inline const QString TarifasMLOficinaVirtual = QStringLiteral("TarifasMLOficinaVirtual");
+// Company database: code and device tables of the technical-data and bank-detail changes.
+inline const QString TarifasPeajes = QStringLiteral("TarifasPeajes");
+inline const QString TiposAlquiler = QStringLiteral("tipos alquiler");
+inline const QString TarifasNormales = QStringLiteral("tarifas normales");
+inline const QString Contadores = QStringLiteral("Contadores");
+inline const QString Marcas = QStringLiteral("MARCAS");
+inline const QString Voltios = QStringLiteral("VOLTIOS");
+inline const QString CentrosTransformacion = QStringLiteral("CENTROS de Transformación");
+inline const QString CajasAcometida = QStringLiteral("CAJAS Acometida");
+inline const QString LineaGeneral = QStringLiteral("LineaGeneral");
 
 }  // namespace nombres

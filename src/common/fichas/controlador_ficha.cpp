@@ -22,9 +22,18 @@ ControladorFicha::ControladorFicha(Contexto& ctx, const DeclaracionFicha& declar
 Conexion& ControladorFicha::conexion() const { return d_.base == BaseFicha::Web ? ctx_.web() : ctx_.empresa(); }
 
 QString ControladorFicha::filtroEmpresa(QVariantList& valores) const {
-  if (d_.columnaEmpresa.isEmpty()) return {};
-  valores << ctx_.codigoEmpresa();
-  return conexion().citar(d_.columnaEmpresa) + QStringLiteral(" = ?");
+  QString f;
+  if (!d_.columnaEmpresa.isEmpty()) {
+    valores << ctx_.codigoEmpresa();
+    f = conexion().citar(d_.columnaEmpresa) + QStringLiteral(" = ?");
+  }
+  if (!d_.filtro.isEmpty()) f += (f.isEmpty() ? QString() : QStringLiteral(" AND ")) + QLatin1Char('(') + d_.filtro + QLatin1Char(')');
+  return f;
+}
+
+QVariant ControladorFicha::claveDe(int posicion, int indice) const {
+  if (posicion < 1 || posicion > cuenta() || indice < 0 || std::size_t(indice) >= nClave_) return {};
+  return claveEn(posicion)[indice];
 }
 
 QString ControladorFicha::condicionClave(const QVariant* clave, QVariantList& valores) const {

@@ -42,6 +42,8 @@ class ControladorFicha {
   Movimiento siguiente();  // FinLista: stays on the last row
   Movimiento anterior();   // FinLista: stays on the first row
   bool irA(int posicion);
+  // Key column `indice` of the row at `posicion` as the list holds it; null out of range.
+  QVariant claveDe(int posicion, int indice) const;
 
   // The current row, read now; empty with no rows. Throws ErrorBD.
   FilaFicha actual();

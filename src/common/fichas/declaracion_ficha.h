@@ -95,6 +95,9 @@ struct DeclaracionFicha {
   // bring it to the front), or it closes itself.
   bool cerrarSiFallaCarga = false;
   InformeFicha informe;
+  // A fixed condition of the list besides the company (the declaration's own SQL, never typed
+  // text), e.g. the pending flag of one section of the change requests.
+  QString filtro;
 
   const CampoFicha* campo(const QString& control) const {
     for (const CampoFicha& c : campos)

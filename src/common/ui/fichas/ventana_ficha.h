@@ -53,9 +53,9 @@ class VentanaFicha : public QWidget {
   void Altas();
   void Editar();
   void Cancelar();
-  void Borrar();
-  void Grabar();
-  void Imprimir();
+  virtual void Borrar();
+  virtual void Grabar();
+  virtual void Imprimir();
   void Salir();
 
  protected:

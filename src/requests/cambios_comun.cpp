@@ -1,0 +1,126 @@
+#include "requests/cambios_comun.h"
+
+#include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
+#include "common/fichas/controlador_ficha.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <cmath>
+
+namespace cambios {
+
+const QStringList& ColumnasSecciones() {
+  static const QStringList c{QStringLiteral("CambioTitular"),       QStringLiteral("CambioFactura"),
+                             QStringLiteral("CambioEnvio"),         QStringLiteral("CambioPagador"),
+                             QStringLiteral("CambioDomiciliacion"), QStringLiteral("CambioRepresentante"),
+                             QStringLiteral("CambioSeccionBanco"),  QStringLiteral("CambioSeccionDatosTecnicos")};
+  return c;
+}
+
+bool OtraSeccionPendiente(const FilaFicha& fila, const QString& propia) {
+  for (const QString& c : ColumnasSecciones()) {
+    if (c.compare(propia, Qt::CaseInsensitive) == 0) continue;
+    const QVariant v = fila.valor(c);
+    if (!v.isNull() && v.toString().toUpper() == QLatin1String("SI")) return true;
+  }
+  return false;
+}
+
+bool RetirarSeccion(Conexion& c, int empresa, const QVariant& cliente, const QString& propia) {
+  const QString tabla = c.citar(nombres::WEBIDatosRegistrados);
+  QStringList columnas;
+  for (const QString& s : ColumnasSecciones()) columnas << c.citar(s);
+  Consulta q = c.consulta(QStringLiteral("SELECT %1 FROM %2 WHERE Empresa = ? AND CodigoCliente = ?")
+                              .arg(columnas.join(QLatin1Char(',')), tabla),
+                          {empresa, cliente});
+  if (!q.siguiente()) return false;
+  FilaFicha fila;
+  for (int i = 0; i < ColumnasSecciones().size(); ++i) fila.poner(ColumnasSecciones().at(i), q.valor(i));
+  if (OtraSeccionPendiente(fila, propia))
+    c.ejecutar(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Empresa = ? AND CodigoCliente = ?").arg(tabla, c.citar(propia)),
+               {QStringLiteral("No"), empresa, cliente});
+  else
+    c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE Empresa = ? AND CodigoCliente = ?").arg(tabla), {empresa, cliente});
+  return true;
+}
+
+QString MayusculaInicial(const QString& texto) {
+  QString r = texto.toLower();
+  bool inicio = true;
+  for (QChar& ch : r) {
+    if (ch.isLetterOrNumber()) {
+      if (inicio) ch = ch.toUpper();
+      inicio = false;
+    } else {
+      inicio = true;
+    }
+  }
+  return r;
+}
+
+QString TextoColumna(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+std::array<QString, 4> PartirCuentaPorPosicion(const QString& cuenta) {
+  std::array<QString, 4> p;
+  if (cuenta.size() < 4) return p;
+  p[0] = cuenta.left(4);
+  if (cuenta.size() >= 8) p[1] = cuenta.mid(4, 4);
+  if (cuenta.size() >= 10) {
+    p[2] = cuenta.mid(8, 2);
+    p[3] = cuenta.mid(10, 10);
+  }
+  return p;
+}
+
+QString TextoPotencia(const QVariant& v, bool ceroVacio, int decimales) {
+  if (v.isNull()) return {};
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  if (!ok) return v.toString();
+  if (ceroVacio && d == 0) return {};
+  // Thousands always grouped (the locale alone would leave 1234 ungrouped in Spanish).
+  const QLocale l;
+  QString t = QString::number(std::fabs(d), 'f', decimales);
+  const qsizetype punto = t.indexOf(QLatin1Char('.'));
+  QString entera = punto < 0 ? t : t.left(punto);
+  const QString fraccion = punto < 0 ? QString() : t.mid(punto + 1);
+  for (qsizetype i = entera.size() - 3; i > 0; i -= 3) entera.insert(i, l.groupSeparator());
+  t = entera;
+  if (!fraccion.isEmpty()) t += l.decimalPoint() + fraccion;
+  return d < 0 ? l.negativeSign() + t : t;
+}
+
+std::optional<double> LeerPotencia(const QString& texto) {
+  const QString t = texto.trimmed();
+  bool ok = false;
+  double d = QLocale().toDouble(t, &ok);
+  if (!ok) d = QLocale::c().toDouble(t, &ok);
+  if (!ok || !std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+void PonerTextoCombo(QComboBox* combo, const QString& texto) {
+  if (combo->isEditable()) {
+    combo->setEditText(texto);
+    return;
+  }
+  if (texto.isEmpty()) {
+    combo->setCurrentIndex(-1);
+    return;
+  }
+  int i = combo->findText(texto, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (i < 0) {
+    combo->addItem(texto);
+    i = combo->count() - 1;
+  }
+  combo->setCurrentIndex(i);
+}
+
+void PonerTexto(QLineEdit* caja, const QString& texto) {
+  caja->setText(texto);
+  caja->setCursorPosition(0);
+}
+
+}  // namespace cambios

@@ -1,0 +1,49 @@
+#pragma once
+// What the review windows of received change requests share: the section flags of a request row,
+// retiring one section (its flag "No" while another waits, else the row goes), proper case and the
+// text of a column as the boxes show it.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <optional>
+
+class Conexion;
+class FilaFicha;
+class QComboBox;
+class QLineEdit;
+
+namespace cambios {
+
+// The eight section flags of a WEBIDatosRegistrados row; "SI" in any case while the section waits.
+const QStringList& ColumnasSecciones();
+// True when a flag other than `propia` reads "SI" in any case (a null flag does not).
+bool OtraSeccionPendiente(const FilaFicha& fila, const QString& propia);
+// Retires the section `propia` of the company's request of the customer: its flag becomes "No"
+// when another section of the row still waits, else the whole row is deleted. Reads the row's
+// flags again, so it decides on what is stored. Runs in the caller's transaction. Returns false
+// when the row is gone.
+bool RetirarSeccion(Conexion& c, int empresa, const QVariant& cliente, const QString& propia);
+
+// Every word's first letter capital, the rest small ("SI" -> "Si", "no" -> "No").
+QString MayusculaInicial(const QString& texto);
+// A column as a text box shows it: empty for null, else the value's text.
+QString TextoColumna(const QVariant& v);
+// The account of 20 characters split by position into 4, 4, 2 and 10 (what the review and web
+// windows show): shorter than 4 empties all, shorter than 8 keeps the first part only, shorter
+// than 10 the first two; the last part holds characters 11 to 20.
+std::array<QString, 4> PartirCuentaPorPosicion(const QString& cuenta);
+
+// A power as the boxes show it: thousands grouped and `decimales` decimals with the system's
+// separators; null shows empty, and zero too when `ceroVacio`.
+QString TextoPotencia(const QVariant& v, bool ceroVacio, int decimales = 3);
+// A typed power: the system's separators (or a plain decimal point); nothing when it is no number.
+std::optional<double> LeerPotencia(const QString& texto);
+
+// Sets a combo's shown text to a stored value even when the list lacks it (the item is added);
+// an empty text shows no item.
+void PonerTextoCombo(QComboBox* combo, const QString& texto);
+// Sets a box's text with the caret at the start.
+void PonerTexto(QLineEdit* caja, const QString& texto);
+
+}  // namespace cambios
