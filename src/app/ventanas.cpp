@@ -7,6 +7,7 @@
 #include "import/registro_import.h"
 #include "maintenance/registro_maintenance.h"
 #include "requests/registro_requests.h"
+#include "requests/registro_suministro.h"
 #include "schema/registro_schema.h"
 
 void registrarTodasLasVentanas(RegistroVentanas& r) {
@@ -16,6 +17,7 @@ void registrarTodasLasVentanas(RegistroVentanas& r) {
   registrarVentanasExportacion(r);
   registrarVentanasImportacion(r);
   registrarVentanasSolicitudes(r);
+  registrarVentanasSuministro(r);
   registrarVentanasCuentas(r);
   registrarVentanasMantenimiento(r);
 }

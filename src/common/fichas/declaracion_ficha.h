@@ -59,6 +59,8 @@ struct EslabonFicha {
   QString siguiente;          // box that Enter moves to
   bool seleccionar = false;   // the whole text of the next box is selected
   Filtro filtro = Filtro::Ninguno;
+  int pestana = -1;           // tab of the window's tab control brought to the front before the move
+  bool consumir = true;       // false: after the move the Enter still reaches the box
 };
 
 // Print of the window: the report template and the selection of its work view.
@@ -95,6 +97,7 @@ struct DeclaracionFicha {
   // bring it to the front), or it closes itself.
   bool cerrarSiFallaCarga = false;
   InformeFicha informe;
+  int pestanaSondeo = -1;   // tab of the window's tab control shown with a duplicate's message
 
   const CampoFicha* campo(const QString& control) const {
     for (const CampoFicha& c : campos)

@@ -71,6 +71,10 @@ class VentanaFicha : public QWidget {
   virtual void alCambiarModo(bool /*edicion*/) {}      // e.g. hide the look-up grid
   // Values of a save from the boxes, by column; the base fills the declared fields.
   virtual void valoresGrabar(QVariantMap& /*valores*/) {}
+  // After valoresGrabar: false stops the save (the hook has said why); nothing is written.
+  virtual bool validarGrabar(QVariantMap& /*valores*/) { return true; }
+  // After the new-record button has cleared the boxes and put the defaults.
+  virtual void alAlta() {}
 
   void HabilitarEdicion();
   void DeshabilitarEdicion();
@@ -102,3 +106,6 @@ class VentanaFicha : public QWidget {
   bool comprobando_ = false;  // a leave check is showing its message: other leave checks wait
   QStringList marcados_;
 };
+
+// Brings to the front the tab page of every tab control that holds the widget.
+void MostrarPestanaDe(QWidget* w);
