@@ -11,6 +11,7 @@
 #include "requests/fichas_suministro.h"
 #include "ui_frm_datos_solicitud.h"
 
+#include <QDateEdit>
 #include <QTime>
 
 namespace {
@@ -30,6 +31,8 @@ FrmDatosSolicitud::FrmDatosSolicitud(Contexto& ctx, QWidget* padre)
   preparar();
   PrepararCajasSuministro(this);
   BloquearCombos(this, kCombos, true);
+  // Browse mode as the window opens: the picker too waits for edit mode.
+  findChild<QDateEdit*>(QStringLiteral("DTPicker1(3)"))->setEnabled(false);
   findChild<QAbstractButton*>(QStringLiteral("cmdImprimir"))->setToolTip(QStringLiteral("Imprimir Ficha de Cliente"));
 }
 

@@ -107,6 +107,12 @@ class PruebaSuministro : public QObject {
     QCOMPARE(v.combo(QStringLiteral("Combosino(2)"))->count(), 3);
     QCOMPARE(v.pestana(), 0);
     QCOMPARE(v.w->findChild<QLineEdit*>(QStringLiteral("txtDes5")) != nullptr, ventana == kVisor);
+    // Browse mode: boxes locked, the picker only in the viewer enabled, the remarks typed only there.
+    QVERIFY(v.caja(QStringLiteral("COD"))->isReadOnly());
+    QCOMPARE(picker->isEnabled(), ventana == kVisor);
+    QCOMPARE(v.w->findChild<QPlainTextEdit*>(QStringLiteral("TxtObs"))->isReadOnly(), ventana == kRevision);
+    QVERIFY(v.combo(QStringLiteral("Combosino(2)"))->isEnabled());
+    QVERIFY(v.combo(QStringLiteral("Combosino(2)"))->property("Locked").toBool());
     QVERIFY(b.dialogos.mensajes().isEmpty());
   }
 
@@ -134,6 +140,7 @@ class PruebaSuministro : public QObject {
     QCOMPARE(v.texto(QStringLiteral("COD")), QString());
     QCOMPARE(QApplication::focusWidget(), v.caja(QStringLiteral("COD")));
     QVERIFY(v.f->enEdicion());
+    QVERIFY(v.w->findChild<QDateEdit*>(QStringLiteral("DTPicker1(3)"))->isEnabled());
     // Cancel leaves nothing behind.
     v.f->Cancelar();
     QCOMPARE(filas(b), numeros.size() + 1);
@@ -296,6 +303,19 @@ class PruebaSuministro : public QObject {
     // The probe sees it first: nothing written anywhere.
     QCOMPARE(b.dialogos.mensajes(), QStringList{QStringLiteral("Los datos ya existen")});
     QCOMPARE(valor(b, QStringLiteral("PSCalle"), 1, 7).toString(), QStringLiteral("Calle Real"));
+    // A new row the database itself refuses: its message, edit mode, and nothing written anywhere.
+    e.ejecutar(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON WEBISolicitudSuministro BEGIN "
+                              "SELECT RAISE(ABORT, 'fila rechazada'); END"));
+    v.poner(QStringLiteral("TxtUsuario"), QStringLiteral("30"));
+    b.dialogos.limpiar();
+    v.f->Grabar();
+    QCOMPARE(b.dialogos.mensajes().size(), 1);
+    QVERIFY(b.dialogos.mensajes().first().startsWith(QStringLiteral("No se han podido grabar los datos.")));
+    QVERIFY(v.f->enEdicion());
+    QCOMPARE(filas(b), 2);
+    QCOMPARE(valor(b, QStringLiteral("PSCalle"), 1, 7).toString(), QStringLiteral("Calle Real"));
+    QCOMPARE(valor(b, QStringLiteral("CodigoCliente"), 1, 7).toInt(), 3);
+    e.ejecutar(QStringLiteral("DROP TRIGGER rechazo"));
     // An update of a row another user removed: the message, edit mode and the typed values stay.
     v.f->Cancelar();
     v.f->Primero();
