@@ -45,6 +45,8 @@ void generarDatosCuentas(Conexion& empresa, Conexion& web, const OpcionesGenerad
 // Bank-detail and technical-data change requests, received and still on the web, the code tables
 // of the technical sheet and meters of a few customers (after the schema processes).
 void generarCambiosSolicitados(Conexion& empresa, Conexion& web);
+// Supply requests of both companies and on the web, received new registrations of both companies.
+void generarSuministro(Conexion& empresa, Conexion& web);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 

@@ -10,6 +10,7 @@
 
 #include "requests/registro_cambios.h"
 #include "requests/registro_requests.h"
+#include "requests/registro_suministro.h"
 #include "schema/registro_schema.h"
 
 void registrarTodasLasVentanas(RegistroVentanas& r) {
@@ -21,6 +22,7 @@ void registrarTodasLasVentanas(RegistroVentanas& r) {
   registrarVentanasSolicitudes(r);
   registrarVentanasLecturasIncidencias(r);
   registrarVentanasCambios(r);
+  registrarVentanasSuministro(r);
   registrarVentanasCuentas(r);
   registrarVentanasMantenimiento(r);
 }

@@ -18,6 +18,7 @@ class FilaFicha {
   QVariant valor(const QString& columna) const { return valores_.value(columna.toLower()); }
   void poner(const QString& columna, const QVariant& v) { valores_.insert(columna.toLower(), v); }
   bool vacia() const { return valores_.isEmpty(); }
+  bool contiene(const QString& columna) const { return valores_.contains(columna.toLower()); }
 
  private:
   QHash<QString, QVariant> valores_;

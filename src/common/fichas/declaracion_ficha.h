@@ -59,6 +59,8 @@ struct EslabonFicha {
   QString siguiente;          // box that Enter moves to
   bool seleccionar = false;   // the whole text of the next box is selected
   Filtro filtro = Filtro::Ninguno;
+  int pestana = -1;           // tab of the window's tab control brought to the front before the move
+  bool consumir = true;       // false: after the move the Enter still reaches the box
 };
 
 // Print of the window: the report template and the selection of its work view.
@@ -98,6 +100,7 @@ struct DeclaracionFicha {
   // A fixed condition of the list besides the company (the declaration's own SQL, never typed
   // text), e.g. the pending flag of one section of the change requests.
   QString filtro;
+  int pestanaSondeo = -1;   // tab of the window's tab control shown with a duplicate's message
 
   const CampoFicha* campo(const QString& control) const {
     for (const CampoFicha& c : campos)

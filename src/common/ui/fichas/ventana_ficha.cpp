@@ -24,8 +24,17 @@
 #include <QRegularExpressionValidator>
 #include <QSet>
 #include <QShortcut>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+
+// A box on a tab that is not in front: its tab comes to the front, so the box can take the focus.
+void MostrarPestanaDe(QWidget* w) {
+  for (QWidget* hijo = w, *padre = w->parentWidget(); padre; hijo = padre, padre = padre->parentWidget())
+    if (auto* pila = qobject_cast<QStackedWidget*>(padre))
+      if (auto* t = qobject_cast<QTabWidget*>(pila->parentWidget())) t->setCurrentWidget(hijo);
+}
 
 namespace {
 const QString kFalloWeb = QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo");
@@ -123,6 +132,7 @@ void VentanaFicha::ponerTexto(const QString& nombre, const QString& t) {
 void VentanaFicha::enfocar(const QString& nombre, bool seleccionar) {
   QWidget* w = control(nombre);
   if (!w) return;
+  MostrarPestanaDe(w);
   w->setFocus(Qt::OtherFocusReason);
   if (!seleccionar) return;
   if (auto* l = qobject_cast<QLineEdit*>(w)) l->setSelection(0, int(l->text().size()));
@@ -401,6 +411,7 @@ void VentanaFicha::Altas() {
       }
     });
   }
+  ce.paso([&] { alAlta(); });
   ce.paso([&] { HabilitarEdicion(); });
   ce.paso([&] { enfocar(d_.focoAlta, false); });
 }
@@ -498,6 +509,7 @@ void VentanaFicha::Grabar() {
     if (!ce.paso([&] { duplicado = controlador_->hayDuplicado(valores, alta_); })) return;
     if (duplicado) {
       mensaje(d_.mensajeDuplicado);
+      if (auto* t = findChild<QTabWidget*>(); t && d_.pestanaSondeo >= 0) t->setCurrentIndex(d_.pestanaSondeo);
       enfocar(d_.focoSondeo, true);
       return;
     }
@@ -523,8 +535,12 @@ void VentanaFicha::Imprimir() {
 bool VentanaFicha::teclaCampo(QWidget*, const EslabonFicha& e, QKeyEvent* k) {
   if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
     ControlErrores ce(ctx_.dialogos());
+    if (e.pestana >= 0)
+      ce.paso([&] {
+        if (auto* t = findChild<QTabWidget*>()) t->setCurrentIndex(e.pestana);
+      });
     ce.paso([&] { enfocar(e.siguiente, e.seleccionar); });
-    return true;
+    return e.consumir;
   }
   // Other keys: the box's key filter (date boxes, digit and hour filters) has its say.
   return false;

@@ -74,6 +74,8 @@ class VentanaFicha : public QWidget {
   // Last check of a save's values, before anything is written: false stops the save (the hook has
   // said why and placed the focus).
   virtual bool comprobarValores(QVariantMap& /*valores*/) { return true; }
+  // After the new-record button has cleared the boxes and put the defaults.
+  virtual void alAlta() {}
 
   void HabilitarEdicion();
   void DeshabilitarEdicion();
@@ -105,3 +107,6 @@ class VentanaFicha : public QWidget {
   bool comprobando_ = false;  // a leave check is showing its message: other leave checks wait
   QStringList marcados_;
 };
+
+// Brings to the front the tab page of every tab control that holds the widget.
+void MostrarPestanaDe(QWidget* w);
