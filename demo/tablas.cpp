@@ -44,7 +44,7 @@ std::vector<DefTabla> tablasEmpresa() {
 }
 std::vector<DefTabla> tablasWeb() {
   return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora(), tablasFacturasWeb(),
-               tablasCambiosWeb(), tablasDeudaConsumosWeb(), tablasBuzonesWeb()});
+               tablasCambiosWeb(), tablasDeudaConsumosWeb(), tablasBuzonesWeb(), tablasSugerenciasWeb()});
 }
 std::vector<DefTabla> tablasTM() { return unir({tablasCurvasTM()}); }
 std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }

@@ -44,6 +44,9 @@ std::vector<DefTabla> tablasDeudaConsumosWeb();
 std::vector<DefTabla> tablasBuzonesWeb();
 std::vector<DefTabla> tablasBuzonesEmpresa();
 
+// The web office's suggestions inbox, which no schema process creates (web database).
+std::vector<DefTabla> tablasSugerenciasWeb();
+
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();
 

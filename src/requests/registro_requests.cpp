@@ -1,8 +1,10 @@
 #include "requests/registro_requests.h"
 
 #include "common/ui/registro_ventanas.h"
+#include "requests/frm_datos_modificados_web.h"
 #include "requests/frm_solicitud.h"
 #include "requests/frm_solicitud_web.h"
+#include "requests/frm_sugerencias.h"
 
 void registrarVentanasSolicitudes(RegistroVentanas& registro) {
   using V = VarianteSolicitud;
@@ -12,4 +14,8 @@ void registrarVentanasSolicitudes(RegistroVentanas& registro) {
   registro.registrar(QStringLiteral("FrmSolConsumoWeb"), [](Contexto& c) { return new FrmSolicitudWeb(c, V::Consumo); });
   registro.registrar(QStringLiteral("FrmSolFactuWeb"), [](Contexto& c) { return new FrmSolicitudWeb(c, V::Facturas); });
   registro.registrar(QStringLiteral("FrmSolEcoWeb"), [](Contexto& c) { return new FrmSolicitudWeb(c, V::Economico); });
+  // Opened by nothing in the menus: built complete and reachable through the registry only.
+  registro.registrar(QStringLiteral("FrmDatosRegistradosWeb"), [](Contexto& c) { return new FrmDatosRegistradosWeb(c); });
+  registro.registrar(QStringLiteral("FrmWISugerencias"), [](Contexto& c) { return new FrmWISugerencias(c); });
+  registro.registrar(QStringLiteral("FrmSugerenciasWeb"), [](Contexto& c) { return new FrmSugerenciasWeb(c); });
 }

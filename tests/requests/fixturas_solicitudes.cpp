@@ -38,6 +38,10 @@ Bases::Bases(bool mariadb, int empresa) {
   crear(e, soloTablas(demo::tablasAbonados(), {nombres::Abonados, nombres::Ciudades, nombres::Domicilios}));
   crear(*ctx.ConexionWeb, tablas::buzonesSolicitudes());
   crear(*ctx.ConexionWeb, soloTablas(demo::tablasPublicadasContratos(), {nombres::DatosRegistrados}));
+  // The change-request inbox and the suggestions, web and company.
+  crear(*ctx.ConexionWeb, soloTablas(demo::tablasWebOficina(), {nombres::DatosModificados}));
+  crear(*ctx.ConexionWeb, demo::tablasSugerenciasWeb());
+  crear(e, {tablas::defWebiSugerencias()});
 
   for (int emp : {1, 2}) {
     demo::insertar(e, nombres::Ciudades, {QStringLiteral("empresa"), QStringLiteral("Codigo"), QStringLiteral("texto-ciudad"), QStringLiteral("codigo-postal")},

@@ -30,6 +30,8 @@ struct CampoFicha {
   bool escribir = true;     // written by a save (false: shown only)
   bool comprobarAlSalir = true;  // date and hour boxes: the leave check runs
   enum class Defecto { Ninguno, Hoy, Ahora } defecto = Defecto::Ninguno;  // value of a new record
+  bool nuloSiVacio = false;  // date and number boxes: an empty box saves Null
+  QString mensajeFecha;      // date boxes: the leave check's own message (empty: the usual one)
 };
 
 // How a key column is compared by the duplicate probe.

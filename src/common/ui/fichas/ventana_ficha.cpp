@@ -197,6 +197,7 @@ void VentanaFicha::preparar() {
       cf.caja = c.control;
       cf.picker = c.selector;
       cf.intro = CajaFecha::Intro::Comprobar;
+      if (!c.mensajeFecha.isEmpty()) cf.mensaje = c.mensajeFecha;
       for (const EslabonFicha& e : d_.cadena)
         if (e.control == c.control && !e.siguiente.isEmpty()) {
           cf.intro = CajaFecha::Intro::SiguienteCaja;
@@ -441,6 +442,10 @@ bool VentanaFicha::leerValores(QVariantMap& valores) {
   for (const CampoFicha& c : d_.campos) {
     if (c.columna.isEmpty() || !c.escribir) continue;
     const QString t = texto(c.control);
+    if (c.nuloSiVacio && t.trimmed().isEmpty()) {
+      valores.insert(c.columna, QVariant());
+      continue;
+    }
     switch (c.tipo) {
       case TipoCampo::Fecha: {
         const QDate f = LeerFecha(t);
@@ -477,7 +482,7 @@ bool VentanaFicha::leerValores(QVariantMap& valores) {
     }
   }
   valoresGrabar(valores);
-  return true;
+  return comprobarGrabar(valores);
 }
 
 void VentanaFicha::Grabar() {

@@ -71,6 +71,8 @@ class VentanaFicha : public QWidget {
   virtual void alCambiarModo(bool /*edicion*/) {}      // e.g. hide the look-up grid
   // Values of a save from the boxes, by column; the base fills the declared fields.
   virtual void valoresGrabar(QVariantMap& /*valores*/) {}
+  // Last check of a save's values: false (after the window's own message) writes nothing.
+  virtual bool comprobarGrabar(QVariantMap& /*valores*/) { return true; }
 
   void HabilitarEdicion();
   void DeshabilitarEdicion();
