@@ -2,6 +2,7 @@
 
 #include "common/ui/registro_ventanas.h"
 #include "requests/frm_datos_modificados_web.h"
+#include "requests/frm_noticias.h"
 #include "requests/frm_solicitud.h"
 #include "requests/frm_solicitud_web.h"
 #include "requests/frm_sugerencias.h"
@@ -18,4 +19,6 @@ void registrarVentanasSolicitudes(RegistroVentanas& registro) {
   registro.registrar(QStringLiteral("FrmDatosRegistradosWeb"), [](Contexto& c) { return new FrmDatosRegistradosWeb(c); });
   registro.registrar(QStringLiteral("FrmWISugerencias"), [](Contexto& c) { return new FrmWISugerencias(c); });
   registro.registrar(QStringLiteral("FrmSugerenciasWeb"), [](Contexto& c) { return new FrmSugerenciasWeb(c); });
+  registro.registrar(QStringLiteral("FrmWINoticias"), [](Contexto& c) { return new FrmNoticias(c, false); });
+  registro.registrar(QStringLiteral("FrmNoticiasWeb"), [](Contexto& c) { return new FrmNoticias(c, true); });
 }

@@ -7,11 +7,13 @@
 #include "common/informes/informe.h"
 #include "common/tablas/tablas_empresa.h"
 #include "common/ui/abridor_ventanas.h"
+#include "common/ui/lista_busqueda.h"
 #include "common/ui/registro_ventanas.h"
 #include "demo/tablas.h"
 #include "fixturas_solicitudes.h"
 #include "requests/fichas_datos_modificados.h"
 #include "requests/frm_datos_modificados_web.h"
+#include "requests/frm_noticias.h"
 #include "requests/frm_sugerencias.h"
 #include "requests/registro_requests.h"
 
@@ -521,6 +523,107 @@ class PruebaVentanasAntiguas : public QObject {
     f->Siguiente();
     f->Ultimo();
     QCOMPARE(b.dialogos.mensajes().size(), 1);
+  }
+
+  // The company's news: its own rows, jump by code, the proposed code, links, the probe, the print.
+  void noticias() {
+    Bases b;
+    Conexion& e = *b.ctx.ConexionEmpresa;
+    const QStringList cols{QStringLiteral("Empresa"), QStringLiteral("id"), QStringLiteral("Titular"), QStringLiteral("Enlace"),
+                           QStringLiteral("Publicada"), QStringLiteral("Fecha")};
+    demo::insertar(e, nombres::WebiNoticias, cols, {1, 7, QStringLiteral("Corte en Feria"), QStringLiteral("http://www.x.es/http://y"), 1, dia(2024, 5, 1)});
+    demo::insertar(e, nombres::WebiNoticias, cols, {1, 41, QStringLiteral("Nueva oficina"), QVariant(), QVariant(), QVariant()});
+    demo::insertar(e, nombres::WebiNoticias, cols, {2, 99, QStringLiteral("DE OTRA EMPRESA"), QVariant(), 1, QVariant()});
+    std::unique_ptr<QWidget> w(registro().crear(QStringLiteral("FrmWINoticias"), b.ctx));
+    auto* f = qobject_cast<FrmNoticias*>(w.get());
+    QVERIFY(f);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(f->controlador().cuenta(), 2);
+    QCOMPARE(caja(f, QStringLiteral("TxtEnlace"))->text(), QStringLiteral("www.x.es/http://y"));
+    QCOMPARE(combo(f, QStringLiteral("ComboMostrar"))->currentText(), QStringLiteral("SI"));
+    QCOMPARE(caja(f, QStringLiteral("Txtht"))->text(), QStringLiteral("http://"));
+    f->Siguiente();
+    QCOMPARE(combo(f, QStringLiteral("ComboMostrar"))->currentText(), QStringLiteral("NO"));
+    QCOMPARE(caja(f, QStringLiteral("TxtFecha"))->text(), QString());
+    f->Siguiente();
+    QCOMPARE(b.dialogos.mensajes(), QStringList{QStringLiteral("No hay mas noticias")});
+    // Jumps in browse mode: "007" is 7; an unknown code puts the shown one back.
+    auto* codigo = caja(f, QStringLiteral("TxtCodNoticia"));
+    QVERIFY(!codigo->isReadOnly());
+    auto saltar = [&](const QString& t) {
+      codigo->setText(t);
+      f->SaltarACodigo();
+    };
+    saltar(QStringLiteral("007"));
+    QCOMPARE(caja(f, QStringLiteral("TxtNomNoticia"))->text(), QStringLiteral("Corte en Feria"));
+    QCOMPARE(codigo->text(), QStringLiteral("7"));
+    saltar(QStringLiteral("55"));
+    QCOMPARE(codigo->text(), QStringLiteral("7"));
+    saltar(QStringLiteral("99"));  // another company's
+    QCOMPARE(codigo->text(), QStringLiteral("7"));
+    // Search text typed in the headline never becomes the headline: Edit shows the row again.
+    caja(f, QStringLiteral("TxtNomNoticia"))->setText(QStringLiteral("busca'r"));
+    f->Buscar(1);
+    QCOMPARE(f->lista().filas(), 0);
+    f->Buscar(1);
+    f->Editar();
+    QCOMPARE(caja(f, QStringLiteral("TxtNomNoticia"))->text(), QStringLiteral("Corte en Feria"));
+    caja(f, QStringLiteral("TxtEnlace"))->setText(QStringLiteral("ftp://a.es"));
+    codigo->setText(QStringLiteral("007"));
+    f->Grabar();
+    QCOMPARE(b.dialogos.mensajes().size(), 1);
+    QCOMPARE(e.valor(QStringLiteral("SELECT Enlace FROM WebiNoticias WHERE Empresa = 1 AND id = 7")).toString(), QStringLiteral("ftp://a.es"));
+    // New proposes the highest code of the company plus one; a neighbour's code is refused.
+    f->Altas();
+    QCOMPARE(codigo->text(), QStringLiteral("42"));
+    QCOMPARE(combo(f, QStringLiteral("ComboMostrar"))->currentText(), QStringLiteral("SI"));
+    codigo->setText(QStringLiteral("041"));
+    f->Grabar();
+    QCOMPARE(b.dialogos.mensajes().last(), QStringLiteral("Los datos ya existen"));
+    QVERIFY(f->enEdicion());
+    codigo->setText(QStringLiteral("42"));
+    caja(f, QStringLiteral("TxtEnlace"))->setText(QStringLiteral("www.b.es"));
+    f->Grabar();
+    QCOMPARE(e.valor(QStringLiteral("SELECT Enlace FROM WebiNoticias WHERE Empresa = 1 AND id = 42")).toString(), QStringLiteral("http://www.b.es"));
+    QCOMPARE(e.valor(QStringLiteral("SELECT Publicada FROM WebiNoticias WHERE Empresa = 1 AND id = 42")).toInt(), 1);
+    f->Altas();
+    codigo->setText(QStringLiteral("43"));
+    caja(f, QStringLiteral("TxtFecha"))->clear();
+    f->Grabar();
+    QVERIFY(e.valor(QStringLiteral("SELECT Enlace FROM WebiNoticias WHERE Empresa = 1 AND id = 43")).isNull());
+    QVERIFY(e.valor(QStringLiteral("SELECT Fecha FROM WebiNoticias WHERE Empresa = 1 AND id = 43")).isNull());
+    QCOMPARE(b.dialogos.mensajes().size(), 2);
+    // The printed list: this company's news only.
+    QTemporaryDir dir;
+    informes::forzarDestino(informes::Destino::Pdf, dir.path());
+    f->Imprimir();
+    informes::forzarDestino(informes::Destino::Vista, {});
+    const QString t = pdfATexto(dir.filePath(QStringLiteral("WiNoticias.pdf")));
+    QVERIFY2(t.contains(QStringLiteral("Nueva oficina")), qPrintable(t));
+    QVERIFY(!t.contains(QStringLiteral("DE OTRA EMPRESA")));
+  }
+
+  // The web news: browse only, on the maintenance window's columns.
+  void noticiasWeb() {
+    Bases b;
+    const QStringList cols{QStringLiteral("id"), QStringLiteral("titular"), QStringLiteral("texto"), QStringLiteral("fecha")};
+    demo::insertar(*b.ctx.ConexionWeb, nombres::noticias, cols, {1, QStringLiteral("Aviso uno"), QStringLiteral("Texto"), dia(2024, 2, 3)});
+    demo::insertar(*b.ctx.ConexionWeb, nombres::noticias, cols, {2, QStringLiteral("Aviso dos"), QVariant(), QVariant()});
+    std::unique_ptr<QWidget> w(registro().crear(QStringLiteral("FrmNoticiasWeb"), b.ctx));
+    auto* f = qobject_cast<FrmNoticias*>(w.get());
+    w->show();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Avisos de Clientes"));
+    QVERIFY(!boton(f, QStringLiteral("cmdAltas")));
+    QCOMPARE(caja(f, QStringLiteral("TxtNomNoticia"))->text(), QStringLiteral("Aviso uno"));
+    QCOMPARE(caja(f, QStringLiteral("TxtFecha"))->text(), QStringLiteral("03/02/2024"));
+    QCOMPARE(caja(f, QStringLiteral("TxtEnlace"))->text(), QString());
+    QVERIFY(caja(f, QStringLiteral("TxtEnlace"))->isReadOnly());
+    QCOMPARE(combo(f, QStringLiteral("ComboMostrar"))->currentText(), QStringLiteral("NO"));
+    caja(f, QStringLiteral("TxtCodNoticia"))->setText(QStringLiteral("2"));
+    f->SaltarACodigo();
+    QCOMPARE(caja(f, QStringLiteral("TxtNomNoticia"))->text(), QStringLiteral("Aviso dos"));
+    QVERIFY(b.dialogos.mensajes().isEmpty());
   }
 };
 

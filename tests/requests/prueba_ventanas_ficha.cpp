@@ -42,6 +42,8 @@ const DefTabla* layout(const QString& tabla) {
     for (const QString& t : {nombres::WEBISolicitudCertificadoConsumo, nombres::WEBISolicitudCertificadoEconomico,
                              nombres::WEBISolicitudFacturas})
       v.push_back(tablas::defWEBISolicitud(t));
+    v.push_back(fixturas::defNoticiasWeb());
+    v.push_back(tablas::defWebiNoticias());
     for (const DefTabla& t : demo::tablasWebOficina()) v.push_back(t);
     for (const DefTabla& t : demo::tablasSugerenciasWeb()) v.push_back(t);
     v.push_back(tablas::defWebiSugerencias());

@@ -91,6 +91,7 @@ struct DeclaracionFicha {
   QString focoEdicion;      // focus after the edit button (whole text selected)
   QString focoGrabado;      // focus after a save
   QString preguntaBorrar = QStringLiteral("¿Desea eliminar el registro seleccionado?");
+  QString mensajeFinLista = QStringLiteral("No hay mas Registros");  // next past the last, previous before the first
   QStringList habilitarEnEdicion;  // buttons and pickers enabled only in edit mode (besides save, cancel)
   bool soloLectura = false;  // a viewer: no edit mode, every box locked
   // A web time-out while loading: the window stays open with its boxes empty (the opener does not

@@ -336,7 +336,7 @@ void VentanaFicha::Siguiente() {
   ce.paso([&] {
     switch (controlador_->siguiente()) {
       case ControladorFicha::Movimiento::Hecho: MostrarRegistro(); break;
-      case ControladorFicha::Movimiento::FinLista: mensaje(QStringLiteral("No hay mas Registros")); break;
+      case ControladorFicha::Movimiento::FinLista: mensaje(d_.mensajeFinLista); break;
       case ControladorFicha::Movimiento::Vacia: break;
     }
   });
@@ -347,7 +347,7 @@ void VentanaFicha::Anterior() {
   ce.paso([&] {
     switch (controlador_->anterior()) {
       case ControladorFicha::Movimiento::Hecho: MostrarRegistro(); break;
-      case ControladorFicha::Movimiento::FinLista: mensaje(QStringLiteral("No hay mas Registros")); break;
+      case ControladorFicha::Movimiento::FinLista: mensaje(d_.mensajeFinLista); break;
       case ControladorFicha::Movimiento::Vacia: break;
     }
   });
