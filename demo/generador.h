@@ -37,6 +37,9 @@ void generarDatosWeb(Conexion& web, const OpcionesGenerador& opciones);
 // Pending web submissions of every kind, the published technical data (DatosRD) and the customers'
 // consent ("S", "N" or never given); after the schema processes, which add the consent column.
 void generarBuzonesWeb(Conexion& empresa, Conexion& web, const OpcionesGenerador& opciones);
+// Suggestions (company and web), news (company and web) and change requests of each type (web),
+// after the schema processes.
+void generarAntiguas(Conexion& empresa, Conexion& web);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 
