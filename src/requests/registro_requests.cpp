@@ -2,6 +2,8 @@
 
 #include "common/ui/registro_ventanas.h"
 #include "requests/frm_datos_modificados_web.h"
+#include "requests/fichas_lecturas.h"
+#include "requests/frm_lecturas_clientes.h"
 #include "requests/frm_noticias.h"
 #include "requests/frm_solicitud.h"
 #include "requests/frm_solicitud_web.h"
@@ -21,4 +23,8 @@ void registrarVentanasSolicitudes(RegistroVentanas& registro) {
   registro.registrar(QStringLiteral("FrmSugerenciasWeb"), [](Contexto& c) { return new FrmSugerenciasWeb(c); });
   registro.registrar(QStringLiteral("FrmWINoticias"), [](Contexto& c) { return new FrmNoticias(c, false); });
   registro.registrar(QStringLiteral("FrmNoticiasWeb"), [](Contexto& c) { return new FrmNoticias(c, true); });
+  registro.registrar(QStringLiteral("FrmWILecturasClientes"),
+                     [](Contexto& c) { return new FrmLecturasClientes(c, descriptorLecturas(false)); });
+  registro.registrar(QStringLiteral("FrmWILecturasClientesWeb"),
+                     [](Contexto& c) { return new FrmLecturasClientes(c, descriptorLecturas(true)); });
 }

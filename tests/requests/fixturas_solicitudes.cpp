@@ -39,7 +39,8 @@ Bases::Bases(bool mariadb, int empresa) {
   crear(*ctx.ConexionWeb, tablas::buzonesSolicitudes());
   crear(*ctx.ConexionWeb, soloTablas(demo::tablasPublicadasContratos(), {nombres::DatosRegistrados}));
   // The change-request inbox and the suggestions, web and company.
-  crear(*ctx.ConexionWeb, soloTablas(demo::tablasWebOficina(), {nombres::DatosModificados}));
+  crear(*ctx.ConexionWeb, soloTablas(demo::tablasWebOficina(), {nombres::DatosModificados, nombres::LecturaClientes}));
+  crear(e, {tablas::defWEBILecturasClientes()});
   crear(*ctx.ConexionWeb, demo::tablasSugerenciasWeb());
   crear(e, {tablas::defWebiSugerencias(), tablas::defWebiNoticias()});
   crear(*ctx.ConexionWeb, {defNoticiasWeb()});

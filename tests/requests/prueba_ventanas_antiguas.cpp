@@ -625,6 +625,76 @@ class PruebaVentanasAntiguas : public QObject {
     QCOMPARE(caja(f, QStringLiteral("TxtNomNoticia"))->text(), QStringLiteral("Aviso dos"));
     QVERIFY(b.dialogos.mensajes().isEmpty());
   }
+
+  // The older readings, company and web: the period columns, 0 shown empty, a save that keeps the
+  // stored seconds of an untouched key, the web window's hidden commands, and the printed list.
+  void lecturas_data() {
+    QTest::addColumn<bool>("web");
+    QTest::newRow("empresa") << false;
+    QTest::newRow("web") << true;
+  }
+  void lecturas() {
+    QFETCH(bool, web);
+    Bases b;
+    Conexion& c = web ? *b.ctx.ConexionWeb : *b.ctx.ConexionEmpresa;
+    const QString tabla = web ? nombres::LecturaClientes : nombres::WEBILecturasClientes;
+    QStringList cols{QStringLiteral("NumeroCliente"), QStringLiteral("FechaLectura"), QStringLiteral("P1Activa"),
+                     QStringLiteral("P2Activa"), QStringLiteral("P3Activa"), QStringLiteral("P1Reactiva"),
+                     QStringLiteral("P1Maximetro"), QStringLiteral("FechaRegistro"), QStringLiteral("HoraRegistro")};
+    if (!web) cols << QStringLiteral("Empresa");
+    QVariantList fila{3, dia(2024, 4, 1), 1234.5, 0.0, 7.25, QVariant(), 3.0, dia(2024, 4, 2), hora(10, 30, 15)};
+    if (!web) fila << 1;
+    demo::insertar(c, tabla, cols, fila);
+    QVariantList otra{7, dia(2024, 4, 9), 11.0, 0.0, 0.0, 0.0, 0.0, dia(2024, 4, 2), hora(11, 0)};
+    if (!web) otra << 2;
+    demo::insertar(c, tabla, cols, otra);
+    std::unique_ptr<QWidget> w(registro().crear(web ? QStringLiteral("FrmWILecturasClientesWeb") : QStringLiteral("FrmWILecturasClientes"), b.ctx));
+    auto* f = qobject_cast<VentanaFicha*>(w.get());
+    QVERIFY(f);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(f->controlador().cuenta(), web ? 2 : 1);
+    QCOMPARE(caja(f, QStringLiteral("TxtPunta"))->text(), QStringLiteral("1.234,50"));
+    QCOMPARE(caja(f, QStringLiteral("TxtLlano"))->text(), QString());
+    QCOMPARE(caja(f, QStringLiteral("TxtValle"))->text(), QStringLiteral("7,25"));
+    QCOMPARE(caja(f, QStringLiteral("TxtReactiva"))->text(), QString());
+    QCOMPARE(caja(f, QStringLiteral("TxtMax1"))->text(), QStringLiteral("3,00"));
+    QCOMPARE(caja(f, QStringLiteral("TxtLDomes"))->text(), QString());
+    QCOMPARE(caja(f, QStringLiteral("TxtNomCli"))->text(), web ? QStringLiteral("MARÍA WEB") : QStringLiteral("MARÍA LÓPEZ GARCÍA"));
+    QCOMPARE(caja(f, QStringLiteral("TxtHoraR"))->text(), QStringLiteral("10:30"));
+    if (web) {
+      QCOMPARE(QApplication::focusWidget(), boton(f, QStringLiteral("cmdSalir")));
+      QVERIFY(!boton(f, QStringLiteral("cmdEditar"))->isVisible());
+    }
+    // Edit (the web window's hidden button still works) and save.
+    boton(f, QStringLiteral("cmdEditar"))->click();
+    caja(f, QStringLiteral("TxtPunta"))->setText(QStringLiteral("2.000,5"));
+    caja(f, QStringLiteral("TxtLDomes"))->setText(QStringLiteral("99"));
+    boton(f, QStringLiteral("CmdGrabar"))->click();
+    QVERIFY2(b.dialogos.mensajes().isEmpty(), qPrintable(b.dialogos.mensajes().join(QLatin1Char('\n'))));
+    QVERIFY(!f->enEdicion());
+    Consulta q = c.consulta(QStringLiteral("SELECT P1Activa, HoraRegistro, P2Activa FROM %1 WHERE NumeroCliente = 3").arg(c.citar(tabla)));
+    QVERIFY(q.siguiente());
+    QCOMPARE(q.valor(0).toDouble(), 2000.5);
+    QCOMPARE(aFechaHora(q.valor(1)).time().second(), 15);
+    QVERIFY(q.valor(2).isNull());
+    // A reading that is no number is refused in edit mode, nothing written.
+    boton(f, QStringLiteral("cmdEditar"))->click();
+    caja(f, QStringLiteral("TxtMax2"))->setText(QStringLiteral("x"));
+    boton(f, QStringLiteral("CmdGrabar"))->click();
+    QCOMPARE(b.dialogos.mensajes(), QStringList{QString::fromUtf8("El número no es correcto")});
+    QVERIFY(f->enEdicion());
+    boton(f, QStringLiteral("cmdCancelar(0)"))->click();
+    // The printed list: the company's readings, or every web reading.
+    QTemporaryDir dir;
+    informes::forzarDestino(informes::Destino::Pdf, dir.path());
+    boton(f, QStringLiteral("cmdImprimir"))->click();
+    informes::forzarDestino(informes::Destino::Vista, {});
+    const QString t = pdfATexto(dir.filePath(QStringLiteral("WILecturasClientes.pdf")));
+    QVERIFY2(t.contains(QStringLiteral("01/04/2024")), qPrintable(t));
+    QCOMPARE(t.contains(QStringLiteral("09/04/2024")), web);
+    QCOMPARE(b.dialogos.mensajes().size(), 1);
+  }
 };
 
 QTEST_MAIN(PruebaVentanasAntiguas)

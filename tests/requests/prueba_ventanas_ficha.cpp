@@ -44,6 +44,7 @@ const DefTabla* layout(const QString& tabla) {
       v.push_back(tablas::defWEBISolicitud(t));
     v.push_back(fixturas::defNoticiasWeb());
     v.push_back(tablas::defWebiNoticias());
+    v.push_back(tablas::defWEBILecturasClientes());
     for (const DefTabla& t : demo::tablasWebOficina()) v.push_back(t);
     for (const DefTabla& t : demo::tablasSugerenciasWeb()) v.push_back(t);
     v.push_back(tablas::defWebiSugerencias());
