@@ -47,6 +47,9 @@ void generarDatosCuentas(Conexion& empresa, Conexion& web, const OpcionesGenerad
 void generarCambiosSolicitados(Conexion& empresa, Conexion& web);
 // Supply requests of both companies and on the web, received new registrations of both companies.
 void generarSuministro(Conexion& empresa, Conexion& web);
+// Suggestions (company and web), news (company and web) and change requests of each type (web),
+// after the schema processes.
+void generarAntiguas(Conexion& empresa, Conexion& web);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 

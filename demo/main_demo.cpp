@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
         if (nuevaEmpresa && nuevaWeb) demo::generarMantenimiento(*empresa, *web);
         if (nuevaEmpresa && nuevaWeb) demo::generarCambiosSolicitados(*empresa, *web);
         if (nuevaEmpresa && nuevaWeb) demo::generarSuministro(*empresa, *web);
+        if (nuevaEmpresa && nuevaWeb) demo::generarAntiguas(*empresa, *web);
       }
       // Only a complete database takes the real name.
       if (nuevaEmpresa) QFile::rename(temporalEmpresa, rutaEmpresa);

@@ -45,7 +45,8 @@ std::vector<DefTabla> tablasEmpresa() {
 }
 std::vector<DefTabla> tablasWeb() {
   return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora(), tablasFacturasWeb(),
-               tablasCambiosWeb(), tablasDeudaConsumosWeb(), tablasBuzonesWeb(), tablasCuentasWeb(), tablasMantenimientoWeb()});
+               tablasCambiosWeb(), tablasDeudaConsumosWeb(), tablasBuzonesWeb(), tablasCuentasWeb(), tablasMantenimientoWeb(),
+               tablasSugerenciasWeb()});
 }
 std::vector<DefTabla> tablasTM() { return unir({tablasCurvasTM()}); }
 std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }

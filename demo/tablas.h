@@ -52,6 +52,8 @@ std::vector<DefTabla> tablasCuentasWeb();
 // Reference tables of the web office edited in place (web) and the company tables their refills read.
 std::vector<DefTabla> tablasMantenimientoWeb();
 std::vector<DefTabla> tablasMantenimientoEmpresa();
+// The web office's suggestions inbox, which no schema process creates (web database).
+std::vector<DefTabla> tablasSugerenciasWeb();
 
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();

@@ -104,6 +104,22 @@ DefTabla datosModificados() {
   for (const char* x : {"CambioSeccionBanco", "CambioSeccionDatosTecnicos", "CambioTitular", "CambioFactura",
                         "CambioEnvio", "CambioPagador", "CambioDomiciliacion", "CambioRepresentante"})
     c.push_back(texto(s(x), 2));
+  // The first layout's columns, which the change-request editor shows and writes.
+  for (const char* x : {"SuministroNombre", "SuministroExtensionNombre", "EnvioCiudad", "HabitualCiudad", "HabitualCalle"})
+    c.push_back(texto(s(x), 50));
+  c.push_back(texto(QStringLiteral("HabitualNumero"), 4));
+  c.push_back(texto(QStringLiteral("HabitualExtension"), 20));
+  c.push_back(texto(QStringLiteral("HabitualCP"), 10));
+  for (const char* x : {"HabitualProvincia", "HabitualPais"}) c.push_back(texto(s(x), 50));
+  for (const char* x : {"HabitualTelefono1", "HabitualTelefono2", "HabitualFax"}) c.push_back(texto(s(x), 15));
+  c.push_back(texto(QStringLiteral("HabitualEMail"), 50));
+  c.push_back(texto(QStringLiteral("NumeroPoliza"), 20));
+  c.push_back(texto(QStringLiteral("PeriodoFactura"), 20));
+  for (const char* x : {"FechaAltaPunto", "FechaAltaContrato", "FechaBaja"}) c.push_back(fecha(s(x)));
+  for (const char* x : {"Temporada", "BajaTension"}) c.push_back(texto(s(x), 2));
+  for (const char* x : {"TraforKva", "ImporteAlquiler"}) c.push_back(doble(s(x)));
+  c.push_back(texto(QStringLiteral("TipoCliente"), 10));
+  c.push_back(texto(QStringLiteral("TipoTransaccion"), 1));
   return t;
 }
 

@@ -1,8 +1,13 @@
 #include "requests/registro_requests.h"
 
 #include "common/ui/registro_ventanas.h"
+#include "requests/frm_datos_modificados_web.h"
+#include "requests/fichas_lecturas_clientes.h"
+#include "requests/frm_lecturas_clientes.h"
+#include "requests/frm_noticias.h"
 #include "requests/frm_solicitud.h"
 #include "requests/frm_solicitud_web.h"
+#include "requests/frm_sugerencias.h"
 
 void registrarVentanasSolicitudes(RegistroVentanas& registro) {
   using V = VarianteSolicitud;
@@ -12,4 +17,14 @@ void registrarVentanasSolicitudes(RegistroVentanas& registro) {
   registro.registrar(QStringLiteral("FrmSolConsumoWeb"), [](Contexto& c) { return new FrmSolicitudWeb(c, V::Consumo); });
   registro.registrar(QStringLiteral("FrmSolFactuWeb"), [](Contexto& c) { return new FrmSolicitudWeb(c, V::Facturas); });
   registro.registrar(QStringLiteral("FrmSolEcoWeb"), [](Contexto& c) { return new FrmSolicitudWeb(c, V::Economico); });
+  // Opened by nothing in the menus: built complete and reachable through the registry only.
+  registro.registrar(QStringLiteral("FrmDatosRegistradosWeb"), [](Contexto& c) { return new FrmDatosRegistradosWeb(c); });
+  registro.registrar(QStringLiteral("FrmWISugerencias"), [](Contexto& c) { return new FrmWISugerencias(c); });
+  registro.registrar(QStringLiteral("FrmSugerenciasWeb"), [](Contexto& c) { return new FrmSugerenciasWeb(c); });
+  registro.registrar(QStringLiteral("FrmWINoticias"), [](Contexto& c) { return new FrmNoticias(c, false); });
+  registro.registrar(QStringLiteral("FrmNoticiasWeb"), [](Contexto& c) { return new FrmNoticias(c, true); });
+  registro.registrar(QStringLiteral("FrmWILecturasClientes"),
+                     [](Contexto& c) { return new FrmLecturasClientes(c, descriptorLecturas(false)); });
+  registro.registrar(QStringLiteral("FrmWILecturasClientesWeb"),
+                     [](Contexto& c) { return new FrmLecturasClientes(c, descriptorLecturas(true)); });
 }

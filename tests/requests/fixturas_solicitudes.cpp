@@ -38,6 +38,12 @@ Bases::Bases(bool mariadb, int empresa) {
   crear(e, soloTablas(demo::tablasAbonados(), {nombres::Abonados, nombres::Ciudades, nombres::Domicilios}));
   crear(*ctx.ConexionWeb, tablas::buzonesSolicitudes());
   crear(*ctx.ConexionWeb, soloTablas(demo::tablasPublicadasContratos(), {nombres::DatosRegistrados}));
+  // The change-request inbox and the suggestions, web and company.
+  crear(*ctx.ConexionWeb, soloTablas(demo::tablasWebOficina(), {nombres::DatosModificados, nombres::LecturaClientes}));
+  crear(e, {tablas::defWEBILecturasClientes()});
+  crear(*ctx.ConexionWeb, demo::tablasSugerenciasWeb());
+  crear(e, {tablas::defWebiSugerencias(), tablas::defWebiNoticias()});
+  crear(*ctx.ConexionWeb, {defNoticiasWeb()});
 
   for (int emp : {1, 2}) {
     demo::insertar(e, nombres::Ciudades, {QStringLiteral("empresa"), QStringLiteral("Codigo"), QStringLiteral("texto-ciudad"), QStringLiteral("codigo-postal")},
@@ -86,5 +92,13 @@ void solicitudWeb(Conexion& c, const QString& tabla, const QVariant& cliente, co
 }
 
 int filas(Conexion& c, const QString& tabla) { return int(c.contarFilas(tabla)); }
+
+DefTabla defNoticiasWeb() {
+  using namespace col;
+  return {nombres::noticias,
+          {entero(QStringLiteral("id"), false), texto(QStringLiteral("titular"), 100), memo(QStringLiteral("texto")),
+           fecha(QStringLiteral("fecha")), texto(QStringLiteral("idioma"), 3)},
+          {QStringLiteral("id")}};
+}
 
 }  // namespace fixturas

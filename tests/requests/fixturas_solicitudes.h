@@ -4,6 +4,8 @@
 #include "common/contexto.h"
 #include "dialogos_guion.h"
 
+#include "common/db/def_tabla.h"
+
 #include <QDateTime>
 #include <QTemporaryDir>
 
@@ -26,5 +28,7 @@ void solicitud(Conexion& c, const QString& tabla, int empresa, int cliente, cons
 void solicitudWeb(Conexion& c, const QString& tabla, const QVariant& cliente, const QDateTime& desde,
                   const QDateTime& registro, const QDateTime& hora);
 int filas(Conexion& c, const QString& tabla);
+// The web office's news as the maintenance window leaves them (id, titular, texto, fecha, idioma).
+DefTabla defNoticiasWeb();
 
 }  // namespace fixturas

@@ -8,6 +8,7 @@
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/ui/registro_ventanas.h"
+#include "demo/tablas.h"
 #include "fixturas_solicitudes.h"
 #include "requests/frm_solicitud.h"
 #include "requests/registro_requests.h"
@@ -41,6 +42,12 @@ const DefTabla* layout(const QString& tabla) {
     for (const QString& t : {nombres::WEBISolicitudCertificadoConsumo, nombres::WEBISolicitudCertificadoEconomico,
                              nombres::WEBISolicitudFacturas})
       v.push_back(tablas::defWEBISolicitud(t));
+    v.push_back(fixturas::defNoticiasWeb());
+    v.push_back(tablas::defWebiNoticias());
+    v.push_back(tablas::defWEBILecturasClientes());
+    for (const DefTabla& t : demo::tablasWebOficina()) v.push_back(t);
+    for (const DefTabla& t : demo::tablasSugerenciasWeb()) v.push_back(t);
+    v.push_back(tablas::defWebiSugerencias());
     return v;
   }();
   for (const DefTabla& t : todas)
@@ -79,13 +86,15 @@ class VentanaIncompleta : public VentanaFicha {
 class PruebaVentanasFicha : public QObject {
   Q_OBJECT
 
-  void ventanas() {
+  void ventanas(bool todas = false) {
     QTest::addColumn<QString>("ventana");
-    for (const QString& n : registro().nombres()) QTest::newRow(qPrintable(n)) << n;
+    // The shared behaviour below is that of the request windows; the others have their own tests.
+    for (const QString& n : registro().nombres())
+      if (todas || n.contains(QLatin1String("Sol"))) QTest::newRow(qPrintable(n)) << n;
   }
 
  private slots:
-  void declaracionYFormulario_data() { ventanas(); }
+  void declaracionYFormulario_data() { ventanas(true); }
   void declaracionYFormulario() {
     QFETCH(QString, ventana);
     Bases b;

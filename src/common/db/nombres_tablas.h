@@ -73,6 +73,7 @@ inline const QString PerfiladoFacturasML = QStringLiteral("PerfiladoFacturasML")
 inline const QString AltaNueva = QStringLiteral("AltaNueva");
 inline const QString DatosModificados = QStringLiteral("DatosModificados");
 inline const QString LecturaClientes = QStringLiteral("LecturaClientes");
+inline const QString Sugerencias = QStringLiteral("Sugerencias");
 inline const QString SolicitudCertificadoConsumo = QStringLiteral("SolicitudCertificadoConsumo");
 inline const QString SolicitudCertificadoEconomico = QStringLiteral("SolicitudCertificadoEconomico");
 inline const QString SolicitudFacturas = QStringLiteral("SolicitudFacturas");

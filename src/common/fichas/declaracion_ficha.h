@@ -30,6 +30,8 @@ struct CampoFicha {
   bool escribir = true;     // written by a save (false: shown only)
   bool comprobarAlSalir = true;  // date and hour boxes: the leave check runs
   enum class Defecto { Ninguno, Hoy, Ahora } defecto = Defecto::Ninguno;  // value of a new record
+  bool nuloSiVacio = false;  // date and number boxes: an empty box saves Null
+  QString mensajeFecha;      // date boxes: the leave check's own message (empty: the usual one)
 };
 
 // How a key column is compared by the duplicate probe.
@@ -91,6 +93,7 @@ struct DeclaracionFicha {
   QString focoEdicion;      // focus after the edit button (whole text selected)
   QString focoGrabado;      // focus after a save
   QString preguntaBorrar = QStringLiteral("¿Desea eliminar el registro seleccionado?");
+  QString mensajeFinLista = QStringLiteral("No hay mas Registros");  // next past the last, previous before the first
   QStringList habilitarEnEdicion;  // buttons and pickers enabled only in edit mode (besides save, cancel)
   bool soloLectura = false;  // a viewer: no edit mode, every box locked
   // A web time-out while loading: the window stays open with its boxes empty (the opener does not

@@ -93,7 +93,7 @@ QString nombreVista(const QString& base, int empresa, int usuario) {
 }
 
 void componer(QTextDocument& doc, Conexion& c, const QString& sql, const PlantillaInforme& p,
-              const QHash<QString, QString>& formulas) {
+              const QHash<QString, QString>& formulas, const QVariantList& valores) {
   QString titulo = p.titulo;
   if (const auto it = p.titulos.find(formulas.value(QStringLiteral("Titulo"))); it != p.titulos.end()) titulo = it.value();
   QString html = QStringLiteral("<html><body style=\"font-family: Arial; font-size: 9pt;\">");
@@ -110,7 +110,7 @@ void componer(QTextDocument& doc, Conexion& c, const QString& sql, const Plantil
   };
   const bool lista = p.disposicion != QLatin1String("ficha");
   if (lista) html += cabecera();
-  Consulta q = c.consulta(sql);
+  Consulta q = c.consulta(sql, valores);
   QString grupo;
   bool primero = true;
   while (q.siguiente()) {
@@ -242,6 +242,20 @@ void imprimir(Contexto& ctx, const PeticionInforme& p, QWidget* padre) {
     throw;
   }
   c.ejecutar(c.dialecto().borrarVistaSiExiste(vista));
+}
+
+void imprimirConsulta(Contexto& ctx, const QString& informe, Conexion& c, const QString& sql,
+                      const QVariantList& valores, const QHash<QString, QString>& formulas, QWidget* padre) {
+  const PlantillaInforme plantilla = cargarPlantilla(ctx.config.CarpetaInformes, informe);
+  QTextDocument doc;
+  componer(doc, c, sql, plantilla, formulas, valores);
+  Destino destino = Destino::Vista;
+  QString fichero;
+  if (destinoForzado != Destino::Vista) {
+    destino = destinoForzado;
+    fichero = QDir(carpetaForzada).filePath(informe + (destino == Destino::Odt ? QStringLiteral(".odt") : QStringLiteral(".pdf")));
+  }
+  entregar(doc, destino, fichero, plantilla.titulo, padre);
 }
 
 }  // namespace informes

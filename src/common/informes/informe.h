@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 class Contexto;
@@ -61,7 +62,12 @@ void imprimir(Contexto& ctx, const PeticionInforme& p, QWidget* padre = nullptr)
 
 // Renders the rows of a query on the connection into a document (used by imprimir).
 void componer(QTextDocument& doc, Conexion& c, const QString& sql, const PlantillaInforme& plantilla,
-              const QHash<QString, QString>& formulas);
+              const QHash<QString, QString>& formulas, const QVariantList& valores = {});
+
+// A print of the rows of one query with bound values on any connection, without a work view (a
+// sheet of one row of the web office). Throws what failed.
+void imprimirConsulta(Contexto& ctx, const QString& informe, Conexion& c, const QString& sql,
+                      const QVariantList& valores, const QHash<QString, QString>& formulas, QWidget* padre = nullptr);
 
 // Destination used instead of the preview window (tests and the capture script): Pdf or Odt into
 // the given folder, one file per report named after it.

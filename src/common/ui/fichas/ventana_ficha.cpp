@@ -207,6 +207,7 @@ void VentanaFicha::preparar() {
       cf.caja = c.control;
       cf.picker = c.selector;
       cf.intro = CajaFecha::Intro::Comprobar;
+      if (!c.mensajeFecha.isEmpty()) cf.mensaje = c.mensajeFecha;
       for (const EslabonFicha& e : d_.cadena)
         if (e.control == c.control && !e.siguiente.isEmpty()) {
           cf.intro = CajaFecha::Intro::SiguienteCaja;
@@ -345,7 +346,7 @@ void VentanaFicha::Siguiente() {
   ce.paso([&] {
     switch (controlador_->siguiente()) {
       case ControladorFicha::Movimiento::Hecho: MostrarRegistro(); break;
-      case ControladorFicha::Movimiento::FinLista: mensaje(QStringLiteral("No hay mas Registros")); break;
+      case ControladorFicha::Movimiento::FinLista: mensaje(d_.mensajeFinLista); break;
       case ControladorFicha::Movimiento::Vacia: break;
     }
   });
@@ -356,7 +357,7 @@ void VentanaFicha::Anterior() {
   ce.paso([&] {
     switch (controlador_->anterior()) {
       case ControladorFicha::Movimiento::Hecho: MostrarRegistro(); break;
-      case ControladorFicha::Movimiento::FinLista: mensaje(QStringLiteral("No hay mas Registros")); break;
+      case ControladorFicha::Movimiento::FinLista: mensaje(d_.mensajeFinLista); break;
       case ControladorFicha::Movimiento::Vacia: break;
     }
   });
@@ -452,6 +453,10 @@ bool VentanaFicha::leerValores(QVariantMap& valores) {
   for (const CampoFicha& c : d_.campos) {
     if (c.columna.isEmpty() || !c.escribir) continue;
     const QString t = texto(c.control);
+    if (c.nuloSiVacio && t.trimmed().isEmpty()) {
+      valores.insert(c.columna, QVariant());
+      continue;
+    }
     switch (c.tipo) {
       case TipoCampo::Fecha: {
         const QDate f = LeerFecha(t);

@@ -1,0 +1,194 @@
+#include "requests/frm_sugerencias.h"
+
+#include "common/contexto.h"
+#include "common/control_errores.h"
+#include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
+#include "common/ui/filtro_teclas.h"
+#include "common/ui/lista_busqueda.h"
+#include "common/ui/tecla_si_no.h"
+#include "requests/fichas_solicitudes.h"
+#include "requests/fichas_sugerencias.h"
+#include "ui_frm_sugerencias_web.h"
+#include "ui_frm_wi_sugerencias.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTableView>
+
+namespace {
+constexpr int px(int twips) { return twips / 15; }
+// The list stands at Top 2040, Left 2400 plus ten twips per button.
+QPoint lugarLista(int indice) { return {px(2400) + indice, px(2040)}; }
+}  // namespace
+
+void MostrarDomicilioAbonado(Contexto& ctx, const QString& codigo, QLineEdit* calle, QLineEdit* poblacion) {
+  calle->clear();
+  poblacion->clear();
+  bool ok = false;
+  const qlonglong numero = codigo.toLongLong(&ok);
+  if (!ok) return;
+  Conexion& c = ctx.empresa();
+  Consulta q = c.consulta(QStringLiteral("SELECT ciudad, domicilio FROM %1 WHERE Empresa = ? AND CodAbonado = ?")
+                              .arg(c.citar(nombres::Abonados)),
+                          {ctx.codigoEmpresa(), numero});
+  if (!q.siguiente() || q.valor(0).isNull()) return;
+  const qlonglong ciudad = q.valor(0).toLongLong();
+  const QVariant domicilio = q.valor(1);
+  const QVariant pob = c.valor(QStringLiteral("SELECT %1 FROM %2 WHERE empresa = ? AND Codigo = ?")
+                                   .arg(c.citar(QStringLiteral("texto-ciudad")), c.citar(nombres::Ciudades)),
+                               {ctx.codigoEmpresa(), ciudad});
+  poblacion->setText(pob.isNull() ? QString() : pob.toString());
+  poblacion->setCursorPosition(0);
+  if (domicilio.isNull()) return;
+  const QVariant dir =
+      c.valor(QStringLiteral("SELECT nombrecalle FROM %1 WHERE empresa = ? AND Zona = 1 AND Ciudad = ? AND Codigo = ?")
+                  .arg(c.citar(nombres::Domicilios)),
+              {ctx.codigoEmpresa(), ciudad, domicilio.toLongLong()});
+  calle->setText(dir.isNull() ? QString() : dir.toString());
+  calle->setCursorPosition(0);
+}
+
+// ---- FrmWISugerencias ----
+
+FrmWISugerencias::FrmWISugerencias(Contexto& ctx, QWidget* padre)
+    : VentanaFicha(ctx, declaracionSugerencias(), padre), ui_(std::make_unique<Ui::FormularioSugerencias>()) {
+  ui_->setupUi(this);
+  setObjectName(d_.ventana);
+  lista_ = new ListaBusqueda(ui_->TdbgridBuscar, ctx.dialogos());
+  connect(lista_, &ListaBusqueda::elegido, this, [this](const QString&, const QVariant& codigo, const QVariant& nombre) {
+    ControlErrores ce(ctx_.dialogos());
+    ce.paso([&] { ui_->TxtCodCli->setText(codigo.isNull() ? QString() : codigo.toString()); });
+    ce.paso([&] { ui_->TxtNomCli->setText(nombre.isNull() ? QString() : nombre.toString()); });
+    ce.paso([&] { ui_->ComboTipo->setFocus(Qt::OtherFocusReason); });
+  });
+  connect(ui_->CmdBuscar_0, &QAbstractButton::clicked, this, [this] { Buscar(0); });
+  connect(ui_->CmdBuscar_1, &QAbstractButton::clicked, this, [this] { Buscar(1); });
+  connect(ui_->CmdBuscar_2, &QAbstractButton::clicked, this, [this] { Buscar(2); });
+  for (auto* b : {ui_->CmdBuscar_0, ui_->CmdBuscar_1, ui_->CmdBuscar_2})
+    b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  // The street and town follow every change of the customer number, typed or shown.
+  connect(ui_->TxtCodCli, &QLineEdit::textChanged, this, [this] { BuscarCliente(); });
+  ui_->TxtCodCli->installEventFilter(this);
+  ui_->TxtHoraR->installEventFilter(this);
+  ReglaTeclaSiNo regla;
+  regla.destinoIntro = QStringLiteral("TxtTema");
+  const char letras[] = {'P', 'C', 'S', 'R'};
+  for (int i = 0; i < 4; ++i) regla.letras << LetraFiltro{QLatin1Char(letras[i]), QLatin1Char(letras[i]), i};
+  TeclaSiNo(ui_->ComboTipo, regla);
+  preparar();
+}
+
+FrmWISugerencias::~FrmWISugerencias() = default;
+
+bool FrmWISugerencias::eventFilter(QObject* o, QEvent* ev) {
+  if (o == ui_->TxtCodCli && ev->type() == QEvent::FocusOut) {
+    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
+    // In edit mode a typed number brings the name the web office publishes.
+    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && enEdicion()) {
+      ControlErrores ce(ctx_.dialogos());
+      ce.paso([&] {
+        if (ui_->TxtCodCli->text().isEmpty()) ui_->TxtNomCli->clear();
+        else MostrarTitularCliente(ctx_.web(), nombres::DatosRegistrados, std::nullopt, ui_->TxtCodCli->text(), ui_->TxtNomCli);
+      });
+    }
+  }
+  if (o == ui_->TxtHoraR && ev->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(ev);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      if (ui_->CmdGrabar->isEnabled()) ui_->CmdGrabar->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  }
+  return VentanaFicha::eventFilter(o, ev);
+}
+
+void FrmWISugerencias::alCambiarModo(bool) { lista_->ocultar(); }
+
+void FrmWISugerencias::alMostrar(const FilaFicha& fila) {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    if (fila.valor(QStringLiteral("CodigoCliente")).isNull()) {
+      ui_->TxtNomCli->clear();
+      return;
+    }
+    MostrarTitularCliente(ctx_.empresa(), nombres::WEBIDatosRegistrados, ctx_.codigoEmpresa(), ui_->TxtCodCli->text(),
+                          ui_->TxtNomCli);
+  });
+  ce.paso([&] { ui_->ComboTipo->setCurrentIndex(sugerencias::IndiceTipo(fila.valor(QStringLiteral("Tipo")))); });
+}
+
+void FrmWISugerencias::alLimpiar() { ui_->ComboTipo->setCurrentIndex(-1); }
+
+void FrmWISugerencias::valoresGrabar(QVariantMap& v) {
+  v.insert(QStringLiteral("Tipo"), ui_->ComboTipo->currentText().left(1));
+  v.insert(QStringLiteral("Tema"), ui_->TxtTema->text().trimmed());
+}
+
+void FrmWISugerencias::BuscarCliente() {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] { MostrarDomicilioAbonado(ctx_, ui_->TxtCodCli->text(), ui_->TxtDirCli, ui_->TxtPobCli); });
+}
+
+void FrmWISugerencias::Buscar(int indice) {
+  Conexion& c = ctx_.empresa();
+  const QString nombre = ui_->TxtNomCli->text().trimmed();
+  QString sql = QStringLiteral("SELECT CodigoCliente, TitularNombre FROM %1 WHERE Empresa = ?").arg(c.citar(nombres::WEBIDatosRegistrados));
+  QVariantList valores{ctx_.codigoEmpresa()};
+  if (indice == 0) {
+    sql += QStringLiteral(" ORDER BY CodigoCliente");
+  } else {
+    // The typed text is a value: a quote is searched for as a quote.
+    if (!nombre.isEmpty()) {
+      sql += indice == 1 ? QStringLiteral(" AND TitularNombre LIKE ?") : QStringLiteral(" AND TitularNombre >= ?");
+      valores << (indice == 1 ? QStringLiteral("%") + nombre + QStringLiteral("%") : nombre);
+    }
+    sql += QStringLiteral(" ORDER BY TitularNombre");
+  }
+  lista_->alternar(QStringLiteral("CmdBuscar(%1)").arg(indice), lugarLista(indice), c, sql, valores);
+}
+
+// ---- FrmSugerenciasWeb ----
+
+FrmSugerenciasWeb::FrmSugerenciasWeb(Contexto& ctx, QWidget* padre)
+    : VentanaFicha(ctx, declaracionSugerenciasWeb(), padre), ui_(std::make_unique<Ui::FormularioSugerenciasWeb>()) {
+  ui_->setupUi(this);
+  setObjectName(d_.ventana);
+  connect(ui_->TxtCodCli, &QLineEdit::textChanged, this, [this] { BuscarSuministro(); });
+  preparar();
+}
+
+FrmSugerenciasWeb::~FrmSugerenciasWeb() = default;
+
+void FrmSugerenciasWeb::alMostrar(const FilaFicha& fila) {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    if (fila.valor(QStringLiteral("CodigoCliente")).isNull()) {
+      ui_->TxtNomCli->clear();
+      return;
+    }
+    MostrarTitularCliente(ctx_.web(), nombres::DatosRegistrados, std::nullopt, ui_->TxtCodCli->text(), ui_->TxtNomCli);
+  });
+  ce.paso([&] {
+    const int i = sugerencias::IndiceTipo(fila.valor(QStringLiteral("Tipo")));
+    ui_->TxtTipo->setText(i < 0 ? QString() : sugerencias::kTipos.at(i));
+  });
+}
+
+void FrmSugerenciasWeb::BuscarSuministro() {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    ui_->TxtDirCli->clear();
+    ui_->TxtPobCli->clear();
+    bool ok = false;
+    const qlonglong codigo = ui_->TxtCodCli->text().toLongLong(&ok);
+    if (!ok) return;
+    Conexion& c = ctx_.web();
+    Consulta q = c.consulta(QStringLiteral("SELECT SuministroCiudad, SuministroCalle FROM %1 WHERE CodigoCliente = ?")
+                                .arg(c.citar(nombres::DatosRegistrados)),
+                            {codigo});
+    if (!q.siguiente()) return;
+    ui_->TxtPobCli->setText(q.valor(0).isNull() ? QString() : q.valor(0).toString());
+    ui_->TxtDirCli->setText(q.valor(1).isNull() ? QString() : q.valor(1).toString());
+  });
+}
