@@ -91,5 +91,11 @@ inline const QString Impagados = QStringLiteral("Impagados");
 inline const QString RecibosCaja = QStringLiteral("RecibosCaja");
 inline const QString TablaClientes = QStringLiteral("TablaClientes");
 inline const QString Tablafpago = QStringLiteral("Tablafpago");
+// Read by the customer letters and the registered-data document (company).
+inline const QString TablaProvincias = QStringLiteral("TablaProvincias");
+inline const QString TablaBan2 = QStringLiteral("TablaBan2");
+inline const QString TarifasPeajes = QStringLiteral("TarifasPeajes");
+inline const QString GruposFacturacion = QStringLiteral("gruposfacturacion");
+inline const QString TipoCliente = QStringLiteral("TipoCliente");
 
 }  // namespace nombres
