@@ -97,5 +97,6 @@ inline const QString TablaBan2 = QStringLiteral("TablaBan2");
 inline const QString TarifasPeajes = QStringLiteral("TarifasPeajes");
 inline const QString GruposFacturacion = QStringLiteral("gruposfacturacion");
 inline const QString TipoCliente = QStringLiteral("TipoCliente");
+inline const QString CiudadesSuministros = QStringLiteral("CiudadesSuministros");
 
 }  // namespace nombres

@@ -222,7 +222,7 @@ void imprimir(Contexto& ctx, const PeticionInforme& p, QWidget* padre) {
   c.ejecutar(QStringLiteral("CREATE VIEW %1 AS %2").arg(citada, p.seleccion));
   try {
     QStringList orden;
-    for (const QString& o : plantilla.orden) orden << c.citar(o);
+    for (const QString& o : p.orden.isEmpty() ? plantilla.orden : p.orden) orden << c.citar(o);
     QString sql = QStringLiteral("SELECT * FROM ") + citada;
     if (!orden.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orden.join(QLatin1Char(','));
     QTextDocument doc;

@@ -49,6 +49,7 @@ struct PeticionInforme {
   QHash<QString, QString> formulas;  // values, never SQL: a quote prints as a quote
   Destino destino = Destino::Vista;
   QString fichero;                   // Pdf and Odt
+  QStringList orden;                 // sort fields chosen at print time; empty: the template's
 };
 
 // Per report, company and user, so two users printing at once never share a view.
