@@ -44,6 +44,9 @@ std::vector<DefTabla> tablasDeudaConsumosWeb();
 std::vector<DefTabla> tablasBuzonesWeb();
 std::vector<DefTabla> tablasBuzonesEmpresa();
 
+// Billing groups, customer types and supply towns (company), read by the password letters.
+std::vector<DefTabla> tablasCartas();
+
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();
 

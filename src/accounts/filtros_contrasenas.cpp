@@ -72,25 +72,33 @@ FiltrosContrasenas::FiltrosContrasenas(QWidget* ventana, Contexto& ctx, bool mul
     filtros << ft;
   }
   AplicarFiltrosTeclas(ventana, filtros);
-  QList<EslabonIntro> cadena{
-      {QStringLiteral("TxtCodCli1"), QStringLiteral("TxtCodCli2")},
-      {QStringLiteral("TxtNomCli1"), QStringLiteral("TxtCodCli2")},
-      {QStringLiteral("TxtCodCli2"), QStringLiteral("TxtFecha")},
-      {QStringLiteral("TxtNomCli2"), QStringLiteral("TxtFecha")},
-      {QStringLiteral("TxtCodCli1C"), QStringLiteral("TxtCodCli2C")},
-      {QStringLiteral("TxtNomCli1C"), QStringLiteral("TxtCodCli2C")},
-      {QStringLiteral("TxtCodCli2C"), QStringLiteral("TxtCodGrupo")},
-      {QStringLiteral("TxtNomCli2C"), QStringLiteral("TxtCodGrupo")},
-      {QStringLiteral("TxtCodGrupo"), QStringLiteral("TxtCodTar")},
-      {QStringLiteral("TxtNomGrupo"), QStringLiteral("TxtCodTar")},
-      {QStringLiteral("TxtCodTar"), QStringLiteral("TxtCodTipo")},
-      {QStringLiteral("TxtNomTar"), QStringLiteral("TxtCodTipo")},
-      {QStringLiteral("TxtCodTipo"), QStringLiteral("TxtCodCiudad")},
-      {QStringLiteral("TxtNomTipo"), QStringLiteral("TxtCodCiudad")},
-      {QStringLiteral("TxtCodCiudad"), QStringLiteral("TxtCiudadFecha")},
-      {QStringLiteral("TxtNomCiudad"), QStringLiteral("TxtCiudadFecha")},
-      {QStringLiteral("TxtCiudadFecha"), QStringLiteral("CmdPrint")},
+  // Enter moves along the boxes; no chain leads into a name box.
+  const std::pair<const char*, const char*> pasos[] = {
+      {"TxtCodCli1", "TxtCodCli2"},
+      {"TxtNomCli1", "TxtCodCli2"},
+      {"TxtCodCli2", "TxtFecha"},
+      {"TxtNomCli2", "TxtFecha"},
+      {"TxtCodCli1C", "TxtCodCli2C"},
+      {"TxtNomCli1C", "TxtCodCli2C"},
+      {"TxtCodCli2C", "TxtCodGrupo"},
+      {"TxtNomCli2C", "TxtCodGrupo"},
+      {"TxtCodGrupo", "TxtCodTar"},
+      {"TxtNomGrupo", "TxtCodTar"},
+      {"TxtCodTar", "TxtCodTipo"},
+      {"TxtNomTar", "TxtCodTipo"},
+      {"TxtCodTipo", "TxtCodCiudad"},
+      {"TxtNomTipo", "TxtCodCiudad"},
+      {"TxtCodCiudad", "TxtCiudadFecha"},
+      {"TxtNomCiudad", "TxtCiudadFecha"},
+      {"TxtCiudadFecha", "CmdPrint"},
   };
+  QList<EslabonIntro> cadena;
+  for (const auto& [de, a] : pasos) {
+    EslabonIntro e;
+    e.control = QString::fromLatin1(de);
+    e.siguiente = QString::fromLatin1(a);
+    cadena << e;
+  }
   CadenaIntro(ventana, cadena);
   for (const FilaFiltro& f : kFilas)
     if (QLineEdit* c = caja(QString::fromLatin1(f.codigo))) c->installEventFilter(this);

@@ -49,6 +49,7 @@ Cuentas::Cuentas(bool mariadb, int empresa, int usuario) {
                                    nombres::Tablafpago, nombres::TablaBan2, nombres::TarifasPeajes}));
   demo::crearTablas(e, soloTablas(demo::tablasComercializadora(), {nombres::ContrasenasMultipuntos}));
   demo::crearTablas(e, {tablas::defClientesPassword()});
+  demo::crearTablas(e, demo::tablasCartas());
   e.ejecutar(e.dialecto().anadirColumna(nombres::Abonados, col::ntexto(QStringLiteral("ComunicarCliente"), 1)));
 
   for (int emp : {1, 2}) {
