@@ -37,6 +37,9 @@ void generarDatosWeb(Conexion& web, const OpcionesGenerador& opciones);
 // Pending web submissions of every kind, the published technical data (DatosRD) and the customers'
 // consent ("S", "N" or never given); after the schema processes, which add the consent column.
 void generarBuzonesWeb(Conexion& empresa, Conexion& web, const OpcionesGenerador& opciones);
+// Customers flagged for the communications, logins, multi-point NIFs and code tables of the
+// password letters, and the letter templates in `carpetaCartas` (after the schema processes).
+void generarDatosCartas(Conexion& empresa, const QString& carpetaCartas);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 
