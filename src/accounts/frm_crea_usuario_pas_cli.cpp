@@ -66,7 +66,7 @@ FrmCreaUsuarioPasCli::FrmCreaUsuarioPasCli(Contexto& ctx, QWidget* padre)
   AplicarCajasFecha(this, ctx.dialogos(),
                     {{QStringLiteral("TxtFecha"), QStringLiteral("DTPicker1(0)"), CajaFecha::Intro::SiguienteCaja,
                       QStringLiteral("TxtCodCli1"), false}});
-  modelo_ = new ModeloUsuarios(this, ctx.empresa().bd());
+  modelo_ = new ModeloUsuarios(this, ctx.ConexionEmpresa ? ctx.ConexionEmpresa->bd() : QSqlDatabase());
   modelo_->setEditStrategy(QSqlTableModel::OnFieldChange);
   ui_->TdbgridDatos->setSelectionBehavior(QAbstractItemView::SelectItems);
   ui_->TdbgridDatos->installEventFilter(this);
@@ -82,7 +82,7 @@ FrmCreaUsuarioPasCli::FrmCreaUsuarioPasCli(Contexto& ctx, QWidget* padre)
 FrmCreaUsuarioPasCli::~FrmCreaUsuarioPasCli() {
   ui_->TdbgridDatos->setModel(nullptr);
   modelo_->clear();
-  EliminarTablaTrabajo(ctx_.empresa(), tabla_);
+  if (ctx_.ConexionEmpresa) EliminarTablaTrabajo(*ctx_.ConexionEmpresa, tabla_);
 }
 
 OrdenUsuarios FrmCreaUsuarioPasCli::orden() const {

@@ -77,7 +77,9 @@ FrmVisuContraMulti::FrmVisuContraMulti(Contexto& ctx, QWidget* padre)
   CargarMultipuntos();
 }
 
-FrmVisuContraMulti::~FrmVisuContraMulti() { EliminarTablaTrabajo(ctx_.empresa(), tablaMultipuntos(ctx_)); }
+FrmVisuContraMulti::~FrmVisuContraMulti() {
+  if (ctx_.ConexionEmpresa) EliminarTablaTrabajo(*ctx_.ConexionEmpresa, tablaMultipuntos(ctx_));
+}
 
 void FrmVisuContraMulti::CargarMultipuntos() {
   modelo_->removeRows(0, modelo_->rowCount());
