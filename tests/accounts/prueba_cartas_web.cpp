@@ -13,8 +13,8 @@ using fixturas::abonado;
 
 namespace {
 
-const QString kNombreLargo = QString(120, QLatin1Char('N'));
-const QString kExtLarga = QString(55, QLatin1Char('E'));
+const QString kNombreLargo = QString(100, QLatin1Char('N'));
+const QString kExtLarga = QString(45, QLatin1Char('E'));
 
 // The customers every case reads.
 void poblar(fixturas::Cuentas& f) {
@@ -158,9 +158,11 @@ class PruebaCartasWeb : public QObject {
 
     SeleccionCartas com;
     com.codigos = {15, 10, 2};
-    QCOMPARE(RellenarCartasWeb(f.ctx, VarianteCartas::Comunicaciones, QStringLiteral("Sevilla"), com), 2);
+    // A place-and-date line longer than its column is cut, never refused.
+    QCOMPARE(RellenarCartasWeb(f.ctx, VarianteCartas::Comunicaciones, QString(120, QLatin1Char('F')), com), 2);
     const QList<QVariantMap> r = fixturas::filas(e, tablaCartasUsuario(f.ctx), QStringLiteral("Orden"));
     QCOMPARE(r.size(), 2);
+    QCOMPARE(r[0].value(QStringLiteral("textofecha")).toString(), QString(100, QLatin1Char('F')));
     QCOMPARE(r[0].value(QStringLiteral("cliente")).toInt(), 15);
     QCOMPARE(r[1].value(QStringLiteral("cliente")).toInt(), 10);
   }
