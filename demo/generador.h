@@ -50,6 +50,9 @@ void generarSuministro(Conexion& empresa, Conexion& web);
 // Suggestions (company and web), news (company and web) and change requests of each type (web),
 // after the schema processes.
 void generarAntiguas(Conexion& empresa, Conexion& web);
+// Customers flagged for the communications, logins, multi-point NIFs and code tables of the
+// password letters, and the letter templates in `carpetaCartas` (after the schema processes).
+void generarDatosCartas(Conexion& empresa, const QString& carpetaCartas);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 

@@ -34,6 +34,7 @@ void escribirIni(const QString& ruta, const QDir& carpeta) {
     << "[WEB]\r\nMOTOR=sqlite\r\nserver=local\r\nUSER=web\r\npassword=\r\nDatabase=" << carpeta.filePath("web.sqlite") << "\r\n"
     << "[LOPD]\r\nVALOR=NO\r\n"
     << "[CARTASWEB]\r\nNombre=CartasWeb\r\n[FAXWEB]\r\nNombre=FaxWeb\r\n"
+    << "[CORREO]\r\nServidor=127.0.0.1\r\nPuerto=2525\r\nSeguridad=NINGUNA\r\nRemitente=oficina@demo.example\r\n"
     << "[TARVINOC]\r\nDirectorio=" << carpeta.filePath("tarvinoc");
 }
 }  // namespace
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         if (nuevaEmpresa && nuevaWeb) demo::generarCambiosSolicitados(*empresa, *web);
         if (nuevaEmpresa && nuevaWeb) demo::generarSuministro(*empresa, *web);
         if (nuevaEmpresa && nuevaWeb) demo::generarAntiguas(*empresa, *web);
+        if (nuevaEmpresa) demo::generarDatosCartas(*empresa, carpeta.filePath(QStringLiteral("CartasWeb")));
       }
       // Only a complete database takes the real name.
       if (nuevaEmpresa) QFile::rename(temporalEmpresa, rutaEmpresa);

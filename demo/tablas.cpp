@@ -41,7 +41,7 @@ std::vector<DefTabla> unir(std::initializer_list<std::vector<DefTabla>> grupos) 
 std::vector<DefTabla> tablasEmpresa() {
   return unir({tablasLogin(), tablasAbonados(), tablasComercializadora(), tablasFacturasEmpresa(),
                tablasCurvasPerfiladas(), tablasCambiosEmpresa(), tablasDeudaConsumosEmpresa(), tablasBuzonesEmpresa(),
-               tablasCuentasEmpresa(), tablasMantenimientoEmpresa(), tablasDatosTecnicos()});
+               tablasCuentasEmpresa(), tablasMantenimientoEmpresa(), tablasDatosTecnicos(), tablasCartas()});
 }
 std::vector<DefTabla> tablasWeb() {
   return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora(), tablasFacturasWeb(),

@@ -54,6 +54,8 @@ std::vector<DefTabla> tablasMantenimientoWeb();
 std::vector<DefTabla> tablasMantenimientoEmpresa();
 // The web office's suggestions inbox, which no schema process creates (web database).
 std::vector<DefTabla> tablasSugerenciasWeb();
+// Billing groups, customer types and supply towns (company), read by the password letters.
+std::vector<DefTabla> tablasCartas();
 
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();

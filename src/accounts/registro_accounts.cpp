@@ -1,8 +1,11 @@
 #include "accounts/registro_accounts.h"
 
 #include "accounts/frm_anula_usuarios_baja.h"
+#include "accounts/frm_comunicaciones.h"
+#include "accounts/frm_crea_usuario_pas_cli.h"
 #include "accounts/frm_modif_contrasenas.h"
 #include "accounts/frm_pas_cli.h"
+#include "accounts/frm_visu_contra_multi.h"
 #include "common/ui/registro_ventanas.h"
 
 void registrarVentanasCuentas(RegistroVentanas& registro) {
@@ -12,4 +15,7 @@ void registrarVentanasCuentas(RegistroVentanas& registro) {
   registro.registrar(QStringLiteral("FrmPasCom"), [](Contexto& c) { return new FrmPasCom(c); });
   // Opened by no menu; registered so that it is built like every task window.
   registro.registrar(QString::fromUtf8("FrmModifContraseñas"), [](Contexto& c) { return new FrmModifContrasenas(c); });
+  registro.registrar(QStringLiteral("FrmComunicaciones"), [](Contexto& c) -> QWidget* { return new FrmComunicaciones(c); });
+  registro.registrar(QStringLiteral("FrmCreaUsuarioPasCli"), [](Contexto& c) -> QWidget* { return new FrmCreaUsuarioPasCli(c); });
+  registro.registrar(QStringLiteral("FrmVisuContraMulti"), [](Contexto& c) -> QWidget* { return new FrmVisuContraMulti(c); });
 }

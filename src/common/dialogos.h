@@ -16,6 +16,8 @@ class Dialogos {
                                          const QString& defecto = {}) = 0;
   // The hourglass pointer around long processes.
   virtual void cursorEspera(bool /*activo*/) {}
+  // The print dialog: the printer's name, nothing when cancelled.
+  virtual std::optional<QString> elegirImpresora();
 };
 
 // Title of message boxes that name none of their own.

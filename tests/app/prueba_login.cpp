@@ -379,7 +379,7 @@ class PruebaLogin : public QObject {
     QVERIFY(p.ventanaAbierta(QStringLiteral("FrmExportarWebCambios")));
     QCOMPARE(p.area()->subWindowList().size(), 2);
     // An entry whose window is not built opens nothing and says nothing.
-    p.entrada(QStringLiteral("Nivel61(5)"))->trigger();
+    p.entrada(QStringLiteral("Nivel61(6)"))->trigger();
     QCOMPARE(p.area()->subWindowList().size(), 2);
     QVERIFY(m->d.registro.isEmpty());
     // After its exit the next opening builds a fresh one.

@@ -20,6 +20,16 @@ class DialogosGuion : public Dialogos {
   bool preguntaSiNo(const QString& texto, const QString& titulo, Icono icono) override;
   std::optional<QString> entrada(const QString& texto, const QString& titulo, const QString& defecto) override;
   void cursorEspera(bool activo) override { esperas += activo ? 1 : -1; }
+  // The print dialog: the next scripted printer; without one it is cancelled and noted.
+  std::optional<QString> elegirImpresora() override {
+    ++dialogosImpresion;
+    if (impresoras_.isEmpty()) {
+      ++preguntasSinGuion;
+      return std::nullopt;
+    }
+    return impresoras_.dequeue();
+  }
+  void responderImpresora(const std::optional<QString>& r) { impresoras_.enqueue(r); }
 
   // Answers to the next questions, in order; a question without one is answered No and noted.
   void responder(std::initializer_list<bool> respuestas) { for (bool r : respuestas) respuestas_.enqueue(r); }
@@ -34,8 +44,10 @@ class DialogosGuion : public Dialogos {
   QList<Registro> registro;
   int preguntasSinGuion = 0;
   int esperas = 0;
+  int dialogosImpresion = 0;
 
  private:
   QQueue<bool> respuestas_;
   QQueue<std::optional<QString>> entradas_;
+  QQueue<std::optional<QString>> impresoras_;
 };

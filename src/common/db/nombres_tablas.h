@@ -92,6 +92,13 @@ inline const QString Impagados = QStringLiteral("Impagados");
 inline const QString RecibosCaja = QStringLiteral("RecibosCaja");
 inline const QString TablaClientes = QStringLiteral("TablaClientes");
 inline const QString Tablafpago = QStringLiteral("Tablafpago");
+// Read by the customer letters and the registered-data document (company).
+inline const QString TablaProvincias = QStringLiteral("TablaProvincias");
+inline const QString TablaBan2 = QStringLiteral("TablaBan2");
+inline const QString TarifasPeajes = QStringLiteral("TarifasPeajes");
+inline const QString GruposFacturacion = QStringLiteral("gruposfacturacion");
+inline const QString TipoCliente = QStringLiteral("TipoCliente");
+inline const QString CiudadesSuministros = QStringLiteral("CiudadesSuministros");
 
 // Customer web accounts: the billing suite's system log (company), the retailer logins and the
 // password changes made on the web office (web; "Cambio_Contraseña" is another table than the

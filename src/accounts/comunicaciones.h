@@ -1,0 +1,59 @@
+#pragma once
+// "Comunicaciones a Clientes": the customers whose change was transferred (ComunicarCliente =
+// 'S') by channel, and the run that tells them: an e-mail with the registered-data document, or
+// that document printed with a merged letter or fax. A customer's flag falls to 'N' only once
+// his e-mail was accepted by the server or his documents went to the printer; one that fails
+// keeps 'S' and is counted.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class Contexto;
+
+enum class CanalComunicacion { Email, Fax, Carta };
+
+struct ClienteComunicar {
+  int codigo = 0;
+  QString nombre, direccion, poblacion, email, fax;
+};
+
+// The flagged customers of the session's company for a channel, by code. A value made only of
+// blanks counts as absent: with an e-mail only under E-Mail; without one, with a fax under Fax and
+// Carta; with neither only under Carta.
+std::vector<ClienteComunicar> ClientesComunicar(Contexto& ctx, CanalComunicacion canal);
+
+// "5 de julio de 2024".
+QString LineaFechaFax(const QDate& dia);
+
+// The folder of the templates and documents: the program folder's "CartasWeb".
+QString CarpetaCartas(const Contexto& ctx);
+
+// Writes the customer's "Registrados<code>.odt" (report "DatosRegistrados" over a view of this
+// session) into the letters folder, replacing an older one; returns its path. Throws on failure.
+QString GenerarDocumentoRegistrados(Contexto& ctx, int codigo);
+
+struct ResultadoComunicacion {
+  int hechos = 0;
+  int fallidos = 0;
+  QStringList errores;   // one text per failure, in order (no password in them)
+  bool detenido = false; // the run stopped before any customer (a message was shown)
+};
+
+// Lowers one customer's flag.
+void BajarMarcaComunicar(Contexto& ctx, int codigo);
+
+// E-mails to the selected customers, in order: body the text of WebEmail.odt, subject
+// "Modificaciones Oficina Virtual", the registered-data document attached. Without mail settings
+// or a readable body nothing is sent (a message says why).
+ResultadoComunicacion EnviarCorreos(Contexto& ctx, const std::vector<ClienteComunicar>& seleccion);
+
+// Faxes or letters for the selected customers, in order, on `impresora`: each customer's
+// registered-data document is printed, then the merged letters or faxes of those whose document
+// went out. Letters carry `ciudadFecha`.
+ResultadoComunicacion ImprimirComunicaciones(Contexto& ctx, CanalComunicacion canal,
+                                             const std::vector<ClienteComunicar>& seleccion,
+                                             const QString& impresora, const QString& ciudadFecha);
+
+// The closing message of a run ("Datos Enviados" when nothing failed on the e-mail channel).
+QString MensajeFinal(CanalComunicacion canal, const ResultadoComunicacion& r);

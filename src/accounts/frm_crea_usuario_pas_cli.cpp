@@ -1,0 +1,220 @@
+#include "accounts/frm_crea_usuario_pas_cli.h"
+
+#include "accounts/filtros_contrasenas.h"
+#include "common/contexto.h"
+#include "common/dialogos.h"
+#include "common/ui/abridor_ventanas.h"
+#include "common/ui/caja_fecha.h"
+#include "common/ui/nombres_formulario.h"
+#include "common/ui/panel_progreso.h"
+#include "ui_frm_crea_usuario_pas_cli.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Only "Usuario" and "Contraseña" take edits, within their column widths.
+class ModeloUsuarios : public QSqlTableModel {
+ public:
+  using QSqlTableModel::QSqlTableModel;
+  // Columns of the list's order, quoted by the driver.
+  QStringList columnasOrden;
+  QString orderByClause() const override {
+    QStringList c;
+    for (const QString& x : columnasOrden) c << database().driver()->escapeIdentifier(x, QSqlDriver::FieldName);
+    return c.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + c.join(QLatin1Char(','));
+  }
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    Qt::ItemFlags f = QSqlTableModel::flags(i);
+    const QString campo = record().fieldName(i.column());
+    if (campo.compare(QLatin1String("Usuario"), Qt::CaseInsensitive) != 0 &&
+        campo.compare(QLatin1String("Password"), Qt::CaseInsensitive) != 0)
+      f &= ~Qt::ItemIsEditable;
+    return f;
+  }
+};
+
+class DelegadoLongitud : public QStyledItemDelegate {
+ public:
+  DelegadoLongitud(int longitud, QObject* padre) : QStyledItemDelegate(padre), longitud_(longitud) {}
+  QWidget* createEditor(QWidget* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QWidget* w = QStyledItemDelegate::createEditor(p, o, i);
+    if (auto* l = qobject_cast<QLineEdit*>(w)) l->setMaxLength(longitud_);
+    return w;
+  }
+
+ private:
+  int longitud_;
+};
+
+}  // namespace
+
+FrmCreaUsuarioPasCli::FrmCreaUsuarioPasCli(Contexto& ctx, QWidget* padre)
+    : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmCreaUsuarioPasCli>()) {
+  ui_->setupUi(this);
+  NombresFormulario(this);
+  limite_ = FechaLimiteBaja(QDate::currentDate());
+  tabla_ = tablaUsuarios(ctx);
+  filtros_ = new FiltrosContrasenas(this, ctx, false, limite_);
+  AplicarCajasFecha(this, ctx.dialogos(),
+                    {{QStringLiteral("TxtFecha"), QStringLiteral("DTPicker1(0)"), CajaFecha::Intro::SiguienteCaja,
+                      QStringLiteral("TxtCodCli1"), false}});
+  modelo_ = new ModeloUsuarios(this, ctx.ConexionEmpresa ? ctx.ConexionEmpresa->bd() : QSqlDatabase());
+  modelo_->setEditStrategy(QSqlTableModel::OnFieldChange);
+  ui_->TdbgridDatos->setSelectionBehavior(QAbstractItemView::SelectItems);
+  ui_->TdbgridDatos->installEventFilter(this);
+  connect(ui_->CmdVisu, &QToolButton::clicked, this, &FrmCreaUsuarioPasCli::Visualizar);
+  connect(ui_->CmdGrabar, &QToolButton::clicked, this, &FrmCreaUsuarioPasCli::Grabar);
+  connect(ui_->Command1, &QToolButton::clicked, this, &FrmCreaUsuarioPasCli::BorrarTodas);
+  connect(ui_->cmdImprimir, &QToolButton::clicked, this, &FrmCreaUsuarioPasCli::Imprimir);
+  connect(ui_->cmdSalir, &QToolButton::clicked, this, [this] { CerrarFormulario(this); });
+  for (QRadioButton* o : {ui_->OptCliente, ui_->OptContrasena, ui_->OptDireccion})
+    connect(o, &QRadioButton::clicked, this, &FrmCreaUsuarioPasCli::OrdenarLista);
+}
+
+FrmCreaUsuarioPasCli::~FrmCreaUsuarioPasCli() {
+  ui_->TdbgridDatos->setModel(nullptr);
+  modelo_->clear();
+  if (ctx_.ConexionEmpresa) EliminarTablaTrabajo(*ctx_.ConexionEmpresa, tabla_);
+}
+
+OrdenUsuarios FrmCreaUsuarioPasCli::orden() const {
+  if (ui_->OptCliente->isChecked()) return OrdenUsuarios::Cliente;
+  if (ui_->OptContrasena->isChecked()) return OrdenUsuarios::Contrasena;
+  return OrdenUsuarios::Direccion;
+}
+
+bool FrmCreaUsuarioPasCli::hayLista() const {
+  return ui_->TdbgridDatos->model() == modelo_ && !modelo_->tableName().isEmpty() && modelo_->rowCount() > 0;
+}
+
+void FrmCreaUsuarioPasCli::Visualizar() {
+  Dialogos& d = ctx_.dialogos();
+  try {
+    if (!HayContrasenas(ctx_)) {
+      d.mensaje(kSinTablaContrasenas);
+      return;
+    }
+  } catch (const std::exception& e) {
+    d.mensaje(QString::fromUtf8(e.what()));
+    return;
+  }
+  FiltroUsuarios f;
+  f.desde = FiltrosContrasenas::codigo(ui_->TxtCodCli1);
+  f.hasta = FiltrosContrasenas::codigo(ui_->TxtCodCli2);
+  if (!ui_->TxtFecha->text().trimmed().isEmpty()) {
+    f.fechaAlta = LeerFecha(ui_->TxtFecha->text());
+    if (!f.fechaAlta.isValid()) {
+      d.mensaje(QStringLiteral("La Fecha no es correcta"));
+      return;
+    }
+  }
+  ui_->TdbgridDatos->setModel(nullptr);
+  modelo_->clear();
+  d.cursorEspera(true);
+  try {
+    VisualizarUsuarios(ctx_, f, limite_);
+  } catch (const std::exception& e) {
+    // The first failed step ends the list: nothing is walked over a missing table.
+    d.cursorEspera(false);
+    d.mensaje(QString::fromUtf8(e.what()));
+    return;
+  }
+  modelo_->setTable(tabla_);
+  OrdenarLista();
+  const QStringList cabeceras{QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Dirección"),
+                              QStringLiteral("Población"), QStringLiteral("Usuario"), QStringLiteral("Contraseña"),
+                              QStringLiteral("E-mail"), QStringLiteral("Fecha"), QStringLiteral("Hora")};
+  for (int i = 0; i < cabeceras.size(); ++i) modelo_->setHeaderData(i, Qt::Horizontal, cabeceras[i]);
+  ui_->TdbgridDatos->setModel(modelo_);
+  ui_->TdbgridDatos->setItemDelegateForColumn(4, new DelegadoLongitud(15, ui_->TdbgridDatos));
+  ui_->TdbgridDatos->setItemDelegateForColumn(5, new DelegadoLongitud(20, ui_->TdbgridDatos));
+  // The grid shows e-mail before the login, as the list always did.
+  QHeaderView* h = ui_->TdbgridDatos->horizontalHeader();
+  if (h->visualIndex(6) != 4) h->moveSection(h->visualIndex(6), 4);
+  d.cursorEspera(false);
+  if (modelo_->rowCount() > 0) {
+    ui_->TdbgridDatos->setFocus();
+    ui_->TdbgridDatos->setCurrentIndex(modelo_->index(0, 4));
+  }
+}
+
+void FrmCreaUsuarioPasCli::OrdenarLista() {
+  if (modelo_->tableName().isEmpty()) return;
+  static_cast<ModeloUsuarios*>(modelo_)->columnasOrden = columnasOrden(orden());
+  modelo_->select();
+  while (modelo_->canFetchMore()) modelo_->fetchMore();
+}
+
+bool FrmCreaUsuarioPasCli::eventFilter(QObject* o, QEvent* e) {
+  if (o == ui_->TdbgridDatos && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    const QModelIndex i = ui_->TdbgridDatos->currentIndex();
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && i.isValid() && i.column() == 5) {
+      const int fila = std::min(i.row() + 1, modelo_->rowCount() - 1);
+      ui_->TdbgridDatos->setCurrentIndex(modelo_->index(fila, i.column()));
+      return true;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void FrmCreaUsuarioPasCli::Grabar() {
+  Dialogos& d = ctx_.dialogos();
+  if (!hayLista()) {
+    d.mensaje(QStringLiteral("No ha seleccionado ningún Registro"));
+    return;
+  }
+  if (!d.preguntaSiNo(QStringLiteral("¿Desea grabar los datos visualizados?"))) return;
+  if (!modelo_->submitAll()) {
+    d.mensaje(modelo_->lastError().text());
+    return;
+  }
+  ResultadoGrabar r;
+  try {
+    r = GrabarContrasenas(ctx_, *ui_->Panelcreando);
+  } catch (const std::exception& e) {
+    ui_->Panelcreando->terminar();
+    d.mensaje(QStringLiteral("No se han grabado las contraseñas: %1").arg(QString::fromUtf8(e.what())));
+    return;
+  }
+  ui_->Panelcreando->hide();
+  if (r.fallidos == 0) {
+    d.mensaje(QStringLiteral("Datos Grabados"));
+    return;
+  }
+  QStringList primeros = r.errores.mid(0, 5);
+  d.mensaje(QStringLiteral("Grabadas: %1. Sin grabar: %2.\n\n%3").arg(r.grabados).arg(r.fallidos).arg(primeros.join(QLatin1Char('\n'))));
+}
+
+void FrmCreaUsuarioPasCli::BorrarTodas() {
+  Dialogos& d = ctx_.dialogos();
+  if (!d.preguntaSiNo(QStringLiteral("Este proceso borra todas las contraseñas de usuario.\r\n"
+                                     "Si lo ejecuta, las contraseñas actuales quedarán eliminadas y las nuevas que "
+                                     "pueden generarse no serán iguales a las actuales.")))
+    return;
+  try {
+    BorrarContrasenas(ctx_);
+  } catch (const std::exception& e) {
+    d.mensaje(QString::fromUtf8(e.what()));
+    return;
+  }
+  ui_->TdbgridDatos->setModel(nullptr);
+}
+
+void FrmCreaUsuarioPasCli::Imprimir() {
+  if (!hayLista()) return;
+  try {
+    modelo_->submitAll();
+    ImprimirUsuarios(ctx_, orden());
+  } catch (const std::exception& e) {
+    ctx_.dialogos().mensaje(QString::fromUtf8(e.what()));
+  }
+}

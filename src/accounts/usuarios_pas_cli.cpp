@@ -1,0 +1,190 @@
+#include "accounts/usuarios_pas_cli.h"
+
+#include "common/contexto.h"
+#include "common/db/conexion.h"
+#include "common/db/def_tabla.h"
+#include "common/db/nombres_tablas.h"
+#include "common/informes/informe.h"
+#include "common/ui/progreso.h"
+
+#include <QSet>
+
+namespace {
+QString txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+DefTabla defTablaUsuarios(const QString& nombre) {
+  using namespace col;
+  return {nombre,
+          {entero(QStringLiteral("Codigo"), false), ntexto(QStringLiteral("Nombre"), 100),
+           ntexto(QStringLiteral("Direccion"), 200), ntexto(QStringLiteral("Poblacion"), 50),
+           ntexto(QStringLiteral("Usuario"), 15), ntexto(QStringLiteral("Password"), 20),
+           ntexto(QStringLiteral("e-mail"), 100), ntexto(QStringLiteral("Fecha"), 10), ntexto(QStringLiteral("Hora"), 5)},
+          {QStringLiteral("Codigo")}};
+}
+}  // namespace
+
+QDate FechaLimiteBaja(const QDate& hoy) { return hoy.addMonths(-36); }
+
+QString tablaUsuarios(const Contexto& ctx) {
+  return informes::nombreVista(QStringLiteral("TmpCreaUsuarioPasCli"), ctx.codigoEmpresa(), ctx.CodigoUsuarioActual);
+}
+
+bool HayContrasenas(Contexto& ctx) {
+  Conexion& c = ctx.empresa();
+  if (!c.existeTabla(nombres::ClientesPassword)) return false;
+  return c.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Empresa=?").arg(c.citar(nombres::ClientesPassword)),
+                 {ctx.codigoEmpresa()})
+             .toLongLong() > 0;
+}
+
+void EliminarTablaTrabajo(Conexion& c, const QString& tabla) {
+  try {
+    if (c.abierta()) c.ejecutar(c.dialecto().borrarTablaSiExiste(tabla));
+  } catch (...) {
+  }
+}
+
+int VisualizarUsuarios(Contexto& ctx, const FiltroUsuarios& f, const QDate& limite, const contrasenas::Azar& azar) {
+  Conexion& c = ctx.empresa();
+  const QString tabla = tablaUsuarios(ctx);
+  c.ejecutar(c.dialecto().borrarTablaSiExiste(tabla));
+  for (const QString& s : c.dialecto().crearTabla(defTablaUsuarios(tabla))) c.ejecutar(s);
+
+  QString filtro;
+  QVariantList valores{ctx.codigoEmpresa(), limite};
+  if (f.desde) {
+    filtro += QStringLiteral(" AND a.CodAbonado>=?");
+    valores << *f.desde;
+  }
+  if (f.hasta) {
+    filtro += QStringLiteral(" AND a.CodAbonado<=?");
+    valores << *f.hasta;
+  }
+  if (f.fechaAlta.isValid()) {
+    filtro += QStringLiteral(" AND a.FechaAlta>=?");
+    valores << f.fechaAlta.startOfDay();
+  }
+  const QString sql =
+      QStringLiteral(
+          "SELECT a.CodAbonado, a.NombreAbonado, d.NombreCalle, a.NumDomicilio, a.Extnumerodomici1, a.AmpExtension1, "
+          "ci.%1, a.%2, cp.Usuario, cp.%3, cp.Fecha, cp.Hora FROM %4 a "
+          "LEFT JOIN %5 d ON a.Domicilio=d.Codigo AND a.Ciudad=d.Ciudad AND a.Empresa=d.Empresa "
+          "LEFT JOIN %6 ci ON a.Empresa=ci.Empresa AND a.Ciudad=ci.Codigo "
+          "LEFT JOIN %7 cp ON cp.Empresa=a.Empresa AND cp.Cliente=a.CodAbonado "
+          "WHERE a.Empresa=? AND (a.Condabo IS NULL OR a.Condabo='Alta' OR (a.FechaBaja IS NOT NULL AND a.FechaBaja>=?))%8 "
+          "ORDER BY a.CodAbonado")
+          .arg(c.citar(QStringLiteral("texto-ciudad")), c.citar(QStringLiteral("e-mail")), c.citar(QStringLiteral("Password")),
+               c.citar(nombres::Abonados), c.citar(nombres::Domicilios), c.citar(nombres::Ciudades),
+               c.citar(nombres::ClientesPassword), filtro);
+  const QString insercion =
+      QStringLiteral("INSERT INTO %1 (Codigo, Nombre, Direccion, Poblacion, Usuario, %2, %3, Fecha, Hora) "
+                     "VALUES (?,?,?,?,?,?,?,?,?)")
+          .arg(c.citar(tabla), c.citar(QStringLiteral("Password")), c.citar(QStringLiteral("e-mail")));
+  // Customers without a stored login are written first with no password; theirs are drawn after,
+  // all at once, so they are unique among themselves and against the stored ones.
+  int filas = 0;
+  std::vector<int> sinContrasena;
+  {
+    Transaccion t(c);
+    Consulta q = c.consulta(sql, valores);
+    Sentencia ins(c, insercion);
+    while (q.siguiente()) {
+      const int codigo = q.valor(0).toInt();
+      const QVariant num = q.valor(3);
+      const bool conNumero = !num.isNull() && num.toLongLong() != 0;
+      QString direccion = txt(q.valor(2)) + QLatin1Char(' ');
+      if (conNumero) direccion += QString::number(num.toLongLong()) + QLatin1Char(' ');
+      direccion += txt(q.valor(4)) + QLatin1Char(' ') + txt(q.valor(5));
+      const bool guardada = !q.valor(9).isNull() || !q.valor(8).isNull();
+      const QVariant clave = q.valor(9);
+      if (!guardada) sinContrasena.push_back(codigo);
+      ins.ejecutar({codigo, txt(q.valor(1)).left(100), direccion.left(200), txt(q.valor(6)).left(50),
+                    guardada ? QVariant(txt(q.valor(8)).left(15)) : QVariant(QString::number(codigo).left(15)),
+                    guardada ? (clave.isNull() ? QVariant() : QVariant(txt(clave).left(20))) : QVariant(),
+                    txt(q.valor(7)).left(100), guardada ? q.valor(10) : QVariant(), guardada ? q.valor(11) : QVariant()});
+      ++filas;
+      DejarPintar();
+    }
+    t.confirmar();
+  }
+  if (!sinContrasena.empty()) {
+    const QStringList nuevas = GenerarContrasenasUnicas(c, static_cast<int>(sinContrasena.size()), azar);
+    Transaccion t(c);
+    Sentencia upd(c, QStringLiteral("UPDATE %1 SET %2=? WHERE Codigo=?").arg(c.citar(tabla), c.citar(QStringLiteral("Password"))));
+    for (size_t i = 0; i < sinContrasena.size(); ++i) {
+      upd.ejecutar({nuevas.at(static_cast<qsizetype>(i)), sinContrasena[i]});
+      DejarPintar();
+    }
+    t.confirmar();
+  }
+  return filas;
+}
+
+ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
+  Conexion& c = ctx.empresa();
+  const QString tabla = tablaUsuarios(ctx);
+  const int empresa = ctx.codigoEmpresa();
+  const QString cp = c.citar(nombres::ClientesPassword), pw = c.citar(QStringLiteral("Password"));
+  ResultadoGrabar r;
+  const qint64 total = c.contarFilas(tabla);
+  QSet<int> guardados;
+  {
+    Consulta q = c.consulta(QStringLiteral("SELECT Cliente FROM %1 WHERE Empresa=?").arg(cp), {empresa});
+    while (q.siguiente()) guardados.insert(q.valor(0).toInt());
+  }
+  progreso.fase(QStringLiteral("Grabando Contraseñas"), total);
+  Transaccion t(c);
+  Sentencia upd(c, QStringLiteral("UPDATE %1 SET Usuario=?, %2=? WHERE Empresa=? AND Cliente=?").arg(cp, pw));
+  Sentencia ins(c, QStringLiteral("INSERT INTO %1 (Empresa, Cliente, Usuario, %2) VALUES (?,?,?,?)").arg(cp, pw));
+  Consulta q = c.consulta(QStringLiteral("SELECT Codigo, Usuario, %1 FROM %2 ORDER BY Codigo").arg(pw, c.citar(tabla)));
+  qint64 n = 0;
+  while (q.siguiente()) {
+    progreso.avance(++n);
+    const int codigo = q.valor(0).toInt();
+    const QString clave = txt(q.valor(2));
+    if (clave.isEmpty()) {
+      ++r.omitidos;
+      continue;
+    }
+    try {
+      if (guardados.contains(codigo))
+        upd.ejecutar({q.valor(1), clave, empresa, codigo});
+      else
+        ins.ejecutar({empresa, codigo, q.valor(1), clave});
+      ++r.grabados;
+    } catch (const ErrorBD& e) {
+      if (!esErrorDeFila(e.categoria())) throw;
+      ++r.fallidos;
+      // Never the password: the database's text may quote the value.
+      r.errores << QStringLiteral("Cliente %1: el usuario o la contraseña no caben en la tabla de contraseñas").arg(codigo);
+    }
+  }
+  t.confirmar();
+  progreso.terminar();
+  return r;
+}
+
+void BorrarContrasenas(Contexto& ctx) {
+  Conexion& c = ctx.empresa();
+  c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE Empresa=?").arg(c.citar(nombres::ClientesPassword)), {ctx.codigoEmpresa()});
+}
+
+QStringList columnasOrden(OrdenUsuarios o) {
+  switch (o) {
+    case OrdenUsuarios::Cliente: return {QStringLiteral("Codigo")};
+    case OrdenUsuarios::Contrasena: return {QStringLiteral("Password")};
+    case OrdenUsuarios::Direccion: return {QStringLiteral("Poblacion"), QStringLiteral("Direccion")};
+  }
+  return {};
+}
+
+void ImprimirUsuarios(Contexto& ctx, OrdenUsuarios o) {
+  Conexion& c = ctx.empresa();
+  informes::PeticionInforme p;
+  p.informe = QStringLiteral("UsuarioPasCli");
+  p.vista = QStringLiteral("TmpCreaUsuarioPasCli_v");
+  p.seleccion = QStringLiteral("SELECT * FROM %1").arg(c.citar(tablaUsuarios(ctx)));
+  p.formulas = {{QStringLiteral("NombreEmpresa"), ctx.NombreEmpresaActual}};
+  p.orden = columnasOrden(o);
+  informes::imprimir(ctx, p);
+}

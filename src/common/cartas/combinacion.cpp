@@ -1,0 +1,313 @@
+#include "common/cartas/combinacion.h"
+
+#include "common/db/conexion.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QXmlStreamReader>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+namespace cartas {
+
+namespace {
+
+const QString kCampo = QStringLiteral("text:database-display");
+const QString kSalto = QStringLiteral("CwSaltoPagina");
+const QString kMarca = QStringLiteral("CW-CUERPO-CARTA");
+
+struct Entrada {
+  QString nombre;
+  QByteArray datos;
+  bool comprimida = true;
+};
+
+// Every entry of the template; content.xml apart.
+bool leerPlantilla(const QString& ruta, QByteArray& contenido, std::vector<Entrada>& resto) {
+  if (!QFileInfo(ruta).isFile()) return false;
+  QuaZip zip(ruta);
+  if (!zip.open(QuaZip::mdUnzip)) return false;
+  for (bool mas = zip.goToFirstFile(); mas; mas = zip.goToNextFile()) {
+    QuaZipFile f(&zip);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    Entrada e{zip.getCurrentFileName(), f.readAll(), true};
+    QuaZipFileInfo64 info;
+    if (zip.getCurrentFileInfo(&info)) e.comprimida = info.method != 0;
+    f.close();
+    if (e.nombre == QLatin1String("content.xml"))
+      contenido = e.datos;
+    else
+      resto.push_back(std::move(e));
+  }
+  zip.close();
+  return !contenido.isEmpty();
+}
+
+bool escribirEntrada(QuaZip& zip, const QString& nombre, const QByteArray& datos, bool comprimida) {
+  QuaZipFile f(&zip);
+  if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(nombre), nullptr, 0, comprimida ? Z_DEFLATED : 0,
+              comprimida ? Z_DEFAULT_COMPRESSION : 0))
+    return false;
+  const bool ok = f.write(datos) == datos.size();
+  f.close();
+  return ok && f.getZipError() == ZIP_OK;
+}
+
+bool esDeclaracion(const QString& nombre) {
+  return nombre.endsWith(QLatin1String("-decls")) || nombre == QLatin1String("office:forms");
+}
+
+bool esParrafo(const QString& nombre) {
+  return nombre == QLatin1String("text:p") || nombre == QLatin1String("text:h");
+}
+
+// A paragraph is blank when it holds no text and nothing drawn.
+bool parrafoEnBlanco(const QDomElement& p) {
+  if (!p.text().trimmed().isEmpty()) return false;
+  return p.elementsByTagName(QStringLiteral("draw:frame")).isEmpty();
+}
+
+// Fills the fields of one copy of the body; drops paragraphs whose fields left them blank.
+void rellenar(QDomElement raiz, const FilaCombinacion& fila) {
+  QDomDocument doc = raiz.ownerDocument();
+  QList<QDomElement> campos;
+  const QDomNodeList lista = raiz.elementsByTagName(kCampo);
+  for (int i = 0; i < lista.size(); ++i) campos << lista.at(i).toElement();
+  QList<QDomElement> parrafos;
+  for (QDomElement& c : campos) {
+    const QString columna = c.attribute(QStringLiteral("text:column-name")).toLower();
+    for (QDomNode n = c.parentNode(); !n.isNull(); n = n.parentNode()) {
+      if (esParrafo(n.toElement().tagName())) {
+        if (!parrafos.contains(n.toElement())) parrafos << n.toElement();
+        break;
+      }
+    }
+    c.parentNode().replaceChild(doc.createTextNode(fila.value(columna)), c);
+  }
+  for (const QString& otro : {QStringLiteral("text:database-next"), QStringLiteral("text:database-row-select")}) {
+    const QDomNodeList l = raiz.elementsByTagName(otro);
+    for (int i = l.size() - 1; i >= 0; --i) l.at(i).parentNode().removeChild(l.at(i));
+  }
+  for (QDomElement& p : parrafos)
+    if (parrafoEnBlanco(p)) p.parentNode().removeChild(p);
+}
+
+QByteArray serializar(const QDomNode& n) {
+  QString s;
+  QTextStream ts(&s);
+  n.save(ts, -1);
+  return s.toUtf8();
+}
+
+}  // namespace
+
+int combinar(const QString& plantilla, const QString& destino, const SiguienteFila& siguiente) {
+  QByteArray contenido;
+  std::vector<Entrada> resto;
+  if (!leerPlantilla(plantilla, contenido, resto)) throw ErrorCartas(kNoExisteCarta);
+  QDomDocument doc;
+  if (!doc.setContent(contenido, false)) throw ErrorCartas(kNoExisteCarta);
+  QDomElement texto = doc.elementsByTagName(QStringLiteral("office:text")).at(0).toElement();
+  if (texto.isNull()) throw ErrorCartas(kNoExisteCarta);
+
+  // The body's letter part, taken out of the document; what stays frames every letter.
+  QDomDocument cuerpo;
+  QDomElement raiz = cuerpo.createElement(QStringLiteral("cuerpo"));
+  cuerpo.appendChild(raiz);
+  for (QDomNode n = texto.firstChild(); !n.isNull();) {
+    const QDomNode sig = n.nextSibling();
+    if (!(n.isElement() && esDeclaracion(n.toElement().tagName()))) {
+      raiz.appendChild(cuerpo.importNode(n, true));
+      texto.removeChild(n);
+    }
+    n = sig;
+  }
+  texto.appendChild(doc.createComment(kMarca));
+  // A tiny empty paragraph that starts each further letter on a new page.
+  QDomElement estilos = doc.elementsByTagName(QStringLiteral("office:automatic-styles")).at(0).toElement();
+  if (estilos.isNull()) {
+    estilos = doc.createElement(QStringLiteral("office:automatic-styles"));
+    doc.documentElement().insertBefore(estilos, doc.elementsByTagName(QStringLiteral("office:body")).at(0));
+  }
+  QDomElement salto = doc.createElement(QStringLiteral("style:style"));
+  salto.setAttribute(QStringLiteral("style:name"), kSalto);
+  salto.setAttribute(QStringLiteral("style:family"), QStringLiteral("paragraph"));
+  QDomElement propP = doc.createElement(QStringLiteral("style:paragraph-properties"));
+  propP.setAttribute(QStringLiteral("fo:break-before"), QStringLiteral("page"));
+  salto.appendChild(propP);
+  QDomElement propT = doc.createElement(QStringLiteral("style:text-properties"));
+  propT.setAttribute(QStringLiteral("fo:font-size"), QStringLiteral("1pt"));
+  salto.appendChild(propT);
+  estilos.appendChild(salto);
+  const QString enteroTxt = doc.toString(-1);
+  const QString marca = QStringLiteral("<!--%1-->").arg(kMarca);
+  const qsizetype pos = enteroTxt.indexOf(marca);
+  if (pos < 0) throw ErrorCartas(kNoExisteCarta);
+  const QByteArray cabeza = enteroTxt.left(pos).toUtf8();
+  const QByteArray cola = enteroTxt.mid(pos + marca.size()).toUtf8();
+  const QByteArray separador = QStringLiteral("<text:p text:style-name=\"%1\"/>").arg(kSalto).toUtf8();
+
+  const QString temporal = destino + QStringLiteral(".parcial");
+  QFile::remove(temporal);
+  int cartas = 0;
+  {
+    QuaZip zip(temporal);
+    if (!zip.open(QuaZip::mdCreate))
+      throw ErrorCartas(QStringLiteral("No se puede escribir el documento %1").arg(destino));
+    auto fallo = [&] {
+      zip.close();
+      QFile::remove(temporal);
+      return ErrorCartas(QStringLiteral("No se puede escribir el documento %1").arg(destino));
+    };
+    // The mimetype goes first and stored, as ODT requires.
+    for (const Entrada& e : resto)
+      if (e.nombre == QLatin1String("mimetype") && !escribirEntrada(zip, e.nombre, e.datos, false)) throw fallo();
+    QuaZipFile f(&zip);
+    if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("content.xml")), nullptr, 0, Z_DEFLATED))
+      throw fallo();
+    bool ok = f.write(cabeza) == cabeza.size();
+    FilaCombinacion fila;
+    try {
+      while (ok && siguiente(fila)) {
+        if (cartas > 0) ok = f.write(separador) == separador.size();
+        QDomElement copia = raiz.cloneNode(true).toElement();
+        rellenar(copia, fila);
+        for (QDomNode n = copia.firstChild(); ok && !n.isNull(); n = n.nextSibling()) {
+          const QByteArray b = serializar(n);
+          ok = f.write(b) == b.size();
+        }
+        ++cartas;
+        fila.clear();
+      }
+    } catch (...) {
+      f.close();
+      zip.close();
+      QFile::remove(temporal);
+      throw;
+    }
+    ok = ok && f.write(cola) == cola.size();
+    f.close();
+    if (!ok || f.getZipError() != ZIP_OK) throw fallo();
+    for (const Entrada& e : resto)
+      if (e.nombre != QLatin1String("mimetype") && !escribirEntrada(zip, e.nombre, e.datos, e.comprimida)) throw fallo();
+    zip.close();
+    if (zip.getZipError() != ZIP_OK) throw fallo();
+  }
+  QFile::remove(destino);
+  if (!QFile::rename(temporal, destino)) {
+    QFile::remove(temporal);
+    throw ErrorCartas(QStringLiteral("No se puede escribir el documento %1").arg(destino));
+  }
+  return cartas;
+}
+
+int combinar(const QString& plantilla, const QString& destino, Consulta& filas) {
+  QStringList columnas;
+  bool primera = true;
+  return combinar(plantilla, destino, [&](FilaCombinacion& fila) {
+    if (!filas.siguiente()) return false;
+    if (primera) {
+      for (int i = 0; i < filas.columnas(); ++i) columnas << filas.nombreColumna(i).toLower();
+      primera = false;
+    }
+    for (int i = 0; i < columnas.size(); ++i) {
+      const QVariant v = filas.valor(i);
+      fila.insert(columnas[i], v.isNull() ? QString() : v.toString());
+    }
+    return true;
+  });
+}
+
+QString textoDocumento(const QString& odt) {
+  QByteArray contenido;
+  std::vector<Entrada> resto;
+  if (!leerPlantilla(odt, contenido, resto))
+    throw ErrorCartas(QStringLiteral("No se puede leer el documento %1").arg(QFileInfo(odt).fileName()));
+  QXmlStreamReader x(contenido);
+  QStringList lineas;
+  QString linea;
+  int profundidadParrafo = 0;
+  bool enCuerpo = false;
+  while (!x.atEnd()) {
+    x.readNext();
+    const QString nombre = x.qualifiedName().toString();
+    if (x.isStartElement()) {
+      if (nombre == QLatin1String("office:text")) enCuerpo = true;
+      if (!enCuerpo) continue;
+      if (esParrafo(nombre)) ++profundidadParrafo;
+      else if (nombre == QLatin1String("text:s")) {
+        const int n = x.attributes().value(QStringLiteral("text:c")).toInt();
+        linea += QString(qMax(1, n), QLatin1Char(' '));
+      } else if (nombre == QLatin1String("text:tab")) linea += QLatin1Char('\t');
+      else if (nombre == QLatin1String("text:line-break")) {
+        lineas << linea;
+        linea.clear();
+      }
+    } else if (x.isEndElement()) {
+      if (nombre == QLatin1String("office:text")) enCuerpo = false;
+      if (enCuerpo && esParrafo(nombre) && --profundidadParrafo == 0) {
+        lineas << linea;
+        linea.clear();
+      }
+    } else if (x.isCharacters() && enCuerpo && profundidadParrafo > 0) {
+      linea += x.text();
+    }
+  }
+  if (x.hasError())
+    throw ErrorCartas(QStringLiteral("No se puede leer el documento %1").arg(QFileInfo(odt).fileName()));
+  return lineas.join(QStringLiteral("\r\n"));
+}
+
+void crearPlantilla(const QString& ruta, const QString& tabla, const QStringList& lineas) {
+  auto esc = [](const QString& s) { return s.toHtmlEscaped(); };
+  QString cuerpo;
+  static const QRegularExpression campo(QStringLiteral("«([^»]+)»"));
+  for (const QString& l : lineas) {
+    QString p;
+    qsizetype desde = 0;
+    for (auto it = campo.globalMatch(l); it.hasNext();) {
+      const auto m = it.next();
+      p += esc(l.mid(desde, m.capturedStart() - desde));
+      p += QStringLiteral(
+               "<text:database-display text:table-name=\"%1\" text:table-type=\"table\" "
+               "text:column-name=\"%2\" text:database-name=\"ConsolaWeb\">&lt;%2&gt;</text:database-display>")
+               .arg(esc(tabla), esc(m.captured(1)));
+      desde = m.capturedEnd();
+    }
+    p += esc(l.mid(desde));
+    cuerpo += QStringLiteral("<text:p text:style-name=\"Standard\">%1</text:p>").arg(p);
+  }
+  const QString contenido = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+      "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" office:version=\"1.3\">"
+      "<office:automatic-styles/><office:body><office:text>"
+      "<text:sequence-decls/>%1</office:text></office:body></office:document-content>")
+                                .arg(cuerpo);
+  const QByteArray manifiesto =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+      "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+      "manifest:version=\"1.3\">"
+      "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+      "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+      "</manifest:manifest>";
+  QFile::remove(ruta);
+  QuaZip zip(ruta);
+  if (!zip.open(QuaZip::mdCreate) ||
+      !escribirEntrada(zip, QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", false) ||
+      !escribirEntrada(zip, QStringLiteral("META-INF/manifest.xml"), manifiesto, true) ||
+      !escribirEntrada(zip, QStringLiteral("content.xml"), contenido.toUtf8(), true))
+    throw ErrorCartas(QStringLiteral("No se puede escribir la plantilla %1").arg(ruta));
+  zip.close();
+}
+
+}  // namespace cartas
