@@ -118,12 +118,9 @@ inline const QString TipoTension = QStringLiteral("TipoTension");
 inline const QString DireccionesEmail = QStringLiteral("DireccionesEmail");
 inline const QString TextoLOPD = QStringLiteral("TextoLOPD");
 inline const QString TipoAlquiler = QStringLiteral("TipoAlquiler");
-inline const QString CiudadesSuministros = QStringLiteral("CiudadesSuministros");  // company
-inline const QString TablaBan2 = QStringLiteral("TablaBan2");
 inline const QString TensionSuministro = QStringLiteral("TensionSuministro");
 inline const QString TarifasMLOficinaVirtual = QStringLiteral("TarifasMLOficinaVirtual");
 // Company database: code and device tables of the technical-data and bank-detail changes.
-inline const QString TarifasPeajes = QStringLiteral("TarifasPeajes");
 inline const QString TiposAlquiler = QStringLiteral("tipos alquiler");
 inline const QString TarifasNormales = QStringLiteral("tarifas normales");
 inline const QString Contadores = QStringLiteral("Contadores");
