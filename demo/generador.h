@@ -37,6 +37,8 @@ void generarDatosWeb(Conexion& web, const OpcionesGenerador& opciones);
 // Pending web submissions of every kind, the published technical data (DatosRD) and the customers'
 // consent ("S", "N" or never given); after the schema processes, which add the consent column.
 void generarBuzonesWeb(Conexion& empresa, Conexion& web, const OpcionesGenerador& opciones);
+// Received holder changes of both companies and pending ones on the web; the supply towns.
+void generarCambiosTitular(Conexion& empresa, Conexion& web);
 // Hourly readings of a few customers of company 1 (metering database).
 void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "Aviso: %s\n", qPrintable(aviso));
         if (nuevaEmpresa && nuevaWeb) demo::generarSolicitudes(*empresa, *web);
         if (nuevaEmpresa && nuevaWeb) demo::generarBuzonesWeb(*empresa, *web, o);
+        if (nuevaEmpresa && nuevaWeb) demo::generarCambiosTitular(*empresa, *web);
       }
       // Only a complete database takes the real name.
       if (nuevaEmpresa) QFile::rename(temporalEmpresa, rutaEmpresa);

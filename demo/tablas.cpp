@@ -40,7 +40,8 @@ std::vector<DefTabla> unir(std::initializer_list<std::vector<DefTabla>> grupos) 
 
 std::vector<DefTabla> tablasEmpresa() {
   return unir({tablasLogin(), tablasAbonados(), tablasComercializadora(), tablasFacturasEmpresa(),
-               tablasCurvasPerfiladas(), tablasCambiosEmpresa(), tablasDeudaConsumosEmpresa(), tablasBuzonesEmpresa()});
+               tablasCurvasPerfiladas(), tablasCambiosEmpresa(), tablasDeudaConsumosEmpresa(), tablasBuzonesEmpresa(),
+               tablasTitular()});
 }
 std::vector<DefTabla> tablasWeb() {
   return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora(), tablasFacturasWeb(),

@@ -44,6 +44,9 @@ std::vector<DefTabla> tablasDeudaConsumosWeb();
 std::vector<DefTabla> tablasBuzonesWeb();
 std::vector<DefTabla> tablasBuzonesEmpresa();
 
+// Supply towns (company database), offered by the holder-change window's look-up.
+std::vector<DefTabla> tablasTitular();
+
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();
 

@@ -16,6 +16,7 @@ void registrarTodasLasVentanas(RegistroVentanas& r) {
   registrarVentanasExportacion(r);
   registrarVentanasImportacion(r);
   registrarVentanasSolicitudes(r);
+  registrarVentanasTitular(r);
   registrarVentanasCuentas(r);
   registrarVentanasMantenimiento(r);
 }

@@ -31,6 +31,7 @@ inline const QString AbonadosHistorico = QStringLiteral("Abonados Historico");
 inline const QString Propiedades = QStringLiteral("propiedades");
 inline const QString Domicilios = QStringLiteral("Domicilios");
 inline const QString Ciudades = QStringLiteral("Ciudades");
+inline const QString CiudadesSuministros = QStringLiteral("CiudadesSuministros");
 
 // Company database: invoices, multi-point passwords, retailer tariffs, agents and profiled curves
 // that the general export publishes.
@@ -91,5 +92,7 @@ inline const QString Impagados = QStringLiteral("Impagados");
 inline const QString RecibosCaja = QStringLiteral("RecibosCaja");
 inline const QString TablaClientes = QStringLiteral("TablaClientes");
 inline const QString Tablafpago = QStringLiteral("Tablafpago");
+inline const QString TablaBan2 = QStringLiteral("TablaBan2");
+inline const QString TablaProvincias = QStringLiteral("TablaProvincias");
 
 }  // namespace nombres

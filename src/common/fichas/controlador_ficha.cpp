@@ -57,12 +57,16 @@ void ControladorFicha::cargar() {
   QVariantList valores;
   QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnas.join(QLatin1Char(',')), c.citar(d_.tabla));
   if (const QString f = filtroEmpresa(valores); !f.isEmpty()) sql += QStringLiteral(" WHERE ") + f;
+  if (!d_.filtroLista.isEmpty())
+    sql += (valores.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + d_.filtroLista + QLatin1Char(')');
   if (!orden.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orden.join(QLatin1Char(','));
   // Room for every key at once: growing the vector would copy it and double the peak memory.
   {
     QVariantList v;
     QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.citar(d_.tabla));
     if (const QString f = filtroEmpresa(v); !f.isEmpty()) cuenta += QStringLiteral(" WHERE ") + f;
+    if (!d_.filtroLista.isEmpty())
+      cuenta += (v.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + d_.filtroLista + QLatin1Char(')');
     claves_.reserve(std::size_t(c.valor(cuenta, v).toLongLong() + 16) * nClave_);
   }
   Consulta q = c.consulta(sql, valores);
@@ -164,7 +168,7 @@ void ControladorFicha::borrarActual() {
   }
   // The list as it now stands, also after a failed delete.
   cargar();
-  if (cuenta() > 0) posicion_ = cuenta() >= recordada ? recordada : std::max(1, recordada - 1);
+  reposicionar(recordada);
   if (fallo) std::rethrow_exception(fallo);
 }
 
@@ -237,6 +241,7 @@ bool ControladorFicha::hayDuplicado(const QVariantMap& valores, bool alta) {
 }
 
 void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
+  const int recordada = posicion_;
   Conexion& c = conexion();
   QStringList columnas;
   QVariantList params;
@@ -273,6 +278,12 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
   cargar();
   const int p = buscar(valores);
   if (p > 0) posicion_ = p;
+  // A saved row that left a filtered list: stand where a delete would.
+  else if (!d_.filtroLista.isEmpty()) reposicionar(recordada);
+}
+
+void ControladorFicha::reposicionar(int recordada) {
+  if (cuenta() > 0) posicion_ = cuenta() >= recordada ? recordada : std::max(1, recordada - 1);
 }
 
 int ControladorFicha::buscar(const QVariantMap& valores) const {

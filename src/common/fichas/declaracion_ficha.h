@@ -95,6 +95,8 @@ struct DeclaracionFicha {
   // bring it to the front), or it closes itself.
   bool cerrarSiFallaCarga = false;
   InformeFicha informe;
+  // A fixed condition of ours (never typed text) that rows of the list must also meet.
+  QString filtroLista;
 
   const CampoFicha* campo(const QString& control) const {
     for (const CampoFicha& c : campos)

@@ -71,6 +71,10 @@ class VentanaFicha : public QWidget {
   virtual void alCambiarModo(bool /*edicion*/) {}      // e.g. hide the look-up grid
   // Values of a save from the boxes, by column; the base fills the declared fields.
   virtual void valoresGrabar(QVariantMap& /*valores*/) {}
+  // Checks of the window's own after the required boxes; false ends the save (its message shown).
+  virtual bool comprobarGrabar() { return true; }
+  // The delete of the current row; the base deletes it through the controller.
+  virtual void borrarActual() { controlador_->borrarActual(); }
 
   void HabilitarEdicion();
   void DeshabilitarEdicion();
