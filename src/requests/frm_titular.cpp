@@ -6,6 +6,8 @@
 #include "common/db/error_bd.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
+#include "common/db/dialecto.h"
+#include "common/informes/informe.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/varios.h"
 #include "requests/codigos_empresa.h"
@@ -127,6 +129,7 @@ FrmTitular::FrmTitular(Contexto& ctx, QWidget* padre)
   }
   const QList<QPushButton*> altas{ui_->CmdAlta_0, ui_->CmdAlta_1, ui_->CmdAlta_2, ui_->CmdAlta_3, ui_->CmdAlta_4};
   for (int i = 0; i < altas.size(); ++i) connect(altas[i], &QAbstractButton::clicked, this, [this, i] { AltaTarvino(i); });
+  connect(ui_->cmdImprimir, &QAbstractButton::clicked, this, [this] { ImprimirFicha(); });
   connect(ui_->CmdOkDom, &QAbstractButton::clicked, this, [this] { ok(0); });
   connect(ui_->CmdOkPago, &QAbstractButton::clicked, this, [this] { ok(1); });
   connect(ui_->CmdOkBanco, &QAbstractButton::clicked, this, [this] { ok(2); });
@@ -621,4 +624,52 @@ void FrmTitular::ok(int panel) {
     copiar("TxtNomBanco", QStringLiteral("TxtEntidad"));
   }
   mensaje(QStringLiteral("Datos Aplicados"));
+}
+
+// ---- Sheet ----
+
+QString FrmTitular::seleccionFicha(const Dialecto& d, int empresa, qint64 cliente) {
+  const QString w = d.citar(nombres::WEBIDatosRegistrados), a = d.citar(nombres::Abonados);
+  const QString dm = d.citar(nombres::Domicilios), ci = d.citar(nombres::Ciudades);
+  return QStringLiteral(
+             "SELECT a.CodAbonado AS ClienteAbonado, a.Poliza AS PolizaAbonado, a.NombreAbonado, a.Nif AS NifAbonado, "
+             "dm.NombreCalle AS DomicilioAbonado, a.NumDomicilio AS NumeroAbonado1, a.Extnumerodomici1 AS PisoAbonado, "
+             "a.ExtNumerodomici2 AS ExtAmpliAbonado, c.%1 AS CodigoPostalAbonado, c.%2 AS CiudadAbonado, "
+             "a.Tel1 AS Telefono1Abonado, a.Tel2 AS Telefono2Abonado, a.CUPS AS CupsAbonado, a.Poliza, "
+             "w.FechaRegistro, w.HoraRegistro, w.CodigoCliente AS Cliente, w.TitularDNI AS NIF, w.TitularNombre AS Nombre, "
+             "w.TitularCalle AS Domicilio, w.TitularNumero AS Numero, w.TitularExtension AS Piso, "
+             "w.TitularAclarador AS ExtAmpli, w.TitularCP AS CodigoPostal, w.TitularPoblacion AS Ciudad, "
+             "w.TitularTelefono1 AS Telefono1, w.TitularTelefono2 AS Telefono2, w.CUPS AS Cups, w.EnvioNombre AS Nombre2, "
+             "w.EnvioCalle AS Domicilio2, w.EnvioNumero AS Numero2, w.EnvioExtension AS Piso2, "
+             "w.EnvioPoblacion AS Ciudad2, w.EnvioProvincia AS Provincia2, w.EnvioTelefono1 AS Telefono12, "
+             "w.EnvioTelefono2 AS Telefono22, w.EnvioFax AS Fax2, w.EnvioEmail AS %3, w.FacturaCalle AS calleFactu, "
+             "w.FacturaNumero AS NumeroAbonado, w.RepresentanteEmpresa AS Responsable, w.DNIRepresentante AS Dni, "
+             "w.Observaciones "
+             "FROM %4 w LEFT JOIN %5 a ON a.Empresa = w.Empresa AND a.CodAbonado = w.CodigoCliente "
+             "LEFT JOIN %6 dm ON dm.Empresa = a.Empresa AND dm.Codigo = a.Domicilio AND dm.Ciudad = a.Ciudad AND dm.Zona = 1 "
+             "LEFT JOIN %7 c ON c.Codigo = a.Ciudad AND c.Empresa = a.Empresa "
+             "WHERE w.Empresa = %8 AND w.CodigoCliente = %9")
+      .arg(d.citar(QStringLiteral("codigo-postal")), d.citar(QStringLiteral("texto-ciudad")), d.citar(QStringLiteral("E-mail2")),
+           w, a, dm, ci)
+      .arg(empresa)
+      .arg(cliente);
+}
+
+void FrmTitular::ImprimirFicha(int destino, const QString& fichero) {
+  if (controlador_->cuenta() == 0) return;
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] {
+    const FilaFicha fila = controlador_->actual();
+    if (fila.vacia()) throw ErrorBD(CategoriaError::Otra, QStringLiteral("La solicitud ya no existe"));
+    informes::PeticionInforme p;
+    p.informe = QStringLiteral("FichaClienteTitularWebI");
+    p.vista = QStringLiteral("Informe Abonados");
+    p.seleccion = seleccionFicha(ctx_.empresa().dialecto(), ctx_.codigoEmpresa(),
+                                 fila.valor(QStringLiteral("CodigoCliente")).toLongLong());
+    p.formulas.insert(QStringLiteral("Empresa"), ctx_.NombreEmpresaActual);
+    p.formulas.insert(QStringLiteral("hora"), QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    p.destino = static_cast<informes::Destino>(destino);
+    p.fichero = fichero;
+    informes::imprimir(ctx_, p, this);
+  });
 }

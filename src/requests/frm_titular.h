@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class Dialecto;
 class Dialogos;
 class ListaBusqueda;
 class QCheckBox;
@@ -33,6 +34,11 @@ class FrmTitular : public VentanaFicha {
   void Buscar(int indice);
   // BtnBuscar(i): the streets or towns whose name holds every word of the block's box.
   void BuscarPalabras(int indice);
+  // cmdImprimir: the sheet of the shown request beside the customer's contract. `fichero` for a
+  // PDF or ODT destination.
+  void ImprimirFicha(int destino = 0, const QString& fichero = {});
+  // The work view's statement: the request of `empresa` and `cliente` only (numbers of ours).
+  static QString seleccionFicha(const Dialecto& d, int empresa, qint64 cliente);
   // The five billing-program buttons (0 towns ... 4 banks).
   void AltaTarvino(int indice);
   bool revalidarPendiente() const { return revalidarCodigos_; }

@@ -3,6 +3,7 @@
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/ui/abridor_ventanas.h"
+#include "common/informes/informe.h"
 #include "common/ui/lista_busqueda.h"
 #include "demo/tablas.h"
 #include "fixturas_titular.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -271,6 +273,8 @@ class PruebaVentanaTitular : public QObject {
     caja(&f, s("TxtCodCalle"))->setFocus();
     asentar();
     QCOMPARE(cod->text(), QString());  // no town 111
+    cod->setFocus();
+    asentar();
     cod->setText(s("2"));
     caja(&f, s("TxtCodCalle"))->setFocus();
     asentar();
@@ -292,6 +296,8 @@ class PruebaVentanaTitular : public QObject {
     auto b = bases();
     cambio(*b->ctx.ConexionEmpresa, 1, 3, {{s("TitularCalle"), s("CALLE DE LA REAL")}});
     FrmTitular f(b->ctx);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
     QCOMPARE(FrmTitular::palabras(s("AVDA DE LA CONSTITUCION")), (QStringList{s("AVDA"), s("CONSTITUCION")}));
     ListaBusqueda& l = f.lista();
     f.BuscarPalabras(0);  // browse mode: nothing
@@ -336,6 +342,29 @@ class PruebaVentanaTitular : public QObject {
     c.ejecutar(s("DELETE FROM Ciudades WHERE Codigo = 9"));
     pestanas(&f)->setCurrentIndex(0);
     QVERIFY(!f.marcado(s("TxtPobTit")));
+  }
+
+  void ficha() {
+    auto b = bases();
+    Conexion& c = *b->ctx.ConexionEmpresa;
+    cambio(c, 1, 3, {{s("TitularNombre"), s("NUEVA TITULAR DE LA UNO")}, {s("EnvioEmail"), s("envio@example.es")}});
+    // The other company: same customer, day and minute.
+    cambio(c, 2, 3, {{s("TitularNombre"), s("SOLICITUD DE LA DOS")}});
+    FrmTitular f(b->ctx);
+    const QString pdf = b->dir.filePath(s("ficha.pdf"));
+    f.ImprimirFicha(int(informes::Destino::Pdf), pdf);
+    QVERIFY2(b->dialogos.mensajes().isEmpty(), qPrintable(b->dialogos.mensajes().join(QLatin1Char('|'))));
+    QProcess p;
+    p.start(s("pdftotext"), {s("-layout"), pdf, s("-")});
+    QVERIFY(p.waitForFinished());
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(texto.contains(s("NUEVA TITULAR DE LA UNO")), qPrintable(texto));
+    QVERIFY(texto.contains(s("MARÍA LÓPEZ")));  // the customer's current name
+    QVERIFY(texto.contains(s("envio@example.es")));
+    QVERIFY(!texto.contains(s("SOLICITUD DE LA DOS")));
+    QVERIFY(!texto.contains(s("OTRA EMPRESA")));
+    // Nothing left behind in the company database.
+    QCOMPARE(c.valor(s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
   }
 
   void visorTiempoAgotado() {

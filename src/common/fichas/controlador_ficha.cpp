@@ -249,10 +249,19 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
     columnas << c.citar(d_.columnaEmpresa);
     params << ctx_.codigoEmpresa();
   }
+  QStringList declaradas;
   for (const CampoFicha& campo : d_.campos) {
-    if (campo.columna.isEmpty() || !campo.escribir) continue;
+    if (campo.columna.isEmpty()) continue;
+    declaradas << campo.columna.toLower();
+    if (!campo.escribir) continue;
     columnas << c.citar(campo.columna);
     params << valores.value(campo.columna);
+  }
+  // Columns the window's own hook adds (derived boxes: split accounts, check boxes).
+  for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+    if (declaradas.contains(it.key().toLower()) || it.key().compare(d_.columnaEmpresa, Qt::CaseInsensitive) == 0) continue;
+    columnas << c.citar(it.key());
+    params << it.value();
   }
   if (alta) {
     QStringList marcas;
