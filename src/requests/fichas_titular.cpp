@@ -31,6 +31,11 @@ namespace {
 
 using Filtro = EslabonFicha::Filtro;
 
+// Rows with one of the six holder sections pending; the bank and technical sections do not count.
+const QString kPendienteTitular = QStringLiteral(
+    "upper(CambioTitular)='SI' OR upper(CambioFactura)='SI' OR upper(CambioEnvio)='SI' OR "
+    "upper(CambioPagador)='SI' OR upper(CambioDomiciliacion)='SI' OR upper(CambioRepresentante)='SI'");
+
 CampoFicha campo(const QString& control, const QString& columna, int longitud = 0, bool editable = true,
                  TipoCampo tipo = TipoCampo::Texto) {
   CampoFicha c;
@@ -195,9 +200,7 @@ const DeclaracionFicha& declaracionTitular() {
     x.columnaEmpresa = QStringLiteral("Empresa");
     x.orden = {QStringLiteral("CodigoCliente"), QStringLiteral("FechaRegistro"), QStringLiteral("HoraRegistro")};
     x.clave = {QStringLiteral("CodigoCliente")};
-    x.filtroLista = QStringLiteral(
-        "upper(CambioTitular)='SI' OR upper(CambioFactura)='SI' OR upper(CambioEnvio)='SI' OR "
-        "upper(CambioPagador)='SI' OR upper(CambioDomiciliacion)='SI' OR upper(CambioRepresentante)='SI'");
+    x.filtroLista = kPendienteTitular;
     x.campos = campos(false);
     x.requeridos = {{QStringLiteral("COD"), QStringLiteral("Debe introducir un Código")},
                     {QStringLiteral("TxtFechaRegistro"), QStringLiteral("Debe introducir Fecha de Registro")},
@@ -226,6 +229,7 @@ const DeclaracionFicha& declaracionTitularWeb() {
     x.orden = {QStringLiteral("CodigoCliente"), QStringLiteral("FechaRegistro"), QStringLiteral("HoraRegistro")};
     x.clave = {QStringLiteral("CodigoCliente"), QStringLiteral("FechaRegistro"), QStringLiteral("HoraRegistro")};
     x.claveUnica = false;
+    x.filtroLista = kPendienteTitular;
     x.campos = campos(true);
     for (CampoFicha& c : x.campos) c.editable = false;
     x.cadena = cadena(true);

@@ -5,6 +5,7 @@
 #include "common/ui/abridor_ventanas.h"
 #include "common/informes/informe.h"
 #include "common/ui/lista_busqueda.h"
+#include "demo/generador.h"
 #include "demo/tablas.h"
 #include "fixturas_titular.h"
 #include "requests/frm_titular.h"
@@ -365,6 +366,21 @@ class PruebaVentanaTitular : public QObject {
     QVERIFY(!texto.contains(s("OTRA EMPRESA")));
     // Nothing left behind in the company database.
     QCOMPARE(c.valor(s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
+  }
+
+  void datosDemo() {
+    auto b = bases();
+    Conexion& c = *b->ctx.ConexionEmpresa;
+    c.ejecutar(s("DELETE FROM CiudadesSuministros"));
+    demo::generarCambiosTitular(c, *b->ctx.ConexionWeb);
+    FrmTitular f(b->ctx);
+    QCOMPARE(f.controlador().cuenta(), 6);  // the bank-only request and company 2's are not listed
+    FrmTitularWeb v(b->ctx);
+    QCOMPARE(v.controlador().cuenta(), 5);
+    // The web inbox has no IBAN columns: said once, not at every row.
+    QCOMPARE(b->dialogos.mensajes().size(), 1);
+    v.Siguiente();
+    QCOMPARE(b->dialogos.mensajes().size(), 1);
   }
 
   void visorTiempoAgotado() {
