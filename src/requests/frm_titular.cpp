@@ -148,6 +148,12 @@ FrmTitular::FrmTitular(Contexto& ctx, QWidget* padre)
                        ui_->TxtIban_7, ui_->TxtIban_8, ui_->TxtPasWord, ui_->TxtDNIFactu, ui_->TxtCodCiudad,
                        ui_->TxtCodCalle, ui_->TxtCodProv, ui_->TxtCodPago, ui_->TxtCodBanco})
     l->installEventFilter(this);
+  // Connected before the base's save: a missing date or hour is reported on its own tab.
+  connect(ui_->CmdGrabar, &QAbstractButton::clicked, this, [this] {
+    if (!ui_->COD->text().isEmpty() &&
+        (ui_->TxtFechaRegistro->text().isEmpty() || ui_->TxtHoraRegistro->text().isEmpty()))
+      ui_->SSTab1->setCurrentIndex(1);
+  });
   preparar();
   ui_->DTPicker1_0->setEnabled(false);
   ui_->SSTab1->setCurrentIndex(0);

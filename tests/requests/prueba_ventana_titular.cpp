@@ -151,6 +151,58 @@ class PruebaVentanaTitular : public QObject {
     QCOMPARE(caja(&f, s("COD"))->text(), s("12"));  // no redisplay after a save
   }
 
+  void iban() {
+    auto b = bases();
+    cambio(*b->ctx.ConexionEmpresa, 1, 3, {{s("FechaRegistro"), QVariant()}});
+    FrmTitular f(b->ctx);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    pestanas(&f)->setCurrentIndex(1);
+    // Browse mode computes nothing.
+    caja(&f, s("NumCuenta(0)"))->setFocus();
+    caja(&f, s("NumCuenta(0)"))->setText(s("2100"));
+    caja(&f, s("NumCuenta(1)"))->setFocus();
+    asentar();
+    QCOMPARE(caja(&f, s("TxtIban(0)"))->text(), QString());
+    f.Editar();
+    const QStringList partes{s("2100"), s("0418"), s("45"), s("0200051332")};
+    for (int i = 0; i < 4; ++i) caja(&f, s("NumCuenta(%1)").arg(i))->setText(partes[i]);
+    caja(&f, s("TxtIban(7)"))->setText(s("XXXX"));
+    caja(&f, s("NumCuenta(3)"))->setFocus();
+    asentar();
+    f.findChild<QWidget*>(s("TxtObs"))->setFocus();
+    asentar();
+    QCOMPARE(caja(&f, s("TxtIban(0)"))->text(), s("ES91"));
+    QCOMPARE(caja(&f, s("TxtIban(5)"))->text(), s("1332"));
+    QCOMPARE(caja(&f, s("TxtIban(7)"))->text(), QString());
+    // Typed check digits are overwritten on leaving one of boxes 1 to 5, not box 0.
+    caja(&f, s("TxtIban(0)"))->setText(s("ES00"));
+    caja(&f, s("TxtIban(0)"))->setFocus();
+    asentar();
+    caja(&f, s("TxtIban(3)"))->setFocus();
+    asentar();
+    QCOMPARE(caja(&f, s("TxtIban(0)"))->text(), s("ES00"));
+    f.findChild<QWidget*>(s("TxtObs"))->setFocus();
+    asentar();
+    QCOMPARE(caja(&f, s("TxtIban(0)"))->text(), s("ES91"));
+    // A foreign account keeps what is typed; taking the tick away rebuilds it.
+    casilla(&f, s("ChkOpcion(7)"))->click();
+    caja(&f, s("TxtIban(0)"))->setText(s("DE89"));
+    caja(&f, s("TxtIban(3)"))->setFocus();
+    asentar();
+    f.findChild<QWidget*>(s("TxtObs"))->setFocus();
+    asentar();
+    QCOMPARE(caja(&f, s("TxtIban(0)"))->text(), s("DE89"));
+    casilla(&f, s("ChkOpcion(7)"))->click();
+    QCOMPARE(caja(&f, s("TxtIban(0)"))->text(), s("ES91"));
+    // The missing date is reported on the tab that holds it.
+    pestanas(&f)->setCurrentIndex(0);
+    f.findChild<QAbstractButton*>(s("CmdGrabar"))->click();
+    QCOMPARE(b->dialogos.mensajes(), QStringList{s("Debe introducir Fecha de Registro")});
+    QCOMPARE(pestanas(&f)->currentIndex(), 1);
+    QCOMPARE(QApplication::focusWidget(), caja(&f, s("TxtFechaRegistro")));
+  }
+
   void traspasoFiltros() {
     auto b = bases();
     Conexion& c = *b->ctx.ConexionEmpresa;
