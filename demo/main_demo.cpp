@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
         if (nuevaEmpresa && nuevaWeb) demo::generarSuministro(*empresa, *web);
         if (nuevaEmpresa && nuevaWeb) demo::generarAntiguas(*empresa, *web);
         if (nuevaEmpresa) demo::generarDatosCartas(*empresa, carpeta.filePath(QStringLiteral("CartasWeb")));
+        if (nuevaEmpresa && nuevaWeb) demo::generarCambiosTitular(*empresa, *web);
       }
       // Only a complete database takes the real name.
       if (nuevaEmpresa) QFile::rename(temporalEmpresa, rutaEmpresa);

@@ -41,7 +41,7 @@ std::vector<DefTabla> unir(std::initializer_list<std::vector<DefTabla>> grupos) 
 std::vector<DefTabla> tablasEmpresa() {
   return unir({tablasLogin(), tablasAbonados(), tablasComercializadora(), tablasFacturasEmpresa(),
                tablasCurvasPerfiladas(), tablasCambiosEmpresa(), tablasDeudaConsumosEmpresa(), tablasBuzonesEmpresa(),
-               tablasCuentasEmpresa(), tablasMantenimientoEmpresa(), tablasDatosTecnicos(), tablasCartas()});
+               tablasCuentasEmpresa(), tablasMantenimientoEmpresa(), tablasDatosTecnicos(), tablasCartas(), tablasTitular()});
 }
 std::vector<DefTabla> tablasWeb() {
   return unir({tablasWebOficina(), tablasPublicadasContratos(), tablasWebComercializadora(), tablasFacturasWeb(),

@@ -56,6 +56,8 @@ std::vector<DefTabla> tablasMantenimientoEmpresa();
 std::vector<DefTabla> tablasSugerenciasWeb();
 // Billing groups, customer types and supply towns (company), read by the password letters.
 std::vector<DefTabla> tablasCartas();
+// Supply towns (company database), offered by the holder-change window's look-up.
+std::vector<DefTabla> tablasTitular();
 
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();

@@ -23,6 +23,7 @@ void registrarTodasLasVentanas(RegistroVentanas& r) {
   registrarVentanasLecturasIncidencias(r);
   registrarVentanasCambios(r);
   registrarVentanasSuministro(r);
+  registrarVentanasTitular(r);
   registrarVentanasCuentas(r);
   registrarVentanasMantenimiento(r);
 }

@@ -8,6 +8,8 @@
 #include "requests/frm_solicitud.h"
 #include "requests/frm_solicitud_web.h"
 #include "requests/frm_sugerencias.h"
+#include "requests/frm_titular.h"
+#include "requests/frm_titular_web.h"
 
 void registrarVentanasSolicitudes(RegistroVentanas& registro) {
   using V = VarianteSolicitud;
@@ -27,4 +29,9 @@ void registrarVentanasSolicitudes(RegistroVentanas& registro) {
                      [](Contexto& c) { return new FrmLecturasClientes(c, descriptorLecturas(false)); });
   registro.registrar(QStringLiteral("FrmWILecturasClientesWeb"),
                      [](Contexto& c) { return new FrmLecturasClientes(c, descriptorLecturas(true)); });
+}
+
+void registrarVentanasTitular(RegistroVentanas& registro) {
+  registro.registrar(QStringLiteral("FrmWIDatosRegistradosTitular"), [](Contexto& c) { return new FrmTitular(c); });
+  registro.registrar(QStringLiteral("FrmDatosRegistradosTitularWeb"), [](Contexto& c) { return new FrmTitularWeb(c); });
 }

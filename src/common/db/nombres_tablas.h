@@ -31,6 +31,7 @@ inline const QString AbonadosHistorico = QStringLiteral("Abonados Historico");
 inline const QString Propiedades = QStringLiteral("propiedades");
 inline const QString Domicilios = QStringLiteral("Domicilios");
 inline const QString Ciudades = QStringLiteral("Ciudades");
+inline const QString CiudadesSuministros = QStringLiteral("CiudadesSuministros");
 
 // Company database: invoices, multi-point passwords, retailer tariffs, agents and profiled curves
 // that the general export publishes.
@@ -98,7 +99,6 @@ inline const QString TablaBan2 = QStringLiteral("TablaBan2");
 inline const QString TarifasPeajes = QStringLiteral("TarifasPeajes");
 inline const QString GruposFacturacion = QStringLiteral("gruposfacturacion");
 inline const QString TipoCliente = QStringLiteral("TipoCliente");
-inline const QString CiudadesSuministros = QStringLiteral("CiudadesSuministros");
 
 // Customer web accounts: the billing suite's system log (company), the retailer logins and the
 // password changes made on the web office (web; "Cambio_Contraseña" is another table than the

@@ -27,7 +27,6 @@ QString ControladorFicha::filtroEmpresa(QVariantList& valores) const {
     valores << ctx_.codigoEmpresa();
     f = conexion().citar(d_.columnaEmpresa) + QStringLiteral(" = ?");
   }
-  if (!d_.filtro.isEmpty()) f += (f.isEmpty() ? QString() : QStringLiteral(" AND ")) + QLatin1Char('(') + d_.filtro + QLatin1Char(')');
   return f;
 }
 
@@ -66,12 +65,16 @@ void ControladorFicha::cargar() {
   QVariantList valores;
   QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnas.join(QLatin1Char(',')), c.citar(d_.tabla));
   if (const QString f = filtroEmpresa(valores); !f.isEmpty()) sql += QStringLiteral(" WHERE ") + f;
+  if (!d_.filtro.isEmpty())
+    sql += (valores.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + d_.filtro + QLatin1Char(')');
   if (!orden.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orden.join(QLatin1Char(','));
   // Room for every key at once: growing the vector would copy it and double the peak memory.
   {
     QVariantList v;
     QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.citar(d_.tabla));
     if (const QString f = filtroEmpresa(v); !f.isEmpty()) cuenta += QStringLiteral(" WHERE ") + f;
+    if (!d_.filtro.isEmpty())
+      cuenta += (v.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + d_.filtro + QLatin1Char(')');
     claves_.reserve(std::size_t(c.valor(cuenta, v).toLongLong() + 16) * nClave_);
   }
   Consulta q = c.consulta(sql, valores);
@@ -173,7 +176,7 @@ void ControladorFicha::borrarActual() {
   }
   // The list as it now stands, also after a failed delete.
   cargar();
-  if (cuenta() > 0) posicion_ = cuenta() >= recordada ? recordada : std::max(1, recordada - 1);
+  reposicionar(recordada);
   if (fallo) std::rethrow_exception(fallo);
 }
 
@@ -246,6 +249,7 @@ bool ControladorFicha::hayDuplicado(const QVariantMap& valores, bool alta) {
 }
 
 void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
+  const int recordada = posicion_;
   Conexion& c = conexion();
   QStringList columnas;
   QVariantList params;
@@ -253,10 +257,19 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
     columnas << c.citar(d_.columnaEmpresa);
     params << ctx_.codigoEmpresa();
   }
+  QStringList declaradas;
   for (const CampoFicha& campo : d_.campos) {
-    if (campo.columna.isEmpty() || !campo.escribir) continue;
+    if (campo.columna.isEmpty()) continue;
+    declaradas << campo.columna.toLower();
+    if (!campo.escribir) continue;
     columnas << c.citar(campo.columna);
     params << valores.value(campo.columna);
+  }
+  // Columns the window's own hook adds (derived boxes: split accounts, check boxes).
+  for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+    if (declaradas.contains(it.key().toLower()) || it.key().compare(d_.columnaEmpresa, Qt::CaseInsensitive) == 0) continue;
+    columnas << c.citar(it.key());
+    params << it.value();
   }
   if (alta) {
     QStringList marcas;
@@ -282,6 +295,12 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
   cargar();
   const int p = buscar(valores);
   if (p > 0) posicion_ = p;
+  // A saved row that left a filtered list: stand where a delete would.
+  else if (!d_.filtro.isEmpty()) reposicionar(recordada);
+}
+
+void ControladorFicha::reposicionar(int recordada) {
+  if (cuenta() > 0) posicion_ = cuenta() >= recordada ? recordada : std::max(1, recordada - 1);
 }
 
 int ControladorFicha::buscar(const QVariantMap& valores) const {

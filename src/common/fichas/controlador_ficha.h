@@ -52,6 +52,9 @@ class ControladorFicha {
   // Deletes the current row, reads the list again and stands on the row that followed it (or the
   // new last row). The read and the repositioning run also when the delete fails, which rethrows.
   void borrarActual();
+  // After the list was read again: the row that took the place of the one at `recordada` (1-based),
+  // or the new last row.
+  void reposicionar(int recordada);
 
   // Whether a save must look for a duplicate: always for a new row, otherwise when a probed value
   // differs from the current row.

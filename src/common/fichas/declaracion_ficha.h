@@ -101,7 +101,8 @@ struct DeclaracionFicha {
   bool cerrarSiFallaCarga = false;
   InformeFicha informe;
   // A fixed condition of the list besides the company (the declaration's own SQL, never typed
-  // text), e.g. the pending flag of one section of the change requests.
+  // text) the rows of the list must also meet, e.g. the pending flag of one section of the change
+  // requests. It narrows the list only: probes and saves see every row of the company.
   QString filtro;
   int pestanaSondeo = -1;   // tab of the window's tab control shown with a duplicate's message
 

@@ -441,7 +441,7 @@ void VentanaFicha::Borrar() {
   comprobando_ = false;
   if (!si) return;
   ControlErrores ce(ctx_.dialogos());
-  ce.paso([&] { controlador_->borrarActual(); });
+  ce.paso([&] { borrarActual(); });
   ce.paso([&] {
     if (controlador_->cuenta() == 0) LimpiarCampos();
     else MostrarRegistro();
@@ -503,6 +503,7 @@ void VentanaFicha::Grabar() {
     enfocar(r.control, false);
     return;
   }
+  if (!comprobarGrabar()) return;
   QVariantMap valores;
   if (!leerValores(valores)) return;
   ControlErrores ce(ctx_.dialogos());

@@ -76,6 +76,10 @@ class VentanaFicha : public QWidget {
   virtual bool comprobarValores(QVariantMap& /*valores*/) { return true; }
   // After the new-record button has cleared the boxes and put the defaults.
   virtual void alAlta() {}
+  // Checks of the window's own after the required boxes, before the values are read; false ends the save (its message shown).
+  virtual bool comprobarGrabar() { return true; }
+  // The delete of the current row; the base deletes it through the controller.
+  virtual void borrarActual() { controlador_->borrarActual(); }
 
   void HabilitarEdicion();
   void DeshabilitarEdicion();
