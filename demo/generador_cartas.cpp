@@ -59,9 +59,13 @@ void generarDatosCartas(Conexion& c, const QString& carpetaCartas) {
        {std::pair{nombres::GruposFacturacion, QStringList{QStringLiteral("Mensual"), QStringLiteral("Bimestral"), QStringLiteral("Trimestral")}},
         std::pair{nombres::TipoCliente, QStringList{QStringLiteral("Doméstico"), QStringLiteral("Empresa")}}})
     for (int i = 0; i < nombres.size(); ++i) insertar(c, tabla, ce, {empresa, i + 1, nombres[i]});
+  // Supply towns (the holder window's table may already hold the company's towns): one with an
+  // apostrophe, under a code of its own.
   const QStringList cc{QStringLiteral("empresa"), QStringLiteral("Codigo"), QStringLiteral("Texto-ciudad")};
-  insertar(c, nombres::CiudadesSuministros, cc, {empresa, 1, QStringLiteral("Sevilla")});
-  insertar(c, nombres::CiudadesSuministros, cc, {empresa, 2, QStringLiteral("L'Hospitalet de Llobregat")});
+  const QString existe = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE empresa = ? AND Codigo = ?").arg(c.citar(nombres::CiudadesSuministros));
+  for (const auto& [codigo, ciudad] : {std::pair{1, QStringLiteral("Sevilla")}, std::pair{902, QStringLiteral("L'Hospitalet de Llobregat")}})
+    if (c.valor(existe, {empresa, codigo}).toLongLong() == 0)
+      insertar(c, nombres::CiudadesSuministros, cc, {empresa, codigo, ciudad});
   t.confirmar();
 
   // The templates: letters, faxes, password letters and the e-mail text.

@@ -26,8 +26,12 @@ void generarMantenimiento(Conexion& empresa, Conexion& web) {
                          .arg(empresa.citar(n::TablaBan2), empresa.citar(u("ban2-ent")), empresa.citar(u("ban2-emp")),
                               empresa.citar(u("ban2-cod"))),
                      {u(ent), emp, cod});
+  // The holder window's demo may have copied the company's towns already.
+  const QString existe =
+      QStringLiteral("SELECT COUNT(*) FROM %1 WHERE empresa = ? AND Codigo = ?").arg(empresa.citar(n::CiudadesSuministros));
   for (auto [cod, nom] : {std::pair{1, "Sevilla"}, {2, "Dos Hermanas"}, {14, "Écija"}, {40250, "Alcalá de Guadaíra"}})
-    fila(empresa, n::CiudadesSuministros, {u("empresa"), u("Codigo"), u("texto-ciudad")}, {emp, cod, u(nom)});
+    if (empresa.valor(existe, {emp, cod}).toLongLong() == 0)
+      fila(empresa, n::CiudadesSuministros, {u("empresa"), u("Codigo"), u("texto-ciudad")}, {emp, cod, u(nom)});
   for (auto [t, peaje] : {std::pair{1, "2.0TD"}, {2, "2.0TD"}, {3, "3.0TD"}})
     fila(empresa, n::TarifasMLOficinaVirtual, {u("empresa"), u("TarifaML"), u("TarifaPeaje")}, {emp, t, u(peaje)});
   const QStringList pot{u("Empresa"), u("Tarifa"), u("Potencia"), u("Tension"), u("Intensidad")};

@@ -64,8 +64,12 @@ void generarCambiosTitular(Conexion& empresa, Conexion& web) {
                                       .arg(empresa.citar(QStringLiteral("texto-ciudad")), empresa.citar(nombres::Ciudades)));
     std::vector<QVariantList> filas;
     while (q.siguiente()) filas.push_back({q.valor(0), q.valor(1), q.valor(2)});
+    // Other demo parts may have put some towns there already.
+    const QString existe = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE empresa = ? AND Codigo = ?")
+                               .arg(empresa.citar(nombres::CiudadesSuministros));
     for (const QVariantList& f : filas)
-      insertar(empresa, nombres::CiudadesSuministros, {u("empresa"), u("Codigo"), u("texto-Ciudad")}, f);
+      if (empresa.valor(existe, {f[0], f[1]}).toLongLong() == 0)
+        insertar(empresa, nombres::CiudadesSuministros, {u("empresa"), u("Codigo"), u("texto-Ciudad")}, f);
   }
   // A street of zone 2 only: red in the window, nulled by the transfer.
   const QVariant utrera = empresa.valor(QStringLiteral("SELECT Codigo FROM %1 WHERE empresa = 1 AND %2 = ?")

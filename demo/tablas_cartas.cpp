@@ -1,4 +1,5 @@
-// Code tables the password letters filter by: billing groups, customer types and supply towns.
+// Code tables the password letters filter by: billing groups and customer types (supply towns are
+// the holder window's table).
 #include "common/db/nombres_tablas.h"
 #include "demo/tablas.h"
 
@@ -10,7 +11,6 @@ std::vector<DefTabla> tablasCartas() {
   return {
       {nombres::GruposFacturacion, {entero(e, false), entero(c, false), texto(QStringLiteral("Descripcion"), 50)}, {e, c}},
       {nombres::TipoCliente, {entero(e, false), entero(c, false), texto(QStringLiteral("Descripcion"), 50)}, {e, c}},
-      {nombres::CiudadesSuministros, {entero(e, false), entero(c, false), texto(QStringLiteral("Texto-ciudad"), 50)}, {e, c}},
   };
 }
 

@@ -47,9 +47,6 @@ std::vector<DefTabla> tablasMantenimientoEmpresa() {
   using namespace col;
   namespace nt = nombres;
   return {
-      {nt::CiudadesSuministros,
-       {entero(n("empresa"), false), entero(n("Codigo"), false), texto(n("texto-ciudad"), 50)},
-       {n("empresa"), n("Codigo")}},
       {nt::TarifasMLOficinaVirtual,
        {entero(n("empresa"), false), entero(n("TarifaML"), false), texto(n("TarifaPeaje"), 20)},
        {n("empresa"), n("TarifaML")}},

@@ -379,6 +379,7 @@ class PruebaLogin : public QObject {
     QVERIFY(p.ventanaAbierta(QStringLiteral("FrmExportarWebCambios")));
     QCOMPARE(p.area()->subWindowList().size(), 2);
     // An entry whose window is not built opens nothing and says nothing.
+    m->registro.registrar(QStringLiteral("FrmAnulaUsuariosBaja"), [](Contexto&) -> QWidget* { return nullptr; });
     p.entrada(QStringLiteral("Nivel61(6)"))->trigger();
     QCOMPARE(p.area()->subWindowList().size(), 2);
     QVERIFY(m->d.registro.isEmpty());

@@ -24,12 +24,12 @@ void insertarMapa(Conexion& c, const QString& tabla, const QVariantMap& columnas
 BasesCambios::BasesCambios(bool mariadb) : Bases(mariadb) {
   Conexion& e = *ctx.ConexionEmpresa;
   Conexion& w = *ctx.ConexionWeb;
-  demo::crearTablas(e, soloTablas(demo::tablasAbonados(), {n::Tablafpago, n::TablaBan2, n::TarifasPeajes, n::TarifasML,
+  crearSiFaltan(e, soloTablas(demo::tablasAbonados(), {n::Tablafpago, n::TablaBan2, n::TarifasPeajes, n::TarifasML,
                                                            n::TensionSuministro, n::TiposAlquiler}));
-  demo::crearTablas(e, demo::tablasDatosTecnicos());
-  demo::crearTablas(e, soloTablas(demo::tablasCambiosEmpresa(), {n::Contadores}));
-  demo::crearTablas(e, soloTablas(demo::tablasLogin(), {n::Propiedades}));
-  demo::crearTablas(w, soloTablas(demo::tablasWebOficina(), {n::DatosModificados}));
+  crearSiFaltan(e, demo::tablasDatosTecnicos());
+  crearSiFaltan(e, soloTablas(demo::tablasCambiosEmpresa(), {n::Contadores}));
+  crearSiFaltan(e, soloTablas(demo::tablasLogin(), {n::Propiedades}));
+  crearSiFaltan(w, soloTablas(demo::tablasWebOficina(), {n::DatosModificados}));
   // What the schema processes add.
   const auto anadir = [](Conexion& c, const QString& tabla, const char* columna, const char* tipo) {
     c.ejecutar(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(c.citar(tabla), QLatin1String(columna), QLatin1String(tipo)));

@@ -20,13 +20,14 @@ std::vector<DefTabla> solo(const std::vector<DefTabla>& todas, const QString& no
 void crearTablasLecturas(Bases& b) {
   Conexion& e = *b.ctx.ConexionEmpresa;
   Conexion& w = *b.ctx.ConexionWeb;
-  demo::crearTablas(e, {tablas::defWEBILecturasClientes(), tablas::defWEBIIncidencias(), tablas::defClientesPassword()});
+  crearSiFaltan(e, {tablas::defWEBILecturasClientes(), tablas::defWEBIIncidencias(), tablas::defClientesPassword()});
   // Readings reach the inbox without a customer number too: the viewer must show them.
   std::vector<DefTabla> buzon = solo(demo::tablasWeb(), nombres::LecturaClientes);
   for (DefColumna& c : buzon.front().columnas)
     if (c.nombre == QLatin1String("NumeroCliente")) c.nulo = true;
+  if (w.existeTabla(nombres::LecturaClientes)) w.ejecutar(w.dialecto().borrarTabla(nombres::LecturaClientes));
   demo::crearTablas(w, buzon);
-  demo::crearTablas(w, solo(tablas::buzonesRestantes(), nombres::Incidencias));
+  crearSiFaltan(w, solo(tablas::buzonesRestantes(), nombres::Incidencias));
   const QStringList cLogin{S("Empresa"), S("Cliente"), S("Usuario"), S("Password")};
   demo::insertar(e, nombres::ClientesPassword, cLogin, {1, 3, S("maria3"), S("CLAVEUNO")});
   demo::insertar(e, nombres::ClientesPassword, cLogin, {1, 50, S("sinabonado"), S("CLAVEDOS")});

@@ -11,6 +11,16 @@ namespace fixturas {
 
 namespace {
 void crear(Conexion& c, const std::vector<DefTabla>& tablas) { demo::crearTablas(c, tablas); }
+}  // namespace
+
+void crearSiFaltan(Conexion& c, const std::vector<DefTabla>& tablas) {
+  std::vector<DefTabla> faltan;
+  for (const DefTabla& t : tablas)
+    if (!c.existeTabla(t.nombre)) faltan.push_back(t);
+  demo::crearTablas(c, faltan);
+}
+
+namespace {
 
 std::vector<DefTabla> soloTablas(const std::vector<DefTabla>& todas, const QStringList& nombres) {
   std::vector<DefTabla> r;

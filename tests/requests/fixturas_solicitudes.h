@@ -28,6 +28,8 @@ void solicitud(Conexion& c, const QString& tabla, int empresa, int cliente, cons
 void solicitudWeb(Conexion& c, const QString& tabla, const QVariant& cliente, const QDateTime& desde,
                   const QDateTime& registro, const QDateTime& hora);
 int filas(Conexion& c, const QString& tabla);
+// Creates the tables the connection does not have yet (the shared base already holds some).
+void crearSiFaltan(Conexion& c, const std::vector<DefTabla>& tablas);
 // The web office's news as the maintenance window leaves them (id, titular, texto, fecha, idioma).
 DefTabla defNoticiasWeb();
 

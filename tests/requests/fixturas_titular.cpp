@@ -20,9 +20,9 @@ QString s(const char* x) { return QString::fromUtf8(x); }
 
 void prepararTitular(Bases& b) {
   Conexion& e = *b.ctx.ConexionEmpresa;
-  demo::crearTablas(e, soloTablas(demo::tablasAbonados(), {nombres::TablaProvincias, nombres::Tablafpago, nombres::TablaBan2}));
-  demo::crearTablas(e, demo::tablasTitular());
-  demo::crearTablas(*b.ctx.ConexionWeb, soloTablas(demo::tablasWebOficina(), {nombres::DatosModificados}));
+  crearSiFaltan(e, soloTablas(demo::tablasAbonados(), {nombres::TablaProvincias, nombres::Tablafpago, nombres::TablaBan2}));
+  crearSiFaltan(e, demo::tablasTitular());
+  crearSiFaltan(*b.ctx.ConexionWeb, soloTablas(demo::tablasWebOficina(), {nombres::DatosModificados}));
   // Columns the schema processes add.
   e.ejecutar(QStringLiteral("ALTER TABLE %1 ADD Iban VARCHAR(34)").arg(e.citar(nombres::WEBIDatosRegistrados)));
   e.ejecutar(QStringLiteral("ALTER TABLE %1 ADD BancoExtranjero VARCHAR(1)").arg(e.citar(nombres::WEBIDatosRegistrados)));

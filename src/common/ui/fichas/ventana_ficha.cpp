@@ -130,6 +130,8 @@ void VentanaFicha::ponerTexto(const QString& nombre, const QString& t) {
 }
 
 void VentanaFicha::enfocar(const QString& nombre, bool seleccionar) {
+  // An empty name ends a chain: it must not find some unnamed widget and bring its tab forward.
+  if (nombre.isEmpty()) return;
   QWidget* w = control(nombre);
   if (!w) return;
   MostrarPestanaDe(w);
