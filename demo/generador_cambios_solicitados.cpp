@@ -27,12 +27,12 @@ struct Banco {
   const char* titular;  // another section pending
 };
 const Banco kBancos[] = {
-    {50, "Domiciliación bancaria", "CaixaBank", "21000418450200051332", "ES9121000418450200051332", "", "No"},
-    {51, "Domiciliación bancaria", "BBVA", "21000418450200051332", "ES0021000418450200051332", "", "No"},
-    {52, "Domiciliación bancaria", "Banco d'Andorra", "00300001110000000001", "AD1200012030200359100100", "S", "No"},
-    {53, "Domiciliación bancaria", "CaixaBank", "2100041845", "", "", "No"},
-    {54, "Pago en especie", "Banco Inexistente", "01820000000000000000", "ES0201820000000000000000", "", "No"},
-    {55, "Transferencia", "Unicaja Banco", "21030000000000000001", "", "", "SI"},
+    {70, "Domiciliación bancaria", "CaixaBank", "21000418450200051332", "ES9121000418450200051332", "", "No"},
+    {71, "Domiciliación bancaria", "BBVA", "21000418450200051332", "ES0021000418450200051332", "", "No"},
+    {72, "Domiciliación bancaria", "Banco d'Andorra", "00300001110000000001", "AD1200012030200359100100", "S", "No"},
+    {73, "Domiciliación bancaria", "CaixaBank", "2100041845", "", "", "No"},
+    {74, "Pago en especie", "Banco Inexistente", "01820000000000000000", "ES0201820000000000000000", "", "No"},
+    {75, "Transferencia", "Unicaja Banco", "21030000000000000001", "", "", "SI"},
 };
 
 struct Tecnico {
@@ -47,11 +47,11 @@ struct Tecnico {
   const char* banco;  // another section pending
 };
 const Tecnico kTecnicos[] = {
-    {1, 60, "Hogar Tres Periodos", 5.75, "400 V trifásica", 3, "SI", "2", "NO", "No"},
-    {1, 61, "Tarifa Plana Nocturna", 3.3, "230 V monofásica", 1, "NO", "1", "NO", "No"},
-    {1, 62, "Hogar Estable", 0, "110 V", 1, "", "A", "", "No"},
-    {1, 63, "Empresa Seis Periodos", 15000, "Alta tensión 20 kV", 3, "SI", "3", "SI", "SI"},
-    {2, 60, "Hogar Estable", 4.6, "230 V monofásica", 1, "NO", "1", "NO", "No"},
+    {1, 80, "Hogar Tres Periodos", 5.75, "400 V trifásica", 3, "SI", "2", "NO", "No"},
+    {1, 81, "Tarifa Plana Nocturna", 3.3, "230 V monofásica", 1, "NO", "1", "NO", "No"},
+    {1, 82, "Hogar Estable", 0, "110 V", 1, "", "A", "", "No"},
+    {1, 83, "Empresa Seis Periodos", 15000, "Alta tensión 20 kV", 3, "SI", "3", "SI", "SI"},
+    {2, 80, "Hogar Estable", 4.6, "230 V monofásica", 1, "NO", "1", "NO", "No"},
 };
 
 bool hay(Conexion& c, const QString& tabla, const QString& donde, const QVariantList& v) {
@@ -116,17 +116,17 @@ void generarCambiosSolicitados(Conexion& empresa, Conexion& web) {
                 u("Domiciliación bancaria"), u("CaixaBank"), u("21000418450200051332"), u("ES9121000418450200051332")});
       ++i;
     }
-    // Meters of customer 60: classes 1 to 5 of type 1, two of class 1, and one of another type.
+    // Meters of customer 80: classes 1 to 5 of type 1, two of class 1, and one of another type.
     const QStringList cCont{u("Empresa"), u("Abonado"), u("NumeroSerie"), u("TipoAparato"), u("ClaseAparato"), u("Numero"), u("Tipo"),
                             u("Ad"), u("Relacion"), u("Amperios"), u("Instal"), u("NumPrecinto"), u("Propiedad"), u("Marca"), u("Voltios")};
     for (int clase = 1; clase <= 5; ++clase)
       insertar(empresa, n::Contadores, cCont,
-               {1, 60, QStringLiteral("DT60-%1").arg(clase), 1, clase, QStringLiteral("%1").arg(880000 + clase), u("CA3"), u("D"),
+               {1, 80, QStringLiteral("DT80-%1").arg(clase), 1, clase, QStringLiteral("%1").arg(880000 + clase), u("CA3"), u("D"),
                 u("1/1"), u("5-60"), u("Monofásica"), QStringLiteral("P%1").arg(500 + clase), 1, clase % 3 + 1, 1});
     insertar(empresa, n::Contadores, cCont,
-             {1, 60, u("DT60-9"), 1, 1, u("889999"), u("CA3"), u("A"), u("1/1"), u("10-40"), u("Monofásica"), u("P599"), 1, 2, 1});
+             {1, 80, u("DT80-9"), 1, 1, u("889999"), u("CA3"), u("A"), u("1/1"), u("10-40"), u("Monofásica"), u("P599"), 1, 2, 1});
     insertar(empresa, n::Contadores, cCont,
-             {1, 60, u("DT60-T"), 2, 1, u("770001"), u("ICP"), u("D"), u("-"), u("25"), u("Monofásica"), u("P600"), 1, 3, 1});
+             {1, 80, u("DT80-T"), 2, 1, u("770001"), u("ICP"), u("D"), u("-"), u("25"), u("Monofásica"), u("P600"), 1, 3, 1});
     t.confirmar();
   }
   Transaccion t(web);
@@ -136,7 +136,7 @@ void generarCambiosSolicitados(Conexion& empresa, Conexion& web) {
                          u("Fases"), u("Maximetro"), u("Modo"), u("Reactiva"), u("TipoAlquiler"), u("Observaciones"),
                          u("FechaRegistro"), u("HoraRegistro"), u("CambioSeccionBanco"), u("CambioSeccionDatosTecnicos")};
   const std::tuple<int, const char*, const char*, const char*> pendientes[] = {
-      {50, "CaixaBank", "SI", "NO"}, {52, "Banco d'Andorra", "si", "NO"}, {60, "CaixaBank", "NO", "SI"}, {61, "BBVA", "SI", "SI"}};
+      {70, "CaixaBank", "SI", "NO"}, {72, "Banco d'Andorra", "si", "NO"}, {80, "CaixaBank", "NO", "SI"}, {81, "BBVA", "SI", "SI"}};
   int k = 0;
   for (const auto& [cliente, banco, secBanco, secTec] : pendientes) {
     insertar(web, n::DatosModificados, cMod,
