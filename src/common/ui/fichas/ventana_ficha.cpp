@@ -270,7 +270,8 @@ void VentanaFicha::marcar(const QString& nombre, bool rojo) {
   marcados_.removeAll(nombre);
   if (rojo) marcados_ << nombre;
   w->setProperty("marcaRoja", rojo);
-  w->setStyleSheet(rojo ? QStringLiteral("color: red;") : QString());
+  // The mark is the box's background in pure red; without it the box has the window's own colour.
+  w->setStyleSheet(rojo ? QStringLiteral("background-color: #ff0000;") : QString());
 }
 
 bool VentanaFicha::marcado(const QString& nombre) const { return marcados_.contains(nombre); }
