@@ -5,6 +5,7 @@
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
 #include "common/ui/lista_busqueda.h"
+#include "common/ui/tecla_decimal.h"
 #include "common/ui/valor_numerico.h"
 #include "requests/fichas_lecturas.h"
 #include "ui_frm_wi_datos_lecturas.h"
@@ -76,7 +77,7 @@ void FrmWiDatosLecturas::alMostrar(const FilaFicha& fila) {
       const QVariant v = fila.valor(columnasLectura().at(i));
       const double x = v.toDouble();
       QString t;
-      if (!v.isNull() && x != 0) t = esMaximetro(cajasLectura().at(i)) ? TextoDecimalEs(x, 3) : TextoDecimalSimple(x);
+      if (!v.isNull() && x != 0) t = esMaximetro(cajasLectura().at(i)) ? FormatearDecimal(x, 3) : TextoDecimalSimple(x);
       ponerTexto(cajasLectura().at(i), t);
     });
   }
@@ -172,7 +173,7 @@ bool FrmWiDatosLecturas::comprobarValores(QVariantMap& valores) {
     const QString t = texto(caja);
     double v = 0;
     if (!t.trimmed().isEmpty()) {
-      const auto leido = LeerDecimalEs(t);
+      const auto leido = LeerDecimal(t);
       if (!leido) {
         mensaje(QStringLiteral("Introduzca un valor numérico"));
         enfocar(caja, true);

@@ -10,6 +10,7 @@
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/ui/registro_ventanas.h"
+#include "common/ui/tecla_decimal.h"
 #include "common/ui/valor_numerico.h"
 #include "demo/tablas.h"
 #include "fixturas_lecturas.h"
@@ -397,11 +398,11 @@ class PruebaLecturasIncidencias : public QObject {
     QFETCH(bool, valido);
     QFETCH(double, valor);
     QFETCH(QString, formato);
-    const auto v = LeerDecimalEs(texto);
+    const auto v = LeerDecimal(texto);
     QCOMPARE(v.has_value(), valido);
     if (!valido) return;
     QCOMPARE(*v, valor);
-    QCOMPARE(TextoDecimalEs(*v), formato);
+    QCOMPARE(FormatearDecimal(*v, 3), formato);
   }
 
   void grabarIncidencias() {

@@ -1,6 +1,7 @@
 #include "common/ui/valor_numerico.h"
 
 #include "common/dialogos.h"
+#include "common/ui/tecla_decimal.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -11,36 +12,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
-
-std::optional<double> LeerDecimalEs(const QString& texto) {
-  static const QRegularExpression patron(
-      QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)?(?:,(\\d+))?$"));
-  const QString t = texto.trimmed();
-  const auto m = patron.match(t);
-  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return std::nullopt;
-  QString entero = m.captured(2);
-  entero.remove(QLatin1Char('.'));
-  if (entero.isEmpty()) entero = QStringLiteral("0");
-  const QString c = entero + QLatin1Char('.') + (m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3));
-  bool ok = false;
-  double v = c.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
-  if (m.captured(1) == QLatin1String("-")) v = -v;
-  return v;
-}
-
-QString TextoDecimalEs(double valor, int decimales) {
-  QString t = QString::number(std::fabs(valor), 'f', decimales);
-  const qsizetype punto = t.indexOf(QLatin1Char('.'));
-  QString entero = punto < 0 ? t : t.left(punto);
-  const QString fraccion = punto < 0 ? QString() : t.mid(punto + 1);
-  for (qsizetype i = entero.size() - 3; i > 0; i -= 3) entero.insert(i, QLatin1Char('.'));
-  QString r = entero;
-  if (!fraccion.isEmpty()) r += QLatin1Char(',') + fraccion;
-  // No "-0,000".
-  if (valor < 0 && r.contains(QRegularExpression(QStringLiteral("[1-9]")))) r.prepend(QLatin1Char('-'));
-  return r;
-}
 
 QString TextoDecimalSimple(double valor) {
   QString t = QString::number(valor, 'f', QLocale::FloatingPointShortest);
@@ -57,8 +28,8 @@ class FiltroDecimal : public QObject {
   bool comprobar(QLineEdit* l) {
     const QString t = l->text();
     if (t.isEmpty()) return true;
-    if (const auto v = LeerDecimalEs(t)) {
-      l->setText(TextoDecimalEs(*v, caja_.decimales));
+    if (const auto v = LeerDecimal(t)) {
+      l->setText(FormatearDecimal(*v, caja_.decimales));
       return true;
     }
     comprobando_ = true;

@@ -9,12 +9,7 @@
 class Dialogos;
 class QWidget;
 
-// A number written as Spanish settings write it: an optional sign, digits with or without grouping
-// full stops (in threes), an optional decimal comma; blanks around it allowed. Nothing otherwise.
-std::optional<double> LeerDecimalEs(const QString& texto);
-// The value with `decimales` decimals, thousands grouped by "." and the decimal comma
-// (1234.5 gives "1.234,500" with 3).
-QString TextoDecimalEs(double valor, int decimales = 3);
+// Numbers are read and written by LeerDecimal and FormatearDecimal (common/ui/tecla_decimal).
 // A value as the plain regional conversion shows it: no grouping, only the decimals it has
 // (1234.5 gives "1234,5", 7 gives "7").
 QString TextoDecimalSimple(double valor);
