@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   demo::insertar(c, nombres::ClientesPassword, {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Usuario"),
                                                  QStringLiteral("Password")},
                  {1, clientes + 1, QStringLiteral("u"), QStringLiteral("ZZZZZZZZ")});
-  const QDate limite = FechaLimiteBaja(QDate::currentDate());
+  const QDate limite = FechaCorteActivos(QDate::currentDate());
   QElapsedTimer t;
 
   // 1. The list against a forward-only read of its join.

@@ -60,7 +60,7 @@ FrmCreaUsuarioPasCli::FrmCreaUsuarioPasCli(Contexto& ctx, QWidget* padre)
     : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmCreaUsuarioPasCli>()) {
   ui_->setupUi(this);
   NombresFormulario(this);
-  limite_ = FechaLimiteBaja(QDate::currentDate());
+  limite_ = FechaCorteActivos(QDate::currentDate());
   tabla_ = tablaUsuarios(ctx);
   filtros_ = new FiltrosContrasenas(this, ctx, false, limite_);
   AplicarCajasFecha(this, ctx.dialogos(),

@@ -48,7 +48,7 @@ FrmVisuContraMulti::FrmVisuContraMulti(Contexto& ctx, QWidget* padre)
     : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmVisuContraMulti>()) {
   ui_->setupUi(this);
   NombresFormulario(this);
-  limite_ = FechaLimiteBaja(QDate::currentDate());
+  limite_ = FechaCorteActivos(QDate::currentDate());
   filtros_ = new FiltrosContrasenas(this, ctx, true, limite_);
   FiltroTeclas puntos;
   puntos.control = QStringLiteral("TxtPuntos");

@@ -23,8 +23,6 @@ DefTabla defTablaUsuarios(const QString& nombre) {
 }
 }  // namespace
 
-QDate FechaLimiteBaja(const QDate& hoy) { return hoy.addMonths(-36); }
-
 QString tablaUsuarios(const Contexto& ctx) {
   return informes::nombreVista(QStringLiteral("TmpCreaUsuarioPasCli"), ctx.codigoEmpresa(), ctx.CodigoUsuarioActual);
 }

@@ -4,6 +4,7 @@
 // Customers with a stored login show it with its date and time; the others get their code as user
 // and a fresh password from GenerarContrasena, unique among themselves and the stored ones. No
 // NIF ever stands as a password.
+#include "accounts/contrasenas_clientes.h"  // FechaCorteActivos
 #include "common/generar_contrasena.h"
 
 #include <QDate>
@@ -15,8 +16,6 @@ class Contexto;
 class Conexion;
 class Progreso;
 
-// Today minus 36 calendar months (29 February gives 28 February three years before).
-QDate FechaLimiteBaja(const QDate& hoy);
 
 struct FiltroUsuarios {
   std::optional<qint64> desde, hasta;  // customer codes, both included

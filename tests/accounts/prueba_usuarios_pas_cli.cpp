@@ -98,7 +98,7 @@ class PruebaUsuariosPasCli : public QObject {
   void fechaLimite() {
     QFETCH(QDate, hoy);
     QFETCH(QDate, limite);
-    QCOMPARE(FechaLimiteBaja(hoy), limite);
+    QCOMPARE(FechaCorteActivos(hoy), limite);
   }
 
   void filtrosDeLaLista_data() {
@@ -122,7 +122,7 @@ class PruebaUsuariosPasCli : public QObject {
     if (desde.isValid()) fl.desde = desde.toLongLong();
     if (hasta.isValid()) fl.hasta = hasta.toLongLong();
     fl.fechaAlta = alta;
-    VisualizarUsuarios(f.ctx, fl, FechaLimiteBaja(kHoy));
+    VisualizarUsuarios(f.ctx, fl, FechaCorteActivos(kHoy));
     QCOMPARE(codigos(lista(f)), esperados);
   }
 
@@ -139,7 +139,7 @@ class PruebaUsuariosPasCli : public QObject {
       if (i < 8) return quint32(contrasenas::alfabeto.indexOf(guardada.at(i)));
       return QRandomGenerator::global()->bounded(limite);
     };
-    VisualizarUsuarios(f.ctx, {}, FechaLimiteBaja(kHoy), azar);
+    VisualizarUsuarios(f.ctx, {}, FechaCorteActivos(kHoy), azar);
     const QList<QVariantMap> l = lista(f);
     QSet<QString> vistas;
     static const QRegularExpression forma(QStringLiteral("^[A-ZÑ]{8}$"));
