@@ -1,0 +1,27 @@
+#pragma once
+// What the two review windows of received change requests (supply type, bank details) do alike:
+// save the request's columns, retire their own section, stand again after a change and check a
+// typed name against a code table of the company.
+#include "common/ui/fichas/ventana_ficha.h"
+
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
+
+class QLineEdit;
+
+class VentanaCambio : public VentanaFicha {
+  Q_OBJECT
+ protected:
+  using VentanaFicha::VentanaFicha;
+
+  // Writes the columns into the shown request and stands on it again out of edit mode. A failure
+  // is told and leaves edit mode with what was typed. Every value must be checked before.
+  void GrabarSolicitud(std::initializer_list<std::pair<const char*, QVariant>> columnas);
+  // Asks, then retires the section `seccion` of the shown request (see cambios::RetirarSeccion).
+  void BorrarSeccion(const QString& seccion);
+  // Reads the list again and stands on `posicion` (or the new last row).
+  void Recolocar(int posicion);
+  // Red while the name is no row of the company's table (or cannot be looked up).
+  void ComprobarNombre(QLineEdit* caja, const QString& tabla, const QString& columnaEmpresa, const QString& columna);
+};
