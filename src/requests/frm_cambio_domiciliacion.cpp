@@ -354,24 +354,9 @@ void FrmCambioDomiciliacion::Traspasar() {
   // The branch and control digits are stored as numbers: a part that is no number stops here.
   for (const QString& p : cuenta.partes)
     if (!soloDigitos(p)) return mensaje(QStringLiteral("El Número de Cuenta no es correcto"));
-  const int posicion = controlador_->posicion();
-  const QVariant cliente = controlador_->claveDe(posicion, 0);
-  ResultadoTraspasoDomiciliacion r;
-  try {
-    r = TraspasarDomiciliacion(ctx_.empresa(), ctx_.codigoEmpresa(), cliente, cuenta);
-  } catch (const std::exception& e) {
-    // Rolled back: the customer and the request are as they were.
-    mensaje(QStringLiteral("No se han podido traspasar los datos.\n%1").arg(ControlErrores::descripcion(e)));
-    return;
-  }
-  if (r == ResultadoTraspasoDomiciliacion::NoExisteAbonado) return mensaje(QStringLiteral("No existe en Abonados"));
-  if (r == ResultadoTraspasoDomiciliacion::NoExisteSolicitud) {
-    mensaje(QStringLiteral("La solicitud ya no está pendiente"));
-    Recolocar(posicion);
-    return;
-  }
-  Recolocar(posicion);
-  mensaje(QStringLiteral("Datos Traspasados"));
+  TraspasarSolicitud([&](const QVariant& cliente) {
+    return TraspasarDomiciliacion(ctx_.empresa(), ctx_.codigoEmpresa(), cliente, cuenta);
+  });
 }
 
 void FrmCambioDomiciliacion::Imprimir() {

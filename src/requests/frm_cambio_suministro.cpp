@@ -290,24 +290,9 @@ void FrmCambioSuministro::Traspasar() {
   if (!ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea traspasar el cliente visualizado?"))) return;
   if (marcado(QStringLiteral("TxtTarifa1"))) return mensaje(QStringLiteral("La Tarifa no es correcta"));
   if (marcado(QStringLiteral("TxtTipoTension1"))) return mensaje(QStringLiteral("El Tipo de Tensión no es correcto"));
-  const int posicion = controlador_->posicion();
-  const QVariant cliente = controlador_->claveDe(posicion, 0);
-  ResultadoTraspasoSuministro r;
-  try {
-    r = TraspasarSuministro(ctx_.empresa(), ctx_.codigoEmpresa(), cliente);
-  } catch (const std::exception& e) {
-    // Rolled back: the customer and the request are as they were.
-    mensaje(QStringLiteral("No se han podido traspasar los datos.\n%1").arg(ControlErrores::descripcion(e)));
-    return;
-  }
-  if (r == ResultadoTraspasoSuministro::NoExisteAbonado) return mensaje(QStringLiteral("No existe en Abonados"));
-  if (r == ResultadoTraspasoSuministro::NoExisteSolicitud) {
-    mensaje(QStringLiteral("La solicitud ya no está pendiente"));
-    Recolocar(posicion);
-    return;
-  }
-  Recolocar(posicion);
-  mensaje(QStringLiteral("Datos Traspasados"));
+  TraspasarSolicitud([this](const QVariant& cliente) {
+    return TraspasarSuministro(ctx_.empresa(), ctx_.codigoEmpresa(), cliente);
+  });
 }
 
 void FrmCambioSuministro::Imprimir() {
