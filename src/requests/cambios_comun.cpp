@@ -3,6 +3,7 @@
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
 #include "common/fichas/controlador_ficha.h"
+#include "common/ui/filtro_teclas.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -121,6 +122,32 @@ void PonerTextoCombo(QComboBox* combo, const QString& texto) {
 void PonerTexto(QLineEdit* caja, const QString& texto) {
   caja->setText(texto);
   caja->setCursorPosition(0);
+}
+
+void PrepararCajaPotencia(QLineEdit* caja) {
+  FiltroTeclas decimal;
+  decimal.control = caja->objectName();
+  decimal.tipo = TipoFiltro::DigitosYSeparador;
+  decimal.unSoloSeparador = false;
+  AplicarFiltroTeclas(caja, decimal);
+}
+
+void RedondearCajaPotencia(QLineEdit* caja) {
+  if (caja->text().isEmpty()) return;
+  if (const auto v = LeerPotencia(caja->text())) caja->setText(TextoPotencia(*v, false, 2));
+}
+
+void DireccionPublicada::mostrar(const Consulta& q) const {
+  const std::pair<QLineEdit*, const char*> cajas[] = {
+      {nombre, "TitularNombre"},     {ciudad, "SuministroCiudad"},         {numero, "SuministroNumero"},
+      {calle, "SuministroCalle"},    {extension1, "SuministroExtension"},  {extension2, "SuministroExtension2"},
+      {cp, "SuministroCP"},          {tfn1, "SuministroTelefono1"},        {tfn2, "SuministroTelefono2"},
+      {fax, "SuministroFax"},        {email, "SuministroEmail"}};
+  for (const auto& [caja, columna] : cajas) PonerTexto(caja, TextoColumna(q.valor(QLatin1String(columna))));
+}
+
+void DireccionPublicada::limpiar() const {
+  for (QLineEdit* l : {nombre, ciudad, numero, calle, extension1, extension2, cp, tfn1, tfn2, fax, email}) l->clear();
 }
 
 }  // namespace cambios

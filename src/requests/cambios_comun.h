@@ -1,7 +1,7 @@
 #pragma once
 // What the review windows of received change requests share: the section flags of a request row,
-// retiring one section (its flag "No" while another waits, else the row goes), proper case and the
-// text of a column as the boxes show it.
+// retiring one section (its flag "No" while another waits, else the row goes), proper case, the
+// text of a column as the boxes show it, the power box and the web windows' address boxes.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -9,6 +9,7 @@
 #include <optional>
 
 class Conexion;
+class Consulta;
 class FilaFicha;
 class QComboBox;
 class QLineEdit;
@@ -39,11 +40,23 @@ std::array<QString, 4> PartirCuentaPorPosicion(const QString& cuenta);
 QString TextoPotencia(const QVariant& v, bool ceroVacio, int decimales = 3);
 // A typed power: the system's separators (or a plain decimal point); nothing when it is no number.
 std::optional<double> LeerPotencia(const QString& texto);
+// The contracted power box of the supply windows: digits and separators only, and leaving it shows
+// the power with two decimals (nothing reads it back).
+void PrepararCajaPotencia(QLineEdit* caja);
+void RedondearCajaPotencia(QLineEdit* caja);
 
 // Sets a combo's shown text to a stored value even when the list lacks it (the item is added);
 // an empty text shows no item.
 void PonerTextoCombo(QComboBox* combo, const QString& texto);
 // Sets a box's text with the caret at the start.
 void PonerTexto(QLineEdit* caja, const QString& texto);
+
+// The customer's name, address and telephone boxes of a web change window, shown from the
+// customer's published row (DatosRegistrados).
+struct DireccionPublicada {
+  QLineEdit *nombre, *ciudad, *numero, *calle, *extension1, *extension2, *cp, *tfn1, *tfn2, *fax, *email;
+  void mostrar(const Consulta& publicado) const;
+  void limpiar() const;
+};
 
 }  // namespace cambios

@@ -38,7 +38,7 @@ bool soloDigitos(const QString& t) {
 }  // namespace
 
 FrmCambioDomiciliacion::FrmCambioDomiciliacion(Contexto& ctx, QWidget* padre)
-    : VentanaFicha(ctx, declaracionCambioDomiciliacion(), padre), ui_(std::make_unique<Ui::FormularioCambioDomiciliacion>()) {
+    : VentanaCambio(ctx, declaracionCambioDomiciliacion(), padre), ui_(std::make_unique<Ui::FormularioCambioDomiciliacion>()) {
   ui_->setupUi(this);
   ColocarTituloCambio(this, ui_->lblTitulo, d_);
   ui_->CmdTraspasar->setToolTip(QStringLiteral("Traspasar datos a la tabla de Tarvino.NET"));
@@ -125,7 +125,7 @@ bool FrmCambioDomiciliacion::eventFilter(QObject* o, QEvent* ev) {
       if (o == ui_->TxtCodPago) NombreDesdeCodigo(false);
     }
   }
-  return VentanaFicha::eventFilter(o, ev);
+  return VentanaCambio::eventFilter(o, ev);
 }
 
 // ---- Account and IBAN ----
@@ -229,26 +229,6 @@ void FrmCambioDomiciliacion::alMostrar(const FilaFicha& fila) {
   ui_->ChkOpcion_7->setChecked(cambios::TextoColumna(fila.valor(QStringLiteral("BancoExtranjero"))) == QLatin1String("S"));
 }
 
-void FrmCambioDomiciliacion::ComprobarNombre(QLineEdit* caja, const QString& tabla, const QString& empresa,
-                                             const QString& columna) {
-  const QString texto = caja->text();
-  if (texto.isEmpty()) {
-    marcar(caja->objectName(), false);
-    return;
-  }
-  bool existe = false;
-  try {
-    Conexion& c = ctx_.empresa();
-    existe = c.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?").arg(c.citar(tabla), c.citar(empresa), c.citar(columna)),
-                     {ctx_.codigoEmpresa(), texto})
-                 .toLongLong() > 0;
-  } catch (const std::exception& e) {
-    // A name that could not be checked stays red: the transfer must not take it.
-    ControlErrores(ctx_.dialogos()).informar(e);
-  }
-  marcar(caja->objectName(), !existe);
-}
-
 // ---- Look-ups ----
 
 void FrmCambioDomiciliacion::Buscar(int indice) {
@@ -312,17 +292,6 @@ void FrmCambioDomiciliacion::AltaTarvinoC(bool banco) {
 
 // ---- Save, delete, transfer, print ----
 
-void FrmCambioDomiciliacion::Recolocar(int posicion) {
-  ControlErrores ce(ctx_.dialogos());
-  if (!ce.paso([&] { controlador_->cargar(); })) return;
-  if (controlador_->cuenta() == 0) {
-    LimpiarCampos();
-    return;
-  }
-  controlador_->irA(std::min(std::max(posicion, 1), controlador_->cuenta()));
-  MostrarRegistro();
-}
-
 void FrmCambioDomiciliacion::Grabar() {
   auto parar = [&](const QString& texto, QLineEdit* caja) {
     mensaje(texto);
@@ -352,7 +321,7 @@ void FrmCambioDomiciliacion::Grabar() {
     algunaParte = algunaParte || !p.isEmpty();
     cuenta += p.trimmed();
   }
-  const std::pair<const char*, QVariant> columnas[] = {
+  GrabarSolicitud({
       {"FormaPago", recortadoONulo(ui_->TxtPago1->text())},
       {"BancoDomiciliado", recortadoONulo(ui_->TxtBanco1->text())},
       {"NumeroCuenta", algunaParte ? QVariant(cuenta) : QVariant()},
@@ -361,52 +330,10 @@ void FrmCambioDomiciliacion::Grabar() {
       {"Observaciones", recortadoONulo(ui_->TxtObs->toPlainText())},
       {"FechaRegistro", fecha.startOfDay()},
       {"HoraRegistro", fichas::HoraComoFechaHora(*hora)},
-  };
-  const int posicion = controlador_->posicion();
-  const QVariant cliente = controlador_->claveDe(posicion, 0);
-  try {
-    Conexion& c = ctx_.empresa();
-    QStringList asignaciones;
-    QVariantList valores;
-    for (const auto& [col, v] : columnas) {
-      asignaciones << c.citar(QLatin1String(col)) + QStringLiteral(" = ?");
-      valores << v;
-    }
-    valores << ctx_.codigoEmpresa() << cliente;
-    const int filas = c.ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE Empresa = ? AND CodigoCliente = ?")
-                                     .arg(c.citar(n::WEBIDatosRegistrados), asignaciones.join(QStringLiteral(", "))),
-                                 valores);
-    if (filas == 0)
-      throw ErrorBD(CategoriaError::Otra, QStringLiteral("El registro ya no existe: otro usuario lo ha borrado o cambiado"));
-  } catch (const std::exception& e) {
-    // Edit mode stays, with what was typed.
-    mensaje(QStringLiteral("No se han podido grabar los datos.\n%1").arg(ControlErrores::descripcion(e)));
-    return;
-  }
-  ControlErrores ce(ctx_.dialogos());
-  ce.paso([&] {
-    controlador_->cargar();
-    for (int p = 1; p <= controlador_->cuenta(); ++p)
-      if (controlador_->claveDe(p, 0).toLongLong() == cliente.toLongLong()) controlador_->irA(p);
   });
-  DeshabilitarEdicion();
 }
 
-void FrmCambioDomiciliacion::Borrar() {
-  if (controlador_->cuenta() == 0) return;
-  if (!ctx_.dialogos().preguntaSiNo(d_.preguntaBorrar)) return;
-  const int posicion = controlador_->posicion();
-  const QVariant cliente = controlador_->claveDe(posicion, 0);
-  ControlErrores ce(ctx_.dialogos());
-  // Another section still waiting keeps the row for its own window: only this section goes.
-  ce.paso([&] {
-    Conexion& c = ctx_.empresa();
-    Transaccion t(c);
-    cambios::RetirarSeccion(c, ctx_.codigoEmpresa(), cliente, QStringLiteral("CambioSeccionBanco"));
-    t.confirmar();
-  });
-  Recolocar(posicion);
-}
+void FrmCambioDomiciliacion::Borrar() { BorrarSeccion(QStringLiteral("CambioSeccionBanco")); }
 
 void FrmCambioDomiciliacion::Traspasar() {
   if (controlador_->cuenta() == 0) return;
@@ -427,24 +354,9 @@ void FrmCambioDomiciliacion::Traspasar() {
   // The branch and control digits are stored as numbers: a part that is no number stops here.
   for (const QString& p : cuenta.partes)
     if (!soloDigitos(p)) return mensaje(QStringLiteral("El Número de Cuenta no es correcto"));
-  const int posicion = controlador_->posicion();
-  const QVariant cliente = controlador_->claveDe(posicion, 0);
-  ResultadoTraspasoDomiciliacion r;
-  try {
-    r = TraspasarDomiciliacion(ctx_.empresa(), ctx_.codigoEmpresa(), cliente, cuenta);
-  } catch (const std::exception& e) {
-    // Rolled back: the customer and the request are as they were.
-    mensaje(QStringLiteral("No se han podido traspasar los datos.\n%1").arg(ControlErrores::descripcion(e)));
-    return;
-  }
-  if (r == ResultadoTraspasoDomiciliacion::NoExisteAbonado) return mensaje(QStringLiteral("No existe en Abonados"));
-  if (r == ResultadoTraspasoDomiciliacion::NoExisteSolicitud) {
-    mensaje(QStringLiteral("La solicitud ya no está pendiente"));
-    Recolocar(posicion);
-    return;
-  }
-  Recolocar(posicion);
-  mensaje(QStringLiteral("Datos Traspasados"));
+  TraspasarSolicitud([&](const QVariant& cliente) {
+    return TraspasarDomiciliacion(ctx_.empresa(), ctx_.codigoEmpresa(), cliente, cuenta);
+  });
 }
 
 void FrmCambioDomiciliacion::Imprimir() {

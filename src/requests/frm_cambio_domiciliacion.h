@@ -3,7 +3,7 @@
 // customer's current payment method, bank, account and IBAN; edit, save, delete, print the review
 // sheet and transfer into the contract (FrmWIDatosRegistradosDomiciliacion).
 #include "common/cuenta_bancaria.h"
-#include "common/ui/fichas/ventana_ficha.h"
+#include "requests/ventana_cambio.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ namespace Ui {
 class FormularioCambioDomiciliacion;
 }
 
-class FrmCambioDomiciliacion : public VentanaFicha {
+class FrmCambioDomiciliacion : public VentanaCambio {
   Q_OBJECT
  public:
   explicit FrmCambioDomiciliacion(Contexto& ctx, QWidget* padre = nullptr);
@@ -37,7 +37,6 @@ class FrmCambioDomiciliacion : public VentanaFicha {
  private:
   void MostrarContrato(const QVariant& cliente);
   void LimpiarContrato();
-  void ComprobarNombre(QLineEdit* caja, const QString& tabla, const QString& empresa, const QString& columna);
   // The name of the code typed or picked in the look-up frame.
   void NombreDesdeCodigo(bool banco);
   // The requested account and IBAN boxes.
@@ -45,7 +44,6 @@ class FrmCambioDomiciliacion : public VentanaFicha {
   cuenta_bancaria::GruposIban ibanSolicitado() const;
   void ponerIbanSolicitado(const cuenta_bancaria::GruposIban& iban);
   void CalcularIban();
-  void Recolocar(int posicion);
 
   std::unique_ptr<Ui::FormularioCambioDomiciliacion> ui_;
   ListaBusqueda* lista_ = nullptr;

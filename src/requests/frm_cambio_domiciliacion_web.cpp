@@ -14,6 +14,9 @@
 FrmCambioDomiciliacionWeb::FrmCambioDomiciliacionWeb(Contexto& ctx, QWidget* padre)
     : VentanaFicha(ctx, declaracionCambioDomiciliacionWeb(), padre), ui_(std::make_unique<Ui::FormularioCambioDomiciliacionWeb>()) {
   ui_->setupUi(this);
+  direccion_ = {ui_->TxtNombreSum,      ui_->TxtCiudadSum, ui_->TxtNumeroSum, ui_->TxtCalleSum,
+                ui_->TxtExtension1Sum, ui_->TxtExtension2Sum, ui_->TxtCPSum, ui_->TxtTfn1Sum,
+                ui_->TxtTfn2Sum,       ui_->TxtFaxSum,    ui_->TxtEmailSum};
   ColocarTituloCambio(this, ui_->lblTitulo, d_);
   cuenta_ = {ui_->NumCuenta_0, ui_->NumCuenta_1, ui_->NumCuenta_2, ui_->NumCuenta_3,
              ui_->NumCuenta_4, ui_->NumCuenta_5, ui_->NumCuenta_6, ui_->NumCuenta_7};
@@ -37,10 +40,9 @@ bool FrmCambioDomiciliacionWeb::eventFilter(QObject* o, QEvent* ev) {
 }
 
 void FrmCambioDomiciliacionWeb::LimpiarPublicado() {
-  for (QLineEdit* l : {ui_->TxtNombreSum, ui_->TxtCiudadSum, ui_->TxtNumeroSum, ui_->TxtCalleSum, ui_->TxtExtension1Sum,
-                       ui_->TxtExtension2Sum, ui_->TxtCPSum, ui_->TxtTfn1Sum, ui_->TxtTfn2Sum, ui_->TxtFaxSum,
-                       ui_->TxtEmailSum, ui_->TxtPago, ui_->TxtBanco})
-    l->clear();
+  direccion_.limpiar();
+  ui_->TxtPago->clear();
+  ui_->TxtBanco->clear();
   for (int i = 0; i < 4; ++i) cuenta_[i]->clear();
   for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 17}) iban_[i]->clear();
 }
@@ -61,17 +63,7 @@ void FrmCambioDomiciliacionWeb::MostrarPublicado(const QVariant& cliente) {
     }
     auto texto = [&](const char* columna) { return cambios::TextoColumna(q.valor(QLatin1String(columna))); };
     using cambios::PonerTexto;
-    PonerTexto(ui_->TxtNombreSum, texto("TitularNombre"));
-    PonerTexto(ui_->TxtCiudadSum, texto("SuministroCiudad"));
-    PonerTexto(ui_->TxtNumeroSum, texto("SuministroNumero"));
-    PonerTexto(ui_->TxtCalleSum, texto("SuministroCalle"));
-    PonerTexto(ui_->TxtExtension1Sum, texto("SuministroExtension"));
-    PonerTexto(ui_->TxtExtension2Sum, texto("SuministroExtension2"));
-    PonerTexto(ui_->TxtCPSum, texto("SuministroCP"));
-    PonerTexto(ui_->TxtTfn1Sum, texto("SuministroTelefono1"));
-    PonerTexto(ui_->TxtTfn2Sum, texto("SuministroTelefono2"));
-    PonerTexto(ui_->TxtFaxSum, texto("SuministroFax"));
-    PonerTexto(ui_->TxtEmailSum, texto("SuministroEmail"));
+    direccion_.mostrar(q);
     PonerTexto(ui_->TxtPago, texto("FormaPago"));
     PonerTexto(ui_->TxtBanco, texto("BancoDomiciliado"));
     const auto partes = cambios::PartirCuentaPorPosicion(texto("NumeroCuenta"));

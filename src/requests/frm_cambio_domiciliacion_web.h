@@ -3,6 +3,7 @@
 // customer's published contract data; read-only (FrmDatosRegistradosDomiciliacionWeb). A web
 // time-out while loading leaves it open and empty.
 #include "common/ui/fichas/ventana_ficha.h"
+#include "requests/cambios_comun.h"
 
 #include <memory>
 
@@ -26,6 +27,7 @@ class FrmCambioDomiciliacionWeb : public VentanaFicha {
   void LimpiarPublicado();
 
   std::unique_ptr<Ui::FormularioCambioDomiciliacionWeb> ui_;
+  cambios::DireccionPublicada direccion_{};
   QList<QLineEdit*> cuenta_;  // NumCuenta(0..7)
   QList<QLineEdit*> iban_;    // TxtIban(0..17)
 };

@@ -21,6 +21,7 @@
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }
+const QString kEmpresa = QStringLiteral("Empresa");
 const QPoint kLugarLista[] = {{px(1440), px(2760)}, {px(1440), px(3600)}, {px(5520), px(4560)}};
 bool esIntro(QEvent* ev) {
   if (ev->type() != QEvent::KeyPress) return false;
@@ -30,7 +31,7 @@ bool esIntro(QEvent* ev) {
 }  // namespace
 
 FrmCambioSuministro::FrmCambioSuministro(Contexto& ctx, QWidget* padre)
-    : VentanaFicha(ctx, declaracionCambioSuministro(), padre), ui_(std::make_unique<Ui::FormularioCambioSuministro>()) {
+    : VentanaCambio(ctx, declaracionCambioSuministro(), padre), ui_(std::make_unique<Ui::FormularioCambioSuministro>()) {
   ui_->setupUi(this);
   ColocarTituloCambio(this, ui_->lblTitulo, d_);
   ui_->CmdTraspasar->setToolTip(QStringLiteral("Traspasar datos a la tabla de Tarvino.NET"));
@@ -61,11 +62,11 @@ FrmCambioSuministro::FrmCambioSuministro(Contexto& ctx, QWidget* padre)
 
   // Name checks on every change of the text, typed, picked or shown.
   connect(ui_->TxtTarifa1, &QLineEdit::textChanged, this,
-          [this] { ComprobarNombre(ui_->TxtTarifa1, nombres::TarifasML, QStringLiteral("Descripcion")); });
+          [this] { ComprobarNombre(ui_->TxtTarifa1, nombres::TarifasML, kEmpresa, QStringLiteral("Descripcion")); });
   connect(ui_->TxtTipoTension1, &QLineEdit::textChanged, this,
-          [this] { ComprobarNombre(ui_->TxtTipoTension1, nombres::TensionSuministro, QStringLiteral("Descripcion")); });
+          [this] { ComprobarNombre(ui_->TxtTipoTension1, nombres::TensionSuministro, kEmpresa, QStringLiteral("Descripcion")); });
   connect(ui_->TxtPropiedad1, &QLineEdit::textChanged, this,
-          [this] { ComprobarNombre(ui_->TxtPropiedad1, nombres::TiposAlquiler, QStringLiteral("Nombre")); });
+          [this] { ComprobarNombre(ui_->TxtPropiedad1, nombres::TiposAlquiler, kEmpresa, QStringLiteral("Nombre")); });
 
   // Choice boxes: the yes/no letters and Enter; the discriminators take any text.
   const QList<LetraFiltro> siNo{{QLatin1Char('s'), QLatin1Char('S'), 0}, {QLatin1Char('n'), QLatin1Char('N'), 1}};
@@ -78,11 +79,7 @@ FrmCambioSuministro::FrmCambioSuministro(Contexto& ctx, QWidget* padre)
   for (QWidget* w : {static_cast<QWidget*>(ui_->TxtReactiva), static_cast<QWidget*>(ui_->TxtHoraRegistro),
                      static_cast<QWidget*>(ui_->TxtPotencia)})
     w->installEventFilter(this);
-  FiltroTeclas decimal;
-  decimal.control = QStringLiteral("TxtPotencia");
-  decimal.tipo = TipoFiltro::DigitosYSeparador;
-  decimal.unSoloSeparador = false;
-  AplicarFiltroTeclas(ui_->TxtPotencia, decimal);
+  cambios::PrepararCajaPotencia(ui_->TxtPotencia);
   preparar();
 }
 
@@ -127,12 +124,8 @@ bool FrmCambioSuministro::eventFilter(QObject* o, QEvent* ev) {
       return true;
     }
   }
-  if (o == ui_->TxtPotencia && ev->type() == QEvent::FocusOut && !ui_->TxtPotencia->text().isEmpty()) {
-    // Leaving the contracted power shows it with two decimals; nothing reads it back.
-    if (const auto v = cambios::LeerPotencia(ui_->TxtPotencia->text()))
-      ui_->TxtPotencia->setText(cambios::TextoPotencia(*v, false, 2));
-  }
-  return VentanaFicha::eventFilter(o, ev);
+  if (o == ui_->TxtPotencia && ev->type() == QEvent::FocusOut) cambios::RedondearCajaPotencia(ui_->TxtPotencia);
+  return VentanaCambio::eventFilter(o, ev);
 }
 
 // ---- Display ----
@@ -221,25 +214,6 @@ void FrmCambioSuministro::alMostrar(const FilaFicha& fila) {
   cambios::PonerTextoCombo(ui_->ComboTipo, cambios::TextoColumna(fila.valor(QStringLiteral("TipoAlquiler"))));
 }
 
-void FrmCambioSuministro::ComprobarNombre(QLineEdit* caja, const QString& tabla, const QString& columna) {
-  const QString texto = caja->text();
-  if (texto.isEmpty()) {
-    marcar(caja->objectName(), false);
-    return;
-  }
-  bool existe = false;
-  try {
-    Conexion& c = ctx_.empresa();
-    existe = c.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Empresa = ? AND %2 = ?").arg(c.citar(tabla), c.citar(columna)),
-                     {ctx_.codigoEmpresa(), texto})
-                 .toLongLong() > 0;
-  } catch (const std::exception& e) {
-    // A name that could not be checked stays red: the transfer must not take it.
-    ControlErrores(ctx_.dialogos()).informar(e);
-  }
-  marcar(caja->objectName(), !existe);
-}
-
 // ---- Look-ups ----
 
 void FrmCambioSuministro::Buscar(int indice) {
@@ -261,17 +235,6 @@ void FrmCambioSuministro::Buscar(int indice) {
 }
 
 // ---- Save, delete, transfer, print ----
-
-void FrmCambioSuministro::Recolocar(int posicion) {
-  ControlErrores ce(ctx_.dialogos());
-  if (!ce.paso([&] { controlador_->cargar(); })) return;
-  if (controlador_->cuenta() == 0) {
-    LimpiarCampos();
-    return;
-  }
-  controlador_->irA(std::min(std::max(posicion, 1), controlador_->cuenta()));
-  MostrarRegistro();
-}
 
 void FrmCambioSuministro::Grabar() {
   auto parar = [&](const QString& texto, QWidget* caja) {
@@ -304,7 +267,7 @@ void FrmCambioSuministro::Grabar() {
   auto nuloSiVacio = [](const QString& t, const QString& valor) { return t.isEmpty() ? QVariant() : QVariant(valor); };
   const QString obs = ui_->TxtObs->toPlainText(), discr = ui_->Combo11->currentText(),
                 maxi = ui_->Combosino_0->currentText(), modo = ui_->TxtModo1->text(), reac = ui_->Combosino_1->currentText();
-  const std::pair<const char*, QVariant> columnas[] = {
+  GrabarSolicitud({
       {"TarifaContratada", ui_->TxtTarifa1->text().trimmed()},
       {"PotenciaContratada", potencia},
       {"TipoTension", ui_->TxtTipoTension1->text().trimmed()},
@@ -317,76 +280,19 @@ void FrmCambioSuministro::Grabar() {
       {"Modo", nuloSiVacio(modo, modo.trimmed())},
       {"FechaRegistro", fecha.startOfDay()},
       {"HoraRegistro", fichas::HoraComoFechaHora(*hora)},
-  };
-  const int posicion = controlador_->posicion();
-  const QVariant cliente = controlador_->claveDe(posicion, 0);
-  try {
-    Conexion& c = ctx_.empresa();
-    QStringList asignaciones;
-    QVariantList valores;
-    for (const auto& [col, v] : columnas) {
-      asignaciones << c.citar(QLatin1String(col)) + QStringLiteral(" = ?");
-      valores << v;
-    }
-    valores << ctx_.codigoEmpresa() << cliente;
-    const int n = c.ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE Empresa = ? AND CodigoCliente = ?")
-                                 .arg(c.citar(nombres::WEBIDatosRegistrados), asignaciones.join(QStringLiteral(", "))),
-                             valores);
-    if (n == 0)
-      throw ErrorBD(CategoriaError::Otra, QStringLiteral("El registro ya no existe: otro usuario lo ha borrado o cambiado"));
-  } catch (const std::exception& e) {
-    // Edit mode stays, with what was typed.
-    mensaje(QStringLiteral("No se han podido grabar los datos.\n%1").arg(ControlErrores::descripcion(e)));
-    return;
-  }
-  ControlErrores ce(ctx_.dialogos());
-  ce.paso([&] {
-    controlador_->cargar();
-    for (int p = 1; p <= controlador_->cuenta(); ++p)
-      if (controlador_->claveDe(p, 0).toLongLong() == cliente.toLongLong()) controlador_->irA(p);
   });
-  DeshabilitarEdicion();
 }
 
-void FrmCambioSuministro::Borrar() {
-  if (controlador_->cuenta() == 0) return;
-  if (!ctx_.dialogos().preguntaSiNo(d_.preguntaBorrar)) return;
-  const int posicion = controlador_->posicion();
-  const QVariant cliente = controlador_->claveDe(posicion, 0);
-  ControlErrores ce(ctx_.dialogos());
-  // Another section still waiting keeps the row for its own window: only this section goes.
-  ce.paso([&] {
-    Conexion& c = ctx_.empresa();
-    Transaccion t(c);
-    cambios::RetirarSeccion(c, ctx_.codigoEmpresa(), cliente, QStringLiteral("CambioSeccionDatosTecnicos"));
-    t.confirmar();
-  });
-  Recolocar(posicion);
-}
+void FrmCambioSuministro::Borrar() { BorrarSeccion(QStringLiteral("CambioSeccionDatosTecnicos")); }
 
 void FrmCambioSuministro::Traspasar() {
   if (controlador_->cuenta() == 0) return;
   if (!ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea traspasar el cliente visualizado?"))) return;
   if (marcado(QStringLiteral("TxtTarifa1"))) return mensaje(QStringLiteral("La Tarifa no es correcta"));
   if (marcado(QStringLiteral("TxtTipoTension1"))) return mensaje(QStringLiteral("El Tipo de Tensión no es correcto"));
-  const int posicion = controlador_->posicion();
-  const QVariant cliente = controlador_->claveDe(posicion, 0);
-  ResultadoTraspasoSuministro r;
-  try {
-    r = TraspasarSuministro(ctx_.empresa(), ctx_.codigoEmpresa(), cliente);
-  } catch (const std::exception& e) {
-    // Rolled back: the customer and the request are as they were.
-    mensaje(QStringLiteral("No se han podido traspasar los datos.\n%1").arg(ControlErrores::descripcion(e)));
-    return;
-  }
-  if (r == ResultadoTraspasoSuministro::NoExisteAbonado) return mensaje(QStringLiteral("No existe en Abonados"));
-  if (r == ResultadoTraspasoSuministro::NoExisteSolicitud) {
-    mensaje(QStringLiteral("La solicitud ya no está pendiente"));
-    Recolocar(posicion);
-    return;
-  }
-  Recolocar(posicion);
-  mensaje(QStringLiteral("Datos Traspasados"));
+  TraspasarSolicitud([this](const QVariant& cliente) {
+    return TraspasarSuministro(ctx_.empresa(), ctx_.codigoEmpresa(), cliente);
+  });
 }
 
 void FrmCambioSuministro::Imprimir() {

@@ -2,7 +2,7 @@
 // "Tipos de Suministro": the received technical-data changes of the session's company beside the
 // customer's contracted data; edit, save, delete, print the review sheet and transfer into the
 // contract (FrmWIDatosRegistradosSuministro).
-#include "common/ui/fichas/ventana_ficha.h"
+#include "requests/ventana_cambio.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ namespace Ui {
 class FormularioCambioSuministro;
 }
 
-class FrmCambioSuministro : public VentanaFicha {
+class FrmCambioSuministro : public VentanaCambio {
   Q_OBJECT
  public:
   explicit FrmCambioSuministro(Contexto& ctx, QWidget* padre = nullptr);
@@ -34,10 +34,6 @@ class FrmCambioSuministro : public VentanaFicha {
  private:
   void MostrarContrato(const QVariant& cliente);
   void LimpiarContrato();
-  // Red while the name is no row of the company's table (or cannot be looked up).
-  void ComprobarNombre(QLineEdit* caja, const QString& tabla, const QString& columna);
-  // Reads the list again and stands on `posicion` (or the new last row).
-  void Recolocar(int posicion);
 
   std::unique_ptr<Ui::FormularioCambioSuministro> ui_;
   ListaBusqueda* lista_ = nullptr;

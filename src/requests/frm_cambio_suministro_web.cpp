@@ -23,6 +23,9 @@ bool esIntro(QEvent* ev) {
 FrmCambioSuministroWeb::FrmCambioSuministroWeb(Contexto& ctx, QWidget* padre)
     : VentanaFicha(ctx, declaracionCambioSuministroWeb(), padre), ui_(std::make_unique<Ui::FormularioCambioSuministroWeb>()) {
   ui_->setupUi(this);
+  direccion_ = {ui_->TxtNombreSum,      ui_->TxtCiudadSum, ui_->TxtNumeroSum, ui_->TxtCalleSum,
+                ui_->TxtExtension1Sum, ui_->TxtExtension2Sum, ui_->TxtCPSum, ui_->TxtTfn1Sum,
+                ui_->TxtTfn2Sum,       ui_->TxtFaxSum,    ui_->TxtEmailSum};
   ColocarTituloCambio(this, ui_->lblTitulo, d_);
   // Locked choice boxes: Enter moves on, nothing else changes them.
   const QList<LetraFiltro> siNo{{QLatin1Char('s'), QLatin1Char('S'), 0}, {QLatin1Char('n'), QLatin1Char('N'), 1}};
@@ -34,11 +37,7 @@ FrmCambioSuministroWeb::FrmCambioSuministroWeb(Contexto& ctx, QWidget* padre)
   for (QWidget* w : {static_cast<QWidget*>(ui_->TxtPropiedad), static_cast<QWidget*>(ui_->TxtHoraRegistro),
                      static_cast<QWidget*>(ui_->TxtPotencia)})
     w->installEventFilter(this);
-  FiltroTeclas decimal;
-  decimal.control = QStringLiteral("TxtPotencia");
-  decimal.tipo = TipoFiltro::DigitosYSeparador;
-  decimal.unSoloSeparador = false;
-  AplicarFiltroTeclas(ui_->TxtPotencia, decimal);
+  cambios::PrepararCajaPotencia(ui_->TxtPotencia);
   preparar();
   // The remarks box takes typing; nothing typed there is kept.
   ui_->TxtObs->setReadOnly(false);
@@ -65,17 +64,13 @@ bool FrmCambioSuministroWeb::eventFilter(QObject* o, QEvent* ev) {
       return true;
     }
   }
-  if (o == ui_->TxtPotencia && ev->type() == QEvent::FocusOut && !ui_->TxtPotencia->text().isEmpty()) {
-    if (const auto v = cambios::LeerPotencia(ui_->TxtPotencia->text()))
-      ui_->TxtPotencia->setText(cambios::TextoPotencia(*v, false, 2));
-  }
+  if (o == ui_->TxtPotencia && ev->type() == QEvent::FocusOut) cambios::RedondearCajaPotencia(ui_->TxtPotencia);
   return VentanaFicha::eventFilter(o, ev);
 }
 
 void FrmCambioSuministroWeb::LimpiarPublicado() {
-  for (QLineEdit* l : {ui_->TxtNombreSum, ui_->TxtExtensionSum, ui_->TxtCiudadSum, ui_->TxtNumeroSum, ui_->TxtCalleSum,
-                       ui_->TxtExtension1Sum, ui_->TxtExtension2Sum, ui_->TxtCPSum, ui_->TxtTfn1Sum, ui_->TxtTfn2Sum,
-                       ui_->TxtFaxSum, ui_->TxtEmailSum, ui_->TxtTarifa, ui_->TxtPotencia, ui_->TxtTipoTension, ui_->TxtFases,
+  direccion_.limpiar();
+  for (QLineEdit* l : {ui_->TxtExtensionSum, ui_->TxtTarifa, ui_->TxtPotencia, ui_->TxtTipoTension, ui_->TxtFases,
                        ui_->TxtModo, ui_->TxtReactiva, ui_->TxtPropiedad})
     l->clear();
   cambios::PonerTextoCombo(ui_->Combo1, {});
@@ -98,18 +93,8 @@ void FrmCambioSuministroWeb::MostrarPublicado(const QVariant& cliente) {
     }
     auto texto = [&](const char* columna) { return cambios::TextoColumna(q.valor(QLatin1String(columna))); };
     using cambios::PonerTexto;
-    PonerTexto(ui_->TxtNombreSum, texto("TitularNombre"));
+    direccion_.mostrar(q);
     ui_->TxtExtensionSum->clear();
-    PonerTexto(ui_->TxtCiudadSum, texto("SuministroCiudad"));
-    PonerTexto(ui_->TxtNumeroSum, texto("SuministroNumero"));
-    PonerTexto(ui_->TxtCalleSum, texto("SuministroCalle"));
-    PonerTexto(ui_->TxtExtension1Sum, texto("SuministroExtension"));
-    PonerTexto(ui_->TxtExtension2Sum, texto("SuministroExtension2"));
-    PonerTexto(ui_->TxtCPSum, texto("SuministroCP"));
-    PonerTexto(ui_->TxtTfn1Sum, texto("SuministroTelefono1"));
-    PonerTexto(ui_->TxtTfn2Sum, texto("SuministroTelefono2"));
-    PonerTexto(ui_->TxtFaxSum, texto("SuministroFax"));
-    PonerTexto(ui_->TxtEmailSum, texto("SuministroEmail"));
     PonerTexto(ui_->TxtTarifa, texto("TarifaContratada"));
     PonerTexto(ui_->TxtPotencia, cambios::TextoPotencia(q.valor(QStringLiteral("PotenciaContratada")), true));
     PonerTexto(ui_->TxtTipoTension, texto("TipoTension"));

@@ -2,6 +2,7 @@
 // "Cambios Tipo de Suministro Web": the technical-data changes still in the web inbox beside the
 // customer's published contract data; read-only (FrmDatosRegistradosSuministroWeb).
 #include "common/ui/fichas/ventana_ficha.h"
+#include "requests/cambios_comun.h"
 
 #include <memory>
 
@@ -24,4 +25,5 @@ class FrmCambioSuministroWeb : public VentanaFicha {
   void LimpiarPublicado();
 
   std::unique_ptr<Ui::FormularioCambioSuministroWeb> ui_;
+  cambios::DireccionPublicada direccion_{};
 };
