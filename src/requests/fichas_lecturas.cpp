@@ -5,20 +5,14 @@
 #include "common/db/conexion.h"
 #include "common/fichas/controlador_ficha.h"
 #include "common/fichas/fechas_ficha.h"
+#include "requests/campos_ficha.h"
 
 namespace {
 namespace n = nombres;
 using Filtro = EslabonFicha::Filtro;
 using S = QString;
 
-CampoFicha campo(const char* control, const char* columna, TipoCampo tipo, int longitud = 0) {
-  CampoFicha c;
-  c.control = QLatin1String(control);
-  c.columna = QLatin1String(columna);
-  c.tipo = tipo;
-  c.longitud = longitud;
-  return c;
-}
+using campos_ficha::campo;
 
 // A box filled from the customer, never written.
 CampoFicha derivado(const char* control, int longitud, bool editable = false) {

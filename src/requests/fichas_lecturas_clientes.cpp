@@ -2,18 +2,12 @@
 
 #include "common/db/dialecto.h"
 #include "common/db/nombres_tablas.h"
+#include "requests/campos_ficha.h"
 
 namespace {
 namespace n = nombres;
 
-CampoFicha campo(const char* control, const char* columna, TipoCampo tipo = TipoCampo::Texto, int longitud = 0) {
-  CampoFicha c;
-  c.control = QLatin1String(control);
-  c.columna = QLatin1String(columna);
-  c.tipo = tipo;
-  c.longitud = longitud;
-  return c;
-}
+using campos_ficha::campo;
 
 // The printed list: every reading of the company, with the holder's name.
 QString seleccionInforme(const Dialecto& d, int empresa) {

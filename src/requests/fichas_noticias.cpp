@@ -2,6 +2,7 @@
 
 #include "common/db/dialecto.h"
 #include "common/db/nombres_tablas.h"
+#include "requests/campos_ficha.h"
 
 #include <QRegularExpression>
 
@@ -9,14 +10,7 @@ namespace {
 namespace n = nombres;
 const QString kHttp = QStringLiteral("http://");
 
-CampoFicha campo(const char* control, const char* columna, TipoCampo tipo = TipoCampo::Texto, int longitud = 0) {
-  CampoFicha c;
-  c.control = QLatin1String(control);
-  c.columna = QLatin1String(columna);
-  c.tipo = tipo;
-  c.longitud = longitud;
-  return c;
-}
+using campos_ficha::campo;
 
 // The printed list: the session company's news.
 QString seleccionInforme(const Dialecto& d, int empresa) {

@@ -3,6 +3,7 @@
 #include "common/db/conexion.h"
 #include "common/db/dialecto.h"
 #include "common/db/nombres_tablas.h"
+#include "requests/campos_ficha.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,14 +36,7 @@ QString seleccionConsumo(const Dialecto& d, int e) { return seleccionInforme(d, 
 QString seleccionFacturas(const Dialecto& d, int e) { return seleccionInforme(d, n::WEBISolicitudFacturas, e); }
 QString seleccionEconomico(const Dialecto& d, int e) { return seleccionInforme(d, n::WEBISolicitudCertificadoEconomico, e); }
 
-CampoFicha campo(const char* control, const char* columna, TipoCampo tipo, int longitud = 0) {
-  CampoFicha c;
-  c.control = QLatin1String(control);
-  c.columna = QLatin1String(columna);
-  c.tipo = tipo;
-  c.longitud = longitud;
-  return c;
-}
+using campos_ficha::campo;
 
 // The boxes both designs share, in the order the display fills them.
 std::vector<CampoFicha> camposComunes(bool web) {
@@ -203,4 +197,55 @@ void ColocarTituloSolicitud(QWidget* ventana, QLabel* titulo, QWidget* linea, co
   const TituloVariante t = tituloSolicitud(v, web);
   titulo->resize(t.anchoTitulo / twipsPorPixel, titulo->height());
   linea->resize((t.finLinea - 120) / twipsPorPixel, linea->height());
+}
+
+std::optional<UbicacionAbonado> BuscarUbicacionAbonado(Conexion& c, int empresa, qlonglong codigo) {
+  Consulta q = c.consulta(QStringLiteral("SELECT ciudad, domicilio FROM %1 WHERE Empresa = ? AND CodAbonado = ?")
+                              .arg(c.citar(n::Abonados)),
+                          {empresa, codigo});
+  if (!q.siguiente() || q.valor(0).isNull()) return std::nullopt;
+  return UbicacionAbonado{q.valor(0).toLongLong(), q.valor(1)};
+}
+
+QVariant NombrePoblacion(Conexion& c, int empresa, qint64 ciudad) {
+  return c.valor(QStringLiteral("SELECT %1 FROM %2 WHERE empresa = ? AND Codigo = ?")
+                     .arg(c.citar(QStringLiteral("texto-ciudad")), c.citar(n::Ciudades)),
+                 {empresa, ciudad});
+}
+
+QVariant NombreCalle(Conexion& c, int empresa, qint64 ciudad, qint64 domicilio) {
+  return c.valor(QStringLiteral("SELECT nombrecalle FROM %1 WHERE empresa = ? AND Zona = 1 AND Ciudad = ? AND Codigo = ?")
+                     .arg(c.citar(n::Domicilios)),
+                 {empresa, ciudad, domicilio});
+}
+
+void MostrarSuministroWeb(Conexion& web, const QString& codigo, QLineEdit* calle, QLineEdit* poblacion) {
+  calle->clear();
+  poblacion->clear();
+  bool ok = false;
+  const qlonglong numero = codigo.toLongLong(&ok);
+  if (!ok) return;
+  Consulta q = web.consulta(QStringLiteral("SELECT SuministroCiudad, SuministroCalle FROM %1 WHERE CodigoCliente = ?")
+                                .arg(web.citar(n::DatosRegistrados)),
+                            {numero});
+  if (!q.siguiente()) return;
+  poblacion->setText(q.valor(0).isNull() ? QString() : q.valor(0).toString());
+  calle->setText(q.valor(1).isNull() ? QString() : q.valor(1).toString());
+}
+
+ConsultaLista ConsultaClientesRegistrados(Conexion& c, int empresa, int indice, const QString& nombre) {
+  ConsultaLista r{QStringLiteral("SELECT CodigoCliente, TitularNombre FROM %1 WHERE Empresa = ?")
+                      .arg(c.citar(n::WEBIDatosRegistrados)),
+                  {empresa}};
+  if (indice == 0) {
+    r.sql += QStringLiteral(" ORDER BY CodigoCliente");
+    return r;
+  }
+  // The typed text is a value: a quote is a plain character.
+  if (!nombre.isEmpty()) {
+    r.sql += indice == 1 ? QStringLiteral(" AND TitularNombre LIKE ?") : QStringLiteral(" AND TitularNombre >= ?");
+    r.valores << (indice == 1 ? QStringLiteral("%") + nombre + QStringLiteral("%") : nombre);
+  }
+  r.sql += QStringLiteral(" ORDER BY TitularNombre");
+  return r;
 }

@@ -32,3 +32,26 @@ class Conexion;
 // an empty box when the text is no number or the customer is unknown.
 void MostrarTitularCliente(Conexion& c, const QString& tabla, std::optional<int> empresa, const QString& codigo,
                            QLineEdit* titular);
+
+// The customer-number look-ups the request windows share, each one query with bound values.
+// Town code and street code of a customer of `empresa`; nothing for an unknown customer or one
+// without a town.
+struct UbicacionAbonado {
+  qint64 ciudad = 0;
+  QVariant domicilio;
+};
+std::optional<UbicacionAbonado> BuscarUbicacionAbonado(Conexion& c, int empresa, qlonglong codigo);
+// Name of a town and the zone-1 name of a street; null when unknown.
+QVariant NombrePoblacion(Conexion& c, int empresa, qint64 ciudad);
+QVariant NombreCalle(Conexion& c, int empresa, qint64 ciudad, qint64 domicilio);
+// Town and street of the customer's supply, as the web office publishes them; both boxes emptied
+// first, and left empty for a text that is no number or an unknown customer.
+void MostrarSuministroWeb(Conexion& web, const QString& codigo, QLineEdit* calle, QLineEdit* poblacion);
+
+// The customer list behind CmdBuscar(i) of the review windows: 0 every registered customer of the
+// company by number, 1 the names containing `nombre`, 2 the names from `nombre` on (both by name).
+struct ConsultaLista {
+  QString sql;
+  QVariantList valores;
+};
+ConsultaLista ConsultaClientesRegistrados(Conexion& c, int empresa, int indice, const QString& nombre);

@@ -31,21 +31,6 @@ void FrmIncidenciasWeb::alMostrar(const FilaFicha& fila) {
 }
 
 void FrmIncidenciasWeb::BuscarSuministro() {
-  const QString t = ui_->TxtCodCli->text();
-  ui_->TxtDirCli->clear();
-  ui_->TxtPobCli->clear();
-  if (t.isEmpty()) return;
   ControlErrores ce(ctx_.dialogos());
-  ce.paso([&] {
-    bool ok = false;
-    const qlonglong codigo = t.toLongLong(&ok);
-    if (!ok) return;
-    Conexion& c = ctx_.web();
-    Consulta q = c.consulta(QStringLiteral("SELECT SuministroCiudad, SuministroCalle FROM %1 WHERE CodigoCliente = ?")
-                                .arg(c.citar(nombres::DatosRegistrados)),
-                            {codigo});
-    if (!q.siguiente()) return;
-    ui_->TxtPobCli->setText(q.valor(0).isNull() ? QString() : q.valor(0).toString());
-    ui_->TxtDirCli->setText(q.valor(1).isNull() ? QString() : q.valor(1).toString());
-  });
+  ce.paso([&] { MostrarSuministroWeb(ctx_.web(), ui_->TxtCodCli->text(), ui_->TxtDirCli, ui_->TxtPobCli); });
 }

@@ -85,17 +85,14 @@ void FrmSolicitud::BuscarCliente() {
       ui_->TxtPobCli->clear();
       return;
     }
-    Conexion& c = ctx_.empresa();
-    Consulta q = c.consulta(QStringLiteral("SELECT ciudad, domicilio FROM %1 WHERE Empresa = ? AND CodAbonado = ?")
-                                .arg(c.citar(nombres::Abonados)),
-                            {ctx_.codigoEmpresa(), codigo});
-    if (!q.siguiente() || q.valor(0).isNull()) {
+    const auto u = BuscarUbicacionAbonado(ctx_.empresa(), ctx_.codigoEmpresa(), codigo);
+    if (!u) {
       ui_->TxtDirCli->clear();
       ui_->TxtPobCli->clear();
       return;
     }
-    const qint64 ciudad = q.valor(0).toLongLong();
-    const QVariant domicilio = q.valor(1);
+    const qint64 ciudad = u->ciudad;
+    const QVariant& domicilio = u->domicilio;
     BuscarCiudadCliente(ciudad);
     if (domicilio.isNull()) ui_->TxtDirCli->clear();
     else BuscarDomicilioCliente(ciudad, domicilio.toLongLong());
@@ -105,10 +102,7 @@ void FrmSolicitud::BuscarCliente() {
 void FrmSolicitud::BuscarCiudadCliente(qint64 ciudad) {
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] {
-    Conexion& c = ctx_.empresa();
-    const QVariant v = c.valor(QStringLiteral("SELECT %1 FROM %2 WHERE empresa = ? AND Codigo = ?")
-                                   .arg(c.citar(QStringLiteral("texto-ciudad")), c.citar(nombres::Ciudades)),
-                               {ctx_.codigoEmpresa(), ciudad});
+    const QVariant v = NombrePoblacion(ctx_.empresa(), ctx_.codigoEmpresa(), ciudad);
     ui_->TxtPobCli->setText(v.isNull() ? QString() : v.toString());
   });
 }
@@ -116,30 +110,13 @@ void FrmSolicitud::BuscarCiudadCliente(qint64 ciudad) {
 void FrmSolicitud::BuscarDomicilioCliente(qint64 ciudad, qint64 domicilio) {
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] {
-    Conexion& c = ctx_.empresa();
-    const QVariant v = c.valor(
-        QStringLiteral("SELECT nombrecalle FROM %1 WHERE empresa = ? AND Zona = 1 AND Ciudad = ? AND Codigo = ?")
-            .arg(c.citar(nombres::Domicilios)),
-        {ctx_.codigoEmpresa(), ciudad, domicilio});
+    const QVariant v = NombreCalle(ctx_.empresa(), ctx_.codigoEmpresa(), ciudad, domicilio);
     ui_->TxtDirCli->setText(v.isNull() ? QString() : v.toString());
   });
 }
 
 void FrmSolicitud::Buscar(int indice) {
   Conexion& c = ctx_.empresa();
-  const QString tabla = c.citar(nombres::WEBIDatosRegistrados);
-  const QString nombre = ui_->TxtNomCli->text().trimmed();
-  QString sql = QStringLiteral("SELECT CodigoCliente, TitularNombre FROM %1 WHERE Empresa = ?").arg(tabla);
-  QVariantList valores{ctx_.codigoEmpresa()};
-  if (indice == 0) {
-    sql += QStringLiteral(" ORDER BY CodigoCliente");
-  } else {
-    // The typed text is a value: "%" and "_" stay wildcards of the containing search, a quote is a quote.
-    if (!nombre.isEmpty()) {
-      sql += indice == 1 ? QStringLiteral(" AND TitularNombre LIKE ?") : QStringLiteral(" AND TitularNombre >= ?");
-      valores << (indice == 1 ? QStringLiteral("%") + nombre + QStringLiteral("%") : nombre);
-    }
-    sql += QStringLiteral(" ORDER BY TitularNombre");
-  }
-  lista_->alternar(QStringLiteral("CmdBuscar(%1)").arg(indice), kLugarLista[indice], c, sql, valores);
+  const ConsultaLista q = ConsultaClientesRegistrados(c, ctx_.codigoEmpresa(), indice, ui_->TxtNomCli->text().trimmed());
+  lista_->alternar(QStringLiteral("CmdBuscar(%1)").arg(indice), kLugarLista[indice], c, q.sql, q.valores);
 }

@@ -30,25 +30,6 @@ void FrmSolicitudWeb::alMostrar(const FilaFicha& fila) {
 }
 
 void FrmSolicitudWeb::BuscarSuministro() {
-  const QString t = ui_->TxtCodCli->text();
-  if (t.isEmpty()) {
-    ui_->TxtPobCli->clear();
-    ui_->TxtDirCli->clear();
-    return;
-  }
   ControlErrores ce(ctx_.dialogos());
-  ce.paso([&] {
-    bool ok = false;
-    const qlonglong codigo = t.toLongLong(&ok);
-    ui_->TxtDirCli->clear();
-    ui_->TxtPobCli->clear();
-    if (!ok) return;
-    Conexion& c = ctx_.web();
-    Consulta q = c.consulta(QStringLiteral("SELECT SuministroCiudad, SuministroCalle FROM %1 WHERE CodigoCliente = ?")
-                                .arg(c.citar(nombres::DatosRegistrados)),
-                            {codigo});
-    if (!q.siguiente()) return;
-    ui_->TxtPobCli->setText(q.valor(0).isNull() ? QString() : q.valor(0).toString());
-    ui_->TxtDirCli->setText(q.valor(1).isNull() ? QString() : q.valor(1).toString());
-  });
+  ce.paso([&] { MostrarSuministroWeb(ctx_.web(), ui_->TxtCodCli->text(), ui_->TxtDirCli, ui_->TxtPobCli); });
 }

@@ -29,22 +29,15 @@ void MostrarDomicilioAbonado(Contexto& ctx, const QString& codigo, QLineEdit* ca
   const qlonglong numero = codigo.toLongLong(&ok);
   if (!ok) return;
   Conexion& c = ctx.empresa();
-  Consulta q = c.consulta(QStringLiteral("SELECT ciudad, domicilio FROM %1 WHERE Empresa = ? AND CodAbonado = ?")
-                              .arg(c.citar(nombres::Abonados)),
-                          {ctx.codigoEmpresa(), numero});
-  if (!q.siguiente() || q.valor(0).isNull()) return;
-  const qlonglong ciudad = q.valor(0).toLongLong();
-  const QVariant domicilio = q.valor(1);
-  const QVariant pob = c.valor(QStringLiteral("SELECT %1 FROM %2 WHERE empresa = ? AND Codigo = ?")
-                                   .arg(c.citar(QStringLiteral("texto-ciudad")), c.citar(nombres::Ciudades)),
-                               {ctx.codigoEmpresa(), ciudad});
+  const auto u = BuscarUbicacionAbonado(c, ctx.codigoEmpresa(), numero);
+  if (!u) return;
+  const qint64 ciudad = u->ciudad;
+  const QVariant& domicilio = u->domicilio;
+  const QVariant pob = NombrePoblacion(c, ctx.codigoEmpresa(), ciudad);
   poblacion->setText(pob.isNull() ? QString() : pob.toString());
   poblacion->setCursorPosition(0);
   if (domicilio.isNull()) return;
-  const QVariant dir =
-      c.valor(QStringLiteral("SELECT nombrecalle FROM %1 WHERE empresa = ? AND Zona = 1 AND Ciudad = ? AND Codigo = ?")
-                  .arg(c.citar(nombres::Domicilios)),
-              {ctx.codigoEmpresa(), ciudad, domicilio.toLongLong()});
+  const QVariant dir = NombreCalle(c, ctx.codigoEmpresa(), ciudad, domicilio.toLongLong());
   calle->setText(dir.isNull() ? QString() : dir.toString());
   calle->setCursorPosition(0);
 }
@@ -132,20 +125,8 @@ void FrmWISugerencias::BuscarCliente() {
 
 void FrmWISugerencias::Buscar(int indice) {
   Conexion& c = ctx_.empresa();
-  const QString nombre = ui_->TxtNomCli->text().trimmed();
-  QString sql = QStringLiteral("SELECT CodigoCliente, TitularNombre FROM %1 WHERE Empresa = ?").arg(c.citar(nombres::WEBIDatosRegistrados));
-  QVariantList valores{ctx_.codigoEmpresa()};
-  if (indice == 0) {
-    sql += QStringLiteral(" ORDER BY CodigoCliente");
-  } else {
-    // The typed text is a value: a quote is searched for as a quote.
-    if (!nombre.isEmpty()) {
-      sql += indice == 1 ? QStringLiteral(" AND TitularNombre LIKE ?") : QStringLiteral(" AND TitularNombre >= ?");
-      valores << (indice == 1 ? QStringLiteral("%") + nombre + QStringLiteral("%") : nombre);
-    }
-    sql += QStringLiteral(" ORDER BY TitularNombre");
-  }
-  lista_->alternar(QStringLiteral("CmdBuscar(%1)").arg(indice), lugarLista(indice), c, sql, valores);
+  const ConsultaLista q = ConsultaClientesRegistrados(c, ctx_.codigoEmpresa(), indice, ui_->TxtNomCli->text().trimmed());
+  lista_->alternar(QStringLiteral("CmdBuscar(%1)").arg(indice), lugarLista(indice), c, q.sql, q.valores);
 }
 
 // ---- FrmSugerenciasWeb ----
@@ -177,18 +158,5 @@ void FrmSugerenciasWeb::alMostrar(const FilaFicha& fila) {
 
 void FrmSugerenciasWeb::BuscarSuministro() {
   ControlErrores ce(ctx_.dialogos());
-  ce.paso([&] {
-    ui_->TxtDirCli->clear();
-    ui_->TxtPobCli->clear();
-    bool ok = false;
-    const qlonglong codigo = ui_->TxtCodCli->text().toLongLong(&ok);
-    if (!ok) return;
-    Conexion& c = ctx_.web();
-    Consulta q = c.consulta(QStringLiteral("SELECT SuministroCiudad, SuministroCalle FROM %1 WHERE CodigoCliente = ?")
-                                .arg(c.citar(nombres::DatosRegistrados)),
-                            {codigo});
-    if (!q.siguiente()) return;
-    ui_->TxtPobCli->setText(q.valor(0).isNull() ? QString() : q.valor(0).toString());
-    ui_->TxtDirCli->setText(q.valor(1).isNull() ? QString() : q.valor(1).toString());
-  });
+  ce.paso([&] { MostrarSuministroWeb(ctx_.web(), ui_->TxtCodCli->text(), ui_->TxtDirCli, ui_->TxtPobCli); });
 }

@@ -8,6 +8,7 @@
 #include "common/ui/tecla_decimal.h"
 #include "common/ui/valor_numerico.h"
 #include "requests/fichas_lecturas.h"
+#include "requests/fichas_solicitudes.h"
 #include "ui_frm_wi_datos_lecturas.h"
 
 #include <QFocusEvent>
@@ -138,10 +139,7 @@ void FrmWiDatosLecturas::BuscarCliente() {
 void FrmWiDatosLecturas::BuscarCiudadCliente(qint64 ciudad) {
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] {
-    Conexion& c = ctx_.empresa();
-    const QVariant v = c.valor(QStringLiteral("SELECT %1 FROM %2 WHERE empresa = ? AND Codigo = ?")
-                                   .arg(c.citar(QStringLiteral("texto-ciudad")), c.citar(nombres::Ciudades)),
-                               {ctx_.codigoEmpresa(), ciudad});
+    const QVariant v = NombrePoblacion(ctx_.empresa(), ctx_.codigoEmpresa(), ciudad);
     ponerTexto(QStringLiteral("TxtCiudadSum"), comoTexto(v));
   });
 }
@@ -149,11 +147,7 @@ void FrmWiDatosLecturas::BuscarCiudadCliente(qint64 ciudad) {
 void FrmWiDatosLecturas::BuscarDomicilioCliente(qint64 ciudad, qint64 domicilio) {
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] {
-    Conexion& c = ctx_.empresa();
-    const QVariant v = c.valor(
-        QStringLiteral("SELECT nombrecalle FROM %1 WHERE empresa = ? AND Zona = 1 AND Ciudad = ? AND Codigo = ?")
-            .arg(c.citar(nombres::Domicilios)),
-        {ctx_.codigoEmpresa(), ciudad, domicilio});
+    const QVariant v = NombreCalle(ctx_.empresa(), ctx_.codigoEmpresa(), ciudad, domicilio);
     ponerTexto(QStringLiteral("TxtCalleSum"), comoTexto(v));
   });
 }

@@ -93,13 +93,10 @@ void FrmWIIncidencias::BuscarCliente() {
     bool ok = false;
     const qlonglong codigo = t.toLongLong(&ok);
     if (!ok) return;
-    Conexion& c = ctx_.empresa();
-    Consulta q = c.consulta(QStringLiteral("SELECT ciudad, domicilio FROM %1 WHERE Empresa = ? AND CodAbonado = ?")
-                                .arg(c.citar(nombres::Abonados)),
-                            {ctx_.codigoEmpresa(), codigo});
-    if (!q.siguiente() || q.valor(0).isNull()) return;
-    const qint64 ciudad = q.valor(0).toLongLong();
-    const QVariant domicilio = q.valor(1);
+    const auto u = BuscarUbicacionAbonado(ctx_.empresa(), ctx_.codigoEmpresa(), codigo);
+    if (!u) return;
+    const qint64 ciudad = u->ciudad;
+    const QVariant& domicilio = u->domicilio;
     BuscarCiudadCliente(ciudad);
     if (!domicilio.isNull()) BuscarDomicilioCliente(ciudad, domicilio.toLongLong());
   });
@@ -108,10 +105,7 @@ void FrmWIIncidencias::BuscarCliente() {
 void FrmWIIncidencias::BuscarCiudadCliente(qint64 ciudad) {
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] {
-    Conexion& c = ctx_.empresa();
-    const QVariant v = c.valor(QStringLiteral("SELECT %1 FROM %2 WHERE empresa = ? AND Codigo = ?")
-                                   .arg(c.citar(QStringLiteral("texto-ciudad")), c.citar(nombres::Ciudades)),
-                               {ctx_.codigoEmpresa(), ciudad});
+    const QVariant v = NombrePoblacion(ctx_.empresa(), ctx_.codigoEmpresa(), ciudad);
     ui_->TxtPobCli->setText(v.isNull() ? QString() : v.toString());
   });
 }
@@ -119,32 +113,15 @@ void FrmWIIncidencias::BuscarCiudadCliente(qint64 ciudad) {
 void FrmWIIncidencias::BuscarDomicilioCliente(qint64 ciudad, qint64 domicilio) {
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] {
-    Conexion& c = ctx_.empresa();
-    const QVariant v = c.valor(
-        QStringLiteral("SELECT nombrecalle FROM %1 WHERE empresa = ? AND Zona = 1 AND Ciudad = ? AND Codigo = ?")
-            .arg(c.citar(nombres::Domicilios)),
-        {ctx_.codigoEmpresa(), ciudad, domicilio});
+    const QVariant v = NombreCalle(ctx_.empresa(), ctx_.codigoEmpresa(), ciudad, domicilio);
     ui_->TxtDirCli->setText(v.isNull() ? QString() : v.toString());
   });
 }
 
 void FrmWIIncidencias::Buscar(int indice) {
   Conexion& c = ctx_.empresa();
-  const QString tabla = c.citar(nombres::WEBIDatosRegistrados);
-  const QString nombre = ui_->TxtNomCli->text().trimmed();
-  QString sql = QStringLiteral("SELECT CodigoCliente, TitularNombre FROM %1 WHERE Empresa = ?").arg(tabla);
-  QVariantList valores{ctx_.codigoEmpresa()};
-  if (indice == 0) {
-    sql += QStringLiteral(" ORDER BY CodigoCliente");
-  } else {
-    // The typed text is a value: a quote is a plain character.
-    if (!nombre.isEmpty()) {
-      sql += indice == 1 ? QStringLiteral(" AND TitularNombre LIKE ?") : QStringLiteral(" AND TitularNombre >= ?");
-      valores << (indice == 1 ? QStringLiteral("%") + nombre + QStringLiteral("%") : nombre);
-    }
-    sql += QStringLiteral(" ORDER BY TitularNombre");
-  }
-  lista_->alternar(QStringLiteral("CmdBuscar(%1)").arg(indice), kLugarLista[indice], c, sql, valores);
+  const ConsultaLista q = ConsultaClientesRegistrados(c, ctx_.codigoEmpresa(), indice, ui_->TxtNomCli->text().trimmed());
+  lista_->alternar(QStringLiteral("CmdBuscar(%1)").arg(indice), kLugarLista[indice], c, q.sql, q.valores);
 }
 
 bool FrmWIIncidencias::comprobarValores(QVariantMap& valores) {
