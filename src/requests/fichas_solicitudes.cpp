@@ -1,5 +1,7 @@
 #include "requests/fichas_solicitudes.h"
 
+#include "common/contexto.h"
+#include "common/control_errores.h"
 #include "common/db/conexion.h"
 #include "common/db/dialecto.h"
 #include "common/db/nombres_tablas.h"
@@ -186,6 +188,15 @@ void MostrarTitularCliente(Conexion& c, const QString& tabla, std::optional<int>
   }
   titular->setText(v.isNull() ? QString() : v.toString());
   titular->setCursorPosition(0);
+}
+
+void MostrarTitularRegistrado(Contexto& ctx, const QString& codigo, QLineEdit* titular) {
+  if (codigo.isEmpty()) {
+    titular->clear();
+    return;
+  }
+  ControlErrores ce(ctx.dialogos());
+  ce.paso([&] { MostrarTitularCliente(ctx.empresa(), nombres::WEBIDatosRegistrados, ctx.codigoEmpresa(), codigo, titular); });
 }
 
 void ColocarTituloSolicitud(QWidget* ventana, QLabel* titulo, QWidget* linea, const DeclaracionFicha& d,

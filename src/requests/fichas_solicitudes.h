@@ -32,6 +32,10 @@ class Conexion;
 // an empty box when the text is no number or the customer is unknown.
 void MostrarTitularCliente(Conexion& c, const QString& tabla, std::optional<int> empresa, const QString& codigo,
                            QLineEdit* titular);
+class Contexto;
+// The same over the session company's received records (WEBIDatosRegistrados); an empty code box
+// empties the name, and a failed look-up is reported.
+void MostrarTitularRegistrado(Contexto& ctx, const QString& codigo, QLineEdit* titular);
 
 // The customer-number look-ups the request windows share, each one query with bound values.
 // Town code and street code of a customer of `empresa`; nothing for an unknown customer or one

@@ -72,15 +72,7 @@ void FrmWIIncidencias::alMostrar(const FilaFicha& fila) {
 }
 
 void FrmWIIncidencias::BuscarNombreTitular() {
-  const QString t = ui_->TxtCodCli->text();
-  if (t.isEmpty()) {
-    ui_->TxtNomCli->clear();
-    return;
-  }
-  ControlErrores ce(ctx_.dialogos());
-  ce.paso([&] {
-    MostrarTitularCliente(ctx_.empresa(), nombres::WEBIDatosRegistrados, ctx_.codigoEmpresa(), t, ui_->TxtNomCli);
-  });
+  MostrarTitularRegistrado(ctx_, ui_->TxtCodCli->text(), ui_->TxtNomCli);
 }
 
 void FrmWIIncidencias::BuscarCliente() {
