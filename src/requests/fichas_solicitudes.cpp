@@ -199,6 +199,22 @@ void MostrarTitularRegistrado(Contexto& ctx, const QString& codigo, QLineEdit* t
   ce.paso([&] { MostrarTitularCliente(ctx.empresa(), nombres::WEBIDatosRegistrados, ctx.codigoEmpresa(), codigo, titular); });
 }
 
+void MostrarPoblacion(Contexto& ctx, qint64 ciudad, QLineEdit* caja) {
+  ControlErrores ce(ctx.dialogos());
+  ce.paso([&] {
+    const QVariant v = NombrePoblacion(ctx.empresa(), ctx.codigoEmpresa(), ciudad);
+    caja->setText(v.isNull() ? QString() : v.toString());
+  });
+}
+
+void MostrarCalle(Contexto& ctx, qint64 ciudad, qint64 domicilio, QLineEdit* caja) {
+  ControlErrores ce(ctx.dialogos());
+  ce.paso([&] {
+    const QVariant v = NombreCalle(ctx.empresa(), ctx.codigoEmpresa(), ciudad, domicilio);
+    caja->setText(v.isNull() ? QString() : v.toString());
+  });
+}
+
 void ColocarTituloSolicitud(QWidget* ventana, QLabel* titulo, QWidget* linea, const DeclaracionFicha& d,
                             VarianteSolicitud v, bool web) {
   constexpr int twipsPorPixel = 15;

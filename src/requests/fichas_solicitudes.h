@@ -36,6 +36,10 @@ class Contexto;
 // The same over the session company's received records (WEBIDatosRegistrados); an empty code box
 // empties the name, and a failed look-up is reported.
 void MostrarTitularRegistrado(Contexto& ctx, const QString& codigo, QLineEdit* titular);
+// The session company's town name, or street name, into `caja` (empty when unknown); a failed
+// look-up is reported.
+void MostrarPoblacion(Contexto& ctx, qint64 ciudad, QLineEdit* caja);
+void MostrarCalle(Contexto& ctx, qint64 ciudad, qint64 domicilio, QLineEdit* caja);
 
 // The customer-number look-ups the request windows share, each one query with bound values.
 // Town code and street code of a customer of `empresa`; nothing for an unknown customer or one

@@ -91,20 +91,10 @@ void FrmSolicitud::BuscarCliente() {
   });
 }
 
-void FrmSolicitud::BuscarCiudadCliente(qint64 ciudad) {
-  ControlErrores ce(ctx_.dialogos());
-  ce.paso([&] {
-    const QVariant v = NombrePoblacion(ctx_.empresa(), ctx_.codigoEmpresa(), ciudad);
-    ui_->TxtPobCli->setText(v.isNull() ? QString() : v.toString());
-  });
-}
+void FrmSolicitud::BuscarCiudadCliente(qint64 ciudad) { MostrarPoblacion(ctx_, ciudad, ui_->TxtPobCli); }
 
 void FrmSolicitud::BuscarDomicilioCliente(qint64 ciudad, qint64 domicilio) {
-  ControlErrores ce(ctx_.dialogos());
-  ce.paso([&] {
-    const QVariant v = NombreCalle(ctx_.empresa(), ctx_.codigoEmpresa(), ciudad, domicilio);
-    ui_->TxtDirCli->setText(v.isNull() ? QString() : v.toString());
-  });
+  MostrarCalle(ctx_, ciudad, domicilio, ui_->TxtDirCli);
 }
 
 void FrmSolicitud::Buscar(int indice) {

@@ -94,20 +94,10 @@ void FrmWIIncidencias::BuscarCliente() {
   });
 }
 
-void FrmWIIncidencias::BuscarCiudadCliente(qint64 ciudad) {
-  ControlErrores ce(ctx_.dialogos());
-  ce.paso([&] {
-    const QVariant v = NombrePoblacion(ctx_.empresa(), ctx_.codigoEmpresa(), ciudad);
-    ui_->TxtPobCli->setText(v.isNull() ? QString() : v.toString());
-  });
-}
+void FrmWIIncidencias::BuscarCiudadCliente(qint64 ciudad) { MostrarPoblacion(ctx_, ciudad, ui_->TxtPobCli); }
 
 void FrmWIIncidencias::BuscarDomicilioCliente(qint64 ciudad, qint64 domicilio) {
-  ControlErrores ce(ctx_.dialogos());
-  ce.paso([&] {
-    const QVariant v = NombreCalle(ctx_.empresa(), ctx_.codigoEmpresa(), ciudad, domicilio);
-    ui_->TxtDirCli->setText(v.isNull() ? QString() : v.toString());
-  });
+  MostrarCalle(ctx_, ciudad, domicilio, ui_->TxtDirCli);
 }
 
 void FrmWIIncidencias::Buscar(int indice) {
