@@ -203,7 +203,8 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
     const int tipo = r.bounded(100) < 85 ? 1 : (r.bounded(100) < 90 ? 2 : 3);  // 2.0TD, 3.0TD, 6.1TD
     const int periodos = tipo == 1 ? 3 : 6;
     const double potencia = tipo == 1 ? 2.3 + 1.15 * r.bounded(6) : 15.0 + 5.0 * r.bounded(40);
-    const QString cuenta = QStringLiteral("2100-%1-%2-%3").arg(digitos(r, 4), digitos(r, 2), digitos(r, 10));
+    // The billing suite keeps the 20 digits unbroken.
+    const QString cuenta = QStringLiteral("2100%1%2%3").arg(digitos(r, 4), digitos(r, 2), digitos(r, 10));
     const QString telefono = QStringLiteral("6%1").arg(digitos(r, 8));
     const QString correo = nombre.toLower().left(3) + QString::number(i) + QStringLiteral("@correo.es");
     const QVariant piso = u(elegir(r, pisos));
@@ -213,7 +214,7 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
                       alta, tipo == 3 ? 2 : 1, titular, dni, pueblo, calle, 1 + int(r.bounded(120)), piso, cp, 41,
                       telefono, correo, titular, pueblo, calle, 1 + int(r.bounded(120)), piso, cp, 41, telefono, correo,
                       titular, pueblo, calle, QString::number(1 + r.bounded(120)), cp, 41, QStringLiteral("España"), dni,
-                      1, 2100, cuenta, QStringLiteral("ES%1%2").arg(digitos(r, 2), QString(cuenta).remove(QLatin1Char('-'))),
+                      1, 2100, cuenta, QStringLiteral("ES%1%2").arg(digitos(r, 2), cuenta),
                       QString(), tipo, tipo, tipo, periodos, potencia, potencia, potencia, potencia, tipo == 3 ? 3 : (tipo == 2 ? 2 : 1),
                       tipo == 1 ? 1 : 3, tipo == 1 ? QStringLiteral("N") : QStringLiteral("S"),
                       tipo == 1 ? QStringLiteral("No") : QStringLiteral("Si"), tipo == 1 ? QStringLiteral("No") : QStringLiteral("Si"),
