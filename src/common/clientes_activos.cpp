@@ -1,4 +1,4 @@
-#include "export/clientes_activos.h"
+#include "common/clientes_activos.h"
 
 #include "common/db/conexion.h"
 
