@@ -1,8 +1,8 @@
-// The web office's published customer and contract tables, as the web office creates them (the
-// columns this program's schema processes add are not here).
-#include "demo/tablas.h"
+#include "common/tablas/tablas_web.h"
 
-namespace demo {
+#include "common/db/nombres_tablas.h"
+
+namespace tablas {
 
 namespace {
 using namespace col;
@@ -29,8 +29,8 @@ void bloque(std::vector<DefColumna>& c, const char* p, bool conPais, int extensi
 }
 }  // namespace
 
-std::vector<DefTabla> tablasPublicadasContratos() {
-  DefTabla datos{n("DatosRegistrados"),
+DefTabla defDatosRegistrados() {
+  DefTabla datos{nombres::DatosRegistrados,
                  {entero(n("CodigoCliente"), false), texto(n("Usuario"), 15), texto(n("Password"), 15),
                   texto(n("DNI"), 15), texto(n("SuministroNombre"), 50), texto(n("SuministroCiudad"), 50),
                   texto(n("SuministroCalle"), 50), entero(n("SuministroNumero")), texto(n("SuministroExtension"), 20),
@@ -61,19 +61,21 @@ std::vector<DefTabla> tablasPublicadasContratos() {
   for (DefColumna c : {fecha(n("ComercializadoraFechaAlta")), fecha(n("ComercializadoraFechaBaja")),
                        texto(n("EmpresaDistribuidora"), 100), texto(n("ComercializadoraNombre"), 70)})
     datos.columnas.push_back(c);
-
-  DefTabla contratos{n("ContratosPDF"),
-                     {autonum(n("Id")), entero(n("NumeroCliente"), false), texto(n("TitularNombre"), 100),
-                      texto(n("TitularDNI"), 15), texto(n("TipoTension"), 20), texto(n("Periodos"), 2),
-                      texto(n("NumeroPoliza"), 20), fecha(n("FechaAlta")), fecha(n("FechaBaja")),
-                      texto(n("Tarifa"), 50), real(n("Potencia")), entero(n("Discriminacion")),
-                      texto(n("Maximetro"), 2), texto(n("Modo"), 1), texto(n("DomiciliacionBancaria"), 30),
-                      texto(n("Reactiva"), 2), entero(n("TipoCliente")), texto(n("AutorizacionWeb"), 1),
-                      fecha(n("UltimoCambioContrato")), fecha(n("UltimoCambioComercial")),
-                      fecha(n("LimiteDerechosExtension")), fecha(n("FechaAltaPuntoSuministro")),
-                      fecha(n("UltimaLectura")), texto(n("Historico"), 1)},
-                     {n("Id")}};
-  return {datos, contratos};
+  return datos;
 }
 
-}  // namespace demo
+DefTabla defContratosPDF() {
+  return {nombres::ContratosPDF,
+          {autonum(n("Id")), entero(n("NumeroCliente"), false), texto(n("TitularNombre"), 100),
+           texto(n("TitularDNI"), 15), texto(n("TipoTension"), 20), texto(n("Periodos"), 2),
+           texto(n("NumeroPoliza"), 20), fecha(n("FechaAlta")), fecha(n("FechaBaja")),
+           texto(n("Tarifa"), 50), real(n("Potencia")), entero(n("Discriminacion")),
+           texto(n("Maximetro"), 2), texto(n("Modo"), 1), texto(n("DomiciliacionBancaria"), 30),
+           texto(n("Reactiva"), 2), entero(n("TipoCliente")), texto(n("AutorizacionWeb"), 1),
+           fecha(n("UltimoCambioContrato")), fecha(n("UltimoCambioComercial")),
+           fecha(n("LimiteDerechosExtension")), fecha(n("FechaAltaPuntoSuministro")),
+           fecha(n("UltimaLectura")), texto(n("Historico"), 1)},
+          {n("Id")}};
+}
+
+}  // namespace tablas

@@ -1,0 +1,28 @@
+#pragma once
+// The web office's own tables as it creates them, before any schema process of this program adds
+// columns: the inboxes the viewers and the import read, the tables the exports publish and its
+// content. One layout per table, for the demo, the tests and the windows alike.
+#include "common/db/def_tabla.h"
+
+namespace tablas {
+
+// Inboxes filled by the web site.
+DefTabla defAltaNueva();          // new registrations, without the addressees' postcodes and the IBAN
+DefTabla defDatosModificados();   // change requests: the received-changes layout without company and IBAN,
+                                  // beside the first layout's columns
+DefTabla defLecturaClientes();
+
+// Published by the exports.
+DefTabla defDatosRegistrados();
+DefTabla defContratosPDF();
+DefTabla defCertificadoConsumo();
+DefTabla defRecibosPendientes();
+DefTabla defFacturasWeb();
+DefTabla defComisionistas();      // sales agents and their commissions, from Agentes and AgentesComisiones
+DefTabla defComisiones();
+
+// Content kept by the maintenance window.
+DefTabla defNoticias();
+DefTabla defCortesLuz();
+
+}  // namespace tablas
