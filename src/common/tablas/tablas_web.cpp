@@ -201,4 +201,23 @@ DefTabla defCortesLuz() {
           {QStringLiteral("id")}};
 }
 
+DefTabla defSugerencias() {
+  return {n::Sugerencias,
+          {entero(QStringLiteral("CodigoCliente")), texto(QStringLiteral("Tipo"), 1), texto(QStringLiteral("Tema"), 30),
+           texto(QStringLiteral("Nombre"), 50), texto(QStringLiteral("Email"), 40), texto(QStringLiteral("Telefono"), 15),
+           texto(QStringLiteral("Fax"), 15), memo(QStringLiteral("Observaciones")), fecha(QStringLiteral("FechaRegistro")),
+           fecha(QStringLiteral("HoraRegistro"))},
+          {}};
+}
+
+DefTabla defCambioContrasenaWeb() {
+  return {n::CambioContrasenaWeb,
+          {entero(s("Cliente")), texto(s("Usuario"), 15), texto(s("ContraseñaAntigua"), 20), texto(s("ContraseñaActual"), 20)},
+          {}};
+}
+
+DefTabla defPasswordComercializadoras() {
+  return {n::PasswordComercializadoras, {texto(s("NombreEmpresa"), 60), texto(s("Usuario"), 15), texto(s("Password"), 20)}, {}};
+}
+
 }  // namespace tablas

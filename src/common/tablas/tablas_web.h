@@ -11,6 +11,8 @@ DefTabla defAltaNueva();          // new registrations, without the addressees' 
 DefTabla defDatosModificados();   // change requests: the received-changes layout without company and IBAN,
                                   // beside the first layout's columns
 DefTabla defLecturaClientes();
+DefTabla defSugerencias();
+DefTabla defCambioContrasenaWeb();  // customers' password changes
 
 // Published by the exports.
 DefTabla defDatosRegistrados();
@@ -20,6 +22,11 @@ DefTabla defRecibosPendientes();
 DefTabla defFacturasWeb();
 DefTabla defComisionistas();      // sales agents and their commissions, from Agentes and AgentesComisiones
 DefTabla defComisiones();
+DefTabla defDatosRD();            // technical supply data, a layout of ours
+DefTabla defFacturasPDF();        // invoice summaries
+
+// Retailer logins, kept by the account windows.
+DefTabla defPasswordComercializadoras();
 
 // Content kept by the maintenance window.
 DefTabla defNoticias();

@@ -78,4 +78,38 @@ DefTabla defContratosPDF() {
           {n("Id")}};
 }
 
+DefTabla defDatosRD() {
+  DefTabla rd{nombres::DatosRD,
+              {autonum(n("Id")), entero(n("CodigoCliente"), false), texto(n("CUPS"), 22), texto(n("Usuario"), 15),
+               texto(n("Password"), 15), texto(n("EmpresaDistribuidora"), 100), texto(n("EmpresaComercializadora"), 100),
+               texto(n("SuministroNombre"), 100), texto(n("SuministroCiudad"), 50), texto(n("SuministroProvincia"), 50),
+               texto(n("SuministroCalle"), 50), entero(n("SuministroNumero")), texto(n("SuministroExtension"), 20),
+               texto(n("SuministroCP"), 10), texto(n("Tarifa"), 50), doble(n("PotenciaMaximaBoletin")),
+               doble(n("PotenciaMaximaActa")), texto(n("Tension"), 50), entero(n("TipoPuntoMedida")),
+               entero(n("TipoPerfil")), doble(n("DerechosExtension")), doble(n("DerechosAccesos")),
+               texto(n("PropiedadEquipoMedida"), 1), texto(n("PropiedadInterruptor"), 1),
+               doble(n("PotenciaContratada")), doble(n("PotenciaContratada2")), doble(n("PotenciaContratada3"))},
+              {n("Id")}};
+  for (int p = 1; p <= 6; ++p) rd.columnas.push_back(doble(QStringLiteral("PotenciaPeriodo%1").arg(p)));
+  for (DefColumna c : {texto(n("AutorizacionWeb"), 1), fecha(n("UltimoCambioContrato")), fecha(n("FechaAltaSuministro")),
+                       fecha(n("UltimoCambioComercial")), fecha(n("LimiteDerechosExtension")), fecha(n("UltimaLectura"))})
+    rd.columnas.push_back(c);
+  return rd;
+}
+
+DefTabla defFacturasPDF() {
+  DefTabla t{nombres::FacturasPDF,
+             {entero(n("NumeroCliente"), false), texto(n("NumeroPoliza"), 20), entero(n("NumeroFactura"), false),
+              fecha(n("FechaFactura")), texto(n("PeriodoTexto"), 50), entero(n("NumeroPeriodo"), false),
+              entero(n("AnioPeriodo"), false), doble(n("ImporteBase")), doble(n("ImporteIva")), doble(n("ImporteFactura")),
+              texto(n("Periodo"), 10), entero(n("TipoFactura")), texto(n("Tarifa"), 30), doble(n("Potencia"))},
+             {n("NumeroCliente"), n("NumeroPeriodo"), n("AnioPeriodo"), n("NumeroFactura")}};
+  for (const char* s : {"Activa", "ReActiva"})
+    for (int p = 1; p <= 6; ++p) t.columnas.push_back(entero(QStringLiteral("ConsumoP%1%2").arg(p).arg(n(s))));
+  for (const char* s : {"ImporteActiva", "ImporteReactiva", "ImporteMaximetro", "ImporteDescuentos", "ImporteCargos",
+                        "ImporteTerminoPotencia", "ImporteImpuesto", "ImporteAlquilerEquipos"})
+    t.columnas.push_back(doble(n(s)));
+  return t;
+}
+
 }  // namespace tablas
