@@ -4,6 +4,8 @@
 // content. One layout per table, for the demo, the tests and the windows alike.
 #include "common/db/def_tabla.h"
 
+#include <vector>
+
 namespace tablas {
 
 // Inboxes filled by the web site.
@@ -24,6 +26,9 @@ DefTabla defComisionistas();      // sales agents and their commissions, from Ag
 DefTabla defComisiones();
 DefTabla defDatosRD();            // technical supply data, a layout of ours
 DefTabla defFacturasPDF();        // invoice summaries
+DefTabla defContrasenasMultipuntosWeb();
+DefTabla defTarifasMLWeb();       // retailer tariffs; their groups, concepts, exceptions and steps share
+                                  // the company's layouts (tablas_tarifas.h)
 
 // Retailer logins, kept by the account windows.
 DefTabla defPasswordComercializadoras();
@@ -31,5 +36,9 @@ DefTabla defPasswordComercializadoras();
 // Content kept by the maintenance window.
 DefTabla defNoticias();
 DefTabla defCortesLuz();
+// The reference tables the maintenance window edits in place and refills (TextoRD, CiudadesSuministro,
+// TarifasDetalles, Ofertas, EntidadesBancarias, PotenciasNormalizadas, PotenciasContratar,
+// TipoTension, DireccionesEmail, TextoLOPD, TipoAlquiler).
+std::vector<DefTabla> referenciaWeb();
 
 }  // namespace tablas

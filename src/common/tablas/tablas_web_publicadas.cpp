@@ -112,4 +112,17 @@ DefTabla defFacturasPDF() {
   return t;
 }
 
+// One multi-point login per tax number; the web office keeps its own lock flag.
+DefTabla defContrasenasMultipuntosWeb() {
+  DefColumna bloqueada = texto(n("Bloqueada"), 1);
+  bloqueada.defecto = QStringLiteral("'N'");
+  return {nombres::ContrasenasMultipuntos, {texto(n("cif"), 20, false), texto(n("Contraseña"), 20), bloqueada}, {n("cif")}};
+}
+
+DefTabla defTarifasMLWeb() {
+  return {nombres::TarifasML,
+          {entero(n("Empresa"), false), entero(n("TarifaML"), false), texto(n("Descripcion"), 50)},
+          {n("Empresa"), n("TarifaML")}};
+}
+
 }  // namespace tablas
