@@ -1,5 +1,6 @@
 // What the export of changes reads beyond the customer tables (connection-rights payments and
 // meters, company side) and the web office's technical supply data, whose layout is ours.
+#include "common/tablas/tablas_web.h"
 #include "demo/tablas.h"
 
 namespace demo {
@@ -34,23 +35,6 @@ std::vector<DefTabla> tablasCambiosEmpresa() {
   };
 }
 
-std::vector<DefTabla> tablasCambiosWeb() {
-  DefTabla rd{n("DatosRD"),
-              {autonum(n("Id")), entero(n("CodigoCliente"), false), texto(n("CUPS"), 22), texto(n("Usuario"), 15),
-               texto(n("Password"), 15), texto(n("EmpresaDistribuidora"), 100), texto(n("EmpresaComercializadora"), 100),
-               texto(n("SuministroNombre"), 100), texto(n("SuministroCiudad"), 50), texto(n("SuministroProvincia"), 50),
-               texto(n("SuministroCalle"), 50), entero(n("SuministroNumero")), texto(n("SuministroExtension"), 20),
-               texto(n("SuministroCP"), 10), texto(n("Tarifa"), 50), doble(n("PotenciaMaximaBoletin")),
-               doble(n("PotenciaMaximaActa")), texto(n("Tension"), 50), entero(n("TipoPuntoMedida")),
-               entero(n("TipoPerfil")), doble(n("DerechosExtension")), doble(n("DerechosAccesos")),
-               texto(n("PropiedadEquipoMedida"), 1), texto(n("PropiedadInterruptor"), 1),
-               doble(n("PotenciaContratada")), doble(n("PotenciaContratada2")), doble(n("PotenciaContratada3"))},
-              {n("Id")}};
-  for (int p = 1; p <= 6; ++p) rd.columnas.push_back(doble(QStringLiteral("PotenciaPeriodo%1").arg(p)));
-  for (DefColumna c : {texto(n("AutorizacionWeb"), 1), fecha(n("UltimoCambioContrato")), fecha(n("FechaAltaSuministro")),
-                       fecha(n("UltimoCambioComercial")), fecha(n("LimiteDerechosExtension")), fecha(n("UltimaLectura"))})
-    rd.columnas.push_back(c);
-  return {rd};
-}
+std::vector<DefTabla> tablasCambiosWeb() { return {tablas::defDatosRD()}; }
 
 }  // namespace demo

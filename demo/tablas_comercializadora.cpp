@@ -1,10 +1,12 @@
 // The billing suite's multi-point passwords, retailer tariff detail tables, sales agents and their
 // commissions (company database). Company TarifasML is with the code tables.
 #include "common/db/nombres_tablas.h"
+#include "common/tablas/tablas_tarifas.h"
 #include "demo/tablas.h"
-#include "demo/tablas_tarifas.h"
 
 namespace demo {
+
+namespace tarifas = tablas::tarifas;
 
 namespace {
 using namespace col;
@@ -15,36 +17,6 @@ void serie(std::vector<DefColumna>& c, const char* patron) {
   for (int p = 1; p <= 6; ++p) c.push_back(real(n(patron).arg(p)));
 }
 }  // namespace
-
-// The columns both sides of a tariff table share.
-namespace tarifas {
-DefTabla grupos() {
-  return {nt::TarifasMLGrupos,
-          {entero(n("Empresa"), false), entero(n("TarifaML"), false), entero(n("GrupoTarifa"), false),
-           ntexto(n("Descripcion"), 50), fecha(n("FechaDesde")), fecha(n("FechaHasta")), real(n("DescuentoEnergia"))},
-          {n("Empresa"), n("TarifaML"), n("GrupoTarifa")}};
-}
-DefTabla conceptos() {
-  return {nt::TarifasMLConceptos,
-          {entero(n("Empresa"), false), entero(n("TarifaML"), false), entero(n("GrupoTarifa"), false),
-           entero(n("Año"), false), entero(n("Mes"), false), ntexto(n("Concepto"), 10, false), ntexto(n("Periodo"), 2),
-           real(n("PrecioPotencia")), real(n("PrecioTarvino")), ntexto(n("Descripcion"), 100)},
-          {n("Empresa"), n("TarifaML"), n("GrupoTarifa"), n("Año"), n("Mes"), n("Concepto")}};
-}
-DefTabla excepciones() {
-  return {nt::TarifasMLExcepciones,
-          {entero(n("Empresa"), false), entero(n("TarifaML"), false), entero(n("GrupoTarifa"), false),
-           entero(n("CodAbonado"), false), ntexto(n("Concepto"), 10, false), real(n("Precio")), fecha(n("FechaDesde")),
-           fecha(n("FechaHasta"))},
-          {n("Empresa"), n("TarifaML"), n("GrupoTarifa"), n("CodAbonado"), n("Concepto")}};
-}
-DefTabla escalado() {
-  return {nt::TarifasGrupoEscalado,
-          {entero(n("Empresa"), false), entero(n("TarifaML"), false), entero(n("GrupoTarifa"), false),
-           entero(n("Escalon"), false), real(n("ConsumoDesde")), real(n("ConsumoHasta")), real(n("Precio"))},
-          {n("Empresa"), n("TarifaML"), n("GrupoTarifa"), n("Escalon")}};
-}
-}  // namespace tarifas
 
 std::vector<DefTabla> tablasComercializadora() {
   DefTabla grupos = tarifas::grupos();

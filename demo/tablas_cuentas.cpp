@@ -1,6 +1,7 @@
 // The billing suite's system log (company database), and the web office's retailer logins and the
 // password changes its customers made (web database).
 #include "common/db/nombres_tablas.h"
+#include "common/tablas/tablas_web.h"
 #include "demo/tablas.h"
 
 namespace demo {
@@ -18,10 +19,7 @@ std::vector<DefTabla> tablasCuentasEmpresa() {
 }
 
 std::vector<DefTabla> tablasCuentasWeb() {
-  return {{nombres::PasswordComercializadoras, {texto(n("NombreEmpresa"), 60), texto(n("Usuario"), 15), texto(n("Password"), 20)}, {}},
-          {nombres::CambioContrasenaWeb,
-           {entero(n("Cliente")), texto(n("Usuario"), 15), texto(n("ContraseñaAntigua"), 20), texto(n("ContraseñaActual"), 20)},
-           {}}};
+  return {tablas::defPasswordComercializadoras(), tablas::defCambioContrasenaWeb()};
 }
 
 }  // namespace demo

@@ -4,6 +4,7 @@
 // exports read.
 #include "common/tablas/facturas_imprimir.h"
 #include "common/tablas/facturas_imprimir_origen.h"
+#include "common/tablas/tablas_web.h"
 #include "demo/tablas.h"
 
 namespace demo {
@@ -113,19 +114,6 @@ std::vector<DefTabla> tablasFacturasEmpresa() {
   };
 }
 
-std::vector<DefTabla> tablasFacturasWeb() {
-  DefTabla t{n("FacturasPDF"),
-             {entero(n("NumeroCliente"), false), texto(n("NumeroPoliza"), 20), entero(n("NumeroFactura"), false),
-              fecha(n("FechaFactura")), texto(n("PeriodoTexto"), 50), entero(n("NumeroPeriodo"), false),
-              entero(n("AnioPeriodo"), false), doble(n("ImporteBase")), doble(n("ImporteIva")), doble(n("ImporteFactura")),
-              texto(n("Periodo"), 10), entero(n("TipoFactura")), texto(n("Tarifa"), 30), doble(n("Potencia"))},
-             {n("NumeroCliente"), n("NumeroPeriodo"), n("AnioPeriodo"), n("NumeroFactura")}};
-  for (const char* s : {"Activa", "ReActiva"})
-    for (int p = 1; p <= 6; ++p) t.columnas.push_back(entero(QStringLiteral("ConsumoP%1%2").arg(p).arg(n(s))));
-  for (const char* s : {"ImporteActiva", "ImporteReactiva", "ImporteMaximetro", "ImporteDescuentos", "ImporteCargos",
-                        "ImporteTerminoPotencia", "ImporteImpuesto", "ImporteAlquilerEquipos"})
-    t.columnas.push_back(doble(n(s)));
-  return {t};
-}
+std::vector<DefTabla> tablasFacturasWeb() { return {tablas::defFacturasPDF()}; }
 
 }  // namespace demo

@@ -1,5 +1,6 @@
 #include "accounts/cartas_web.h"
 
+#include "common/clientes_activos.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/def_tabla.h"
@@ -91,12 +92,6 @@ void prepararTablaCartas(Conexion& c, const QString& tabla) {
 
 void prepararTablaFax(Conexion& c, const QString& tabla) { prepararTabla(c, tablas::defFaxWeb(), tabla); }
 
-QString condicionActivos(Conexion& c, const QString& a) {
-  (void)c;
-  return QStringLiteral("(%1.Condabo IS NULL OR %1.Condabo='Alta' OR (%1.FechaBaja IS NOT NULL AND %1.FechaBaja>=?))")
-      .arg(a);
-}
-
 QString consultaCombinacion(Conexion& c, const QString& tabla) {
   return QStringLiteral("SELECT * FROM %1 ORDER BY Orden").arg(c.citar(tabla));
 }
@@ -115,7 +110,7 @@ int RellenarCartasWeb(Contexto& ctx, VarianteCartas v, const QString& textoFecha
     filtro = QStringLiteral("AND a.CodAbonado=?");
   } else {
     const QString cond = QString(s.condiciones).replace(QStringLiteral("{a}"), QStringLiteral("a"));
-    filtro = QStringLiteral("AND ") + condicionActivos(c, QStringLiteral("a")) + QLatin1Char(' ') + cond;
+    filtro = QStringLiteral("AND ") + clientes_activos::condicionLimite(c, QStringLiteral("a")) + QLatin1Char(' ') + cond;
     valores << s.fechaLimite << s.valores;
     if (multi) {
       // The customer of highest code per NIF among the active ones that pass the filters.
@@ -125,7 +120,7 @@ int RellenarCartasWeb(Contexto& ctx, VarianteCartas v, const QString& textoFecha
                     " AND a.CodAbonado IN (SELECT MAX(a2.CodAbonado) FROM %1 cm2 INNER JOIN %2 a2 ON "
                     "cm2.Empresa=a2.Empresa AND cm2.Cif=a2.%3 WHERE a2.Empresa=? AND %4 %5 GROUP BY a2.%3)")
                     .arg(c.citar(nombres::ContrasenasMultipuntos), c.citar(nombres::Abonados), nif,
-                         condicionActivos(c, QStringLiteral("a2")), cond2);
+                         clientes_activos::condicionLimite(c, QStringLiteral("a2")), cond2);
       valores << empresa << s.fechaLimite << s.valores;
     }
     filtro += QStringLiteral(" ORDER BY a.CodAbonado");

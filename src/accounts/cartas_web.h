@@ -52,6 +52,3 @@ int RellenarFaxWeb(Contexto& ctx, const QList<int>& codigos, const QString& line
 
 // The statement that reads the user's table in row order for the merge.
 QString consultaCombinacion(Conexion& c, const QString& tabla);
-
-// The active-customer rule over alias `a` with one bound date (the cut-off).
-QString condicionActivos(Conexion& c, const QString& a);

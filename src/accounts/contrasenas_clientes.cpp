@@ -1,5 +1,6 @@
 #include "accounts/contrasenas_clientes.h"
 
+#include "common/clientes_activos.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
@@ -16,18 +17,12 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 // Rows read per query: the selection is walked by key, so memory does not grow with the company.
 constexpr int kBloque = 2000;
 
-// The active-customer rule over bound values: condition null or "Alta", or left on or after the cut-off.
-QString condicionActivos(const Conexion& c) {
-  return QStringLiteral("(%1 IS NULL OR %1='Alta' OR (%2 IS NOT NULL AND %2>=?))")
-      .arg(c.citar(u("Condabo")), c.citar(u("FechaBaja")));
-}
-
 // One block of active customers after `desde`, in code order.
 std::vector<qint64> leerBloqueClientes(Conexion& c, int empresa, const QDate& corte, bool soloNuevas, qint64 desde) {
   const QString a = c.citar(nombres::Abonados), cp = c.citar(nombres::ClientesPassword);
   const QString cod = c.citar(u("CodAbonado")), emp = c.citar(u("Empresa"));
   // NOT EXISTS: a NOT IN over a column holding a null would select nobody.
-  QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %2.%3=? AND %1>? AND %4").arg(cod, a, emp, condicionActivos(c));
+  QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %2.%3=? AND %1>? AND %4").arg(cod, a, emp, clientes_activos::condicionLimite(c, {}));
   QVariantList v{empresa, desde, c.adaptar(corte)};
   if (soloNuevas) {
     sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.%2=%3.%2 AND %1.%4=%3.%5)")
@@ -76,7 +71,7 @@ QString textoError(const std::exception& e) {
 }
 }  // namespace
 
-QDate FechaCorteActivos(const QDate& hoy) { return hoy.addMonths(-36); }
+QDate FechaCorteActivos(const QDate& hoy) { return clientes_activos::fechaLimite(hoy); }
 
 ResultadoContrasenas GenerarContrasenasClientes(Contexto& ctx, bool soloNuevas, Progreso& progreso,
                                                 const contrasenas::Azar& azar) {
@@ -87,7 +82,7 @@ ResultadoContrasenas GenerarContrasenasClientes(Contexto& ctx, bool soloNuevas, 
   try {
     const QString a = c.citar(nombres::Abonados);
     // The count for the bar, and proof that the selection opens before anything is deleted.
-    QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=? AND %3").arg(a, c.citar(u("Empresa")), condicionActivos(c));
+    QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=? AND %3").arg(a, c.citar(u("Empresa")), clientes_activos::condicionLimite(c, {}));
     if (soloNuevas)
       cuenta += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.%2=%3.%2 AND %1.%4=%3.%5)")
                     .arg(c.citar(nombres::ClientesPassword), c.citar(u("Empresa")), a, c.citar(u("Cliente")),
@@ -168,7 +163,7 @@ ResultadoContrasenas GenerarContrasenasMultipuntos(Contexto& ctx, bool soloNueva
       v << empresa;
     }
     sql += QStringLiteral(" GROUP BY %1 HAVING COUNT(*)>1 AND SUM(CASE WHEN %2 THEN 1 ELSE 0 END)>0 ORDER BY %1")
-               .arg(nif, condicionActivos(c));
+               .arg(nif, clientes_activos::condicionLimite(c, {}));
     v << c.adaptar(corte);
     // Read whole before anything is deleted: one tax number per multi-point customer.
     QStringList cifs;

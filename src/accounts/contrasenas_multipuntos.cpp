@@ -1,6 +1,7 @@
 #include "accounts/contrasenas_multipuntos.h"
 
 #include "accounts/usuarios_pas_cli.h"
+#include "common/clientes_activos.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/def_tabla.h"
@@ -36,11 +37,11 @@ std::vector<FilaMultipunto> CargarMultipuntos(Contexto& ctx, bool nifFactu, cons
           "SELECT m.Cif, m.%1, a.CodAbonado, a.NombreAbonado, a.Condabo, cp.%2 FROM %3 m "
           "INNER JOIN %4 a ON m.Empresa=a.Empresa AND m.Cif=a.%5 "
           "LEFT JOIN %6 cp ON a.Empresa=cp.Empresa AND a.CodAbonado=cp.Cliente "
-          "WHERE m.Empresa=? AND (a.Condabo IS NULL OR a.Condabo='Alta' OR (a.FechaBaja IS NOT NULL AND a.FechaBaja>=?)) "
+          "WHERE m.Empresa=? AND %7 "
           "ORDER BY m.Cif, a.CodAbonado")
           .arg(c.citar(QStringLiteral("Contraseña")), c.citar(QStringLiteral("Password")),
                c.citar(nombres::ContrasenasMultipuntos), c.citar(nombres::Abonados), nif,
-               c.citar(nombres::ClientesPassword));
+               c.citar(nombres::ClientesPassword), clientes_activos::condicionLimite(c, QStringLiteral("a")));
   std::vector<FilaMultipunto> filas;
   Consulta q = c.consulta(sql, {ctx.codigoEmpresa(), limite});
   while (q.siguiente())

@@ -3,6 +3,7 @@
 #include "accounts/comunicaciones.h"
 #include "common/cartas/combinacion.h"
 #include "common/cartas/impresion.h"
+#include "common/clientes_activos.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
@@ -164,7 +165,7 @@ void FiltrosContrasenas::buscarNombre(const QString& nombreCaja) {
                         .arg(c.citar(o.nombre), c.citar(o.tabla), c.citar(o.codigo));
       QVariantList valores{ctx_.codigoEmpresa(), *valor};
       if (fila->fuente == Fuente::Clientes) {
-        sql += QStringLiteral(" AND ") + condicionActivos(c, c.citar(o.tabla));
+        sql += QStringLiteral(" AND ") + clientes_activos::condicionLimite(c, o.tabla);
         valores << limite_;
       }
       Consulta q = c.consulta(sql, valores);
@@ -195,7 +196,7 @@ void FiltrosContrasenas::pulsarBuscar(int i) {
   QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE Empresa=?").arg(c.citar(o.codigo), c.citar(o.nombre), c.citar(o.tabla));
   QVariantList valores{ctx_.codigoEmpresa()};
   if (f.fuente == Fuente::Clientes) {
-    sql += QStringLiteral(" AND ") + condicionActivos(c, c.citar(o.tabla));
+    sql += QStringLiteral(" AND ") + clientes_activos::condicionLimite(c, o.tabla);
     valores << limite_;
   }
   QString orden = c.citar(o.nombre);

@@ -1,5 +1,6 @@
 #include "accounts/usuarios_pas_cli.h"
 
+#include "common/clientes_activos.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/def_tabla.h"
@@ -69,11 +70,11 @@ int VisualizarUsuarios(Contexto& ctx, const FiltroUsuarios& f, const QDate& limi
           "LEFT JOIN %5 d ON a.Domicilio=d.Codigo AND a.Ciudad=d.Ciudad AND a.Empresa=d.Empresa "
           "LEFT JOIN %6 ci ON a.Empresa=ci.Empresa AND a.Ciudad=ci.Codigo "
           "LEFT JOIN %7 cp ON cp.Empresa=a.Empresa AND cp.Cliente=a.CodAbonado "
-          "WHERE a.Empresa=? AND (a.Condabo IS NULL OR a.Condabo='Alta' OR (a.FechaBaja IS NOT NULL AND a.FechaBaja>=?))%8 "
+          "WHERE a.Empresa=? AND %8%9 "
           "ORDER BY a.CodAbonado")
           .arg(c.citar(QStringLiteral("texto-ciudad")), c.citar(QStringLiteral("e-mail")), c.citar(QStringLiteral("Password")),
                c.citar(nombres::Abonados), c.citar(nombres::Domicilios), c.citar(nombres::Ciudades),
-               c.citar(nombres::ClientesPassword), filtro);
+               c.citar(nombres::ClientesPassword), clientes_activos::condicionLimite(c, QStringLiteral("a")), filtro);
   const QString insercion =
       QStringLiteral("INSERT INTO %1 (Codigo, Nombre, Direccion, Poblacion, Usuario, %2, %3, Fecha, Hora) "
                      "VALUES (?,?,?,?,?,?,?,?,?)")

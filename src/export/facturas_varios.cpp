@@ -5,11 +5,11 @@
 #include "common/db/nombres_tablas.h"
 #include "common/ui/progreso.h"
 #include "common/varios.h"
+#include "common/web/formas_campo.h"
 #include "export/copia_tabla_web.h"
 #include "export/exportacion_general.h"
 #include "export/fase_web.h"
 #include "export/filtro_facturas.h"
-#include "export/formas_campo.h"
 #include "export/fuente_empresa.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "export/fase_contratos.h"
 
+#include "common/clientes_activos.h"
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/ui/progreso.h"
-#include "export/clientes_activos.h"
 #include "export/columnas_contratos.h"
 #include "export/copia_tabla_web.h"
 #include "export/exportacion_general.h"

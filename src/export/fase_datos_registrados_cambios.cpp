@@ -1,11 +1,11 @@
 #include "export/fase_datos_registrados_cambios.h"
 
+#include "common/clientes_activos.h"
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
-#include "export/clientes_activos.h"
 #include "export/columnas_contratos.h"
 #include "export/columnas_datos_rd.h"
 #include "export/exportacion_general.h"

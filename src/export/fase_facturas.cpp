@@ -6,12 +6,12 @@
 #include "common/tablas/facturas_imprimir.h"
 #include "common/ui/progreso.h"
 #include "common/varios.h"
+#include "common/web/formas_campo.h"
 #include "export/copia_factura_web.h"
 #include "export/exportacion_general.h"
 #include "export/facturas_varios.h"
 #include "export/fase_web.h"
 #include "export/filtro_facturas.h"
-#include "export/formas_campo.h"
 #include "export/fuente_empresa.h"
 #include "export/seleccion_impresion.h"
 

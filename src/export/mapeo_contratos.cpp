@@ -2,8 +2,8 @@
 
 #include "common/control_errores.h"
 #include "common/varios.h"
+#include "common/web/formas_campo.h"
 #include "export/columnas_contratos.h"
-#include "export/formas_campo.h"
 #include "export/fuente_empresa.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
 #include "common/varios.h"
+#include "common/web/formas_campo.h"
 #include "export/columnas_datos_rd.h"
-#include "export/formas_campo.h"
 #include "export/fuente_empresa.h"
 
 QStringList abonado_rd::nombres() { return {CW_COLUMNAS_ABONADO_RD(CW_NOMBRE2)}; }

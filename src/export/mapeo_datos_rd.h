@@ -1,5 +1,5 @@
 #pragma once
-#include "export/tablas_codigo.h"
+#include "common/db/tablas_codigo.h"
 
 #include <QHash>
 #include <QVariant>

@@ -1,5 +1,6 @@
 #include "import/autorizaciones_web.h"
 
+#include "common/clientes_activos.h"
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
@@ -11,9 +12,9 @@
 std::optional<ClienteAutorizacion> BuscarClienteAutorizacion(Contexto& ctx, qint64 codigo) {
   Conexion& e = ctx.empresa();
   Consulta c = e.consulta(QStringLiteral("SELECT NombreAbonado, Ciudad, Domicilio, AutorizacionWeb FROM %1 "
-                                         "WHERE Empresa = ? AND (Condabo IS NULL OR Condabo = ?) AND CodAbonado = ?")
-                              .arg(e.citar(nombres::Abonados)),
-                          {ctx.codigoEmpresa(), QStringLiteral("Alta"), codigo});
+                                         "WHERE Empresa = ? AND %2 AND CodAbonado = ?")
+                              .arg(e.citar(nombres::Abonados), clientes_activos::condicionEstricta(e, {})),
+                          {ctx.codigoEmpresa(), codigo});
   if (!c.siguiente()) return std::nullopt;
   ClienteAutorizacion r;
   r.nombre = c.valor(0).toString();

@@ -1,5 +1,6 @@
 #include "import/frm_actu_auto_web.h"
 
+#include "common/clientes_activos.h"
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
@@ -70,9 +71,8 @@ void FrmActuAutoWeb::Buscar(int indice) {
   // another button of the field moves and reloads the list.
   const QPoint lugar(160 + indice, 136);
   Conexion& c = ctx_.empresa();
-  QString sql = QStringLiteral("SELECT CodAbonado, NombreAbonado FROM %1 WHERE Empresa = ? AND "
-                               "(Condabo IS NULL OR Condabo = 'Alta')")
-                    .arg(c.citar(nombres::Abonados));
+  QString sql = QStringLiteral("SELECT CodAbonado, NombreAbonado FROM %1 WHERE Empresa = ? AND %2")
+                    .arg(c.citar(nombres::Abonados), clientes_activos::condicionEstricta(c, {}));
   QVariantList valores{ctx_.codigoEmpresa()};
   const QString nombre = ui_->TxtNomCli->text().trimmed();
   if (indice == 0) {

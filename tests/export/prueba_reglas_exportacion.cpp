@@ -1,7 +1,7 @@
 // Rules of the export that need no database: the 36-month line and the period flags.
+#include "common/clientes_activos.h"
 #include "common/db/dialecto.h"
 #include "common/db/insercion_multiple.h"
-#include "export/clientes_activos.h"
 #include "export/mapeo_contratos.h"
 
 #include <QTest>

@@ -20,6 +20,9 @@ struct Condicion {
 };
 Condicion condicion(const Conexion& c, const QString& alias, int empresa, const QDate& hoy, bool soloContrato);
 
+// The rule alone, for a caller that binds its own cut-off date (fechaLimite) to its one marker.
+QString condicionLimite(const Conexion& c, const QString& alias);
+
 // The narrow form, where a past leaving date must not count: no condition or condition "Alta".
 QString condicionEstricta(const Conexion& c, const QString& alias);
 

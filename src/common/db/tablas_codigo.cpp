@@ -1,4 +1,4 @@
-#include "export/tablas_codigo.h"
+#include "common/db/tablas_codigo.h"
 
 #include "common/control_errores.h"
 #include "common/db/conexion.h"

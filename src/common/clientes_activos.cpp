@@ -1,4 +1,4 @@
-#include "export/clientes_activos.h"
+#include "common/clientes_activos.h"
 
 #include "common/db/conexion.h"
 
@@ -13,12 +13,15 @@ QString columna(const Conexion& c, const QString& alias, const char* nombre) {
 }
 }  // namespace
 
-Condicion condicion(const Conexion& c, const QString& alias, int empresa, const QDate& hoy, bool soloContrato) {
+QString condicionLimite(const Conexion& c, const QString& alias) {
   const QString condabo = columna(c, alias, "Condabo");
   const QString baja = columna(c, alias, "FechaBaja");
+  return QStringLiteral("(%1 IS NULL OR (%1 = 'Alta' OR (%2 IS NOT NULL AND %2 >= ?)))").arg(condabo, baja);
+}
+
+Condicion condicion(const Conexion& c, const QString& alias, int empresa, const QDate& hoy, bool soloContrato) {
   Condicion r;
-  r.sql = QStringLiteral("%1 = ? AND (%2 IS NULL OR (%2 = 'Alta' OR (%3 IS NOT NULL AND %3 >= ?)))")
-              .arg(columna(c, alias, "Empresa"), condabo, baja);
+  r.sql = QStringLiteral("%1 = ? AND %2").arg(columna(c, alias, "Empresa"), condicionLimite(c, alias));
   if (soloContrato) r.sql += QStringLiteral(" AND %1 = 'C'").arg(columna(c, alias, "ApliMax"));
   r.valores = {empresa, fechaLimite(hoy)};
   return r;

@@ -1,11 +1,8 @@
-// The web office's own tables, as the web office has them before any schema process runs: inboxes
-// (AltaNueva, DatosModificados, LecturaClientes), published tables (CertificadoConsumo,
-// Comisionistas, Comisiones, FacturasWeb, RecibosPendientes) and content (noticias, cortes_luz).
-#include "common/db/nombres_tablas.h"
-#include "demo/tablas.h"
-#include "common/tablas/tablas_web_buzones.h"
+#include "common/tablas/tablas_web.h"
 
-namespace demo {
+#include "common/db/nombres_tablas.h"
+
+namespace tablas {
 
 namespace {
 using namespace col;
@@ -54,8 +51,9 @@ void contrato(std::vector<DefColumna>& c) {
   c.push_back(texto(QStringLiteral("Reactiva"), 2));
 }
 
-// New registrations: without the addressees' postcodes and the IBAN, which the schema adds.
-DefTabla altaNueva() {
+}  // namespace
+
+DefTabla defAltaNueva() {
   DefTabla t{n::AltaNueva, {entero(QStringLiteral("CodigoCliente"), false)}, {QStringLiteral("CodigoCliente")}};
   auto& c = t.columnas;
   c.push_back(texto(QStringLiteral("Usuario"), 15));
@@ -81,8 +79,7 @@ DefTabla altaNueva() {
   return t;
 }
 
-// Change requests: the company's received-changes layout without the company and the IBAN.
-DefTabla datosModificados() {
+DefTabla defDatosModificados() {
   DefTabla t{n::DatosModificados, {entero(QStringLiteral("CodigoCliente"), false)}, {}};
   auto& c = t.columnas;
   c.push_back(texto(QStringLiteral("Usuario"), 15));
@@ -123,7 +120,7 @@ DefTabla datosModificados() {
   return t;
 }
 
-DefTabla lecturaClientes() {
+DefTabla defLecturaClientes() {
   DefTabla t{n::LecturaClientes,
              {entero(QStringLiteral("NumeroCliente"), false), fecha(QStringLiteral("FechaLectura")),
               texto(QStringLiteral("NumeroContador"), 15)},
@@ -136,7 +133,7 @@ DefTabla lecturaClientes() {
   return t;
 }
 
-DefTabla certificadoConsumo() {
+DefTabla defCertificadoConsumo() {
   DefTabla t{n::CertificadoConsumo,
              {entero(QStringLiteral("NumeroCliente"), false), entero(QStringLiteral("NumFactura"), false),
               entero(QStringLiteral("Bimestre"), false), fecha(QStringLiteral("FechaFactura")),
@@ -150,53 +147,77 @@ DefTabla certificadoConsumo() {
   t.columnas.push_back(texto(QStringLiteral("Periodo"), 20));
   return t;
 }
-}  // namespace
 
-std::vector<DefTabla> tablasWebOficina() {
-  return {
-      altaNueva(),
-      datosModificados(),
-      lecturaClientes(),
-      certificadoConsumo(),
-      tablas::defSolicitudWeb(n::SolicitudCertificadoConsumo),
-      tablas::defSolicitudWeb(n::SolicitudCertificadoEconomico),
-      tablas::defSolicitudWeb(n::SolicitudFacturas),
-      {n::RecibosPendientes,
-       {entero(QStringLiteral("NumeroRecibo"), false), entero(QStringLiteral("NumeroFactura")),
-        fecha(QStringLiteral("FechaFactura")), texto(QStringLiteral("TipoRecibo"), 1), texto(QStringLiteral("TipoFactura"), 10),
-        entero(QStringLiteral("NumeroCliente"), false), texto(QStringLiteral("NombreCliente"), 100),
-        texto(QStringLiteral("DireccionCliente"), 100), texto(QStringLiteral("PoblacionCliente"), 50),
-        texto(QStringLiteral("EstadoImpagado"), 1), fecha(QStringLiteral("FechaImpagado")),
-        doble(QStringLiteral("ImportePendiente")), texto(QStringLiteral("EstadoRecibo"), 1)},
-       {QStringLiteral("NumeroRecibo"), QStringLiteral("NumeroCliente")}},
-      {n::FacturasWeb,
-       {entero(QStringLiteral("Empresa"), false), entero(QStringLiteral("NumeroFactura"), false),
-        fecha(QStringLiteral("FechaFactura")), doble(QStringLiteral("Importe")), texto(QStringLiteral("TipoFactura"), 10),
-        entero(QStringLiteral("Cliente")), texto(QStringLiteral("cif"), 15), texto(QStringLiteral("Cups"), 22),
-        entero(QStringLiteral("Año")), texto(QStringLiteral("Periodo"), 20), texto(QStringLiteral("TipoPeriodo"), 3),
-        texto(QStringLiteral("PeriodoLectura"), 20)},
-       {QStringLiteral("Empresa"), QStringLiteral("NumeroFactura")}},
-      // Sales agents and their commissions mirror the company's Agentes and AgentesComisiones.
-      {n::Comisionistas,
-       {entero(QStringLiteral("Empresa"), false), entero(QStringLiteral("Codigo"), false), texto(QStringLiteral("Nombre"), 100),
-        texto(QStringLiteral("Nif"), 15), texto(QStringLiteral("Direccion"), 100), texto(QStringLiteral("Poblacion"), 50),
-        texto(QStringLiteral("Provincia"), 50), texto(QStringLiteral("Telefono"), 20), texto(QStringLiteral("Email"), 100),
-        doble(QStringLiteral("Comision"))},
-       {QStringLiteral("Empresa"), QStringLiteral("Codigo")}},
-      {n::Comisiones,
-       {entero(QStringLiteral("Empresa"), false), entero(QStringLiteral("Agente"), false), entero(QStringLiteral("Cliente"), false),
-        fecha(QStringLiteral("Fecha"), false), texto(QStringLiteral("Concepto"), 100), doble(QStringLiteral("Importe"))},
-       {QStringLiteral("Empresa"), QStringLiteral("Agente"), QStringLiteral("Cliente"), QStringLiteral("Fecha")}},
-      // The news text lives in `texto`: the schema drops the Catalan columns and renames the headline.
-      {n::noticias,
-       {entero(QStringLiteral("id"), false), texto(QStringLiteral("titular_es"), 100), texto(QStringLiteral("titular_ca"), 100),
-        memo(QStringLiteral("texto")), memo(QStringLiteral("texto_ca")), fecha(QStringLiteral("fecha"))},
-       {QStringLiteral("id")}},
-      {n::cortes_luz,
-       {entero(QStringLiteral("id"), false), fecha(QStringLiteral("dia")), texto(QStringLiteral("Horas"), 45),
-        texto(QStringLiteral("Municipio"), 100), texto(QStringLiteral("Lugar"), 255), texto(QStringLiteral("idioma"), 3)},
-       {QStringLiteral("id")}},
-  };
+DefTabla defRecibosPendientes() {
+  return {n::RecibosPendientes,
+          {entero(QStringLiteral("NumeroRecibo"), false), entero(QStringLiteral("NumeroFactura")),
+           fecha(QStringLiteral("FechaFactura")), texto(QStringLiteral("TipoRecibo"), 1), texto(QStringLiteral("TipoFactura"), 10),
+           entero(QStringLiteral("NumeroCliente"), false), texto(QStringLiteral("NombreCliente"), 100),
+           texto(QStringLiteral("DireccionCliente"), 100), texto(QStringLiteral("PoblacionCliente"), 50),
+           texto(QStringLiteral("EstadoImpagado"), 1), fecha(QStringLiteral("FechaImpagado")),
+           doble(QStringLiteral("ImportePendiente")), texto(QStringLiteral("EstadoRecibo"), 1)},
+          {QStringLiteral("NumeroRecibo"), QStringLiteral("NumeroCliente")}};
 }
 
-}  // namespace demo
+DefTabla defFacturasWeb() {
+  return {n::FacturasWeb,
+          {entero(QStringLiteral("Empresa"), false), entero(QStringLiteral("NumeroFactura"), false),
+           fecha(QStringLiteral("FechaFactura")), doble(QStringLiteral("Importe")), texto(QStringLiteral("TipoFactura"), 10),
+           entero(QStringLiteral("Cliente")), texto(QStringLiteral("cif"), 15), texto(QStringLiteral("Cups"), 22),
+           entero(QStringLiteral("Año")), texto(QStringLiteral("Periodo"), 20), texto(QStringLiteral("TipoPeriodo"), 3),
+           texto(QStringLiteral("PeriodoLectura"), 20)},
+          {QStringLiteral("Empresa"), QStringLiteral("NumeroFactura")}};
+}
+
+// Sales agents and their commissions mirror the company's Agentes and AgentesComisiones.
+DefTabla defComisionistas() {
+  return {n::Comisionistas,
+          {entero(QStringLiteral("Empresa"), false), entero(QStringLiteral("Codigo"), false), texto(QStringLiteral("Nombre"), 100),
+           texto(QStringLiteral("Nif"), 15), texto(QStringLiteral("Direccion"), 100), texto(QStringLiteral("Poblacion"), 50),
+           texto(QStringLiteral("Provincia"), 50), texto(QStringLiteral("Telefono"), 20), texto(QStringLiteral("Email"), 100),
+           doble(QStringLiteral("Comision"))},
+          {QStringLiteral("Empresa"), QStringLiteral("Codigo")}};
+}
+
+DefTabla defComisiones() {
+  return {n::Comisiones,
+          {entero(QStringLiteral("Empresa"), false), entero(QStringLiteral("Agente"), false), entero(QStringLiteral("Cliente"), false),
+           fecha(QStringLiteral("Fecha"), false), texto(QStringLiteral("Concepto"), 100), doble(QStringLiteral("Importe"))},
+          {QStringLiteral("Empresa"), QStringLiteral("Agente"), QStringLiteral("Cliente"), QStringLiteral("Fecha")}};
+}
+
+// The news text lives in `texto`: the schema drops the Catalan columns and renames the headline.
+DefTabla defNoticias() {
+  return {n::noticias,
+          {entero(QStringLiteral("id"), false), texto(QStringLiteral("titular_es"), 100), texto(QStringLiteral("titular_ca"), 100),
+           memo(QStringLiteral("texto")), memo(QStringLiteral("texto_ca")), fecha(QStringLiteral("fecha"))},
+          {QStringLiteral("id")}};
+}
+
+DefTabla defCortesLuz() {
+  return {n::cortes_luz,
+          {entero(QStringLiteral("id"), false), fecha(QStringLiteral("dia")), texto(QStringLiteral("Horas"), 45),
+           texto(QStringLiteral("Municipio"), 100), texto(QStringLiteral("Lugar"), 255), texto(QStringLiteral("idioma"), 3)},
+          {QStringLiteral("id")}};
+}
+
+DefTabla defSugerencias() {
+  return {n::Sugerencias,
+          {entero(QStringLiteral("CodigoCliente")), texto(QStringLiteral("Tipo"), 1), texto(QStringLiteral("Tema"), 30),
+           texto(QStringLiteral("Nombre"), 50), texto(QStringLiteral("Email"), 40), texto(QStringLiteral("Telefono"), 15),
+           texto(QStringLiteral("Fax"), 15), memo(QStringLiteral("Observaciones")), fecha(QStringLiteral("FechaRegistro")),
+           fecha(QStringLiteral("HoraRegistro"))},
+          {}};
+}
+
+DefTabla defCambioContrasenaWeb() {
+  return {n::CambioContrasenaWeb,
+          {entero(s("Cliente")), texto(s("Usuario"), 15), texto(s("ContraseñaAntigua"), 20), texto(s("ContraseñaActual"), 20)},
+          {}};
+}
+
+DefTabla defPasswordComercializadoras() {
+  return {n::PasswordComercializadoras, {texto(s("NombreEmpresa"), 60), texto(s("Usuario"), 15), texto(s("Password"), 20)}, {}};
+}
+
+}  // namespace tablas

@@ -1,4 +1,4 @@
-#include "export/formas_campo.h"
+#include "common/web/formas_campo.h"
 
 #include "common/db/conexion.h"
 

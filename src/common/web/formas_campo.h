@@ -1,5 +1,5 @@
 #pragma once
-#include "export/copia_tabla_web.h"
+#include "common/web/fila_web.h"
 
 #include <QDateTime>
 #include <QVariant>

@@ -3,9 +3,9 @@
 
 // The columns a retailer tariff table has both in the company and on the web office (the company
 // adds its own to TarifasMLGrupos).
-namespace demo::tarifas {
+namespace tablas::tarifas {
 DefTabla grupos();
 DefTabla conceptos();
 DefTabla excepciones();
 DefTabla escalado();
-}  // namespace demo::tarifas
+}  // namespace tablas::tarifas
