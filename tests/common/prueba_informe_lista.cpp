@@ -1,6 +1,7 @@
 // Lists rendered to PDF page by page, read back with pdftotext: every row once and in order, the
 // header lines, title, column headings and page number on every page, group headings where a
-// group starts; rows of several lines; a destination that cannot be written.
+// group starts; rows of several lines; the preview of a long list; a destination that cannot be
+// written.
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/informes/informe.h"
@@ -8,10 +9,14 @@
 #include "dialogos_guion.h"
 #include "procesos_prueba.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -130,6 +135,36 @@ class PruebaInformeLista : public QObject {
     if (agrupar)
       for (int i = 1; i <= (filas + 249) / 250; ++i) grupos << i;
     QCOMPARE(numeros(texto, s("ZONA")), grupos);
+  }
+
+  // The preview shows a long list's first rows and says so; a short one whole.
+  void vistaPrevia_data() {
+    QTest::addColumn<int>("filas");
+    QTest::addColumn<int>("vistas");
+    QTest::newRow("corta") << 40 << 40;
+    QTest::newRow("larga") << 5003 << 5000;
+  }
+
+  void vistaPrevia() {
+    QFETCH(int, filas);
+    QFETCH(int, vistas);
+    Entorno e(false, filas, 1);
+    auto p = e.peticion({});
+    p.destino = informes::Destino::Vista;
+    QString texto;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == s("VistaInforme")) {
+          texto = d->findChild<QTextBrowser*>()->toPlainText();
+          d->accept();
+        }
+    });
+    informes::imprimir(e.ctx, p);
+    QCOMPARE(e.vistas(), 0);
+    QList<int> esperadas;
+    for (int i = 1; i <= vistas; ++i) esperadas << i;
+    QCOMPARE(numeros(texto, s("TITULAR")), esperadas);
+    QCOMPARE(texto.contains(s("Vista previa de las primeras 5")), vistas < filas);
   }
 
   // A PDF that cannot be written is an error, not a silent empty print, and leaves no view.

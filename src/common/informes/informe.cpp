@@ -4,6 +4,7 @@
 #include "common/db/conexion.h"
 #include "common/informes/html_informe.h"
 #include "common/informes/paginado_informe.h"
+#include "common/varios.h"
 
 #include <QDialog>
 #include <QDir>
@@ -80,8 +81,14 @@ QString nombreVista(const QString& base, int empresa, int usuario) {
   return QStringLiteral("%1_%2_%3").arg(base).arg(empresa).arg(usuario);
 }
 
-void componer(QTextDocument& doc, Conexion& c, const QString& sql, const PlantillaInforme& p,
-              const QHash<QString, QString>& formulas, const QVariantList& valores) {
+namespace {
+// Rows of a list the preview shows at most; its print and PDF buttons take them all.
+constexpr int kFilasVistaPrevia = 5000;
+
+// The whole report as one document; a list stops after `limite` rows (none when negative) with a
+// closing line that says so. Returns whether it stopped.
+bool componerHasta(QTextDocument& doc, Conexion& c, const QString& sql, const PlantillaInforme& p,
+                   const QHash<QString, QString>& formulas, const QVariantList& valores, int limite) {
   QString html = QStringLiteral("<html><body style=\"font-family: Arial; font-size: 9pt;\">");
   html += htmlEncabezado(p, formulas);
   const bool lista = p.disposicion != QLatin1String("ficha");
@@ -89,13 +96,30 @@ void componer(QTextDocument& doc, Conexion& c, const QString& sql, const Plantil
   Consulta q = c.consulta(sql, valores);
   QString grupo;
   bool primero = true;
+  int filas = 0;
+  bool cortado = false;
   while (q.siguiente()) {
+    if (lista && limite >= 0 && filas == limite) {
+      cortado = true;
+      break;
+    }
+    ++filas;
     html += htmlGrupo(p, q, grupo, primero);
     html += lista ? htmlFilaLista(p, q, formulas) : htmlBloqueFicha(p, q, formulas);
   }
   if (lista) html += htmlCerrarTabla();
+  if (cortado)
+    html += QStringLiteral("<p><i>Vista previa de las primeras %1 filas. «Imprimir» y «Guardar PDF» incluyen todas.</i></p>")
+                .arg(TextoNumero(limite));
   html += QStringLiteral("</body></html>");
   doc.setHtml(html);
+  return cortado;
+}
+}  // namespace
+
+void componer(QTextDocument& doc, Conexion& c, const QString& sql, const PlantillaInforme& p,
+              const QHash<QString, QString>& formulas, const QVariantList& valores) {
+  componerHasta(doc, c, sql, p, formulas, valores, -1);
 }
 
 namespace {
@@ -136,8 +160,9 @@ void imprimirEn(QTextDocument& doc, const PorPaginas& porPaginas, QWidget* padre
 
 // `doc` holds the whole report for the preview and the ODT (and for the PDF and the printer when
 // there is no `porPaginas`); lists go to the PDF and the printer page by page through `porPaginas`.
+// `odtCompleto`, when given, writes the ODT of every row (the preview shows only the first ones).
 void entregar(QTextDocument& doc, Destino destino, const QString& fichero, const QString& titulo, QWidget* padre,
-              const PorPaginas& porPaginas = {}) {
+              const PorPaginas& porPaginas = {}, const std::function<void(const QString&)>& odtCompleto = {}) {
   switch (destino) {
     case Destino::Pdf: guardarPdf(doc, fichero, porPaginas); return;
     case Destino::Odt: guardarOdt(doc, fichero); return;
@@ -166,7 +191,9 @@ void entregar(QTextDocument& doc, Destino destino, const QString& fichero, const
       });
       QObject::connect(odt, &QPushButton::clicked, &vista, [&] {
         const QString f = QFileDialog::getSaveFileName(&vista, QStringLiteral("Guardar ODT"), {}, QStringLiteral("ODT (*.odt)"));
-        if (!f.isEmpty()) guardarOdt(doc, f);
+        if (f.isEmpty()) return;
+        if (odtCompleto) odtCompleto(f);
+        else guardarOdt(doc, f);
       });
       QObject::connect(cerrar, &QPushButton::clicked, &vista, &QDialog::accept);
       vista.exec();
@@ -184,8 +211,18 @@ void entregarConsulta(Conexion& c, const QString& sql, const QVariantList& valor
   if (plantilla.disposicion != QLatin1String("ficha"))
     porPaginas = [&](QPagedPaintDevice& d) { paginarLista(d, c, sql, valores, plantilla, formulas); };
   QTextDocument doc;
-  if (!porPaginas || destino == Destino::Vista || destino == Destino::Odt) componer(doc, c, sql, plantilla, formulas, valores);
-  entregar(doc, destino, fichero, plantilla.titulo, padre, porPaginas);
+  std::function<void(const QString&)> odtCompleto;
+  if (destino == Destino::Vista) {
+    if (componerHasta(doc, c, sql, plantilla, formulas, valores, kFilasVistaPrevia))
+      odtCompleto = [&](const QString& f) {
+        QTextDocument completo;
+        componer(completo, c, sql, plantilla, formulas, valores);
+        guardarOdt(completo, f);
+      };
+  } else if (!porPaginas || destino == Destino::Odt) {
+    componer(doc, c, sql, plantilla, formulas, valores);
+  }
+  entregar(doc, destino, fichero, plantilla.titulo, padre, porPaginas, odtCompleto);
 }
 }  // namespace
 
