@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
@@ -26,6 +27,8 @@ void generar(Conexion& c, int clientes) {
   for (const DefTabla& d : demo::tablasAbonados())
     if (d.nombre == nombres::Abonados || d.nombre == nombres::Ciudades || d.nombre == nombres::Domicilios) t.push_back(d);
   demo::crearTablas(c, t);
+  // The consent column comes with the schema upgrades.
+  c.ejecutar(u("ALTER TABLE Abonados ADD COLUMN AutorizacionWeb VARCHAR(1)"));
   Transaccion tr(c);
   Sentencia ciudad(c, u("INSERT INTO Ciudades (empresa, Codigo, [texto-Ciudad], [codigo-postal]) VALUES (1, ?, ?, ?)"));
   Sentencia calle(c, u("INSERT INTO Domicilios (empresa, Ciudad, Codigo, Zona, NombreCalle) VALUES (1, ?, ?, 1, ?)"));
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
   const long antes = banco::memoriaMiB("VmRSS:");
   banco::reiniciarPico();
   double segundos = 0;
+  const std::clock_t cpu = std::clock();
   int hojas = 0;
   qint64 bytes = 0;
   for (bool autorizados : {true, false}) {
@@ -100,9 +104,11 @@ int main(int argc, char** argv) {
     hojas += paginas(pdf);
     bytes += QFileInfo(pdf).size();
   }
-  std::printf("lista ActuAutoWeb a PDF, %d clientes (%lld filas, %d páginas, %.1f MB): %.2f s (%.0f filas/s); "
-              "lectura sola %.2f s (%.0f filas/s); memoria antes %ld MiB, pico %ld MiB\n",
-              clientes, filas, hojas, bytes / 1e6, segundos, filas / std::max(segundos, 1e-3), referencia,
+  const double segundosCpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+  std::printf("lista ActuAutoWeb a PDF, %d clientes (%lld filas, %d páginas, %.1f MB): %.2f s (%.0f filas/s; CPU %.2f s, "
+              "%.0f filas/s); lectura sola %.2f s (%.0f filas/s); memoria antes %ld MiB, pico %ld MiB\n",
+              clientes, filas, hojas, bytes / 1e6, segundos, filas / std::max(segundos, 1e-3), segundosCpu,
+              filas / std::max(segundosCpu, 1e-3), referencia,
               filas / std::max(referencia, 1e-3), antes, banco::picoMiB());
   return hojas > 0 ? 0 : 1;
 }
