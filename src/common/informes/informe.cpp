@@ -1,6 +1,7 @@
 #include "common/informes/informe.h"
 
 #include "common/contexto.h"
+#include "common/control_errores.h"
 #include "common/db/conexion.h"
 #include "common/informes/html_informe.h"
 #include "common/informes/paginado_informe.h"
@@ -161,8 +162,10 @@ void imprimirEn(QTextDocument& doc, const PorPaginas& porPaginas, QWidget* padre
 // `doc` holds the whole report for the preview and the ODT (and for the PDF and the printer when
 // there is no `porPaginas`); lists go to the PDF and the printer page by page through `porPaginas`.
 // `odtCompleto`, when given, writes the ODT of every row (the preview shows only the first ones).
+// The preview's buttons report their failures through `dialogos`: nothing may leave a button's slot.
 void entregar(QTextDocument& doc, Destino destino, const QString& fichero, const QString& titulo, QWidget* padre,
-              const PorPaginas& porPaginas = {}, const std::function<void(const QString&)>& odtCompleto = {}) {
+              Dialogos& dialogos, const PorPaginas& porPaginas = {},
+              const std::function<void(const QString&)>& odtCompleto = {}) {
   switch (destino) {
     case Destino::Pdf: guardarPdf(doc, fichero, porPaginas); return;
     case Destino::Odt: guardarOdt(doc, fichero); return;
@@ -184,16 +187,19 @@ void entregar(QTextDocument& doc, Destino destino, const QString& fichero, const
       auto* cerrar = new QPushButton(QStringLiteral("Cerrar"), &vista);
       for (QPushButton* b : {imprimir, pdf, odt, cerrar}) botones->addWidget(b);
       capa->addLayout(botones);
-      QObject::connect(imprimir, &QPushButton::clicked, &vista, [&] { imprimirEn(doc, porPaginas, &vista); });
+      ControlErrores ce(dialogos);
+      QObject::connect(imprimir, &QPushButton::clicked, &vista, [&] { ce.paso([&] { imprimirEn(doc, porPaginas, &vista); }); });
       QObject::connect(pdf, &QPushButton::clicked, &vista, [&] {
         const QString f = QFileDialog::getSaveFileName(&vista, QStringLiteral("Guardar PDF"), {}, QStringLiteral("PDF (*.pdf)"));
-        if (!f.isEmpty()) guardarPdf(doc, f, porPaginas);
+        if (!f.isEmpty()) ce.paso([&] { guardarPdf(doc, f, porPaginas); });
       });
       QObject::connect(odt, &QPushButton::clicked, &vista, [&] {
         const QString f = QFileDialog::getSaveFileName(&vista, QStringLiteral("Guardar ODT"), {}, QStringLiteral("ODT (*.odt)"));
         if (f.isEmpty()) return;
-        if (odtCompleto) odtCompleto(f);
-        else guardarOdt(doc, f);
+        ce.paso([&] {
+          if (odtCompleto) odtCompleto(f);
+          else guardarOdt(doc, f);
+        });
       });
       QObject::connect(cerrar, &QPushButton::clicked, &vista, &QDialog::accept);
       vista.exec();
@@ -206,7 +212,8 @@ void entregar(QTextDocument& doc, Destino destino, const QString& fichero, const
 // Renders the rows of one query to the destination: a list bound for the PDF or the printer never
 // builds the whole document; the preview and the ODT do.
 void entregarConsulta(Conexion& c, const QString& sql, const QVariantList& valores, const PlantillaInforme& plantilla,
-                      const QHash<QString, QString>& formulas, Destino destino, const QString& fichero, QWidget* padre) {
+                      const QHash<QString, QString>& formulas, Destino destino, const QString& fichero, QWidget* padre,
+                      Dialogos& dialogos) {
   PorPaginas porPaginas;
   if (plantilla.disposicion != QLatin1String("ficha"))
     porPaginas = [&](QPagedPaintDevice& d) { paginarLista(d, c, sql, valores, plantilla, formulas); };
@@ -222,7 +229,7 @@ void entregarConsulta(Conexion& c, const QString& sql, const QVariantList& valor
   } else if (!porPaginas || destino == Destino::Odt) {
     componer(doc, c, sql, plantilla, formulas, valores);
   }
-  entregar(doc, destino, fichero, plantilla.titulo, padre, porPaginas, odtCompleto);
+  entregar(doc, destino, fichero, plantilla.titulo, padre, dialogos, porPaginas, odtCompleto);
 }
 }  // namespace
 
@@ -250,7 +257,7 @@ void imprimir(Contexto& ctx, const PeticionInforme& p, QWidget* padre) {
       destino = destinoForzado;
       fichero = QDir(carpetaForzada).filePath(p.informe + (destino == Destino::Odt ? QStringLiteral(".odt") : QStringLiteral(".pdf")));
     }
-    entregarConsulta(c, sql, {}, plantilla, p.formulas, destino, fichero, padre);
+    entregarConsulta(c, sql, {}, plantilla, p.formulas, destino, fichero, padre, ctx.dialogos());
   } catch (...) {
     try {
       c.ejecutar(c.dialecto().borrarVistaSiExiste(vista));
@@ -270,7 +277,7 @@ void imprimirConsulta(Contexto& ctx, const QString& informe, Conexion& c, const 
     destino = destinoForzado;
     fichero = QDir(carpetaForzada).filePath(informe + (destino == Destino::Odt ? QStringLiteral(".odt") : QStringLiteral(".pdf")));
   }
-  entregarConsulta(c, sql, valores, plantilla, formulas, destino, fichero, padre);
+  entregarConsulta(c, sql, valores, plantilla, formulas, destino, fichero, padre, ctx.dialogos());
 }
 
 }  // namespace informes
