@@ -38,8 +38,16 @@ struct Entorno {
   QTemporaryDir dir;
   DialogosGuion dialogos;
   Contexto ctx{dialogos};
-  Entorno(bool agrupar, int filas, int lineas) {
-    ctx.ConexionEmpresa = prueba::sqlite(dir, s("empresa.sqlite"));
+  QString baseMariaDB;
+  Entorno(bool agrupar, int filas, int lineas, bool mariadb = false) {
+    if (mariadb) {
+      const ParametrosConexion p = prueba::mariadbNueva(s("informe_lista"));
+      baseMariaDB = p.baseDatos;
+      ctx.ConexionEmpresa = std::make_unique<Conexion>(p);
+      ctx.ConexionEmpresa->abrir();
+    } else {
+      ctx.ConexionEmpresa = prueba::sqlite(dir, s("empresa.sqlite"));
+    }
     ctx.CodigoEmpresaActual = s("1  ");
     ctx.NombreEmpresaActual = s("Eléctrica O'Brien, S.L.");
     ctx.CodigoUsuarioActual = 3;
@@ -49,7 +57,7 @@ struct Entorno {
     f.write(QString::fromUtf8(kPlantilla).arg(agrupar ? s("\"agrupar\": \"Zona\",") : QString()).toUtf8());
     f.close();
     Conexion& c = *ctx.ConexionEmpresa;
-    c.ejecutar(s("CREATE TABLE Lista (Empresa INTEGER, Codigo INTEGER, Nombre TEXT, Zona TEXT)"));
+    c.ejecutar(s("CREATE TABLE Lista (Empresa INTEGER, Codigo INTEGER, Nombre VARCHAR(200), Zona VARCHAR(20))"));
     c.ejecutar(s("BEGIN"));
     // Inserted backwards: the order printed is the template's sort, not the table's.
     for (int i = filas; i >= 1; --i) {
@@ -72,7 +80,17 @@ struct Entorno {
     return p;
   }
 
-  int vistas() { return ctx.ConexionEmpresa->valor(s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt(); }
+  ~Entorno() {
+    ctx.ConexionEmpresa.reset();
+    if (!baseMariaDB.isEmpty()) prueba::borrarMariaDB(baseMariaDB);
+  }
+
+  int vistas() {
+    return ctx.ConexionEmpresa
+        ->valor(baseMariaDB.isEmpty() ? s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")
+                                      : s("SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE()"))
+        .toInt();
+  }
 };
 
 // The numbers that follow `prefijo` in the text, in the order they appear.
@@ -92,18 +110,22 @@ class PruebaInformeLista : public QObject {
     QTest::addColumn<int>("filas");
     QTest::addColumn<bool>("agrupar");
     QTest::addColumn<int>("lineas");
-    QTest::newRow("sin filas") << 0 << false << 1;
-    QTest::newRow("una fila") << 1 << true << 1;
-    QTest::newRow("miles de filas") << 3000 << false << 1;
-    QTest::newRow("miles de filas en grupos") << 3000 << true << 1;
-    QTest::newRow("filas de varias líneas en grupos") << 700 << true << 3;
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sin filas") << 0 << false << 1 << false;
+    QTest::newRow("una fila") << 1 << true << 1 << false;
+    QTest::newRow("miles de filas") << 3000 << false << 1 << false;
+    QTest::newRow("miles de filas en grupos") << 3000 << true << 1 << false;
+    QTest::newRow("filas de varias líneas en grupos") << 700 << true << 3 << false;
+    QTest::newRow("miles de filas en grupos, MariaDB") << 3000 << true << 1 << true;
   }
 
   void listaPorPaginas() {
     QFETCH(int, filas);
     QFETCH(bool, agrupar);
     QFETCH(int, lineas);
-    Entorno e(agrupar, filas, lineas);
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    Entorno e(agrupar, filas, lineas, mariadb);
     const QString pdf = e.dir.filePath(s("lista.pdf"));
     informes::imprimir(e.ctx, e.peticion(pdf));
     QCOMPARE(e.vistas(), 0);
