@@ -1,8 +1,10 @@
 #include "common/informes/informe.h"
 
 #include "common/contexto.h"
+#include "common/control_errores.h"
 #include "common/db/conexion.h"
-#include "common/fichas/fechas_ficha.h"
+#include "common/informes/html_informe.h"
+#include "common/informes/paginado_informe.h"
 #include "common/varios.h"
 
 #include <QDialog>
@@ -19,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <functional>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -44,19 +47,6 @@ QString leerFichero(const QString& carpeta, const QString& nombre) {
   throw std::runtime_error(QStringLiteral("No se encuentra el informe %1").arg(fichero).toStdString());
 }
 
-QString valorCampo(const QVariant& v, const QString& formato) {
-  if (v.isNull()) return {};
-  if (formato == QLatin1String("fecha")) return fichas::TextoFechaColumna(v);
-  if (formato == QLatin1String("hora")) return fichas::TextoHoraColumna(v);
-  if (formato == QLatin1String("numero")) return TextoNumero(v.toDouble());
-  return v.toString();
-}
-
-QString sustituir(QString texto, const QHash<QString, QString>& formulas) {
-  for (auto it = formulas.cbegin(); it != formulas.cend(); ++it)
-    texto.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
-  return texto;
-}
 }  // namespace
 
 PlantillaInforme cargarPlantilla(const QString& carpeta, const QString& nombre) {
@@ -92,66 +82,65 @@ QString nombreVista(const QString& base, int empresa, int usuario) {
   return QStringLiteral("%1_%2_%3").arg(base).arg(empresa).arg(usuario);
 }
 
-void componer(QTextDocument& doc, Conexion& c, const QString& sql, const PlantillaInforme& p,
-              const QHash<QString, QString>& formulas, const QVariantList& valores) {
-  QString titulo = p.titulo;
-  if (const auto it = p.titulos.find(formulas.value(QStringLiteral("Titulo"))); it != p.titulos.end()) titulo = it.value();
+namespace {
+// Rows of a list the preview shows at most; its print and PDF buttons take them all.
+constexpr int kFilasVistaPrevia = 5000;
+
+// The whole report as one document; a list stops after `limite` rows (none when negative) with a
+// closing line that says so. Returns whether it stopped.
+bool componerHasta(QTextDocument& doc, Conexion& c, const QString& sql, const PlantillaInforme& p,
+                   const QHash<QString, QString>& formulas, const QVariantList& valores, int limite) {
   QString html = QStringLiteral("<html><body style=\"font-family: Arial; font-size: 9pt;\">");
-  for (const QString& linea : p.cabecera)
-    html += QStringLiteral("<p>") + sustituir(linea, formulas).toHtmlEscaped() + QStringLiteral("</p>");
-  html += QStringLiteral("<h2>") + titulo.toHtmlEscaped() + QStringLiteral("</h2>");
-  int total = 0;
-  for (const CampoInforme& f : p.campos) total += f.ancho;
-  auto cabecera = [&] {
-    QString h = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"0\"><tr>");
-    for (const CampoInforme& f : p.campos)
-      h += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>").arg(f.ancho * 100 / std::max(1, total)).arg(f.cabecera.toHtmlEscaped());
-    return h + QStringLiteral("</tr>");
-  };
+  html += htmlEncabezado(p, formulas);
   const bool lista = p.disposicion != QLatin1String("ficha");
-  if (lista) html += cabecera();
+  if (lista) html += htmlAbrirTabla(p);
   Consulta q = c.consulta(sql, valores);
   QString grupo;
   bool primero = true;
+  int filas = 0;
+  bool cortado = false;
   while (q.siguiente()) {
-    if (!p.agrupar.isEmpty()) {
-      const QString g = q.valor(p.agrupar).toString();
-      if (primero || g != grupo) {
-        if (lista) html += QStringLiteral("<tr><td colspan=\"%1\"><b>%2</b></td></tr>").arg(p.campos.size()).arg(g.toHtmlEscaped());
-        grupo = g;
-      }
+    if (lista && limite >= 0 && filas == limite) {
+      cortado = true;
+      break;
     }
-    primero = false;
-    if (lista) {
-      html += QStringLiteral("<tr>");
-      for (const CampoInforme& f : p.campos) {
-        const QString v = f.columna.isEmpty() ? formulas.value(f.formula) : valorCampo(q.valor(f.columna), f.formato);
-        // Dates, hours and numbers never wrap inside their cell.
-        html += (f.formato == QLatin1String("texto") ? QStringLiteral("<td>") : QStringLiteral("<td nowrap>")) +
-                v.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")) + QStringLiteral("</td>");
-      }
-      html += QStringLiteral("</tr>");
-    } else {
-      html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
-      for (const CampoInforme& f : p.campos) {
-        const QString v = f.columna.isEmpty() ? formulas.value(f.formula) : valorCampo(q.valor(f.columna), f.formato);
-        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
-                    .arg(f.cabecera.toHtmlEscaped(), v.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")));
-      }
-      html += QStringLiteral("</table><hr/>");
-    }
+    ++filas;
+    html += htmlGrupo(p, q, grupo, primero);
+    html += lista ? htmlFilaLista(p, q, formulas) : htmlBloqueFicha(p, q, formulas);
   }
-  if (lista) html += QStringLiteral("</table>");
+  if (lista) html += htmlCerrarTabla();
+  if (cortado)
+    html += QStringLiteral("<p><i>Vista previa de las primeras %1 filas. «Imprimir» y «Guardar PDF» incluyen todas.</i></p>")
+                .arg(TextoNumero(limite));
   html += QStringLiteral("</body></html>");
   doc.setHtml(html);
+  return cortado;
+}
+}  // namespace
+
+void componer(QTextDocument& doc, Conexion& c, const QString& sql, const PlantillaInforme& p,
+              const QHash<QString, QString>& formulas, const QVariantList& valores) {
+  componerHasta(doc, c, sql, p, formulas, valores, -1);
 }
 
 namespace {
-void guardarPdf(QTextDocument& doc, const QString& fichero) {
-  QPdfWriter pdf(fichero);
+// Paints a list page by page onto a paged device (the PDF writer, the printer); empty when the
+// report is rendered as one document.
+using PorPaginas = std::function<void(QPagedPaintDevice&)>;
+
+void prepararPdf(QPdfWriter& pdf) {
   pdf.setPageSize(QPageSize(QPageSize::A4));
   pdf.setPageOrientation(QPageLayout::Landscape);
   pdf.setResolution(150);
+}
+
+void guardarPdf(QTextDocument& doc, const QString& fichero, const PorPaginas& porPaginas) {
+  QPdfWriter pdf(fichero);
+  prepararPdf(pdf);
+  if (porPaginas) {
+    porPaginas(pdf);
+    return;
+  }
   doc.setPageSize(QSizeF(pdf.width(), pdf.height()));
   doc.print(&pdf);
 }
@@ -162,16 +151,25 @@ void guardarOdt(QTextDocument& doc, const QString& fichero) {
     throw std::runtime_error(QStringLiteral("No se puede escribir %1").arg(fichero).toStdString());
 }
 
-void entregar(QTextDocument& doc, Destino destino, const QString& fichero, const QString& titulo, QWidget* padre) {
+void imprimirEn(QTextDocument& doc, const PorPaginas& porPaginas, QWidget* padre) {
+  QPrinter impresora;
+  QPrintDialog dialogo(&impresora, padre);
+  if (dialogo.exec() != QDialog::Accepted) return;
+  if (porPaginas) porPaginas(impresora);
+  else doc.print(&impresora);
+}
+
+// `doc` holds the whole report for the preview and the ODT (and for the PDF and the printer when
+// there is no `porPaginas`); lists go to the PDF and the printer page by page through `porPaginas`.
+// `odtCompleto`, when given, writes the ODT of every row (the preview shows only the first ones).
+// The preview's buttons report their failures through `dialogos`: nothing may leave a button's slot.
+void entregar(QTextDocument& doc, Destino destino, const QString& fichero, const QString& titulo, QWidget* padre,
+              Dialogos& dialogos, const PorPaginas& porPaginas = {},
+              const std::function<void(const QString&)>& odtCompleto = {}) {
   switch (destino) {
-    case Destino::Pdf: guardarPdf(doc, fichero); return;
+    case Destino::Pdf: guardarPdf(doc, fichero, porPaginas); return;
     case Destino::Odt: guardarOdt(doc, fichero); return;
-    case Destino::Impresora: {
-      QPrinter impresora;
-      QPrintDialog dialogo(&impresora, padre);
-      if (dialogo.exec() == QDialog::Accepted) doc.print(&impresora);
-      return;
-    }
+    case Destino::Impresora: imprimirEn(doc, porPaginas, padre); return;
     case Destino::Vista: {
       // The preview prints or saves a PDF or an ODT.
       QDialog vista(padre);
@@ -189,14 +187,19 @@ void entregar(QTextDocument& doc, Destino destino, const QString& fichero, const
       auto* cerrar = new QPushButton(QStringLiteral("Cerrar"), &vista);
       for (QPushButton* b : {imprimir, pdf, odt, cerrar}) botones->addWidget(b);
       capa->addLayout(botones);
-      QObject::connect(imprimir, &QPushButton::clicked, &vista, [&] { entregar(doc, Destino::Impresora, {}, titulo, &vista); });
+      ControlErrores ce(dialogos);
+      QObject::connect(imprimir, &QPushButton::clicked, &vista, [&] { ce.paso([&] { imprimirEn(doc, porPaginas, &vista); }); });
       QObject::connect(pdf, &QPushButton::clicked, &vista, [&] {
         const QString f = QFileDialog::getSaveFileName(&vista, QStringLiteral("Guardar PDF"), {}, QStringLiteral("PDF (*.pdf)"));
-        if (!f.isEmpty()) guardarPdf(doc, f);
+        if (!f.isEmpty()) ce.paso([&] { guardarPdf(doc, f, porPaginas); });
       });
       QObject::connect(odt, &QPushButton::clicked, &vista, [&] {
         const QString f = QFileDialog::getSaveFileName(&vista, QStringLiteral("Guardar ODT"), {}, QStringLiteral("ODT (*.odt)"));
-        if (!f.isEmpty()) guardarOdt(doc, f);
+        if (f.isEmpty()) return;
+        ce.paso([&] {
+          if (odtCompleto) odtCompleto(f);
+          else guardarOdt(doc, f);
+        });
       });
       QObject::connect(cerrar, &QPushButton::clicked, &vista, &QDialog::accept);
       vista.exec();
@@ -204,6 +207,29 @@ void entregar(QTextDocument& doc, Destino destino, const QString& fichero, const
       return;
     }
   }
+}
+
+// Renders the rows of one query to the destination: a list bound for the PDF or the printer never
+// builds the whole document; the preview and the ODT do.
+void entregarConsulta(Conexion& c, const QString& sql, const QVariantList& valores, const PlantillaInforme& plantilla,
+                      const QHash<QString, QString>& formulas, Destino destino, const QString& fichero, QWidget* padre,
+                      Dialogos& dialogos) {
+  PorPaginas porPaginas;
+  if (plantilla.disposicion != QLatin1String("ficha"))
+    porPaginas = [&](QPagedPaintDevice& d) { paginarLista(d, c, sql, valores, plantilla, formulas); };
+  QTextDocument doc;
+  std::function<void(const QString&)> odtCompleto;
+  if (destino == Destino::Vista) {
+    if (componerHasta(doc, c, sql, plantilla, formulas, valores, kFilasVistaPrevia))
+      odtCompleto = [&](const QString& f) {
+        QTextDocument completo;
+        componer(completo, c, sql, plantilla, formulas, valores);
+        guardarOdt(completo, f);
+      };
+  } else if (!porPaginas || destino == Destino::Odt) {
+    componer(doc, c, sql, plantilla, formulas, valores);
+  }
+  entregar(doc, destino, fichero, plantilla.titulo, padre, dialogos, porPaginas, odtCompleto);
 }
 }  // namespace
 
@@ -225,15 +251,13 @@ void imprimir(Contexto& ctx, const PeticionInforme& p, QWidget* padre) {
     for (const QString& o : p.orden.isEmpty() ? plantilla.orden : p.orden) orden << c.citar(o);
     QString sql = QStringLiteral("SELECT * FROM ") + citada;
     if (!orden.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orden.join(QLatin1Char(','));
-    QTextDocument doc;
-    componer(doc, c, sql, plantilla, p.formulas);
     Destino destino = p.destino;
     QString fichero = p.fichero;
     if (destino == Destino::Vista && destinoForzado != Destino::Vista) {
       destino = destinoForzado;
       fichero = QDir(carpetaForzada).filePath(p.informe + (destino == Destino::Odt ? QStringLiteral(".odt") : QStringLiteral(".pdf")));
     }
-    entregar(doc, destino, fichero, plantilla.titulo, padre);
+    entregarConsulta(c, sql, {}, plantilla, p.formulas, destino, fichero, padre, ctx.dialogos());
   } catch (...) {
     try {
       c.ejecutar(c.dialecto().borrarVistaSiExiste(vista));
@@ -247,15 +271,13 @@ void imprimir(Contexto& ctx, const PeticionInforme& p, QWidget* padre) {
 void imprimirConsulta(Contexto& ctx, const QString& informe, Conexion& c, const QString& sql,
                       const QVariantList& valores, const QHash<QString, QString>& formulas, QWidget* padre) {
   const PlantillaInforme plantilla = cargarPlantilla(ctx.config.CarpetaInformes, informe);
-  QTextDocument doc;
-  componer(doc, c, sql, plantilla, formulas, valores);
   Destino destino = Destino::Vista;
   QString fichero;
   if (destinoForzado != Destino::Vista) {
     destino = destinoForzado;
     fichero = QDir(carpetaForzada).filePath(informe + (destino == Destino::Odt ? QStringLiteral(".odt") : QStringLiteral(".pdf")));
   }
-  entregar(doc, destino, fichero, plantilla.titulo, padre);
+  entregarConsulta(c, sql, valores, plantilla, formulas, destino, fichero, padre, ctx.dialogos());
 }
 
 }  // namespace informes
