@@ -10,6 +10,7 @@
 #include "common/dialogos.h"
 #include "common/ui/cadena_intro.h"
 #include "common/ui/filtro_teclas.h"
+#include "common/ui/guarda_salida.h"
 #include "common/ui/lista_busqueda.h"
 
 #include <QAbstractButton>
@@ -135,7 +136,7 @@ std::optional<qint64> FiltrosContrasenas::codigo(QLineEdit* caja) {
 }
 
 bool FiltrosContrasenas::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::FocusOut) {
+  if (SalidaDeCaja(e)) {
     const QString nombre = o->objectName();
     // After the focus has moved on, so a box put back in focus is seen as such.
     QMetaObject::invokeMethod(this, [this, nombre] { buscarNombre(nombre); }, Qt::QueuedConnection);
@@ -172,6 +173,7 @@ void FiltrosContrasenas::buscarNombre(const QString& nombreCaja) {
       hallado = q.siguiente();
       if (hallado) nombre = q.valor(0);
     } catch (const std::exception& e) {
+      const GuardaSalida guarda;
       ctx_.dialogos().mensaje(QString::fromUtf8(e.what()));
       return;
     }

@@ -6,6 +6,7 @@
 #include "common/dialogos.h"
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/filtro_teclas.h"
+#include "common/ui/guarda_salida.h"
 #include "common/ui/nombres_formulario.h"
 #include "ui_frm_visu_contra_multi.h"
 
@@ -120,6 +121,8 @@ void FrmVisuContraMulti::AplicarMinimo() {
     bool ok = false;
     nuevo = t.toInt(&ok);
     if (!ok || nuevo < 0) {
+      // The message takes the focus from the box: that is no leave of it.
+      const GuardaSalida guarda;
       ctx_.dialogos().mensaje(QStringLiteral("El número de puntos no es válido"));
       return;
     }
@@ -133,7 +136,7 @@ void FrmVisuContraMulti::AplicarMinimo() {
 
 bool FrmVisuContraMulti::eventFilter(QObject* o, QEvent* e) {
   if (o == ui_->TxtPuntos) {
-    if (e->type() == QEvent::FocusOut) AplicarMinimo();
+    if (SalidaDeCaja(e)) AplicarMinimo();
     if (e->type() == QEvent::KeyPress) {
       const int k = static_cast<QKeyEvent*>(e)->key();
       if (k == Qt::Key_Return || k == Qt::Key_Enter) {

@@ -5,6 +5,7 @@
 #include "common/control_errores.h"
 #include "common/dialogos.h"
 #include "common/ui/cadena_intro.h"
+#include "common/ui/guarda_salida.h"
 #include "common/varios.h"
 #include "ui_frm_splash.h"
 
@@ -79,7 +80,7 @@ bool frmSplash::dentro(QWidget* w, QWidget* control) const {
 
 void frmSplash::alSalirDe(QWidget* anterior, QWidget* nuevo) {
   // Leaving a field means the focus went to another control of this window; message boxes do not count.
-  if (!anterior || !nuevo || !isAncestorOf(nuevo) || comprobando_) return;
+  if (!anterior || !nuevo || !isAncestorOf(nuevo) || GuardaSalida::activa()) return;
   if (dentro(anterior, CodEmpresa) && !dentro(nuevo, CodEmpresa)) BuscarCodigoEmpresa();
   else if (dentro(anterior, NomEmpresa) && !dentro(nuevo, NomEmpresa)) {
     BuscarNombreEmpresa();
@@ -203,8 +204,8 @@ void frmSplash::BuscarNombreUsuario() {
 }
 
 void frmSplash::ComprobarLogin() {
-  if (comprobando_ || correcto_) return;
-  comprobando_ = true;
+  if (GuardaSalida::activa() || correcto_) return;
+  const GuardaSalida guarda;
   ControlErrores ce(ctx_.dialogos(), ControlErrores::Variante::DescripcionYNumero);
   login::Resultado r = login::Resultado::UsuarioIncorrecto;
   const bool ok = ce.paso([&] {
@@ -233,5 +234,4 @@ void frmSplash::ComprobarLogin() {
         break;
     }
   }
-  comprobando_ = false;
 }

@@ -55,7 +55,6 @@ class frmSplash : public QWidget {
   std::unique_ptr<Conexion> listas_;  // the lists' own connection (ConexionEmpresaCopia)
   login::Empresas empresas_;
   login::Usuarios usuarios_;
-  bool comprobando_ = false;
   bool correcto_ = false;
   QWidget* focoPedido_ = nullptr;
 

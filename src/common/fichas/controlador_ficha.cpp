@@ -5,6 +5,8 @@
 #include "common/fichas/fechas_ficha.h"
 
 #include <QSqlRecord>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 // Key values as two reads of the same row give them (dates by value, whatever the engine returns).
@@ -17,7 +19,8 @@ bool mismoValor(const QVariant& a, const QVariant& b) {
 }  // namespace
 
 ControladorFicha::ControladorFicha(Contexto& ctx, const DeclaracionFicha& declaracion)
-    : ctx_(ctx), d_(declaracion), nClave_(std::size_t(declaracion.clave.size())) {}
+    : ctx_(ctx), d_(declaracion), nClave_(std::size_t(declaracion.clave.size())),
+      claves_(int(nClave_), FilasCompactas::Textos::Compartidos) {}
 
 Conexion& ControladorFicha::conexion() const { return d_.base == BaseFicha::Web ? ctx_.web() : ctx_.empresa(); }
 
@@ -32,10 +35,10 @@ QString ControladorFicha::filtroEmpresa(QVariantList& valores) const {
 
 QVariant ControladorFicha::claveDe(int posicion, int indice) const {
   if (posicion < 1 || posicion > cuenta() || indice < 0 || std::size_t(indice) >= nClave_) return {};
-  return claveEn(posicion)[indice];
+  return claves_.valor(std::size_t(posicion - 1), indice);
 }
 
-QString ControladorFicha::condicionClave(const QVariant* clave, QVariantList& valores) const {
+QString ControladorFicha::condicionClave(const QVariantList& clave, QVariantList& valores) const {
   QStringList partes;
   for (std::size_t i = 0; i < nClave_; ++i) {
     const QString c = conexion().citar(d_.clave.at(int(i)));
@@ -49,14 +52,17 @@ QString ControladorFicha::condicionClave(const QVariant* clave, QVariantList& va
   return partes.join(QStringLiteral(" AND "));
 }
 
-const QVariant* ControladorFicha::claveEn(int posicion) const {
-  return claves_.data() + std::size_t(posicion - 1) * nClave_;
+QVariantList ControladorFicha::claveEn(int posicion) const {
+  QVariantList k;
+  k.reserve(qsizetype(nClave_));
+  for (std::size_t i = 0; i < nClave_; ++i) k << claves_.valor(std::size_t(posicion - 1), int(i));
+  return k;
 }
 
 void ControladorFicha::cargar() {
   Conexion& c = conexion();
-  std::vector<QVariant>().swap(claves_);
-  repeticion_.clear();
+  claves_.reiniciar(int(nClave_), FilasCompactas::Textos::Compartidos);
+  std::vector<quint32>().swap(repeticion_);
   posicion_ = 0;
   cargada_ = false;
   QStringList columnas, orden;
@@ -68,35 +74,34 @@ void ControladorFicha::cargar() {
   if (!d_.filtro.isEmpty())
     sql += (valores.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + d_.filtro + QLatin1Char(')');
   if (!orden.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orden.join(QLatin1Char(','));
-  // Room for every key at once: growing the vector would copy it and double the peak memory.
+  // Room for every key at once: growing the store would copy it and double the peak memory.
   {
     QVariantList v;
     QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.citar(d_.tabla));
     if (const QString f = filtroEmpresa(v); !f.isEmpty()) cuenta += QStringLiteral(" WHERE ") + f;
     if (!d_.filtro.isEmpty())
       cuenta += (v.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + d_.filtro + QLatin1Char(')');
-    claves_.reserve(std::size_t(c.valor(cuenta, v).toLongLong() + 16) * nClave_);
+    claves_.reservar(std::size_t(c.valor(cuenta, v).toLongLong() + 16));
   }
   Consulta q = c.consulta(sql, valores);
-  QHash<QString, quint32> vistas;
-  // Texts repeat (SQLite gives dates as text): equal texts share one copy, so the keys stay small.
-  QHash<QString, QVariant> textos;
-  while (q.siguiente()) {
-    QString firma;
-    for (std::size_t i = 0; i < nClave_; ++i) {
-      QVariant v = q.valor(int(i));
-      if (v.typeId() == QMetaType::QString) {
-        auto it = textos.constFind(v.toString());
-        if (it == textos.cend()) it = textos.insert(v.toString(), v);
-        v = it.value();
-      }
-      claves_.push_back(v);
-      if (!d_.claveUnica) firma += (v.isNull() ? QStringLiteral("\x01") : v.toString()) + QLatin1Char('\x1f');
-    }
-    if (!d_.claveUnica) repeticion_.push_back(vistas[firma]++);
-  }
+  while (q.siguiente())
+    for (std::size_t i = 0; i < nClave_; ++i) claves_.anadir(q.valor(int(i)));
+  claves_.terminar();
+  if (!d_.claveUnica) contarRepeticiones();
   cargada_ = true;
   if (cuenta() > 0) posicion_ = 1;
+}
+
+// For each row, how many earlier rows have the same key: the rows in key order (equal keys keep the
+// list order), then each run of equal keys counted.
+void ControladorFicha::contarRepeticiones() {
+  const std::size_t n = claves_.filas();
+  std::vector<quint32> orden(n);
+  std::iota(orden.begin(), orden.end(), 0u);
+  std::stable_sort(orden.begin(), orden.end(), [this](quint32 a, quint32 b) { return claves_.menor(a, b); });
+  repeticion_.assign(n, 0);
+  for (std::size_t i = 1; i < n; ++i)
+    if (claves_.iguales(orden[i - 1], orden[i])) repeticion_[orden[i]] = repeticion_[orden[i - 1]] + 1;
 }
 
 ControladorFicha::Movimiento ControladorFicha::primero() {
@@ -238,9 +243,10 @@ bool ControladorFicha::hayDuplicado(const QVariantMap& valores, bool alta) {
   Consulta q = c.consulta(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                               .arg(columnas.join(QLatin1Char(',')), c.citar(d_.tabla), condiciones.join(QStringLiteral(" AND "))),
                           params);
-  const QVariant* propia = (!alta && posicion_ >= 1 && posicion_ <= cuenta()) ? claveEn(posicion_) : nullptr;
+  const bool hayPropia = !alta && posicion_ >= 1 && posicion_ <= cuenta();
+  const QVariantList propia = hayPropia ? claveEn(posicion_) : QVariantList();
   while (q.siguiente()) {
-    if (!propia) return true;
+    if (!hayPropia) return true;
     bool misma = true;
     for (std::size_t i = 0; i < nClave_ && misma; ++i) misma = mismoValor(q.valor(int(i)), propia[i]);
     if (!misma) return true;
@@ -313,18 +319,17 @@ int ControladorFicha::buscar(const QVariantMap& valores) const {
   if (columnas.empty()) {
     // No probe: the saved row by its whole key.
     for (int p = 1; p <= cuenta(); ++p) {
-      const QVariant* k = claveEn(p);
       bool todo = true;
-      for (std::size_t i = 0; i < nClave_ && todo; ++i) todo = mismoValor(k[i], valores.value(d_.clave.at(int(i))));
+      for (std::size_t i = 0; i < nClave_ && todo; ++i)
+        todo = mismoValor(claves_.valor(std::size_t(p - 1), int(i)), valores.value(d_.clave.at(int(i))));
       if (todo) return p;
     }
     return 0;
   }
   for (int p = 1; p <= cuenta(); ++p) {
-    const QVariant* k = claveEn(p);
     bool todo = true;
     for (const auto& [i, comp] : columnas)
-      if (!coincide(k[i], valores.value(d_.clave.at(i)), comp)) {
+      if (!coincide(claves_.valor(std::size_t(p - 1), i), valores.value(d_.clave.at(i)), comp)) {
         todo = false;
         break;
       }

@@ -1,7 +1,8 @@
 #pragma once
 // The rows of a record window without widgets: the keys of the company's rows in list order, the
 // position, the current row read on demand, and the delete, duplicate probe and save of a row.
-// It never holds a copy of the table: only the key columns of each row.
+// It never holds a copy of the table: only the key columns of each row, held compactly.
+#include "common/db/filas_compactas.h"
 #include "common/fichas/declaracion_ficha.h"
 
 #include <QHash>
@@ -34,7 +35,7 @@ class ControladorFicha {
   // Reads the keys of the list (again); the position goes to the first row. Throws ErrorBD.
   void cargar();
   bool cargada() const { return cargada_; }
-  int cuenta() const { return int(claves_.size() / std::max<std::size_t>(1, nClave_)); }
+  int cuenta() const { return nClave_ == 0 ? 0 : int(claves_.filas()); }
   int posicion() const { return posicion_; }  // 1-based; 0 with no rows
 
   enum class Movimiento { Hecho, Vacia, FinLista };
@@ -67,16 +68,17 @@ class ControladorFicha {
   void grabar(const QVariantMap& valores, bool alta);
 
  private:
-  QString condicionClave(const QVariant* clave, QVariantList& valores) const;
+  QString condicionClave(const QVariantList& clave, QVariantList& valores) const;
   QString filtroEmpresa(QVariantList& valores) const;
-  const QVariant* claveEn(int posicion) const;
+  QVariantList claveEn(int posicion) const;
   bool coincide(const QVariant& guardado, const QVariant& buscado, ComparacionSondeo c) const;
   int buscar(const QVariantMap& valores) const;
+  void contarRepeticiones();
 
   Contexto& ctx_;
   const DeclaracionFicha& d_;
   std::size_t nClave_;
-  std::vector<QVariant> claves_;    // nClave_ values per row, in list order
+  FilasCompactas claves_;           // nClave_ values per row, in list order
   std::vector<quint32> repeticion_; // how many earlier rows share the key (tables without a unique key)
   int posicion_ = 0;
   bool cargada_ = false;

@@ -1,18 +1,16 @@
 #include "common/ui/caja_fecha.h"
 
 #include "common/dialogos.h"
+#include "common/ui/guarda_salida.h"
 #include "common/varios.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 
 QDate LeerFecha(const QString& texto, const QDate& hoyDado) {
   static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})/(\\d{1,2})(?:/(\\d{2}|\\d{4}))?$"));
@@ -60,18 +58,17 @@ class FiltroCajaFecha : public QObject {
       if (def_.escribePicker && picker_) picker_->setDate(d);
       return true;
     }
-    comprobando_ = true;
+    const GuardaSalida guarda;
     dialogos_.mensaje(def_.mensaje);
     caja_->setFocus(Qt::OtherFocusReason);
     caja_->selectAll();
-    comprobando_ = false;
     return false;
   }
 
   bool eventFilter(QObject* o, QEvent* ev) override {
     if (o == caja_) {
       if (ev->type() == QEvent::KeyPress) return tecla(static_cast<QKeyEvent*>(ev));
-      if (ev->type() == QEvent::FocusOut) salir(static_cast<QFocusEvent*>(ev)->reason());
+      if (SalidaDeCaja(ev)) salir();
     } else if (o == calendario_) {
       if (ev->type() == QEvent::Show) abierto_ = true;
       if (ev->type() == QEvent::Hide && abierto_) {
@@ -112,14 +109,9 @@ class FiltroCajaFecha : public QObject {
     }
   }
 
-  // Leaving the box for another control of the window checks it once the focus has settled (a
-  // message box shown in the middle of a focus change would fight it for the focus).
-  void salir(Qt::FocusReason razon) {
-    if (comprobando_ || razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason) return;
-    QPointer<FiltroCajaFecha> yo(this);
-    QTimer::singleShot(0, this, [yo] {
-      if (yo) yo->comprobar();
-    });
+  // Leaving the box for another control of the window checks it once the focus has settled.
+  void salir() {
+    ComprobarTrasSalir(this, [this] { comprobar(); });
   }
 
   QWidget* ventana_;
@@ -128,7 +120,6 @@ class FiltroCajaFecha : public QObject {
   QWidget* calendario_ = nullptr;
   Dialogos& dialogos_;
   CajaFecha def_;
-  bool comprobando_ = false;
   bool abierto_ = false;
 };
 }  // namespace

@@ -2,16 +2,14 @@
 
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
+#include "common/ui/modelo_filas.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTableView>
 
 ListaBusqueda::ListaBusqueda(QTableView* rejilla, Dialogos& dialogos)
-    : QObject(rejilla), rejilla_(rejilla), dialogos_(dialogos), modelo_(new QSqlQueryModel(this)) {
+    : QObject(rejilla), rejilla_(rejilla), dialogos_(dialogos), modelo_(new ModeloFilas(dialogos, this)) {
   rejilla_->hide();
   rejilla_->setModel(modelo_);
   rejilla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -42,18 +40,10 @@ bool ListaBusqueda::alternar(const QString& boton, const QPoint& lugar, Conexion
   }
   boton_ = boton;
   rejilla_->move(lugar);
-  modelo_->clear();
+  modelo_->vaciar();
   ControlErrores ce(dialogos_);
-  ce.paso([&] {
-    conexion.comprobarAbierta(sql);
-    conexion.completarPendiente();
-    QSqlQuery q(conexion.bd());
-    if (!q.prepare(sql)) conexion.lanzar(q, sql);
-    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, conexion.adaptar(valores.at(i)));
-    if (!q.exec()) conexion.lanzar(q, sql);
-    modelo_->setQuery(std::move(q));
-    if (modelo_->lastError().isValid()) throw ErrorBD::desde(conexion.motor(), modelo_->lastError(), sql);
-  });
+  // Rows are read as the grid scrolls to them, a chunk at a time.
+  ce.paso([&] { modelo_->leer(conexion.consulta(sql, valores)); });
   rejilla_->setColumnWidth(0, 80);
   rejilla_->show();
   rejilla_->raise();

@@ -10,7 +10,7 @@
 
 class Conexion;
 class Dialogos;
-class QSqlQueryModel;
+class ModeloFilas;
 class QTableView;
 
 class ListaBusqueda : public QObject {
@@ -44,6 +44,6 @@ class ListaBusqueda : public QObject {
  private:
   QTableView* rejilla_;
   Dialogos& dialogos_;
-  QSqlQueryModel* modelo_;
+  ModeloFilas* modelo_;
   QString boton_;
 };

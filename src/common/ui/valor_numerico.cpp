@@ -1,16 +1,15 @@
 #include "common/ui/valor_numerico.h"
 
 #include "common/dialogos.h"
+#include "common/ui/guarda_salida.h"
 #include "common/ui/tecla_decimal.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <cmath>
 
 QString TextoDecimalSimple(double valor) {
@@ -32,9 +31,8 @@ class FiltroDecimal : public QObject {
       l->setText(FormatearDecimal(*v, caja_.decimales));
       return true;
     }
-    comprobando_ = true;
+    const GuardaSalida guarda;
     dialogos_.mensaje(caja_.mensaje, {}, Dialogos::Icono::Informacion);
-    comprobando_ = false;
     l->setFocus(Qt::OtherFocusReason);
     l->selectAll();
     return false;
@@ -50,15 +48,11 @@ class FiltroDecimal : public QObject {
         if (!l->isReadOnly()) l->insert(QStringLiteral(","));
         return true;
       }
-    } else if (ev->type() == QEvent::FocusOut && !comprobando_) {
-      const auto razon = static_cast<QFocusEvent*>(ev)->reason();
-      if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) {
-        // After the focus has settled: a message box in the middle of a focus change fights it.
-        QPointer<QLineEdit> caja(l);
-        QTimer::singleShot(0, this, [this, caja] {
-          if (caja && !comprobando_) comprobar(caja);
-        });
-      }
+    } else if (SalidaDeCaja(ev)) {
+      QPointer<QLineEdit> caja(l);
+      ComprobarTrasSalir(this, [this, caja] {
+        if (caja) comprobar(caja);
+      });
     }
     return false;
   }
@@ -66,7 +60,6 @@ class FiltroDecimal : public QObject {
  private:
   Dialogos& dialogos_;
   CajaDecimal caja_;
-  bool comprobando_ = false;
 };
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/caja_fecha.h"
 #include "common/ui/filtro_teclas.h"
+#include "common/ui/guarda_salida.h"
 #include "common/ui/nombres_formulario.h"
 #include "common/varios.h"
 
@@ -141,10 +142,8 @@ void VentanaFicha::enfocar(const QString& nombre, bool seleccionar) {
 }
 
 void VentanaFicha::mensaje(const QString& t, const QString& titulo) {
-  const bool antes = comprobando_;
-  comprobando_ = true;
+  const GuardaSalida guarda;
   ctx_.dialogos().mensaje(t, titulo);
-  comprobando_ = antes;
 }
 
 void VentanaFicha::preparar() {
@@ -439,9 +438,11 @@ void VentanaFicha::Cancelar() {
 
 void VentanaFicha::Borrar() {
   if (controlador_->cuenta() == 0) return;
-  comprobando_ = true;
-  const bool si = ctx_.dialogos().preguntaSiNo(d_.preguntaBorrar);
-  comprobando_ = false;
+  bool si = false;
+  {
+    const GuardaSalida guarda;
+    si = ctx_.dialogos().preguntaSiNo(d_.preguntaBorrar);
+  }
   if (!si) return;
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] { borrarActual(); });
@@ -563,6 +564,7 @@ bool VentanaFicha::validarHora(QLineEdit* caja) {
     caja->setText(formateada);
     return true;
   }
+  const GuardaSalida guarda;
   mensaje(QStringLiteral("La hora no es correcta"));
   caja->setFocus(Qt::OtherFocusReason);
   caja->selectAll();
@@ -575,23 +577,19 @@ bool VentanaFicha::eventFilter(QObject* o, QEvent* ev) {
     for (const EslabonFicha& e : d_.cadena)
       if (e.control == w->objectName()) return teclaCampo(w, e, static_cast<QKeyEvent*>(ev));
   }
-  if (w && ev->type() == QEvent::FocusOut) {
-    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
-    if (!comprobando_ && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) {
-      const CampoFicha* c = d_.campo(w->objectName());
-      if (c && c->tipo == TipoCampo::Memo) {
-        if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-          QTextCursor cur = p->textCursor();
-          cur.setPosition(0);
-          p->setTextCursor(cur);
-        }
-      } else if (c && c->tipo == TipoCampo::Hora && c->comprobarAlSalir) {
-        // After the focus has settled: a message box in the middle of a focus change fights it.
-        QPointer<QLineEdit> caja(qobject_cast<QLineEdit*>(w));
-        QTimer::singleShot(0, this, [this, caja] {
-          if (caja && !comprobando_) validarHora(caja);
-        });
+  if (w && SalidaDeCaja(ev)) {
+    const CampoFicha* c = d_.campo(w->objectName());
+    if (c && c->tipo == TipoCampo::Memo) {
+      if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        QTextCursor cur = p->textCursor();
+        cur.setPosition(0);
+        p->setTextCursor(cur);
       }
+    } else if (c && c->tipo == TipoCampo::Hora && c->comprobarAlSalir) {
+      QPointer<QLineEdit> caja(qobject_cast<QLineEdit*>(w));
+      ComprobarTrasSalir(this, [this, caja] {
+        if (caja) validarHora(caja);
+      });
     }
   }
   return QWidget::eventFilter(o, ev);

@@ -108,7 +108,6 @@ class VentanaFicha : public QWidget {
   bool leerValores(QVariantMap& valores);
 
   bool alta_ = false;
-  bool comprobando_ = false;  // a leave check is showing its message: other leave checks wait
   QStringList marcados_;
 };
 
