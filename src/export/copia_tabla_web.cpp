@@ -154,7 +154,11 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
     nombres_ << columnas.at(i);
   }
   if (SentenciaMasivaMySQL::disponible(web)) {
-    lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : 1000;
+    // Up to 1000 rows, fewer for a wide table: a batch's arrays stay a few megabytes, as memory
+    // touched for the first time costs more than the round trips a bigger batch saves.
+    constexpr int valoresPorLote = 50000;
+    lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas
+                                      : std::clamp(valoresPorLote / std::max(1, int(nombres_.size())), 100, 1000);
     masiva_ = std::make_unique<SentenciaMasivaMySQL>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres_, 1),
                                                      int(nombres_.size()), lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila,
                                                      tiposBulk(web, tabla, nombres_));
@@ -175,8 +179,9 @@ CopiaTablaWeb::~CopiaTablaWeb() = default;
 void CopiaTablaWeb::reemplazarPorClave(const QStringList& columnasClave, const QString& condicionFija) {
   columnasClave_ = int(columnasClave.size());
   // Many keys to a statement, which the server reads as key ranges: a statement per key costs a
-  // wide table's setup each time. A short group repeats its last key.
-  clavesPorSentencia_ = masiva_ ? 500 : 100;
+  // wide table's setup each time. On MariaDB a batch's keys go in one statement (a table with no
+  // index on them is scanned once a statement). A short group repeats its last key.
+  clavesPorSentencia_ = masiva_ ? lote_ : 100;
   QStringList nombres, marcas, iguales;
   for (const QString& c : columnasClave) {
     nombres << web_.citar(c);

@@ -16,6 +16,7 @@
 #include "export/reemplazo_filas_web.h"
 
 #include <QSqlError>
+#include <future>
 #include <algorithm>
 
 std::vector<qint64> ClientesCambios::publicados() const {
@@ -39,14 +40,18 @@ clientes_activos::Condicion condicionSeleccion(Conexion& e, const EjecucionExpor
   return c;
 }
 
+// Keys to a company read: the selected customers are walked a group at a time through the
+// customer table's key instead of reading the whole table in each phase.
+constexpr int clavesPorLectura = 500;
+
 struct Seleccion {
   QString sql;
-  QString sqlCuenta;
   QVariantList valores;
 };
 
-// The selected customers with `columnas` and, when the table is there, their web login (UsuarioWeb,
-// PasswordWeb), in code order.
+// The selected customers among `codigos` with `columnas` and, when the table is there, their web
+// login (UsuarioWeb, PasswordWeb), in code order: a read by keys (FuenteEmpresa::Claves) whose
+// rows still meet the selection's condition.
 Seleccion seleccion(Conexion& e, const EjecucionExportacion& x, const QStringList& columnas, bool conLogin,
                     QStringList* faltan) {
   const auto filtro = condicionSeleccion(e, x);
@@ -61,11 +66,17 @@ Seleccion seleccion(Conexion& e, const EjecucionExportacion& x, const QStringLis
                  .arg(e.citar(nombres::ClientesPassword), p, e.citar(u("Empresa")), a, e.citar(u("Cliente")),
                       e.citar(u("CodAbonado")));
   }
+  const QString codigo = a + QLatin1Char('.') + e.citar(u("CodAbonado"));
   Seleccion s;
-  s.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4.%5").arg(lista, desde, filtro.sql, a, e.citar(u("CodAbonado")));
-  s.sqlCuenta = QStringLiteral("SELECT COUNT(*) FROM %1 %2 WHERE %3").arg(e.citar(nombres::Abonados), a, filtro.sql);
+  s.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 IN (%5) ORDER BY %4")
+              .arg(lista, desde, filtro.sql, codigo, marcasClaves(clavesPorLectura));
   s.valores = filtro.valores;
   return s;
+}
+
+FuenteEmpresa::Claves porClaves(std::vector<qint64> codigos) {
+  std::sort(codigos.begin(), codigos.end());
+  return {std::move(codigos), clavesPorLectura};
 }
 
 void avisarFaltan(ControlErrores& errores, const QString& tabla, const QStringList& faltan) {
@@ -76,13 +87,14 @@ void avisarFaltan(ControlErrores& errores, const QString& tabla, const QStringLi
 
 QString lineaCliente(const QVariant& codigo) { return QStringLiteral("Cliente: ") + codigo.toString(); }
 
-// A set-wise read ordered by customer, walked beside the customers.
+// A read by the customers' keys ordered by customer (its first column), walked beside them.
 class LecturaPorCliente {
  public:
-  // Opens the query; a query that cannot be opened is reported and then finds nothing.
-  LecturaPorCliente(Conexion& e, ControlErrores& errores, const QString& sql, const QVariantList& valores) {
+  // Opens the query, read ahead; a query that cannot be opened is reported and then finds nothing.
+  LecturaPorCliente(Conexion& e, ControlErrores& errores, const QString& sql, const QVariantList& valores,
+                    const QStringList& columnas, FuenteEmpresa::Claves claves) {
     errores.paso([&] {
-      consulta_.emplace(e.consulta(sql, valores));
+      fuente_.emplace(e, sql, valores, columnas, std::move(claves), FuenteEmpresa::Lectura::Adelantada);
       leer();
     });
   }
@@ -91,21 +103,88 @@ class LecturaPorCliente {
   void de(qint64 cliente, F fila) {
     while (hay_ && clave_ < cliente) leer();
     while (hay_ && clave_ == cliente) {
-      fila(*consulta_);
+      fila(*fuente_);
       leer();
     }
   }
 
  private:
   void leer() {
-    hay_ = consulta_ && consulta_->siguiente();
-    if (hay_) clave_ = consulta_->valor(0).toLongLong();
+    hay_ = fuente_ && fuente_->siguiente();
+    if (hay_) clave_ = (*fuente_)[0].toLongLong();
   }
-  std::optional<Consulta> consulta_;
+  std::optional<FuenteEmpresa> fuente_;
   bool hay_ = false;
   qint64 clave_ = 0;
 };
+
+// A customer's connection-rights payments: the sums of its distinct "EXT" and "ACC" movements.
+struct DerechosCliente {
+  qint64 cliente = 0;
+  double extension = 0;
+  double accesos = 0;
+};
+
+// The rights sums of the customers among `codigos` (ascending), in code order: distinct movements
+// over date, type, concept, voltage kind and amount, summed per customer and imputation key. One
+// pass over the codes' range, as the movements have no key by customer; the customers not among
+// the codes are passed over. Cliente and Claveimputacion are named without their table, as each
+// lives in one of the two.
+std::vector<DerechosCliente> leerDerechos(Conexion& e, int empresa, const std::vector<qint64>& codigos) {
+  const QVariant primero = codigos.empty() ? QVariant(0) : QVariant(codigos.front());
+  const QVariant ultimo = codigos.empty() ? QVariant(-1) : QVariant(codigos.back());
+  const QString m = e.citar(u("m")), i = e.citar(u("i"));
+  const auto cm = [&](const char* c) { return m + QLatin1Char('.') + e.citar(u(c)); };
+  const QString cliente = e.citar(u("Cliente")), clave = e.citar(u("Claveimputacion"));
+  const QString sql =
+      QStringLiteral("SELECT %1, %2, SUM(%3) FROM (SELECT DISTINCT %1, %2, %4, %5, %6, %7, %8 AS %3 "
+                     "FROM %9 %10 INNER JOIN %11 %12 ON %10.%13 = %12.%13 AND %5 = %12.%14 AND %6 = %12.%15 "
+                     "WHERE %16 = ? AND %2 IN ('EXT', 'ACC') AND %8 IS NOT NULL AND %17) %18 "
+                     "GROUP BY %1, %2 ORDER BY %1")
+          .arg(cliente, clave, e.citar(u("Importe")), cm("Fecha"), cm("Tipo"), cm("concepto"), cm("TipoTension"),
+               cm("ImporteTotalPagado"), e.citar(u("DerechosMovimientos")))
+          .arg(m, e.citar(u("DerechosImportes")), i, e.citar(u("Empresa")), e.citar(u("Tipo")), e.citar(u("Concepto")),
+               cm("Empresa"), cliente + QStringLiteral(" BETWEEN ? AND ?"), e.citar(u("d")));
+  Consulta q = e.consulta(sql, {empresa, primero, ultimo});
+  std::vector<DerechosCliente> r;
+  while (q.siguiente()) {
+    const qint64 c = q.valor(0).toLongLong();
+    if (!std::binary_search(codigos.begin(), codigos.end(), c)) continue;
+    if (r.empty() || r.back().cliente != c) r.push_back({c});
+    const double importe = q.valor(2).toDouble();
+    const QString k = q.valor(1).toString().toUpper();
+    if (k == QLatin1String("EXT")) r.back().extension += importe;
+    else if (k == QLatin1String("ACC")) r.back().accesos += importe;
+  }
+  return r;
+}
 }  // namespace
+
+// The rights read of the technical-data phase, started when the codes are known: it groups every
+// movement of the range, which is worth doing on a connection and thread of its own while the
+// record phase writes.
+class DerechosCambios {
+ public:
+  using Resultado = std::optional<std::vector<DerechosCliente>>;
+  DerechosCambios(const ParametrosConexion& parametros, int empresa, std::vector<qint64> codigos)
+      : resultado_(std::async(std::launch::async, [parametros, empresa, codigos = std::move(codigos)]() -> Resultado {
+          ParametrosConexion p = parametros;
+          p.crearSiFalta = false;  // the same database or none
+          std::optional<Conexion> c;
+          try {
+            c.emplace(p);
+            c->abrir();
+          } catch (const ErrorBD&) {
+            return std::nullopt;
+          }
+          return leerDerechos(*c, empresa, codigos);
+        })) {}
+  // The sums; none when the second connection could not be opened. Throws the read's failure.
+  Resultado tomar() { return resultado_.get(); }
+
+ private:
+  std::future<Resultado> resultado_;
+};
 
 void PrepararClientesCambios(EjecucionExportacion& x, ClientesCambios& clientes) {
   Conexion& e = x.ctx.empresa();
@@ -120,12 +199,15 @@ void PrepararClientesCambios(EjecucionExportacion& x, ClientesCambios& clientes)
   Consulta c = e.consulta(QStringLiteral("SELECT %1.%2, %3 FROM %4 %1%5 WHERE %6")
                               .arg(a, e.citar(u("CodAbonado")), login, e.citar(nombres::Abonados), union_, filtro.sql),
                           filtro.valores);
-  qint64 n = 0;
+  clientes.codigos.clear();
+  clientes.sinLogin.clear();
   while (c.siguiente()) {
-    ++n;
-    if (conLogin && c.valor(1).isNull()) clientes.sinLogin.push_back(c.valor(0).toLongLong());
+    const qint64 codigo = c.valor(0).toLongLong();
+    clientes.codigos.push_back(codigo);
+    if (conLogin && c.valor(1).isNull()) clientes.sinLogin.push_back(codigo);
   }
-  clientes.previstos = n;
+  std::sort(clientes.codigos.begin(), clientes.codigos.end());
+  clientes.previstos = qint64(clientes.codigos.size());
 }
 
 qint64 CrearUsuariosWeb(EjecucionExportacion& x, const ClientesCambios& clientes, const contrasenas::Azar& azar) {
@@ -155,13 +237,18 @@ void ExportarDatosRegistradosCambios(EjecucionExportacion& x, ClientesCambios& c
     ComunesFila comunes(x.ahora, x.ctx.NombreEmpresaActual, e.existeTabla(nombres::ClientesPassword));
     comunes.nombreNuloVacio = false;
     comunes.errores = &x.errores;
+    // The selection read before the phases; read here when that read failed (and fails again).
+    if (clientes.previstos < 0) PrepararClientesCambios(x, clientes);
+    if (!clientes.derechos)
+      clientes.derechos = std::make_shared<DerechosCambios>(e.parametros(), x.ctx.codigoEmpresa(), clientes.codigos);
     QStringList faltan;
     const Seleccion s = seleccion(e, x, abonado::nombres(), comunes.conLogin, &faltan);
     avisarFaltan(x.errores, nombres::Abonados, faltan);
-    const qint64 total = clientes.previstos >= 0 ? clientes.previstos : e.valor(s.sqlCuenta, s.valores).toLongLong();
+    const qint64 total = clientes.previstos;
     QStringList columnas = abonado::nombres();
     columnas << u("UsuarioWeb") << u("PasswordWeb");
-    FuenteEmpresa fuente(e, s.sql, s.valores, columnas);
+    // Read ahead on a thread of its own while the rows are mapped and written here.
+    FuenteEmpresa fuente(e, s.sql, s.valores, columnas, porClaves(clientes.codigos), FuenteEmpresa::Lectura::Adelantada);
 
     x.progreso.fase(u("Datos Registrados"), total);
     fase.empezar();
@@ -204,42 +291,31 @@ void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) 
     avisarFaltan(errores, nombres::Abonados, faltan);
     QStringList columnas = abonado_rd::nombres();
     columnas << u("UsuarioWeb") << u("PasswordWeb");
-    FuenteEmpresa fuente(e, s.sql, s.valores, columnas);
-
-    // Rights payments: distinct movements over date, type, concept, voltage kind and amount, summed
-    // per customer and imputation key; read over the selection's code range, the customers not
-    // selected are passed over by the walk. Cliente and Claveimputacion are named without their table,
-    // as each lives in one of the two.
     std::vector<qint64> seleccionados = clientes.seleccionados;
     std::sort(seleccionados.begin(), seleccionados.end());
-    const QVariant primero = seleccionados.empty() ? QVariant(0) : QVariant(seleccionados.front());
-    const QVariant ultimo = seleccionados.empty() ? QVariant(-1) : QVariant(seleccionados.back());
-    QVariantList vd{empresa, primero, ultimo};
-    const QString m = e.citar(u("m")), i = e.citar(u("i"));
-    const auto cm = [&](const char* c) { return m + QLatin1Char('.') + e.citar(u(c)); };
-    const QString cliente = e.citar(u("Cliente")), clave = e.citar(u("Claveimputacion"));
-    const QString sqlDerechos =
-        QStringLiteral("SELECT %1, %2, SUM(%3) FROM (SELECT DISTINCT %1, %2, %4, %5, %6, %7, %8 AS %3 "
-                       "FROM %9 %10 INNER JOIN %11 %12 ON %10.%13 = %12.%13 AND %5 = %12.%14 AND %6 = %12.%15 "
-                       "WHERE %16 = ? AND %2 IN ('EXT', 'ACC') AND %8 IS NOT NULL AND %17) %18 "
-                       "GROUP BY %1, %2 ORDER BY %1")
-            .arg(cliente, clave, e.citar(u("Importe")), cm("Fecha"), cm("Tipo"), cm("concepto"), cm("TipoTension"),
-                 cm("ImporteTotalPagado"), e.citar(u("DerechosMovimientos")))
-            .arg(m, e.citar(u("DerechosImportes")), i, e.citar(u("Empresa")), e.citar(u("Tipo")), e.citar(u("Concepto")),
-                 cm("Empresa"), cliente + QStringLiteral(" BETWEEN ? AND ?"), e.citar(u("d")));
-    LecturaPorCliente derechos(e, errores, sqlDerechos, vd);
+    FuenteEmpresa fuente(e, s.sql, s.valores, columnas, porClaves(seleccionados), FuenteEmpresa::Lectura::Adelantada);
 
-    // The ownership of each customer's meter (type 1, class 1): the first row found.
-    QVariantList vp{empresa, primero, ultimo};
+    // The rights sums, read while the record phase wrote (here when that read did not start or
+    // found no second connection); a read that fails is reported and then finds nothing.
+    std::vector<DerechosCliente> derechos;
+    errores.paso([&] {
+      DerechosCambios::Resultado leidos;
+      if (clientes.derechos) leidos = std::exchange(clientes.derechos, nullptr)->tomar();
+      derechos = leidos ? std::move(*leidos) : leerDerechos(e, empresa, seleccionados);
+    });
+
+    // The ownership of each customer's meter (type 1, class 1): the first row found; read by the
+    // selected keys.
+    QVariantList vp{empresa};
     const QString c = e.citar(u("c")), p = e.citar(u("p"));
     const QString sqlPropiedad =
         QStringLiteral("SELECT %1.%2, %3.%4 FROM %5 %1 INNER JOIN %6 %3 ON %1.%7 = %3.%7 AND %1.%8 = %3.%9 "
-                       "WHERE %1.%7 = ? AND %1.%10 = 1 AND %1.%11 = 1 AND %12 ORDER BY %1.%2")
+                       "WHERE %1.%7 = ? AND %1.%10 = 1 AND %1.%11 = 1 AND %1.%2 IN (%12) ORDER BY %1.%2")
             .arg(c, e.citar(u("Abonado")), p, e.citar(u("Descripcion")), e.citar(u("Contadores")),
                  e.citar(nombres::Propiedades), e.citar(u("Empresa")), e.citar(u("Propiedad")), e.citar(u("Codigo")))
-            .arg(e.citar(u("TipoAparato")), e.citar(u("ClaseAparato")),
-                 c + QLatin1Char('.') + e.citar(u("Abonado")) + QStringLiteral(" BETWEEN ? AND ?"));
-    LecturaPorCliente propiedades(e, errores, sqlPropiedad, vp);
+            .arg(e.citar(u("TipoAparato")), e.citar(u("ClaseAparato")), marcasClaves(clavesPorLectura));
+    LecturaPorCliente propiedades(e, errores, sqlPropiedad, vp, {u("Abonado"), u("Descripcion")},
+                                  porClaves(seleccionados));
 
     x.progreso.fase(u("Datos RD"), qint64(seleccionados.size()));
     fase.empezar();
@@ -247,6 +323,7 @@ void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) 
     FilaWeb fila = rd.nuevaFila();
     qint64 n = 0;
     auto siguienteElegido = seleccionados.cbegin();
+    auto siguienteDerecho = derechos.cbegin();
     while (fuente.siguiente()) {
       const qint64 codigo = fuente[abonado_rd::CodAbonado].toLongLong();
       // Only the customers the record phase selected.
@@ -258,15 +335,14 @@ void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) 
         extras.usuario = fuente[abonado_rd::Total];
         extras.password = fuente[abonado_rd::Total + 1];
       }
-      derechos.de(codigo, [&](Consulta& q) {
-        const double importe = q.valor(2).toDouble();
-        const QString k = q.valor(1).toString().toUpper();
-        if (k == QLatin1String("EXT")) extras.derechosExtension += importe;
-        else if (k == QLatin1String("ACC")) extras.derechosAccesos += importe;
-      });
+      while (siguienteDerecho != derechos.cend() && siguienteDerecho->cliente < codigo) ++siguienteDerecho;
+      if (siguienteDerecho != derechos.cend() && siguienteDerecho->cliente == codigo) {
+        extras.derechosExtension = siguienteDerecho->extension;
+        extras.derechosAccesos = siguienteDerecho->accesos;
+      }
       bool primera = true;
-      propiedades.de(codigo, [&](Consulta& q) {
-        if (primera) extras.propiedad = q.valor(1);
+      propiedades.de(codigo, [&](const FuenteEmpresa& q) {
+        if (primera) extras.propiedad = q[1];
         primera = false;
       });
       mapearDatosRD(fuente, codigos, extras, fila);
@@ -290,9 +366,10 @@ void ExportarContratosPDFCambios(EjecucionExportacion& x, ClientesCambios& clien
     QStringList faltan;
     const Seleccion s = seleccion(e, x, columnas, false, &faltan);
     avisarFaltan(x.errores, nombres::Abonados, faltan);
-    FuenteEmpresa fuente(e, s.sql, s.valores, contrato::nombres());
     std::vector<qint64> seleccionados = clientes.seleccionados;
     std::sort(seleccionados.begin(), seleccionados.end());
+    FuenteEmpresa fuente(e, s.sql, s.valores, contrato::nombres(), porClaves(seleccionados),
+                         FuenteEmpresa::Lectura::Adelantada);
 
     x.progreso.fase(u("Contratos Información"), qint64(seleccionados.size()));
     fase.empezar();

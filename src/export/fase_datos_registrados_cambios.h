@@ -1,26 +1,33 @@
 #pragma once
 #include "common/generar_contrasena.h"
 
+#include <memory>
 #include <vector>
 
 class ControlErrores;
 class Contexto;
+class DerechosCambios;
 struct EjecucionExportacion;
 
 // The customers of one "Datos Registrados" run of the export of changes: those selected (flagged,
 // active, in code order) and those whose web rows each phase wrote.
 struct ClientesCambios {
   qint64 previstos = -1;            // selected before the phases (-1: not counted)
+  std::vector<qint64> codigos;      // their codes, ascending: the phases read these keys only
   std::vector<qint64> sinLogin;     // selected customers without a ClientesPassword row
   std::vector<qint64> seleccionados;
   std::vector<qint64> registrados;  // DatosRegistrados written
   std::vector<qint64> tecnicos;     // DatosRD written
   std::vector<qint64> contratos;    // ContratosPDF written
+  // The rights sums of the technical-data phase, read on a connection and thread of their own while
+  // the record phase writes.
+  std::shared_ptr<DerechosCambios> derechos;
   // Written in all three tables: these are the ones whose flag goes back to 'N'.
   std::vector<qint64> publicados() const;
 };
 
-// Counts the selected customers and notes those without a web login (one read of the selection).
+// Reads the selected customers' codes and notes those without a web login (one narrow read of the
+// selection).
 void PrepararClientesCambios(EjecucionExportacion& x, ClientesCambios& clientes);
 // Gives every selected customer without a ClientesPassword row one: user = its code, password from
 // GenerarContrasenasUnicas. Returns the logins created.

@@ -26,6 +26,13 @@ QString listaSeleccion(const Conexion& conexion, const QString& alias, const QSt
   return r.join(QStringLiteral(", "));
 }
 
+QString marcasClaves(int n) {
+  QString r;
+  r.reserve(n * 3);
+  for (int i = 0; i < n; ++i) r += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+  return r;
+}
+
 // The read-ahead thread: opens its own connection, runs the query there and hands the rows over in
 // blocks.
 class FuenteEmpresa::Lector {
@@ -33,8 +40,8 @@ class FuenteEmpresa::Lector {
   using Bloque = std::vector<std::vector<QVariant>>;
 
   Lector(const ParametrosConexion& parametros, const QString& sql, const QVariantList& valores,
-         const QStringList& columnas, const Preparar& preparar) {
-    hilo_ = std::thread([=, this] { leer(parametros, sql, valores, columnas, preparar); });
+         const QStringList& columnas, const std::optional<Claves>& claves, const Preparar& preparar) {
+    hilo_ = std::thread([=, this] { leer(parametros, sql, valores, columnas, claves, preparar); });
     std::unique_lock l(m_);
     cambio_.wait(l, [&] { return abierto_ || fin_; });
   }
@@ -88,7 +95,7 @@ class FuenteEmpresa::Lector {
   }
 
   void leer(const ParametrosConexion& parametros, const QString& sql, const QVariantList& valores,
-            const QStringList& columnas, const Preparar& preparar) {
+            const QStringList& columnas, const std::optional<Claves>& claves, const Preparar& preparar) {
     try {
       std::optional<Conexion> c;
       try {
@@ -101,7 +108,10 @@ class FuenteEmpresa::Lector {
         terminar({});
         return;
       }
-      FuenteEmpresa f(*c, sql, valores, columnas, Lectura::Directa, preparar);
+      std::optional<FuenteEmpresa> fuente;
+      if (claves) fuente.emplace(*c, sql, valores, columnas, *claves, Lectura::Directa, preparar);
+      else fuente.emplace(*c, sql, valores, columnas, Lectura::Directa, preparar);
+      FuenteEmpresa& f = *fuente;
       {
         std::lock_guard g(m_);
         abierto_ = true;
@@ -156,7 +166,26 @@ FuenteEmpresa::FuenteEmpresa(Conexion& conexion, const QString& sql, const QVari
                              const QStringList& columnas, Lectura lectura, Preparar preparar)
     : conexion_(&conexion), fila_(size_t(columnas.size())), preparar_(std::move(preparar)) {
   if (lectura == Lectura::Adelantada) {
-    lector_ = std::make_unique<Lector>(conexion.parametros(), sql, valores, columnas, preparar_);
+    lector_ = std::make_unique<Lector>(conexion.parametros(), sql, valores, columnas, claves_, preparar_);
+    if (!lector_->sinConexion()) {
+      if (std::exception_ptr e = lector_->falloAlAbrir()) {
+        lector_.reset();
+        std::rethrow_exception(e);
+      }
+      return;
+    }
+    lector_.reset();
+  }
+  abrir(sql, valores, columnas);
+}
+
+FuenteEmpresa::FuenteEmpresa(Conexion& conexion, const QString& sql, const QVariantList& valores,
+                             const QStringList& columnas, Claves claves, Lectura lectura, Preparar preparar)
+    : conexion_(&conexion), fila_(size_t(columnas.size())), preparar_(std::move(preparar)) {
+  claves.porConsulta = std::max(1, claves.porConsulta);
+  claves_ = std::move(claves);
+  if (lectura == Lectura::Adelantada) {
+    lector_ = std::make_unique<Lector>(conexion.parametros(), sql, valores, columnas, claves_, preparar_);
     if (!lector_->sinConexion()) {
       if (std::exception_ptr e = lector_->falloAlAbrir()) {
         lector_.reset();
@@ -172,10 +201,29 @@ FuenteEmpresa::FuenteEmpresa(Conexion& conexion, const QString& sql, const QVari
 FuenteEmpresa::~FuenteEmpresa() = default;
 
 void FuenteEmpresa::abrir(const QString& sql, const QVariantList& valores, const QStringList& columnas) {
-  consulta_.emplace(conexion_->consulta(sql, valores));
+  if (claves_) {
+    // Prepared once (and so checked even when no key is given), run once a group.
+    sentencia_ = std::make_unique<Sentencia>(*conexion_, sql);
+    valores_ = valores;
+    for (int i = 0; i < claves_->porConsulta; ++i) valores_ << QVariant();
+    if (!siguienteGrupo()) return;
+  } else {
+    consulta_.emplace(conexion_->consulta(sql, valores));
+  }
   const QSqlRecord registro = consulta_->qt().record();
   indices_.reserve(size_t(columnas.size()));
   for (const QString& c : columnas) indices_.push_back(registro.indexOf(c));
+}
+
+bool FuenteEmpresa::siguienteGrupo() {
+  const std::vector<qint64>& k = claves_->valores;
+  if (grupo_ >= k.size()) return false;
+  const qsizetype fijos = valores_.size() - claves_->porConsulta;
+  for (int i = 0; i < claves_->porConsulta; ++i) valores_[fijos + i] = k[std::min(grupo_ + size_t(i), k.size() - 1)];
+  grupo_ += size_t(claves_->porConsulta);
+  consulta_.reset();
+  consulta_.emplace(sentencia_->consultar(valores_));
+  return true;
 }
 
 bool FuenteEmpresa::siguiente() {
@@ -191,10 +239,12 @@ bool FuenteEmpresa::siguiente() {
 }
 
 bool FuenteEmpresa::leer() {
-  if (!consulta_->siguiente()) {
+  for (;;) {
+    if (!consulta_) return false;  // by keys, none given
+    if (consulta_->siguiente()) break;
     // A read that fails part way must not pass for the end of the rows.
     if (consulta_->qt().lastError().isValid()) throw ErrorBD::desde(conexion_->motor(), consulta_->qt().lastError());
-    return false;
+    if (!claves_ || !siguienteGrupo()) return false;
   }
   for (size_t i = 0; i < indices_.size(); ++i) fila_[i] = indices_[i] < 0 ? QVariant() : consulta_->valor(indices_[i]);
   if (preparar_) preparar_(fila_);

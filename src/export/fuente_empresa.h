@@ -16,6 +16,9 @@ QSet<QString> columnasTabla(Conexion& conexion, const QString& tabla);
 QString listaSeleccion(const Conexion& conexion, const QString& alias, const QStringList& columnas,
                        const QSet<QString>& existentes, QStringList* faltan = nullptr);
 
+// "?, ?, …": `n` markers, for the IN list of a read by keys.
+QString marcasClaves(int n);
+
 // A forward-only source over the company database. The wanted columns are resolved once by name;
 // a column the query does not return reads as an invalid QVariant (a read that failed), which the
 // field forms treat as "not set".
@@ -25,12 +28,23 @@ QString listaSeleccion(const Conexion& conexion, const QString& alias, const QSt
 // last ones; a few hundred rows wait at most, and their values are released on that thread too.
 // The query runs (and fails) in the constructor either way. When the second connection cannot be
 // opened the source reads directly.
+//
+// Read by keys, the query ends in an IN list of `porConsulta` markers that takes the keys a group
+// at a time after `valores` (a short group repeats its last key), so it walks exactly those rows
+// through the table's index instead of reading the whole table; with the keys ascending and the
+// query ordered by them, the rows come in key order.
 class FuenteEmpresa {
  public:
   enum class Lectura { Directa, Adelantada };
   using Preparar = std::function<void(std::vector<QVariant>&)>;
+  struct Claves {
+    std::vector<qint64> valores;  // ascending
+    int porConsulta = 0;
+  };
   FuenteEmpresa(Conexion& conexion, const QString& sql, const QVariantList& valores, const QStringList& columnas,
                 Lectura lectura = Lectura::Directa, Preparar preparar = {});
+  FuenteEmpresa(Conexion& conexion, const QString& sql, const QVariantList& valores, const QStringList& columnas,
+                Claves claves, Lectura lectura = Lectura::Directa, Preparar preparar = {});
   ~FuenteEmpresa();
   FuenteEmpresa(const FuenteEmpresa&) = delete;
   FuenteEmpresa& operator=(const FuenteEmpresa&) = delete;
@@ -43,10 +57,16 @@ class FuenteEmpresa {
  private:
   class Lector;
   void abrir(const QString& sql, const QVariantList& valores, const QStringList& columnas);
+  // By keys: runs the query for the next group; false when none is left.
+  bool siguienteGrupo();
   bool leer();
 
   Conexion* conexion_;
   std::optional<Consulta> consulta_;
+  std::optional<Claves> claves_;
+  std::unique_ptr<Sentencia> sentencia_;
+  QVariantList valores_;  // by keys: the fixed values, then the group's keys
+  size_t grupo_ = 0;      // by keys: the first key of the next group
   std::vector<int> indices_;
   std::vector<QVariant> fila_;
   Preparar preparar_;

@@ -8,6 +8,7 @@
 #include "export/mapeo_datos_rd.h"
 
 #include <QSet>
+#include <QFile>
 #include <QTest>
 
 Q_DECLARE_METATYPE(OpcionCambios)
@@ -318,8 +319,15 @@ class PruebaExportacionCambios : public QObject {
     QVERIFY(m.last().contains(s("No se ha completado: Datos Registrados, Datos RD")));
   }
 
-  // The measuring-point type, the rights sums, the meter's ownership and the other rules of DatosRD.
+  // The measuring-point type, the rights sums, the meter's ownership and the other rules of DatosRD;
+  // the same when no second company connection can be opened for the reads on threads of their own.
+  void datosRD_data() {
+    QTest::addColumn<bool>("sinSegundaConexion");
+    QTest::newRow("hilos propios") << false;
+    QTest::newRow("sin segunda conexión") << true;
+  }
   void datosRD() {
+    QFETCH(bool, sinSegundaConexion);
     EntornoExportacion ent(s("rd"));
     Conexion& e = ent.empresa();
     datos_prueba::codigos(e);
@@ -356,6 +364,8 @@ class PruebaExportacionCambios : public QObject {
     demo::insertar(e, s("propiedades"), {s("Empresa"), s("Codigo"), s("Descripcion")}, {1, 2, s("Cliente")});
     demo::insertar(e, s("Contadores"), cc, {1, 1, s("A1"), 1, 1, 2});
     demo::insertar(e, s("Contadores"), cc, {1, 2, s("B1"), 2, 1, 2});  // not a meter
+    // The open connection still reads the file; a new one finds none.
+    if (sinSegundaConexion) QVERIFY(QFile::remove(e.parametros().baseDatos));
 
     cambios(ent);
     QCOMPARE(ent.dialogos.mensajes(), QStringList{s("Datos Creados")});

@@ -52,6 +52,54 @@ class PruebaFuenteEmpresa : public QObject {
     QVERIFY(!adelantada.siguiente());
   }
 
+  // Read by keys, a group of three at a time: exactly the rows of the keys that meet the rest of the
+  // condition, each once and in order, across groups (a short one repeats its last key), read
+  // directly and ahead.
+  void porClaves_data() {
+    QTest::addColumn<int>("filas");
+    QTest::addColumn<int>("desde");  // the condition besides the keys: n > desde
+    QTest::addColumn<QList<int>>("claves");
+    QTest::addColumn<QList<int>>("esperadas");
+    QTest::newRow("ninguna") << 10 << 0 << QList<int>{} << QList<int>{};
+    QTest::newRow("grupo corto") << 10 << 0 << QList<int>{4} << QList<int>{4};
+    QTest::newRow("grupo justo") << 10 << 0 << QList<int>{2, 5, 9} << QList<int>{2, 5, 9};
+    QTest::newRow("grupo y una") << 10 << 0 << QList<int>{2, 3, 5, 9} << QList<int>{2, 3, 5, 9};
+    QTest::newRow("ausentes y excluidas") << 10 << 5 << QList<int>{1, 6, 7, 11, 12, 13, 14} << QList<int>{6, 7};
+    QList<int> pares, paresMayores;
+    for (int i = 2; i <= 700; i += 2) {
+      pares << i;
+      if (i > 5) paresMayores << i;
+    }
+    QTest::newRow("muchos grupos") << 700 << 5 << pares << paresMayores;
+  }
+  void porClaves() {
+    QFETCH(int, filas);
+    QFETCH(int, desde);
+    QFETCH(QList<int>, claves);
+    QFETCH(QList<int>, esperadas);
+    QTemporaryDir dir;
+    auto c = empresa(dir, QStringLiteral("e.sqlite"), filas);
+    const QString sqlClaves =
+        QStringLiteral("SELECT n, texto FROM T WHERE n > ? AND n IN (%1) ORDER BY n").arg(marcasClaves(3));
+    for (const auto lectura : {FuenteEmpresa::Lectura::Directa, FuenteEmpresa::Lectura::Adelantada}) {
+      FuenteEmpresa::Claves k;
+      for (int n : claves) k.valores.push_back(n);
+      k.porConsulta = 3;
+      FuenteEmpresa f(*c, sqlClaves, {desde}, columnas, k, lectura);
+      QList<int> leidas;
+      for (const auto& [n, texto] : leer(f)) {
+        QCOMPARE(texto, QStringLiteral("fila %1").arg(n));
+        leidas << n;
+      }
+      QCOMPARE(leidas, esperadas);
+      QVERIFY(!f.siguiente());
+    }
+    // The query is prepared, and so checked, even when there is no key to read.
+    for (const auto lectura : {FuenteEmpresa::Lectura::Directa, FuenteEmpresa::Lectura::Adelantada})
+      QVERIFY_THROWS_EXCEPTION(ErrorBD, FuenteEmpresa(*c, QStringLiteral("SELECT * FROM NoExiste WHERE n IN (?)"), {},
+                                                      columnas, FuenteEmpresa::Claves{{}, 1}, lectura));
+  }
+
   // A query that cannot run fails in the constructor, so nothing on the web is touched; a source
   // dropped half way stops its reader; without a second connection the source reads directly.
   void falloParadaYSinSegundaConexion() {
