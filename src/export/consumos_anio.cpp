@@ -70,7 +70,7 @@ void PasarAnioActualAAnterior(Conexion& web) {
 namespace {
 
 // The year's invoices of the company with their access-tariff detail, grouped by customer, period
-// type and period, in customer order, with the customer's web login. Every value bound.
+// type and period, in customer order. Every value bound.
 struct SeleccionGrupos {
   QString desde;
   QString donde;
@@ -81,12 +81,10 @@ struct SeleccionGrupos {
 SeleccionGrupos seleccionGrupos(const Conexion& e, int empresa, int anio, FiltroFacturas filtro) {
   auto q = [&](const char* alias, const char* c) { return QString::fromLatin1(alias) + QLatin1Char('.') + e.citar(u(c)); };
   SeleccionGrupos s;
-  s.desde = QStringLiteral("%1 r INNER JOIN %2 f ON %3 = %4 AND %5 = %6 AND %7 = %8 AND %9 = %10 AND %11 = %12 "
-                           "LEFT JOIN %13 cp ON %14 = %3 AND %15 = %9")
+  s.desde = QStringLiteral("%1 r INNER JOIN %2 f ON %3 = %4 AND %5 = %6 AND %7 = %8 AND %9 = %10 AND %11 = %12")
                 .arg(e.citar(nombres::ReciboGrafico), e.citar(nombres::FacturaPeaje), q("r", "Empresa"), q("f", "empresa"),
                      q("r", "AñoLectura"), q("f", "Año"), q("r", "BimLectura"), q("f", "Mes"), q("r", "CodAbonado"))
-                .arg(q("f", "CodAbonado"), q("r", "NumFactura"), q("f", "NumFactura"), e.citar(nombres::ClientesPassword),
-                     q("cp", "Empresa"), q("cp", "Cliente"));
+                .arg(q("f", "CodAbonado"), q("r", "NumFactura"), q("f", "NumFactura"));
   s.donde = QStringLiteral("%1 = ? AND %2 = ?").arg(q("r", "Empresa"), q("r", "AñoLectura"));
   s.valores = {empresa, anio};
   switch (filtro) {
@@ -118,12 +116,17 @@ QString sqlGrupos(const Conexion& e, const SeleccionGrupos& s) {
                 .arg(e.dialecto().siNulo(QStringLiteral("f.") + e.citar(QStringLiteral("TotConsumoP%1").arg(p)),
                                          QStringLiteral("0")),
                      e.citar(QStringLiteral("Consumo%1").arg(p)));
-  // The login is one row per company and customer: MAX only carries it through the grouping.
-  cols << QStringLiteral("MAX(cp.%1) AS %1").arg(e.citar(QStringLiteral("Usuario")))
-       << QStringLiteral("MAX(cp.%1) AS %1").arg(e.citar(QStringLiteral("Password")));
   // Ordered by the whole grouping, which leads with the customer: an engine that sorts to group
   // then needs no second sort for the order.
   return QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 ORDER BY %4").arg(cols.join(QStringLiteral(", ")), s.desde, s.donde, s.agrupar);
+}
+
+// The company's web logins (one row per customer) in customer order, to be read alongside the
+// groups: joined to every invoice they would be read once per invoice instead of once per customer.
+QString sqlLogins(const Conexion& e) {
+  return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? ORDER BY %1")
+      .arg(e.citar(QStringLiteral("Cliente")), e.citar(QStringLiteral("Usuario")), e.citar(QStringLiteral("Password")),
+           e.citar(nombres::ClientesPassword), e.citar(QStringLiteral("Empresa")));
 }
 
 // Billing period types that cover two months. The first row of a type decides, as the lookup did;
@@ -148,11 +151,11 @@ QHash<QString, int> mesesPorTipo(Conexion& e, int empresa) {
   return r;
 }
 
-// The rebuilt customers go first to a work table shaped like ConsumosRD; two statements then
-// update the rows that exist and add the missing ones. One row at a time would cost a round trip
-// per customer. On MariaDB it is a per-user table made before the transaction (its DDL would end
-// it), so the bulk path sees its column types and sends numbers as numbers; elsewhere a temporary
-// table inside the transaction.
+// The rebuilt customers go first to a work table shaped like ConsumosRD, keyed by customer;
+// set-based statements then merge them with the rows that exist and add the missing ones. One row
+// at a time would cost a round trip per customer. On MariaDB it is a per-user table made before
+// the transaction (its DDL would end it), so the bulk path sees its column types and sends numbers
+// as numbers; elsewhere a temporary table inside the transaction.
 QString tablaNuevos(const Contexto& ctx) { return QStringLiteral("ConsumosRDNuevos%1").arg(ctx.CodigoUsuarioActual); }
 
 void crearTablaNuevos(Conexion& w, const QString& nuevos, const QStringList& columnas) {
@@ -161,7 +164,7 @@ void crearTablaNuevos(Conexion& w, const QString& nuevos, const QStringList& col
   const QString t = w.citar(nuevos), origen = w.citar(nombres::ConsumosRD), codigo = w.citar(QStringLiteral("CodigoCliente"));
   if (w.motor() == Motor::MySQL) {
     w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
-    w.ejecutar(QStringLiteral("CREATE TABLE %1 (INDEX (%2)) SELECT %3 FROM %4 WHERE 1 = 0")
+    w.ejecutar(QStringLiteral("CREATE TABLE %1 (PRIMARY KEY (%2)) SELECT %3 FROM %4 WHERE 1 = 0")
                    .arg(t, codigo, cols.join(QStringLiteral(", ")), origen));
   } else {
     w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(t));
@@ -297,14 +300,22 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
     // Read ahead on a connection of its own, which also finds each group's months per period, while
     // this thread builds the rows and the web connection's thread stores them.
     const QStringList leidas{u("CodAbonado"), u("TipoPeriodo"), u("BimLectura"), u("Consumo1"), u("Consumo2"),
-                             u("Consumo3"),   u("Consumo4"),    u("Consumo5"),   u("Consumo6"), u("Usuario"),
-                             u("Password")};
+                             u("Consumo3"),   u("Consumo4"),    u("Consumo5"),   u("Consumo6")};
+    FuenteEmpresa logins(e, sqlLogins(e), {empresa}, {u("Cliente"), u("Usuario"), u("Password")},
+                         FuenteEmpresa::Lectura::Adelantada);
     FuenteEmpresa grupos(e, sqlGrupos(e, s), s.valores, leidas, FuenteEmpresa::Lectura::Adelantada,
                          [&meses](std::vector<QVariant>& f) {
                            const int mesesPeriodo = f[1].isNull() ? 1 : meses.value(claveTipo(f[1]), 1);
                            f[1] = mesesPeriodo;
                          });
     progreso.fase(tituloFase, total);
+    bool hayLogin = logins.siguiente();
+    // The login row of the customer, or none: both streams come in customer order.
+    auto loginDe = [&](const QVariant& codigo) -> const QVariant* {
+      const qint64 c = codigo.toLongLong();
+      while (hayLogin && logins[0].toLongLong() < c) hayLogin = logins.siguiente();
+      return hayLogin && logins[0].toLongLong() == c ? logins.fila() : nullptr;
+    };
 
     // The columns this rebuild writes, of those the web table has; a missing one costs itself.
     const QSet<QString> existentes = columnasTabla(w, nombres::ConsumosRD);
@@ -361,12 +372,13 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
           if (r.grupos > 0) escribir();
           cliente = codigo;
           fila.vaciar();
+          const QVariant* login = loginDe(codigo);
           int k = 0;
           for (const QString& c : columnas.mid(0, fijas)) {
             QVariant v;
             if (c == QLatin1String("CodigoCliente")) v = codigo;
-            else if (c == QLatin1String("Usuario")) v = textoOVacio(grupos[9]);
-            else if (c == QLatin1String("Password")) v = textoOVacio(grupos[10]).left(15);
+            else if (c == QLatin1String("Usuario")) v = textoOVacio(login ? login[1] : QVariant());
+            else if (c == QLatin1String("Password")) v = textoOVacio(login ? login[2] : QVariant()).left(15);
             else v = anio;
             valores[size_t(k++)] = v;
           }
