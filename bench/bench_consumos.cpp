@@ -32,7 +32,8 @@ struct ProgresoCronometrado : Progreso {
 };
 
 // Twelve invoices per customer: monthly customers one per month; every fifth customer is billed
-// every two months, with a correcting invoice for each period (two invoices, one group).
+// every two months, with a correcting invoice for each period (two invoices, one group). Written
+// as the billing suite writes them, a month's run at a time, so the table's order follows its key.
 void generar(Conexion& e, int clientes) {
   Transaccion t(e);
   demo::insertar(e, nombres::Periodos, {QStringLiteral("empresa"), QStringLiteral("Tipo"), QStringLiteral("Meses")},
@@ -45,11 +46,11 @@ void generar(Conexion& e, int clientes) {
                                 "TotConsumoP2, TotConsumoP3, TotConsumoP4, TotConsumoP5, TotConsumoP6) "
                                 "VALUES (1, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"));
   Sentencia l(e, QStringLiteral("INSERT INTO ClientesPassword (Empresa, Cliente, Usuario, Password) VALUES (1, ?, ?, ?)"));
+  for (int c = 1; c <= clientes; ++c) l.ejecutar({c, QString::number(c), QStringLiteral("clave%1").arg(c)});
   int numero = 0;
-  for (int c = 1; c <= clientes; ++c) {
-    const bool bimestral = c % 5 == 0;
-    l.ejecutar({c, QString::number(c), QStringLiteral("clave%1").arg(c)});
-    for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 12; ++i) {
+    for (int c = 1; c <= clientes; ++c) {
+      const bool bimestral = c % 5 == 0;
       const int bim = bimestral ? i / 2 + 1 : i + 1;
       ++numero;
       r.ejecutar({anio, bim, c, numero, bimestral ? QStringLiteral("B") : QStringLiteral("M"),

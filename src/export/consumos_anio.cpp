@@ -70,7 +70,7 @@ void PasarAnioActualAAnterior(Conexion& web) {
 namespace {
 
 // The year's invoices of the company with their access-tariff detail, grouped by customer, period
-// type and period, in customer order, with the customer's web login. Every value bound.
+// type and period, in customer order. Every value bound.
 struct SeleccionGrupos {
   QString desde;
   QString donde;
@@ -81,12 +81,10 @@ struct SeleccionGrupos {
 SeleccionGrupos seleccionGrupos(const Conexion& e, int empresa, int anio, FiltroFacturas filtro) {
   auto q = [&](const char* alias, const char* c) { return QString::fromLatin1(alias) + QLatin1Char('.') + e.citar(u(c)); };
   SeleccionGrupos s;
-  s.desde = QStringLiteral("%1 r INNER JOIN %2 f ON %3 = %4 AND %5 = %6 AND %7 = %8 AND %9 = %10 AND %11 = %12 "
-                           "LEFT JOIN %13 cp ON %14 = %3 AND %15 = %9")
+  s.desde = QStringLiteral("%1 r INNER JOIN %2 f ON %3 = %4 AND %5 = %6 AND %7 = %8 AND %9 = %10 AND %11 = %12")
                 .arg(e.citar(nombres::ReciboGrafico), e.citar(nombres::FacturaPeaje), q("r", "Empresa"), q("f", "empresa"),
                      q("r", "AñoLectura"), q("f", "Año"), q("r", "BimLectura"), q("f", "Mes"), q("r", "CodAbonado"))
-                .arg(q("f", "CodAbonado"), q("r", "NumFactura"), q("f", "NumFactura"), e.citar(nombres::ClientesPassword),
-                     q("cp", "Empresa"), q("cp", "Cliente"));
+                .arg(q("f", "CodAbonado"), q("r", "NumFactura"), q("f", "NumFactura"));
   s.donde = QStringLiteral("%1 = ? AND %2 = ?").arg(q("r", "Empresa"), q("r", "AñoLectura"));
   s.valores = {empresa, anio};
   switch (filtro) {
@@ -118,11 +116,17 @@ QString sqlGrupos(const Conexion& e, const SeleccionGrupos& s) {
                 .arg(e.dialecto().siNulo(QStringLiteral("f.") + e.citar(QStringLiteral("TotConsumoP%1").arg(p)),
                                          QStringLiteral("0")),
                      e.citar(QStringLiteral("Consumo%1").arg(p)));
-  // The login is one row per company and customer: MAX only carries it through the grouping.
-  cols << QStringLiteral("MAX(cp.%1) AS %1").arg(e.citar(QStringLiteral("Usuario")))
-       << QStringLiteral("MAX(cp.%1) AS %1").arg(e.citar(QStringLiteral("Password")));
-  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 ORDER BY r.%5")
-      .arg(cols.join(QStringLiteral(", ")), s.desde, s.donde, s.agrupar, e.citar(QStringLiteral("CodAbonado")));
+  // Ordered by the whole grouping, which leads with the customer: an engine that sorts to group
+  // then needs no second sort for the order.
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 ORDER BY %4").arg(cols.join(QStringLiteral(", ")), s.desde, s.donde, s.agrupar);
+}
+
+// The company's web logins (one row per customer) in customer order, to be read alongside the
+// groups: joined to every invoice they would be read once per invoice instead of once per customer.
+QString sqlLogins(const Conexion& e) {
+  return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? ORDER BY %1")
+      .arg(e.citar(QStringLiteral("Cliente")), e.citar(QStringLiteral("Usuario")), e.citar(QStringLiteral("Password")),
+           e.citar(nombres::ClientesPassword), e.citar(QStringLiteral("Empresa")));
 }
 
 // Billing period types that cover two months. The first row of a type decides, as the lookup did;
@@ -147,11 +151,11 @@ QHash<QString, int> mesesPorTipo(Conexion& e, int empresa) {
   return r;
 }
 
-// The rebuilt customers go first to a work table shaped like ConsumosRD; two statements then
-// update the rows that exist and add the missing ones. One row at a time would cost a round trip
-// per customer. On MariaDB it is a per-user table made before the transaction (its DDL would end
-// it), so the bulk path sees its column types and sends numbers as numbers; elsewhere a temporary
-// table inside the transaction.
+// The rebuilt customers go first to a work table shaped like ConsumosRD, keyed by customer;
+// set-based statements then merge them with the rows that exist and add the missing ones. One row
+// at a time would cost a round trip per customer. On MariaDB it is a per-user table made before
+// the transaction (its DDL would end it), so the bulk path sees its column types and sends numbers
+// as numbers; elsewhere a temporary table inside the transaction.
 QString tablaNuevos(const Contexto& ctx) { return QStringLiteral("ConsumosRDNuevos%1").arg(ctx.CodigoUsuarioActual); }
 
 void crearTablaNuevos(Conexion& w, const QString& nuevos, const QStringList& columnas) {
@@ -160,7 +164,7 @@ void crearTablaNuevos(Conexion& w, const QString& nuevos, const QStringList& col
   const QString t = w.citar(nuevos), origen = w.citar(nombres::ConsumosRD), codigo = w.citar(QStringLiteral("CodigoCliente"));
   if (w.motor() == Motor::MySQL) {
     w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
-    w.ejecutar(QStringLiteral("CREATE TABLE %1 (INDEX (%2)) SELECT %3 FROM %4 WHERE 1 = 0")
+    w.ejecutar(QStringLiteral("CREATE TABLE %1 (PRIMARY KEY (%2)) SELECT %3 FROM %4 WHERE 1 = 0")
                    .arg(t, codigo, cols.join(QStringLiteral(", ")), origen));
   } else {
     w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(t));
@@ -192,34 +196,67 @@ QString sqlActualizarExistentes(const Conexion& w, const QString& nuevos, const 
   return QStringLiteral("UPDATE %1 SET %2 FROM %3 AS n WHERE %1.%4 = n.%4").arg(destino, sets.join(QStringLiteral(", ")), t, codigo);
 }
 
-// MariaDB: every row's year cleared and the rebuilt customers' values set in one pass. A row
-// with no rebuilt customer keeps its login; one with keeps nothing of this year but the new values.
-QString sqlBorrarYActualizar(const Conexion& w, const QString& nuevos, const QStringList& columnas, int fijas,
-                             const QStringList& borrar) {
-  const QString codigo = w.citar(QStringLiteral("CodigoCliente"));
-  QStringList sets;
-  for (int i = 1; i < fijas; ++i) {
-    const QString c = w.citar(columnas.at(i));
-    if (columnas.at(i) == QLatin1String("AnioActual")) sets << QStringLiteral("c.%1 = COALESCE(n.%1, 0)").arg(c);
-    else sets << QStringLiteral("c.%1 = CASE WHEN n.%2 IS NULL THEN c.%1 ELSE n.%1 END").arg(c, codigo);
-  }
-  const QSet<QString> escritas(columnas.begin() + fijas, columnas.end());
-  for (const QString& b : borrar)
-    sets << (escritas.contains(b) ? QStringLiteral("c.%1 = COALESCE(n.%1, 0)") : QStringLiteral("c.%1 = 0")).arg(w.citar(b));
-  return QStringLiteral("UPDATE %1 c LEFT JOIN %2 n ON c.%3 = n.%3 SET %4")
-      .arg(w.citar(nombres::ConsumosRD), w.citar(nuevos), codigo, sets.join(QStringLiteral(", ")));
+// MariaDB: the rebuilt table is written aside, into an empty table of ConsumosRD's layout, and
+// takes ConsumosRD's place by one atomic rename once it is complete. The server fills an empty
+// table without an undo record per row, while updating every wide row in place costs two to three
+// times as much. Until the rename the published table is not touched, so a failure leaves it as
+// it was; the web site only reads it.
+QString tablaReconstruida(const Contexto& ctx) { return QStringLiteral("ConsumosRDReconstruida%1").arg(ctx.CodigoUsuarioActual); }
+QString tablaSustituida(const Contexto& ctx) { return QStringLiteral("ConsumosRDSustituida%1").arg(ctx.CodigoUsuarioActual); }
+
+// The table's columns in their order, as the server names them.
+QStringList columnasEnOrden(Conexion& w, const QString& tabla) {
+  QStringList r;
+  Consulta c = w.consulta(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                         "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                          {tabla});
+  while (c.siguiente()) r << c.valor(0).toString();
+  return r;
 }
 
-// Customers without a row get one; months no group reached stay Null, as in any new row.
-QString sqlAnadirNuevos(const Conexion& w, const QString& nuevos, const QStringList& columnas) {
+QSet<QString> enMinusculas(QStringList::const_iterator desde, QStringList::const_iterator hasta) {
+  QSet<QString> r;
+  for (auto i = desde; i != hasta; ++i) r.insert(i->toLower());
+  return r;
+}
+
+// Every row of ConsumosRD into `destino`, this year cleared and the rebuilt customers' values set:
+// a row with no rebuilt customer keeps its login; one with keeps nothing of this year but the new
+// values. Every other column (last year, and any the web site adds) is copied as it stands.
+QString sqlCopiarReconstruida(const Conexion& w, const QString& destino, const QString& nuevos, const QStringList& todas,
+                              const QStringList& columnas, int fijas, const QStringList& borrar) {
+  const QSet<QString> login = enMinusculas(columnas.cbegin() + 1, columnas.cbegin() + fijas);
+  const QSet<QString> escritas = enMinusculas(columnas.cbegin() + fijas, columnas.cend());
+  const QSet<QString> aCero = enMinusculas(borrar.cbegin(), borrar.cend());
+  const QString codigo = w.citar(QStringLiteral("CodigoCliente"));
+  QStringList nombresCols, valores;
+  for (const QString& t : todas) {
+    const QString c = w.citar(t), l = t.toLower();
+    nombresCols << c;
+    if (l == QLatin1String("anioactual") && login.contains(l)) valores << QStringLiteral("COALESCE(n.%1, 0)").arg(c);
+    else if (login.contains(l)) valores << QStringLiteral("CASE WHEN n.%2 IS NULL THEN c.%1 ELSE n.%1 END").arg(c, codigo);
+    else if (escritas.contains(l)) valores << QStringLiteral("COALESCE(n.%1, 0)").arg(c);
+    else if (aCero.contains(l)) valores << QStringLiteral("0");
+    else valores << QStringLiteral("c.") + c;
+  }
+  return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 c LEFT JOIN %5 n ON c.%6 = n.%6")
+      .arg(w.citar(destino), nombresCols.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")),
+           w.citar(nombres::ConsumosRD), w.citar(nuevos), codigo);
+}
+
+// Customers without a row get one (in `destino`); months no group reached stay Null, as in any
+// new row.
+QString sqlAnadirNuevos(const Conexion& w, const QString& nuevos, const QStringList& columnas,
+                        const QString& destino = nombres::ConsumosRD) {
   QStringList cols, desde;
   for (const QString& c : columnas) {
     cols << w.citar(c);
     desde << QStringLiteral("n.") + w.citar(c);
   }
-  const QString destino = w.citar(nombres::ConsumosRD), codigo = w.citar(QStringLiteral("CodigoCliente"));
-  return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 n WHERE NOT EXISTS (SELECT 1 FROM %1 c WHERE c.%5 = n.%5)")
-      .arg(destino, cols.join(QStringLiteral(", ")), desde.join(QStringLiteral(", ")), w.citar(nuevos), codigo);
+  const QString codigo = w.citar(QStringLiteral("CodigoCliente"));
+  return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 n WHERE NOT EXISTS (SELECT 1 FROM %5 c WHERE c.%6 = n.%6)")
+      .arg(w.citar(destino), cols.join(QStringLiteral(", ")), desde.join(QStringLiteral(", ")), w.citar(nuevos),
+           w.citar(nombres::ConsumosRD), codigo);
 }
 
 // The empty text, not Null, when there is no login: a null QString would be bound as Null.
@@ -244,19 +281,41 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
   Conexion& w = ctx.web();
   const int empresa = ctx.codigoEmpresa();
   const QString nuevos = tablaNuevos(ctx);
+  const QString reconstruida = tablaReconstruida(ctx);
   try {
     // Everything that reads the company comes first: a selection that cannot be opened leaves the
     // web table untouched.
     const QHash<QString, int> meses = mesesPorTipo(e, empresa);
     const SeleccionGrupos s = seleccionGrupos(e, empresa, anio, filtro);
-    // The bar's length: the invoices' distinct periods, without the join and the sums, which the
-    // selection itself computes once (an invoice without detail may make it a little long).
-    const qint64 total = e.valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT %1 FROM %2 r WHERE %3) g")
-                                     .arg(s.agrupar, e.citar(nombres::ReciboGrafico), s.donde),
-                                 s.valores)
-                             .toLongLong();
-    Consulta grupos = e.consulta(sqlGrupos(e, s), s.valores);
+    // The bar's length: the invoices' distinct customer periods, counted on the invoice key alone
+    // (its order serves the grouping, so no sort and no row read), without the join and the sums,
+    // which the selection itself computes once. An invoice without detail may make it a little
+    // long, a period billed under two types a little short.
+    const qint64 total =
+        e.valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 AS %1 FROM %2 r WHERE %3 GROUP BY r.%4, r.%5) g")
+                    .arg(e.citar(QStringLiteral("x")), e.citar(nombres::ReciboGrafico), s.donde,
+                         e.citar(QStringLiteral("BimLectura")), e.citar(QStringLiteral("CodAbonado"))),
+                s.valores)
+            .toLongLong();
+    // Read ahead on a connection of its own, which also finds each group's months per period, while
+    // this thread builds the rows and the web connection's thread stores them.
+    const QStringList leidas{u("CodAbonado"), u("TipoPeriodo"), u("BimLectura"), u("Consumo1"), u("Consumo2"),
+                             u("Consumo3"),   u("Consumo4"),    u("Consumo5"),   u("Consumo6")};
+    FuenteEmpresa logins(e, sqlLogins(e), {empresa}, {u("Cliente"), u("Usuario"), u("Password")},
+                         FuenteEmpresa::Lectura::Adelantada);
+    FuenteEmpresa grupos(e, sqlGrupos(e, s), s.valores, leidas, FuenteEmpresa::Lectura::Adelantada,
+                         [&meses](std::vector<QVariant>& f) {
+                           const int mesesPeriodo = f[1].isNull() ? 1 : meses.value(claveTipo(f[1]), 1);
+                           f[1] = mesesPeriodo;
+                         });
     progreso.fase(tituloFase, total);
+    bool hayLogin = logins.siguiente();
+    // The login row of the customer, or none: both streams come in customer order.
+    auto loginDe = [&](const QVariant& codigo) -> const QVariant* {
+      const qint64 c = codigo.toLongLong();
+      while (hayLogin && logins[0].toLongLong() < c) hayLogin = logins.siguiente();
+      return hayLogin && logins[0].toLongLong() == c ? logins.fila() : nullptr;
+    };
 
     // The columns this rebuild writes, of those the web table has; a missing one costs itself.
     const QSet<QString> existentes = columnasTabla(w, nombres::ConsumosRD);
@@ -285,7 +344,14 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
         }
       }
 
-    if (w.motor() == Motor::MySQL) crearTablaNuevos(w, nuevos, columnas);
+    const bool aparte = w.motor() == Motor::MySQL;
+    QStringList todas;
+    if (aparte) {
+      crearTablaNuevos(w, nuevos, columnas);
+      todas = columnasEnOrden(w, nombres::ConsumosRD);
+      w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(w.citar(reconstruida)));
+      w.ejecutar(QStringLiteral("CREATE TABLE %1 LIKE %2").arg(w.citar(reconstruida), w.citar(nombres::ConsumosRD)));
+    }
     Transaccion t(w);
     if (w.motor() != Motor::MySQL) crearTablaNuevos(w, nuevos, columnas);
     qint64 fallidas = 0;
@@ -301,56 +367,66 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
         ++r.clientes;
       };
       while (grupos.siguiente()) {
-        const QVariant codigo = grupos.valor(0);
+        const QVariant& codigo = grupos[0];
         if (r.grupos == 0 || codigo != cliente) {
           if (r.grupos > 0) escribir();
           cliente = codigo;
           fila.vaciar();
+          const QVariant* login = loginDe(codigo);
           int k = 0;
           for (const QString& c : columnas.mid(0, fijas)) {
             QVariant v;
             if (c == QLatin1String("CodigoCliente")) v = codigo;
-            else if (c == QLatin1String("Usuario")) v = textoOVacio(grupos.valor(9));
-            else if (c == QLatin1String("Password")) v = textoOVacio(grupos.valor(10)).left(15);
+            else if (c == QLatin1String("Usuario")) v = textoOVacio(login ? login[1] : QVariant());
+            else if (c == QLatin1String("Password")) v = textoOVacio(login ? login[2] : QVariant()).left(15);
             else v = anio;
             valores[size_t(k++)] = v;
           }
         }
-        const QVariant tipo = grupos.valor(1);
-        const int mesesPeriodo = tipo.isNull() ? 1 : meses.value(claveTipo(tipo), 1);
         ConsumosPeriodo consumos{};
         for (int p = 0; p < rd::periodosAcumulados; ++p)
-          if (!grupos.valor(3 + p).isNull()) consumos[size_t(p)] = grupos.valor(3 + p).toDouble();
-        AcumularConsumoMes(grupos.valor(2).toInt(), mesesPeriodo, fila, consumos);
+          if (!grupos[3 + p].isNull()) consumos[size_t(p)] = grupos[3 + p].toDouble();
+        AcumularConsumoMes(grupos[2].toInt(), grupos[1].toInt(), fila, consumos);
         progreso.avance(++r.grupos);
       }
-      // A read that fails part way must not look like the end of the year's invoices.
-      if (grupos.qt().lastError().isValid()) throw ErrorBD::desde(e.motor(), grupos.qt().lastError());
       if (r.grupos > 0) escribir();
       copia.terminar();
       fallidas = copia.fallidas();
     }
-    // This year of every row cleared and the rebuilt customers written, in the same transaction;
-    // on MariaDB one pass over the table does both.
+    // This year of every row cleared and the rebuilt customers written, in the same transaction
+    // (on MariaDB into the table set aside, in one pass over ConsumosRD).
     const bool conAnio = columnas.contains(QStringLiteral("AnioActual"));
-    if (w.motor() == Motor::MySQL) {
-      w.ejecutar(sqlBorrarYActualizar(w, nuevos, columnas, fijas, borrar));
+    if (aparte) {
+      w.ejecutar(sqlCopiarReconstruida(w, reconstruida, nuevos, todas, columnas, fijas, borrar));
     } else {
       if (!borrar.isEmpty() || conAnio) w.ejecutar(sqlBorrar(w, borrar, conAnio));
       if (columnas.size() > 1) w.ejecutar(sqlActualizarExistentes(w, nuevos, columnas, fijas));
     }
-    r.filasNuevas = w.ejecutar(sqlAnadirNuevos(w, nuevos, columnas));
-    if (w.motor() != Motor::MySQL) borrarTablaNuevos(w, nuevos);
+    r.filasNuevas = w.ejecutar(sqlAnadirNuevos(w, nuevos, columnas, aparte ? reconstruida : nombres::ConsumosRD));
+    if (!aparte) borrarTablaNuevos(w, nuevos);
     t.confirmar();
-    if (w.motor() == Motor::MySQL) borrarTablaNuevos(w, nuevos);
+    if (aparte) {
+      // One statement swaps the two tables: a reader sees the old one or the new one.
+      const QString sustituida = tablaSustituida(ctx);
+      w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(w.citar(sustituida)));
+      w.ejecutar(QStringLiteral("RENAME TABLE %1 TO %2, %3 TO %1")
+                     .arg(w.citar(nombres::ConsumosRD), w.citar(sustituida), w.citar(reconstruida)));
+      // The rebuild is in place: what is left over goes at the next run if it cannot go now.
+      try {
+        w.ejecutar(QStringLiteral("DROP TABLE %1").arg(w.citar(sustituida)));
+        borrarTablaNuevos(w, nuevos);
+      } catch (const std::exception&) {
+      }
+    }
     r.filasFallidas = fallidas;
     r.clientes -= fallidas;
     r.completado = true;
   } catch (const std::exception& ex) {
     errores.informar(ex);
-    // The work table outlives a rollback on MariaDB.
+    // The work tables outlive a rollback on MariaDB.
     try {
       borrarTablaNuevos(w, nuevos);
+      if (w.motor() == Motor::MySQL) w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(w.citar(reconstruida)));
     } catch (const std::exception&) {
     }
   }

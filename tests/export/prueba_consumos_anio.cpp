@@ -370,6 +370,39 @@ class PruebaConsumosAnio : public QObject {
     }
   }
 
+  // On MariaDB the rebuilt table takes the published one's place: a column the web site added keeps
+  // its values (a new row takes its default), the table keeps its key and indexes, and no work
+  // table is left behind.
+  void tablaSustituida() {
+    REQUIERE_MARIADB();
+    EntornoExportacion ent(QStringLiteral("consumos_sustituida"));
+    Conexion& e = ent.empresa();
+    Conexion& w = ent.web();
+    w.ejecutar(QStringLiteral("ALTER TABLE ConsumosRD ADD Aviso VARCHAR(20) NULL DEFAULT 'no', ADD INDEX PorUsuario (Usuario)"));
+    factura(e, 1, 10, 1, nulo, 5);
+    login(e, 10, QStringLiteral("u10"), QStringLiteral("c10"));
+    filaWeb(w, 30, {{QStringLiteral("AnioActual"), anio}, {QStringLiteral("EneroP1"), 99.0},
+                    {QStringLiteral("EneroP1N"), 7.0}, {QStringLiteral("Aviso"), QStringLiteral("leido")}});
+    const ResultadoConsumos r = reconstruir(ent);
+    QVERIFY2(r.completado, qPrintable(ent.dialogos.todo().join(QLatin1Char('\n'))));
+    QCOMPARE(r.filasNuevas, 1);
+    const QVariantMap c30 = filaDe(w, 30), c10 = filaDe(w, 10);
+    QCOMPARE(de(c30, QStringLiteral("Aviso")).toString(), QStringLiteral("leido"));
+    QCOMPARE(de(c30, QStringLiteral("EneroP1")).toDouble(), 0.0);
+    QCOMPARE(de(c30, QStringLiteral("EneroP1N")).toDouble(), 7.0);
+    QCOMPARE(de(c10, QStringLiteral("Aviso")).toString(), QStringLiteral("no"));
+    QCOMPARE(de(c10, QStringLiteral("Usuario")).toString(), QStringLiteral("u10"));
+    QCOMPARE(de(c10, QStringLiteral("EneroP1")).toDouble(), 5.0);
+    QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(DISTINCT INDEX_NAME) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                    "DATABASE() AND TABLE_NAME = 'ConsumosRD' AND INDEX_NAME IN ('PRIMARY', 'PorUsuario')"))
+                 .toInt(),
+             2);
+    QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                    "AND TABLE_NAME LIKE 'ConsumosRD%'"))
+                 .toInt(),
+             1);
+  }
+
   void traspaso_data() {
     QTest::addColumn<bool>("mariadb");
     QTest::newRow("MariaDB") << true;
