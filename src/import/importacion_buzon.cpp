@@ -335,6 +335,21 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
     }
     const QString idT = expresionIdentidad(web, columnas, QStringLiteral("t."));
     const QString idTabla = expresionIdentidad(web, columnas, tabla + QLatin1Char('.'));
+    const QString borrarTodas =
+        QStringLiteral("DELETE t FROM ") + tabla + QStringLiteral(" t JOIN cw_copiadas x ON x.h = ") + idT;
+    {
+      // Mostly the inbox holds each set of values as often as it was read, and one scan deletes
+      // them all. If it deletes any other number, a submission equal to one read came (or went)
+      // meanwhile: it is undone, and the rows go by counts below.
+      Transaccion t(web);
+      const qint64 todas = web.ejecutar(borrarTodas);
+      if (todas == qint64(copiadas.size())) {
+        t.confirmar();
+        web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas"));
+        r.borradasWeb += todas;
+        return;
+      }
+    }
     qint64 borradas = 0;
     Transaccion t(web);
     // Values the inbox now holds more often than they were read (the same submission sent again
@@ -352,7 +367,7 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
                                {h});
       web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas WHERE h = ?"), {h});
     }
-    borradas += web.ejecutar(QStringLiteral("DELETE t FROM ") + tabla + QStringLiteral(" t JOIN cw_copiadas x ON x.h = ") + idT);
+    borradas += web.ejecutar(borrarTodas);
     t.confirmar();
     web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas"));
     r.borradasWeb += borradas;

@@ -420,6 +420,35 @@ class PruebaImportacion : public QObject {
     QCOMPARE(e.dialogos.mensajes().size(), 2);
   }
 
+  // A notice equal to one already read comes while the import runs: only as many equal rows leave
+  // the web as were read; the one that came stays for the next run.
+  void igualDuranteLaImportacion() {
+    REQUIERE_MARIADB();
+    EntornoImportacion e(QStringLiteral("igual"));
+    Conexion otro(e.web().parametros());
+    otro.abrir();
+    auto aviso = [](int cliente) {
+      return QVariantMap{{QStringLiteral("NumeroCliente"), cliente}, {QStringLiteral("Descripcion"), QStringLiteral("Sin luz")},
+                         {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}, {QStringLiteral("HoraRegistro"), hora(10, cliente)}};
+    };
+    e.web(n::Incidencias, aviso(5));
+    e.web(n::Incidencias, aviso(5));
+    e.web(n::Incidencias, aviso(6));
+    ProgresoConAccion p;
+    p.alAvanzar = [&](qint64 fila) {
+      if (fila == 1) otro.ejecutar(QStringLiteral("INSERT INTO Incidencias SELECT * FROM Incidencias WHERE NumeroCliente = 5 LIMIT 1"));
+    };
+    ResultadoImportacion r = ImportarIncidencias(e.ctx, p);
+    QVERIFY(r.limpia());
+    QCOMPARE(r.copiadas, 3);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias, QStringLiteral("NumeroCliente = 5")), 1);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 1);
+    p.alAvanzar = {};
+    QVERIFY(ImportarIncidencias(e.ctx, p).limpia());
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
+  }
+
   // Quotes, SQL text, NUL, accents, a quoted tax number and over-long values on both company
   // engines: imported exactly, or (MariaDB refuses the over-long ones) reported and kept on the web.
   // No message shows a password.
