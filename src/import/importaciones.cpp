@@ -28,8 +28,8 @@ InsercionPorLotes::InsercionPorLotes(Conexion& conexion, const QString& tabla, c
     : conexion_(conexion), tabla_(tabla), columnas_(columnas) {
   // SQL Server takes at most 2,100 parameters a statement, MariaDB 65,535. SQLite takes 32,766,
   // but the Qt driver's binding costs grow with the square of a statement's parameters there, and
-  // a statement costs SQLite little: a few hundred parameters are enough.
-  const int marcas = conexion.motor() == Motor::SQLServer ? 2000 : conexion.motor() == Motor::SQLite ? 400 : 30000;
+  // a statement costs SQLite little: a wide table goes a row a statement, a narrow one a few.
+  const int marcas = conexion.motor() == Motor::SQLServer ? 2000 : conexion.motor() == Motor::SQLite ? 100 : 30000;
   maximo_ = std::clamp(marcas / int(std::max<qsizetype>(1, columnas.size())), 1, 200);
   if (SentenciaMasivaMySQL::disponible(conexion)) maximo_ = 200;
 }
@@ -231,7 +231,7 @@ class BorradoAgrupado {
   BorradoAgrupado(Conexion& c, const QString& tabla, const QString& condicion, int parametros)
       : parametros_(parametros),
         // On SQLite a statement costs little and its parameters much (see InsercionPorLotes).
-        porSentencia_(c.motor() == Motor::SQLite ? std::clamp(200 / parametros, 1, 50) : 50) {
+        porSentencia_(c.motor() == Motor::SQLite ? std::clamp(100 / parametros, 1, 50) : 50) {
     QStringList terminos;
     for (int i = 0; i < porSentencia_; ++i) terminos << QLatin1Char('(') + condicion + QLatin1Char(')');
     sentencia_ = std::make_unique<Sentencia>(
