@@ -10,6 +10,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
+#include "common/zona_horaria.h"
 #include "demo/tablas.h"
 #include "import/importaciones.h"
 #include "schema/ejecutor_esquema.h"
@@ -174,6 +175,7 @@ double cargaMasiva(Conexion& empresa, const QString& socket, const QString& carp
 }  // namespace
 
 int main(int argc, char** argv) {
+  fijarZonaHoraria();  // as the program does
   QCoreApplication app(argc, argv);
   QCommandLineParser p;
   p.addOption({QStringLiteral("filas"), QStringLiteral("envíos pendientes"), QStringLiteral("n"), QStringLiteral("10000")});

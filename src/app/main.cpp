@@ -7,11 +7,13 @@
 #include "common/contexto.h"
 #include "common/ui/dialogos_qt.h"
 #include "common/ui/registro_ventanas.h"
+#include "common/zona_horaria.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 int main(int argc, char** argv) {
+  fijarZonaHoraria();
   QApplication app(argc, argv);
   // No application display name: the window system would append it to every caption.
   DialogosQt dialogos;

@@ -8,6 +8,7 @@
 #include "common/ui/progreso.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTime>
@@ -177,8 +178,10 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
       if (def.preparar) def.preparar(columnas);
       // Rows go in batches under one savepoint; a batch in which a row is refused is undone and
       // replayed row by row, each row under its own savepoint, so only the refused rows stay out.
+      const bool porLotes = bool(def.anotar) && bool(def.escribir);
       constexpr size_t filasPorLote = 200;
       std::vector<Pendiente> lote;
+      QSet<QByteArray> clavesLote;
       std::unique_ptr<PuntoGuardado> puntoLote;
       qint64 copiadasAlAbrir = 0;
       size_t leidasAlAbrir = 0;
@@ -186,20 +189,22 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         if (destino == DestinoFila::Copiada) ++r.copiadas;
         if (def.borrarWeb) copiadas.push_back(l);
       };
+      auto rechazar = [&](const ErrorBD& e) {
+        if (esFalloServidor(e)) throw e;
+        ++r.rechazadas;
+        errores_.anotar(e.descripcion());
+      };
       auto abrirLote = [&] {
         lote.clear();
+        clavesLote.clear();
         copiadasAlAbrir = r.copiadas;
         leidasAlAbrir = copiadas.size();
-        puntoLote = std::make_unique<PuntoGuardado>(empresa, QStringLiteral("cw_lote_buzon"));
-      };
-      auto cerrarLote = [&] {
-        if (puntoLote) puntoLote->liberar();
-        puntoLote.reset();
-        lote.clear();
+        if (!porLotes) puntoLote = std::make_unique<PuntoGuardado>(empresa, QStringLiteral("cw_lote_buzon"));
       };
       auto filaAFila = [&] {
-        puntoLote->deshacer();
+        if (puntoLote) puntoLote->deshacer();
         puntoLote.reset();
+        if (def.descartar) def.descartar();
         r.copiadas = copiadasAlAbrir;
         copiadas.resize(leidasAlAbrir);
         if (def.restaurar) def.restaurar(r.copiadas);
@@ -211,11 +216,23 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
             punto.liberar();
             anotar(destino, p.leida);
           } catch (const ErrorBD& e) {
-            if (esFalloServidor(e)) throw;
-            ++r.rechazadas;
-            errores_.anotar(e.descripcion());
+            rechazar(e);
           }
         }
+        lote.clear();
+      };
+      auto cerrarLote = [&] {
+        if (porLotes && !lote.empty()) {
+          puntoLote = std::make_unique<PuntoGuardado>(empresa, QStringLiteral("cw_lote_buzon"));
+          try {
+            def.escribir();
+          } catch (const ErrorBD& e) {
+            if (esFalloServidor(e)) throw;
+            filaAFila();
+          }
+        }
+        if (puntoLote) puntoLote->liberar();
+        puntoLote.reset();
         lote.clear();
       };
       qint64 n = 0;
@@ -226,13 +243,31 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         p.valores.reserve(columnas.size());
         for (int i = 0; i < columnas.size(); ++i) p.valores << consulta.valor(primera + i);
         if (def.borrarWeb) p.leida = {sqlite ? consulta.valor(1).toLongLong() : 0, clave(web.motor(), consulta.valor(0))};
-        lote.push_back(std::move(p));
-        try {
-          anotar(def.copiar(FilaBuzon(lote.back().valores, columnas)), lote.back().leida);
-        } catch (const ErrorBD& e) {
-          if (esFalloServidor(e)) throw;
-          filaAFila();
-          abrirLote();
+        if (porLotes) {
+          const FilaBuzon fila(p.valores, columnas);
+          const QByteArray k = def.claveLote ? def.claveLote(fila) : QByteArray();
+          // The same item twice: the earlier one is written first, the later one replaces it.
+          if (!k.isEmpty() && clavesLote.contains(k)) {
+            cerrarLote();
+            abrirLote();
+          }
+          try {
+            const DestinoFila destino = def.anotar(fila);
+            if (!k.isEmpty()) clavesLote.insert(k);
+            anotar(destino, p.leida);
+            lote.push_back(std::move(p));
+          } catch (const ErrorBD& e) {
+            rechazar(e);
+          }
+        } else {
+          lote.push_back(std::move(p));
+          try {
+            anotar(def.copiar(FilaBuzon(lote.back().valores, columnas)), lote.back().leida);
+          } catch (const ErrorBD& e) {
+            if (esFalloServidor(e)) throw;
+            filaAFila();
+            abrirLote();
+          }
         }
         if (lote.size() >= filasPorLote) {
           cerrarLote();
@@ -300,6 +335,21 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
     }
     const QString idT = expresionIdentidad(web, columnas, QStringLiteral("t."));
     const QString idTabla = expresionIdentidad(web, columnas, tabla + QLatin1Char('.'));
+    const QString borrarTodas =
+        QStringLiteral("DELETE t FROM ") + tabla + QStringLiteral(" t JOIN cw_copiadas x ON x.h = ") + idT;
+    {
+      // Mostly the inbox holds each set of values as often as it was read, and one scan deletes
+      // them all. If it deletes any other number, a submission equal to one read came (or went)
+      // meanwhile: it is undone, and the rows go by counts below.
+      Transaccion t(web);
+      const qint64 todas = web.ejecutar(borrarTodas);
+      if (todas == qint64(copiadas.size())) {
+        t.confirmar();
+        web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas"));
+        r.borradasWeb += todas;
+        return;
+      }
+    }
     qint64 borradas = 0;
     Transaccion t(web);
     // Values the inbox now holds more often than they were read (the same submission sent again
@@ -317,7 +367,7 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
                                {h});
       web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas WHERE h = ?"), {h});
     }
-    borradas += web.ejecutar(QStringLiteral("DELETE t FROM ") + tabla + QStringLiteral(" t JOIN cw_copiadas x ON x.h = ") + idT);
+    borradas += web.ejecutar(borrarTodas);
     t.confirmar();
     web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas"));
     r.borradasWeb += borradas;

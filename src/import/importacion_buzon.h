@@ -69,8 +69,9 @@ class ErroresImportacion {
 bool esFalloServidor(const ErrorBD& e);
 
 // The import idiom shared by every inbox. In one company transaction the inbox is read in the order
-// given (registration date and hour), and each row is copied by `copiar` under its own savepoint, so
-// an item's delete and insert are one unit and a refused row leaves nothing behind. After the commit
+// given (registration date and hour), and the rows are copied in batches under a savepoint; a batch
+// the company refuses is undone and copied again row by row by `copiar`, each row under its own
+// savepoint, so an item's delete and insert are one unit and a refused row leaves nothing behind. After the commit
 // only the rows copied (or discarded) leave the web, matched on every value read, NULL-safe, and never
 // more rows of one set of values than were read: what the web office added meanwhile stays.
 class ImportacionBuzon {
@@ -88,6 +89,16 @@ class ImportacionBuzon {
     // After rows already copied were undone (a batch replayed row by row): how many rows of this run
     // are copied now, so state kept by `copiar` (a numbering) can follow.
     std::function<void(qint64 copiadas)> restaurar;
+    // Writing by batches (optional; `copiar` still writes a row alone when a batch is replayed).
+    // `anotar` keeps the row for the batch without writing it and says what becomes of it; it may
+    // throw for a row the company cannot take (nothing is kept then). `escribir` writes the batch
+    // (grouped deletes, multi-row inserts) and `descartar` forgets it. Two rows with the same
+    // `claveLote` (empty: none) never share a batch, so the later one replaces the earlier as it
+    // would row by row.
+    std::function<QByteArray(const FilaBuzon&)> claveLote;
+    std::function<DestinoFila(const FilaBuzon&)> anotar;
+    std::function<void()> escribir;
+    std::function<void()> descartar;
   };
 
   ImportacionBuzon(Contexto& ctx, Progreso& progreso, ErroresImportacion& errores);

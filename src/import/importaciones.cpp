@@ -3,6 +3,8 @@
 
 #include "common/contexto.h"
 #include "common/db/conexion.h"
+#include "common/db/insercion_multiple.h"
+#include "common/db/sentencia_masiva_mysql.h"
 #include "common/db/nombres_tablas.h"
 #include "common/tablas/tablas_empresa.h"
 #include "common/ui/progreso.h"
@@ -10,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QSet>
 #include <QTime>
+#include <algorithm>
 
 namespace n = nombres;
 
@@ -18,6 +21,93 @@ OpcionesImportacion OpcionesImportacion::todas() {
   o.altas = o.solicitudSuministro = o.cambios = o.lecturas = o.incidencias = o.solicitudes = o.contrasenas =
       o.multipuntos = true;
   return o;
+}
+
+// ---------------------------------------------------------------------------------------------
+InsercionPorLotes::InsercionPorLotes(Conexion& conexion, const QString& tabla, const QStringList& columnas)
+    : conexion_(conexion), tabla_(tabla), columnas_(columnas) {
+  // SQL Server takes at most 2,100 parameters a statement, MariaDB 65,535. SQLite takes 32,766,
+  // but the Qt driver's binding costs grow with the square of a statement's parameters there, and
+  // a statement costs SQLite little: a wide table goes a row a statement, a narrow one a few.
+  const int marcas = conexion.motor() == Motor::SQLServer ? 2000 : conexion.motor() == Motor::SQLite ? 100 : 30000;
+  maximo_ = std::clamp(marcas / int(std::max<qsizetype>(1, columnas.size())), 1, 200);
+  if (SentenciaMasivaMySQL::disponible(conexion)) maximo_ = 200;
+}
+
+InsercionPorLotes::~InsercionPorLotes() = default;
+
+void InsercionPorLotes::anotar(const QVariantList& fila) {
+  valores_ << fila;
+  ++filas_;
+}
+
+void InsercionPorLotes::anotar(const QVariantList& valores, const QVariantList& fijos) {
+  valores_ << valores << fijos;
+  ++filas_;
+}
+
+Sentencia& InsercionPorLotes::sentencia(int filas) {
+  for (auto& [n, s] : sentencias_)
+    if (n == filas) return *s;
+  sentencias_.emplace_back(filas, std::make_unique<Sentencia>(
+                                      conexion_, sqlInsercionMultiple(conexion_.dialecto(), tabla_, columnas_, filas)));
+  return *sentencias_.back().second;
+}
+
+void InsercionPorLotes::escribir() {
+  const int columnas = int(columnas_.size());
+  if (filas_ > 0 && SentenciaMasivaMySQL::disponible(conexion_)) {
+    try {
+      if (!masiva_)
+        masiva_ = std::make_unique<SentenciaMasivaMySQL>(conexion_, sqlInsercionMultiple(conexion_.dialecto(), tabla_, columnas_, 1),
+                                                         columnas, maximo_, SentenciaMasivaMySQL::SiFalla::Lanzar);
+      // A value that is not there is NULL, as a bound statement writes it, not the column's default.
+      static const QVariant nulo{QMetaType(QMetaType::QString)};
+      std::vector<const QVariant*> fila(size_t(columnas), nullptr);
+      for (int f = 0; f < filas_; ++f) {
+        for (int c = 0; c < columnas; ++c) {
+          const QVariant& v = valores_.at(qsizetype(f) * columnas + c);
+          fila[size_t(c)] = v.isValid() ? &v : &nulo;
+        }
+        masiva_->anadirFila(fila.data());
+        if (masiva_->filas() >= maximo_) masiva_->enviar(false);
+      }
+      masiva_->enviar(false);
+      // The batch is the caller's unit: its outcome is known before it returns.
+      conexion_.completarPendiente();
+      masiva_->recoger();
+    } catch (...) {
+      // Rows of a batch not sent must not go with the next one.
+      masiva_.reset();
+      descartar();
+      throw;
+    }
+    descartar();
+    return;
+  }
+  int hechas = 0;
+  try {
+    while (hechas < filas_) {
+      const int resto = filas_ - hechas;
+      // Whole statements of the largest size, then the rest in powers of two: few statements kept.
+      int n = maximo_;
+      if (resto < maximo_) {
+        n = 1;
+        while (n * 2 <= resto) n *= 2;
+      }
+      sentencia(n).ejecutar(valores_.mid(qsizetype(hechas) * columnas, qsizetype(n) * columnas));
+      hechas += n;
+    }
+  } catch (...) {
+    descartar();
+    throw;
+  }
+  descartar();
+}
+
+void InsercionPorLotes::descartar() {
+  valores_.clear();
+  filas_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -42,6 +132,7 @@ CopiaColumnas::CopiaColumnas(Conexion& empresa, const QString& tabla, const DefT
     indices_.push_back(i);
     fecha_.push_back(esFecha(c));
   }
+  lote_ = std::make_unique<InsercionPorLotes>(empresa, tabla, destino + fijas);
   QStringList nombres, marcas;
   for (const QString& c : destino) nombres << empresa.citar(c);
   for (const QString& f : fijas) nombres << empresa.citar(f);
@@ -132,6 +223,128 @@ std::unique_ptr<Sentencia> preparar(Conexion& c, const QString& sql, const QStri
   return std::make_unique<Sentencia>(c, sql.arg(c.citar(tabla)));
 }
 
+// The keyed deletes of a batch together: "DELETE FROM t WHERE (c) OR (c) ...", `porSentencia`
+// keys to a statement, the last key repeated to fill one (deleting twice is harmless). Each term
+// is a whole key condition, so every engine finds the rows through the table's key.
+class BorradoAgrupado {
+ public:
+  BorradoAgrupado(Conexion& c, const QString& tabla, const QString& condicion, int parametros)
+      : parametros_(parametros),
+        // On SQLite a statement costs little and its parameters much (see InsercionPorLotes).
+        porSentencia_(c.motor() == Motor::SQLite ? std::clamp(100 / parametros, 1, 50) : 50) {
+    QStringList terminos;
+    for (int i = 0; i < porSentencia_; ++i) terminos << QLatin1Char('(') + condicion + QLatin1Char(')');
+    sentencia_ = std::make_unique<Sentencia>(
+        c, QStringLiteral("DELETE FROM ") + c.citar(tabla) + QStringLiteral(" WHERE ") + terminos.join(QStringLiteral(" OR ")));
+  }
+  void anotar(const QVariantList& clave) {
+    claves_ << clave;
+    ++n_;
+  }
+  void escribir() {
+    QVariantList v;
+    try {
+      for (int i = 0; i < n_; i += porSentencia_) {
+        v.clear();
+        for (int j = i; j < i + porSentencia_; ++j)
+          v << claves_.mid(qsizetype(std::min(j, n_ - 1)) * parametros_, parametros_);
+        sentencia_->ejecutar(v);
+      }
+    } catch (...) {
+      descartar();
+      throw;
+    }
+    descartar();
+  }
+  void descartar() {
+    claves_.clear();
+    n_ = 0;
+  }
+
+ private:
+  std::unique_ptr<Sentencia> sentencia_;
+  int parametros_;
+  int porSentencia_;
+  QVariantList claves_;
+  int n_ = 0;
+};
+
+// A key as a text, the way a case- and accent-blind collation compares it: coarser than any
+// engine's comparison, so two keys the company may take as one are never in one batch.
+QString claveTexto(const QVariant& v) {
+  QString t = v.toString().normalized(QString::NormalizationForm_D);
+  t.removeIf([](QChar c) { return c.isMark(); });
+  while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+  return t.toCaseFolded();
+}
+
+// Updates the rows a batch's keys already have and inserts the others: one look-up of the keys per
+// batch, the updates one at a time (each key is once in a batch), the inserts together. A key the
+// look-up finds but the update does not (a collation the look-up is blind to) is inserted.
+class ActualizarOInsertar {
+ public:
+  ActualizarOInsertar(Conexion& c, const QString& tabla, const QString& columnaClave, const QString& sqlActualizar,
+                      const QStringList& columnasInsertar)
+      : insercion_(c, tabla, columnasInsertar) {
+    QStringList marcas(porConsulta, QStringLiteral("?"));
+    buscar_ = std::make_unique<Sentencia>(c, QStringLiteral("SELECT %1 FROM %2 WHERE Empresa = ? AND %1 IN (%3)")
+                                                 .arg(c.citar(columnaClave), c.citar(tabla), marcas.join(QLatin1Char(','))));
+    actualizar_ = std::make_unique<Sentencia>(c, sqlActualizar.arg(c.citar(tabla)));
+  }
+  // `actualizar`: the update's values; `insertar`: the new row's.
+  void anotar(const QVariant& empresa, const QVariant& clave, QVariantList actualizar, QVariantList insertar) {
+    empresa_ = empresa;
+    filas_.push_back({clave, std::move(actualizar), std::move(insertar)});
+  }
+  void escribir() {
+    try {
+      QSet<QString> hay;
+      for (size_t i = 0; i < filas_.size(); i += porConsulta) {
+        QVariantList v{empresa_};
+        for (size_t j = i; j < i + porConsulta; ++j) v << filas_[std::min(j, filas_.size() - 1)].clave;
+        Consulta c = buscar_->consultar(v);
+        while (c.siguiente()) hay.insert(claveTexto(c.valor(0)));
+      }
+      for (const Fila& f : filas_) {
+        if (!f.clave.isNull() && hay.contains(claveTexto(f.clave)) && actualizar_->ejecutar(f.actualizar) > 0) continue;
+        insercion_.anotar(f.insertar);
+      }
+      filas_.clear();
+      insercion_.escribir();
+    } catch (...) {
+      descartar();
+      throw;
+    }
+  }
+  void descartar() {
+    filas_.clear();
+    insercion_.descartar();
+  }
+
+ private:
+  static constexpr size_t porConsulta = 50;
+  struct Fila {
+    QVariant clave;
+    QVariantList actualizar, insertar;
+  };
+  InsercionPorLotes insercion_;
+  std::unique_ptr<Sentencia> buscar_, actualizar_;
+  QVariant empresa_;
+  std::vector<Fila> filas_;
+};
+
+// A batch key made of values as the company compares them (numbers and dates by value).
+QByteArray claveDe(std::initializer_list<QVariant> partes) {
+  QByteArray r;
+  for (const QVariant& v : partes) {
+    if (v.isNull()) return {};  // matches nothing: no key
+    if (v.typeId() == QMetaType::QDateTime) r += QByteArray::number(v.toDateTime().toMSecsSinceEpoch());
+    else r += v.toString().toUtf8();
+    r += '\x1f';
+  }
+  return r;
+}
+
 }  // namespace
 
 ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso) {
@@ -197,6 +410,15 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso) {
                  ++numero;
                  return DestinoFila::Copiada;
                };
+               d.anotar = [&](const FilaBuzon& f) {
+                 const QVariantList valores = copia->valores(f);
+                 if (yaCopiadas.contains(copia->huella(valores))) return DestinoFila::Descartada;
+                 copia->anotar(valores, {empresa, numero});
+                 ++numero;
+                 return DestinoFila::Copiada;
+               };
+               d.escribir = [&] { copia->escribir(); };
+               d.descartar = [&] { copia->descartar(); };
                imp.ejecutar(d, r);
              });
 }
@@ -212,6 +434,7 @@ ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso) {
                const int empresa = ctx.codigoEmpresa();
                std::unique_ptr<CopiaColumnas> copia;
                std::unique_ptr<Sentencia> borrar;
+               std::unique_ptr<BorradoAgrupado> borrados;
                Definicion d;
                d.buzon = n::DatosModificados;
                d.titulo = QStringLiteral("Actualizando Cambios");
@@ -222,12 +445,29 @@ ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso) {
                                                          QStringList{QStringLiteral("Empresa")});
                  borrar = preparar(e, QStringLiteral("DELETE FROM %1 WHERE Empresa = ? AND CodigoCliente = ?"),
                                    n::WEBIDatosRegistrados);
+                 borrados = std::make_unique<BorradoAgrupado>(e, n::WEBIDatosRegistrados,
+                                                              QStringLiteral("Empresa = ? AND CodigoCliente = ?"), 2);
                };
                // The customer's earlier request is replaced whole, in the same unit as the insert.
                d.copiar = [&](const FilaBuzon& f) {
                  borrar->ejecutar({empresa, f.valor(QStringLiteral("CodigoCliente"))});
                  copia->insertar(f, {empresa});
                  return DestinoFila::Copiada;
+               };
+               d.claveLote = [&](const FilaBuzon& f) { return claveDe({f.valor(QStringLiteral("CodigoCliente"))}); };
+               d.anotar = [&](const FilaBuzon& f) {
+                 const QVariantList valores = copia->valores(f);
+                 borrados->anotar({empresa, f.valor(QStringLiteral("CodigoCliente"))});
+                 copia->anotar(valores, {empresa});
+                 return DestinoFila::Copiada;
+               };
+               d.escribir = [&] {
+                 borrados->escribir();
+                 copia->escribir();
+               };
+               d.descartar = [&] {
+                 borrados->descartar();
+                 copia->descartar();
                };
                imp.ejecutar(d, r);
              });
@@ -242,6 +482,34 @@ ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso) {
                const int empresa = ctx.codigoEmpresa();
                std::unique_ptr<CopiaColumnas> copia;
                std::unique_ptr<Sentencia> borrar;
+               std::unique_ptr<BorradoAgrupado> borrados;
+               struct Plan {
+                 DestinoFila destino = DestinoFila::Copiada;
+                 QVariantList borrado;  // the earlier copy's key; empty: nothing to replace
+                 QVariantList fijos;
+                 QByteArray clave;
+               };
+               auto planear = [&](const FilaBuzon& f) {
+                 Plan p;
+                 const QDateTime registro = leerFechaHora(f.valor(QStringLiteral("FechaRegistro")));
+                 const QDateTime hora = leerFechaHora(f.valor(QStringLiteral("HoraRegistro")));
+                 // Unstamped readings are not for the company; they leave the web all the same.
+                 if (!registro.isValid() || !hora.isValid()) {
+                   p.destino = DestinoFila::Descartada;
+                   return p;
+                 }
+                 const QDateTime h = minuto(hora);
+                 const QDateTime lectura = leerFechaHora(f.valor(QStringLiteral("FechaLectura")));
+                 const QVariant cliente = f.valor(QStringLiteral("NumeroCliente"));
+                 // The same reading of this company: same customer, reading day, registration day and minute.
+                 if (lectura.isValid()) {
+                   p.borrado = {empresa, cliente, dia(lectura), dia(lectura).addDays(1), dia(registro), dia(registro).addDays(1),
+                                h, h.addSecs(60)};
+                   p.clave = claveDe({cliente, dia(lectura), dia(registro), h});
+                 }
+                 p.fijos = {empresa, h};
+                 return p;
+               };
                Definicion d;
                d.buzon = n::LecturaClientes;
                d.titulo = QStringLiteral("Actualizando Lecturas Contadores");
@@ -255,20 +523,35 @@ ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso) {
                                                   "AND FechaLectura < ? AND FechaRegistro >= ? AND FechaRegistro < ? "
                                                   "AND HoraRegistro >= ? AND HoraRegistro < ?"),
                                    n::WEBILecturasClientes);
+                 borrados = std::make_unique<BorradoAgrupado>(
+                     e, n::WEBILecturasClientes,
+                     QStringLiteral("Empresa = ? AND NumeroCliente = ? AND FechaLectura >= ? AND FechaLectura < ? AND "
+                                    "FechaRegistro >= ? AND FechaRegistro < ? AND HoraRegistro >= ? AND HoraRegistro < ?"),
+                     8);
                };
                d.copiar = [&](const FilaBuzon& f) {
-                 const QDateTime registro = leerFechaHora(f.valor(QStringLiteral("FechaRegistro")));
-                 const QDateTime hora = leerFechaHora(f.valor(QStringLiteral("HoraRegistro")));
-                 // Unstamped readings are not for the company; they leave the web all the same.
-                 if (!registro.isValid() || !hora.isValid()) return DestinoFila::Descartada;
-                 const QDateTime h = minuto(hora);
-                 const QDateTime lectura = leerFechaHora(f.valor(QStringLiteral("FechaLectura")));
-                 // The same reading of this company: same customer, reading day, registration day and minute.
-                 if (lectura.isValid())
-                   borrar->ejecutar({empresa, f.valor(QStringLiteral("NumeroCliente")), dia(lectura), dia(lectura).addDays(1),
-                                     dia(registro), dia(registro).addDays(1), h, h.addSecs(60)});
-                 copia->insertar(f, {empresa, h});
+                 const Plan p = planear(f);
+                 if (p.destino == DestinoFila::Descartada) return p.destino;
+                 if (!p.borrado.isEmpty()) borrar->ejecutar(p.borrado);
+                 copia->insertar(f, p.fijos);
                  return DestinoFila::Copiada;
+               };
+               d.claveLote = [&](const FilaBuzon& f) { return planear(f).clave; };
+               d.anotar = [&](const FilaBuzon& f) {
+                 const Plan p = planear(f);
+                 if (p.destino == DestinoFila::Descartada) return p.destino;
+                 const QVariantList valores = copia->valores(f);
+                 if (!p.borrado.isEmpty()) borrados->anotar(p.borrado);
+                 copia->anotar(valores, p.fijos);
+                 return DestinoFila::Copiada;
+               };
+               d.escribir = [&] {
+                 borrados->escribir();
+                 copia->escribir();
+               };
+               d.descartar = [&] {
+                 borrados->descartar();
+                 copia->descartar();
                };
                imp.ejecutar(d, r);
              });
@@ -283,6 +566,27 @@ ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso) {
                const int empresa = ctx.codigoEmpresa();
                std::unique_ptr<CopiaColumnas> copia;
                std::unique_ptr<Sentencia> borrar;
+               std::unique_ptr<BorradoAgrupado> borrados;
+               struct Plan {
+                 DestinoFila destino = DestinoFila::Copiada;
+                 QVariantList borrado;  // the earlier copy's key; empty: nothing to replace
+                 QVariantList fijos;
+                 QByteArray clave;
+               };
+               auto planear = [&](const FilaBuzon& f) {
+                 Plan p;
+                 const QDateTime registro = leerFechaHora(f.valor(QStringLiteral("FechaRegistro")));
+                 const QDateTime hora = leerFechaHora(f.valor(QStringLiteral("HoraRegistro")));
+                 // The hour keeps its seconds; the same notice is the one of the same minute.
+                 if (registro.isValid() && hora.isValid()) {
+                   const QDateTime h = minuto(hora, hora.date());
+                   const QVariant cliente = f.valor(QStringLiteral("NumeroCliente"));
+                   p.borrado = {empresa, cliente, dia(registro), dia(registro).addDays(1), h, h.addSecs(60)};
+                   p.clave = claveDe({cliente, dia(registro), h});
+                 }
+                 p.fijos = {empresa};
+                 return p;
+               };
                Definicion d;
                d.buzon = n::Incidencias;
                d.titulo = QStringLiteral("Actualizando Avisos de Incidencias");
@@ -303,18 +607,33 @@ ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso) {
                                    QStringLiteral("DELETE FROM %1 WHERE Empresa = ? AND NumeroCliente = ? AND FechaRegistro >= ? "
                                                   "AND FechaRegistro < ? AND HoraRegistro >= ? AND HoraRegistro < ?"),
                                    n::WEBIIncidencias);
+                 borrados = std::make_unique<BorradoAgrupado>(
+                     e, n::WEBIIncidencias,
+                     QStringLiteral("Empresa = ? AND NumeroCliente = ? AND FechaRegistro >= ? AND FechaRegistro < ? AND "
+                                    "HoraRegistro >= ? AND HoraRegistro < ?"),
+                     6);
                };
                d.copiar = [&](const FilaBuzon& f) {
-                 const QDateTime registro = leerFechaHora(f.valor(QStringLiteral("FechaRegistro")));
-                 const QDateTime hora = leerFechaHora(f.valor(QStringLiteral("HoraRegistro")));
-                 // The hour keeps its seconds; the same notice is the one of the same minute.
-                 if (registro.isValid() && hora.isValid()) {
-                   const QDateTime h = minuto(hora, hora.date());
-                   borrar->ejecutar({empresa, f.valor(QStringLiteral("NumeroCliente")), dia(registro),
-                                     dia(registro).addDays(1), h, h.addSecs(60)});
-                 }
-                 copia->insertar(f, {empresa});
+                 const Plan p = planear(f);
+                 if (!p.borrado.isEmpty()) borrar->ejecutar(p.borrado);
+                 copia->insertar(f, p.fijos);
                  return DestinoFila::Copiada;
+               };
+               d.claveLote = [&](const FilaBuzon& f) { return planear(f).clave; };
+               d.anotar = [&](const FilaBuzon& f) {
+                 const Plan p = planear(f);
+                 const QVariantList valores = copia->valores(f);
+                 if (!p.borrado.isEmpty()) borrados->anotar(p.borrado);
+                 copia->anotar(valores, p.fijos);
+                 return DestinoFila::Copiada;
+               };
+               d.escribir = [&] {
+                 borrados->escribir();
+                 copia->escribir();
+               };
+               d.descartar = [&] {
+                 borrados->descartar();
+                 copia->descartar();
                };
                imp.ejecutar(d, r);
              });
@@ -339,6 +658,12 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso) {
                  const DefTabla layout = tablas::defWEBISolicitud(k.tabla);
                  std::unique_ptr<CopiaColumnas> copia;
                  std::unique_ptr<Sentencia> borrar;
+                 std::unique_ptr<BorradoAgrupado> borrados;
+                 struct Plan {
+                   QVariantList borrado;  // the earlier copy's key; empty: nothing to replace
+                   QVariantList fijos;
+                   QByteArray clave;
+                 };
                  Definicion d;
                  d.buzon = k.buzon;
                  d.titulo = k.titulo;
@@ -356,8 +681,15 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso) {
                                                     "FechaRegistro >= ? AND FechaRegistro < ? AND HoraRegistro >= ? AND "
                                                     "HoraRegistro < ?"),
                                      k.tabla);
+                   borrados = std::make_unique<BorradoAgrupado>(
+                       e, k.tabla,
+                       QStringLiteral("Empresa = ? AND NumeroCliente = ? AND FechaInicial >= ? AND FechaInicial < ? AND "
+                                      "FechaFinal >= ? AND FechaFinal < ? AND FechaRegistro >= ? AND FechaRegistro < ? AND "
+                                      "HoraRegistro >= ? AND HoraRegistro < ?"),
+                       10);
                  };
-                 d.copiar = [&](const FilaBuzon& f) {
+                 auto planear = [&](const FilaBuzon& f) {
+                   Plan p;
                    const QDateTime inicial = leerFechaHora(f.valor(QStringLiteral("FechaInicial")));
                    const QDateTime final_ = leerFechaHora(f.valor(QStringLiteral("FechaFinal")));
                    const QDateTime registroWeb = leerFechaHora(f.valor(QStringLiteral("FechaRegistro")));
@@ -367,12 +699,36 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso) {
                    const QDateTime hora = horaWeb.isValid() ? minuto(horaWeb) : diaCeroHora.startOfDay();
                    const QVariant vInicial = inicial.isValid() ? QVariant(dia(inicial)) : fechaNula();
                    const QVariant vFinal = final_.isValid() ? QVariant(dia(final_)) : fechaNula();
-                   if (inicial.isValid() && final_.isValid())
-                     borrar->ejecutar({empresa, f.valor(QStringLiteral("NumeroCliente")), dia(inicial), dia(inicial).addDays(1),
-                                       dia(final_), dia(final_).addDays(1), registro, registro.addDays(1), hora,
-                                       hora.addSecs(60)});
-                   copia->insertar(f, {empresa, vInicial, vFinal, registro, hora});
+                   if (inicial.isValid() && final_.isValid()) {
+                     const QVariant cliente = f.valor(QStringLiteral("NumeroCliente"));
+                     p.borrado = {empresa, cliente, dia(inicial), dia(inicial).addDays(1), dia(final_), dia(final_).addDays(1),
+                                  registro, registro.addDays(1), hora, hora.addSecs(60)};
+                     p.clave = claveDe({cliente, dia(inicial), dia(final_), registro, hora});
+                   }
+                   p.fijos = {empresa, vInicial, vFinal, registro, hora};
+                   return p;
+                 };
+                 d.copiar = [&](const FilaBuzon& f) {
+                   const Plan p = planear(f);
+                   if (!p.borrado.isEmpty()) borrar->ejecutar(p.borrado);
+                   copia->insertar(f, p.fijos);
                    return DestinoFila::Copiada;
+                 };
+                 d.claveLote = [&](const FilaBuzon& f) { return planear(f).clave; };
+                 d.anotar = [&](const FilaBuzon& f) {
+                   const Plan p = planear(f);
+                   const QVariantList valores = copia->valores(f);
+                   if (!p.borrado.isEmpty()) borrados->anotar(p.borrado);
+                   copia->anotar(valores, p.fijos);
+                   return DestinoFila::Copiada;
+                 };
+                 d.escribir = [&] {
+                   borrados->escribir();
+                   copia->escribir();
+                 };
+                 d.descartar = [&] {
+                   borrados->descartar();
+                   copia->descartar();
                  };
                  ResultadoImportacion parcial;
                  imp.ejecutar(d, parcial);
@@ -398,6 +754,7 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                Conexion& e = ctx.empresa();
                const int empresa = ctx.codigoEmpresa();
                std::unique_ptr<Sentencia> actualizar, insertar;
+               std::unique_ptr<ActualizarOInsertar> lote;
                Definicion d;
                d.titulo = QStringLiteral("Actualizando Contraseñas");
                if (soloCambios) {
@@ -410,18 +767,24 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                  d.orden = {QStringLiteral("CodigoCliente")};
                  d.borrarWeb = false;
                }
+               const QString sqlActualizar = soloCambios ? QStringLiteral("UPDATE %1 SET Password = ?, Fecha = ?, Hora = ? "
+                                                                          "WHERE Empresa = ? AND Cliente = ?")
+                                                         : QStringLiteral("UPDATE %1 SET Password = ? WHERE Empresa = ? AND Cliente = ?");
                d.preparar = [&](const QStringList&) {
-                 actualizar = preparar(e,
-                                       soloCambios ? QStringLiteral("UPDATE %1 SET Password = ?, Fecha = ?, Hora = ? "
-                                                                    "WHERE Empresa = ? AND Cliente = ?")
-                                                   : QStringLiteral("UPDATE %1 SET Password = ? WHERE Empresa = ? AND Cliente = ?"),
-                                       n::ClientesPassword);
+                 actualizar = preparar(e, sqlActualizar, n::ClientesPassword);
                  insertar = preparar(e,
                                      QStringLiteral("INSERT INTO %1 (Empresa, Cliente, Usuario, Password, Fecha, Hora) "
                                                     "VALUES (?, ?, ?, ?, ?, ?)"),
                                      n::ClientesPassword);
+                 lote = std::make_unique<ActualizarOInsertar>(
+                     e, n::ClientesPassword, QStringLiteral("Cliente"), sqlActualizar,
+                     QStringList{QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Usuario"),
+                                 QStringLiteral("Password"), QStringLiteral("Fecha"), QStringLiteral("Hora")});
                };
-               d.copiar = [&](const FilaBuzon& f) {
+               struct Cambio {
+                 QVariantList actualizar, insertar;
+               };
+               auto cambio = [&](const FilaBuzon& f) {
                  const QVariant cliente = f.valor(QStringLiteral("CodigoCliente"));
                  QVariant clave, fecha{QMetaType(QMetaType::QString)}, hora{QMetaType(QMetaType::QString)};
                  if (soloCambios) {
@@ -434,14 +797,26 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                  } else {
                    clave = f.valor(QStringLiteral("Password"));
                  }
-                 const int filas = soloCambios ? actualizar->ejecutar({clave, fecha, hora, empresa, cliente})
-                                               : actualizar->ejecutar({clave, empresa, cliente});
                  // A customer without a login gets one named after his code.
-                 if (filas == 0)
-                   insertar->ejecutar({empresa, cliente, cliente.isNull() ? QVariant() : QVariant(cliente.toString()), clave,
-                                       fecha, hora});
+                 return Cambio{soloCambios ? QVariantList{clave, fecha, hora, empresa, cliente}
+                                           : QVariantList{clave, empresa, cliente},
+                               {empresa, cliente, cliente.isNull() ? QVariant() : QVariant(cliente.toString()), clave, fecha,
+                                hora}};
+               };
+               d.copiar = [&](const FilaBuzon& f) {
+                 const Cambio c = cambio(f);
+                 if (actualizar->ejecutar(c.actualizar) == 0) insertar->ejecutar(c.insertar);
                  return DestinoFila::Copiada;
                };
+               d.claveLote = [&](const FilaBuzon& f) { return claveDe({f.valor(QStringLiteral("CodigoCliente"))}); };
+               d.anotar = [&](const FilaBuzon& f) {
+                 Cambio c = cambio(f);
+                 const QVariant cliente = f.valor(QStringLiteral("CodigoCliente"));
+                 lote->anotar(empresa, cliente, std::move(c.actualizar), std::move(c.insertar));
+                 return DestinoFila::Copiada;
+               };
+               d.escribir = [&] { lote->escribir(); };
+               d.descartar = [&] { lote->descartar(); };
                imp.ejecutar(d, r);
              });
 }
@@ -453,19 +828,25 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
                Conexion& e = ctx.empresa();
                const int empresa = ctx.codigoEmpresa();
                std::unique_ptr<Sentencia> actualizar, insertar;
+               std::unique_ptr<ActualizarOInsertar> lote;
                Definicion d;
                d.buzon = n::Cambio_Contrasena_MP;
                d.titulo = QStringLiteral("Actualizando Contraseñas Multipuntos");
                d.orden = {QStringLiteral("FechaRegistro")};
                d.preparar = [&](const QStringList&) {
                  const QString clave = e.citar(QStringLiteral("Contraseña"));
-                 actualizar = preparar(
-                     e, QStringLiteral("UPDATE %1 SET ") + clave + QStringLiteral(" = ?, Fecha = ?, Hora = ? WHERE Empresa = ? AND Cif = ?"),
-                     n::ContrasenasMultipuntos);
+                 const QString sqlActualizar =
+                     QStringLiteral("UPDATE %1 SET ") + clave + QStringLiteral(" = ?, Fecha = ?, Hora = ? WHERE Empresa = ? AND Cif = ?");
+                 actualizar = preparar(e, sqlActualizar, n::ContrasenasMultipuntos);
                  insertar = preparar(e, QStringLiteral("INSERT INTO %1 (Empresa, Cif, ") + clave + QStringLiteral(", Fecha, Hora) VALUES (?, ?, ?, ?, ?)"),
                                      n::ContrasenasMultipuntos);
+                 lote = std::make_unique<ActualizarOInsertar>(
+                     e, n::ContrasenasMultipuntos, QStringLiteral("Cif"), sqlActualizar,
+                     QStringList{QStringLiteral("Empresa"), QStringLiteral("Cif"), QStringLiteral("Contraseña"), QStringLiteral("Fecha"),
+                                 QStringLiteral("Hora")});
                };
-               d.copiar = [&](const FilaBuzon& f) {
+               // The update's values; the insert's are the same in another order.
+               auto cambio = [&](const FilaBuzon& f) {
                  const QVariant cif = f.valor(QStringLiteral("CIF"));
                  if (cif.isNull() || cif.toString().isEmpty())
                    throw ErrorBD(CategoriaError::Otra, QStringLiteral("Cambio de contraseña multipunto sin CIF"));
@@ -475,10 +856,26 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
                  const QVariant fecha = cambio.isValid() ? QVariant(cambio.date()) : QVariant(QMetaType(QMetaType::QDate));
                  const QVariant hora = cambio.isValid() ? QVariant(cambio.toString(QStringLiteral("HH:mm")))
                                                         : QVariant(QMetaType(QMetaType::QString));
-                 if (actualizar->ejecutar({clave, fecha, hora, empresa, cif}) == 0)
-                   insertar->ejecutar({empresa, cif, clave, fecha, hora});
+                 return QVariantList{clave, fecha, hora, empresa, cif};
+               };
+               d.copiar = [&](const FilaBuzon& f) {
+                 const QVariantList v = cambio(f);
+                 if (actualizar->ejecutar(v) == 0) insertar->ejecutar({v[3], v[4], v[0], v[1], v[2]});
                  return DestinoFila::Copiada;
                };
+               d.claveLote = [&](const FilaBuzon& f) {
+                 const QVariant cif = f.valor(QStringLiteral("CIF"));
+                 return cif.isNull() ? QByteArray() : claveTexto(cif).toUtf8();
+               };
+               d.anotar = [&](const FilaBuzon& f) {
+                 QVariantList v = cambio(f);
+                 const QVariant cif = v[4];
+                 QVariantList nueva{v[3], v[4], v[0], v[1], v[2]};
+                 lote->anotar(empresa, cif, std::move(v), std::move(nueva));
+                 return DestinoFila::Copiada;
+               };
+               d.escribir = [&] { lote->escribir(); };
+               d.descartar = [&] { lote->descartar(); };
                imp.ejecutar(d, r);
              });
 }

@@ -39,6 +39,32 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
 // The closing message: "Datos Traspasados" after a clean run, else each failed import with its counts.
 QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resultados);
 
+// Rows for one company table kept until written together: multi-row inserts of as many rows as the
+// engine's parameter limit allows (the rest in statements of 2^k rows, each prepared once).
+class InsercionPorLotes {
+ public:
+  InsercionPorLotes(Conexion& conexion, const QString& tabla, const QStringList& columnas);
+  ~InsercionPorLotes();
+  void anotar(const QVariantList& fila);
+  void anotar(const QVariantList& valores, const QVariantList& fijos);
+  int filas() const { return filas_; }
+  // Writes the rows kept and forgets them; they are forgotten too when it throws.
+  void escribir();
+  void descartar();
+
+ private:
+  class Sentencia& sentencia(int filas);
+  Conexion& conexion_;
+  QString tabla_;
+  QStringList columnas_;
+  int maximo_ = 1;
+  // MariaDB: one single-row insert run over arrays of values (one round trip a batch, no parsing).
+  std::unique_ptr<class SentenciaMasivaMySQL> masiva_;
+  QVariantList valores_;
+  int filas_ = 0;
+  std::vector<std::pair<int, std::unique_ptr<class Sentencia>>> sentencias_;
+};
+
 // Writes inbox rows into one company table by column name through one prepared insert. A web column
 // the company table lacks costs the row when it holds a value (the row stays on the web).
 class CopiaColumnas {
@@ -56,6 +82,10 @@ class CopiaColumnas {
   // The row's values for the company columns, in their order; throws when a value has no column.
   QVariantList valores(const FilaBuzon& fila) const;
   void insertar(const QVariantList& valores, const QVariantList& fijos);
+  // The same row kept for the batch (see InsercionPorLotes).
+  void anotar(const QVariantList& valores, const QVariantList& fijos) { lote_->anotar(valores, fijos); }
+  void escribir() { lote_->escribir(); }
+  void descartar() { lote_->descartar(); }
   const QStringList& destino() const { return destino_; }
   // A digest of values of the company columns that reads the same from either database (dates to
   // the second, numbers to six significant digits).
@@ -71,4 +101,5 @@ class CopiaColumnas {
   std::vector<bool> fecha_;
   std::vector<std::pair<int, QString>> ausentes_;
   std::unique_ptr<class Sentencia> sentencia_;
+  std::unique_ptr<InsercionPorLotes> lote_;
 };

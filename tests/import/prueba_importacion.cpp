@@ -348,6 +348,107 @@ class PruebaImportacion : public QObject {
     }
   }
 
+  // Rows written by batches: one registration and one change the company refuses among hundreds
+  // send their batches back row by row. Only they stay on the web; the registrations are numbered
+  // on without gaps in the order of registration; each customer ends with his latest change, the
+  // same customer often twice in a batch and the web's insertion order reversed.
+  void lotes_data() {
+    QTest::addColumn<bool>("empresaMariaDB");
+    QTest::newRow("empresa SQLite") << false;
+    QTest::newRow("empresa MariaDB") << true;
+  }
+  void lotes() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, empresaMariaDB);
+    EntornoImportacion e(QStringLiteral("lotes"), true, empresaMariaDB);
+    anteriores(e);
+    // A user name the company already has is refused by both engines.
+    e.empresa().ejecutar(QStringLiteral("CREATE UNIQUE INDEX cw_usuario_alta ON WEBIAltaNueva (Empresa, Usuario)"));
+    e.empresa().ejecutar(QStringLiteral("CREATE UNIQUE INDEX cw_usuario_cambio ON WEBIDatosRegistrados (Empresa, Usuario)"));
+    e.empresa(n::WEBIDatosRegistrados, {{QStringLiteral("Empresa"), 1}, {QStringLiteral("CodigoCliente"), 999},
+                                        {QStringLiteral("Usuario"), QStringLiteral("ocupado")}});
+    const int altas = 600, cambios = 450, clientes = 120, rechazado = 400;
+    {
+      Transaccion t(e.web());
+      for (int i = altas; i >= 1; --i)
+        e.web(n::AltaNueva, alta(i, i == 300 ? QStringLiteral("previa41") : QStringLiteral("u%1").arg(i),
+                                 fecha(2024, 1, 1).addSecs(i * 60)));
+      for (int i = cambios; i >= 1; --i) {
+        // The refused change is its customer's last: the earlier copy must stay.
+        e.web(n::DatosModificados, {{QStringLiteral("CodigoCliente"), 1 + i % clientes},
+                                    {QStringLiteral("TitularNombre"), QStringLiteral("V%1").arg(i)},
+                                    {QStringLiteral("Usuario"), i == rechazado ? QStringLiteral("ocupado") : QStringLiteral("w%1").arg(i)},
+                                    {QStringLiteral("FechaRegistro"), fecha(2024, 2, 1).addSecs(i * 60)},
+                                    {QStringLiteral("HoraRegistro"), hora(9, 0)}});
+      }
+      t.confirmar();
+    }
+    for (int k = 1; k <= clientes; k += 2)
+      e.empresa(n::WEBIDatosRegistrados, {{QStringLiteral("Empresa"), 1}, {QStringLiteral("CodigoCliente"), k},
+                                          {QStringLiteral("TitularNombre"), QStringLiteral("ANTES")}});
+    ProgresoGrabado p;
+    const ResultadoImportacion ra = ImportarAltas(e.ctx, p);
+    QCOMPARE(ra.copiadas, altas - 1);
+    QCOMPARE(ra.rechazadas, 1);
+    const auto quedan = e.filas(e.web(), n::AltaNueva);
+    QCOMPARE(quedan.size(), 1);
+    QCOMPARE(quedan[0].value(QStringLiteral("CodigoCliente")).toInt(), 300);
+    QList<int> esperados{7};
+    for (int i = 41; i <= 41 + altas - 1; ++i) esperados << i;
+    QCOMPARE(numeros(e), esperados);
+    // Numbered in the order of registration, the refused one left out.
+    QCOMPARE(e.empresa().valor(QStringLiteral("SELECT CodigoCliente FROM WEBIAltaNueva WHERE Usuario = 'u299'")).toInt(), 41 + 299);
+    QCOMPARE(e.empresa().valor(QStringLiteral("SELECT CodigoCliente FROM WEBIAltaNueva WHERE Usuario = 'u301'")).toInt(), 41 + 300);
+
+    const ResultadoImportacion rc = ImportarCambios(e.ctx, p);
+    QCOMPARE(rc.copiadas, cambios - 1);
+    QCOMPARE(rc.rechazadas, 1);
+    const auto web = e.filas(e.web(), n::DatosModificados);
+    QCOMPARE(web.size(), 1);
+    QCOMPARE(web[0].value(QStringLiteral("TitularNombre")).toString(), QStringLiteral("V%1").arg(rechazado));
+    const auto f = e.filas(e.empresa(), n::WEBIDatosRegistrados, QStringLiteral("CodigoCliente"),
+                           QStringLiteral("CodigoCliente <= %1").arg(clientes));
+    QCOMPARE(f.size(), clientes);
+    for (const QVariantMap& x : f) {
+      const int k = x.value(QStringLiteral("CodigoCliente")).toInt();
+      int ultimo = 0;
+      for (int i = 1; i <= cambios; ++i)
+        if (i != rechazado && 1 + i % clientes == k) ultimo = i;
+      QCOMPARE(x.value(QStringLiteral("TitularNombre")).toString(), QStringLiteral("V%1").arg(ultimo));
+    }
+    // Each refusal once, counted.
+    QCOMPARE(e.dialogos.mensajes().size(), 2);
+  }
+
+  // A notice equal to one already read comes while the import runs: only as many equal rows leave
+  // the web as were read; the one that came stays for the next run.
+  void igualDuranteLaImportacion() {
+    REQUIERE_MARIADB();
+    EntornoImportacion e(QStringLiteral("igual"));
+    Conexion otro(e.web().parametros());
+    otro.abrir();
+    auto aviso = [](int cliente) {
+      return QVariantMap{{QStringLiteral("NumeroCliente"), cliente}, {QStringLiteral("Descripcion"), QStringLiteral("Sin luz")},
+                         {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}, {QStringLiteral("HoraRegistro"), hora(10, cliente)}};
+    };
+    e.web(n::Incidencias, aviso(5));
+    e.web(n::Incidencias, aviso(5));
+    e.web(n::Incidencias, aviso(6));
+    ProgresoConAccion p;
+    p.alAvanzar = [&](qint64 fila) {
+      if (fila == 1) otro.ejecutar(QStringLiteral("INSERT INTO Incidencias SELECT * FROM Incidencias WHERE NumeroCliente = 5 LIMIT 1"));
+    };
+    ResultadoImportacion r = ImportarIncidencias(e.ctx, p);
+    QVERIFY(r.limpia());
+    QCOMPARE(r.copiadas, 3);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias, QStringLiteral("NumeroCliente = 5")), 1);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 1);
+    p.alAvanzar = {};
+    QVERIFY(ImportarIncidencias(e.ctx, p).limpia());
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
+  }
+
   // Quotes, SQL text, NUL, accents, a quoted tax number and over-long values on both company
   // engines: imported exactly, or (MariaDB refuses the over-long ones) reported and kept on the web.
   // No message shows a password.
