@@ -165,18 +165,7 @@ class FuenteEmpresa::Lector {
 FuenteEmpresa::FuenteEmpresa(Conexion& conexion, const QString& sql, const QVariantList& valores,
                              const QStringList& columnas, Lectura lectura, Preparar preparar)
     : conexion_(&conexion), fila_(size_t(columnas.size())), preparar_(std::move(preparar)) {
-  if (lectura == Lectura::Adelantada) {
-    lector_ = std::make_unique<Lector>(conexion.parametros(), sql, valores, columnas, claves_, preparar_);
-    if (!lector_->sinConexion()) {
-      if (std::exception_ptr e = lector_->falloAlAbrir()) {
-        lector_.reset();
-        std::rethrow_exception(e);
-      }
-      return;
-    }
-    lector_.reset();
-  }
-  abrir(sql, valores, columnas);
+  iniciar(sql, valores, columnas, lectura);
 }
 
 FuenteEmpresa::FuenteEmpresa(Conexion& conexion, const QString& sql, const QVariantList& valores,
@@ -184,8 +173,14 @@ FuenteEmpresa::FuenteEmpresa(Conexion& conexion, const QString& sql, const QVari
     : conexion_(&conexion), fila_(size_t(columnas.size())), preparar_(std::move(preparar)) {
   claves.porConsulta = std::max(1, claves.porConsulta);
   claves_ = std::move(claves);
+  iniciar(sql, valores, columnas, lectura);
+}
+
+// Reads ahead on a connection of its own when asked and one opens; otherwise reads directly.
+void FuenteEmpresa::iniciar(const QString& sql, const QVariantList& valores, const QStringList& columnas,
+                            Lectura lectura) {
   if (lectura == Lectura::Adelantada) {
-    lector_ = std::make_unique<Lector>(conexion.parametros(), sql, valores, columnas, claves_, preparar_);
+    lector_ = std::make_unique<Lector>(conexion_->parametros(), sql, valores, columnas, claves_, preparar_);
     if (!lector_->sinConexion()) {
       if (std::exception_ptr e = lector_->falloAlAbrir()) {
         lector_.reset();

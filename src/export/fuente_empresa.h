@@ -56,6 +56,7 @@ class FuenteEmpresa {
 
  private:
   class Lector;
+  void iniciar(const QString& sql, const QVariantList& valores, const QStringList& columnas, Lectura lectura);
   void abrir(const QString& sql, const QVariantList& valores, const QStringList& columnas);
   // By keys: runs the query for the next group; false when none is left.
   bool siguienteGrupo();

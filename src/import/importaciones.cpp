@@ -345,6 +345,46 @@ QByteArray claveDe(std::initializer_list<QVariant> partes) {
   return r;
 }
 
+// How a row replaces its earlier copy in the company: the delete's values (empty: nothing to
+// replace), the values the company adds and the batch key.
+struct PlanCopia {
+  DestinoFila destino = DestinoFila::Copiada;
+  QVariantList borrado;
+  QVariantList fijos;
+  QByteArray clave;
+};
+
+// Hooks that copy each row by its plan, row by row or by batches: the earlier copy's delete, then
+// the row, as one unit.
+void CopiarReemplazando(Definicion& d, std::function<PlanCopia(const FilaBuzon&)> planear,
+                        std::unique_ptr<CopiaColumnas>& copia, std::unique_ptr<Sentencia>& borrar,
+                        std::unique_ptr<BorradoAgrupado>& borrados) {
+  d.copiar = [planear, &copia, &borrar](const FilaBuzon& f) {
+    const PlanCopia p = planear(f);
+    if (p.destino == DestinoFila::Descartada) return p.destino;
+    if (!p.borrado.isEmpty()) borrar->ejecutar(p.borrado);
+    copia->insertar(f, p.fijos);
+    return DestinoFila::Copiada;
+  };
+  d.claveLote = [planear](const FilaBuzon& f) { return planear(f).clave; };
+  d.anotar = [planear, &copia, &borrados](const FilaBuzon& f) {
+    const PlanCopia p = planear(f);
+    if (p.destino == DestinoFila::Descartada) return p.destino;
+    const QVariantList valores = copia->valores(f);
+    if (!p.borrado.isEmpty()) borrados->anotar(p.borrado);
+    copia->anotar(valores, p.fijos);
+    return DestinoFila::Copiada;
+  };
+  d.escribir = [&copia, &borrados] {
+    borrados->escribir();
+    copia->escribir();
+  };
+  d.descartar = [&copia, &borrados] {
+    borrados->descartar();
+    copia->descartar();
+  };
+}
+
 }  // namespace
 
 ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso) {
@@ -449,26 +489,13 @@ ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso) {
                                                               QStringLiteral("Empresa = ? AND CodigoCliente = ?"), 2);
                };
                // The customer's earlier request is replaced whole, in the same unit as the insert.
-               d.copiar = [&](const FilaBuzon& f) {
-                 borrar->ejecutar({empresa, f.valor(QStringLiteral("CodigoCliente"))});
-                 copia->insertar(f, {empresa});
-                 return DestinoFila::Copiada;
-               };
-               d.claveLote = [&](const FilaBuzon& f) { return claveDe({f.valor(QStringLiteral("CodigoCliente"))}); };
-               d.anotar = [&](const FilaBuzon& f) {
-                 const QVariantList valores = copia->valores(f);
-                 borrados->anotar({empresa, f.valor(QStringLiteral("CodigoCliente"))});
-                 copia->anotar(valores, {empresa});
-                 return DestinoFila::Copiada;
-               };
-               d.escribir = [&] {
-                 borrados->escribir();
-                 copia->escribir();
-               };
-               d.descartar = [&] {
-                 borrados->descartar();
-                 copia->descartar();
-               };
+               CopiarReemplazando(
+                   d,
+                   [&](const FilaBuzon& f) {
+                     const QVariant cliente = f.valor(QStringLiteral("CodigoCliente"));
+                     return PlanCopia{DestinoFila::Copiada, {empresa, cliente}, {empresa}, claveDe({cliente})};
+                   },
+                   copia, borrar, borrados);
                imp.ejecutar(d, r);
              });
 }
@@ -483,14 +510,8 @@ ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso) {
                std::unique_ptr<CopiaColumnas> copia;
                std::unique_ptr<Sentencia> borrar;
                std::unique_ptr<BorradoAgrupado> borrados;
-               struct Plan {
-                 DestinoFila destino = DestinoFila::Copiada;
-                 QVariantList borrado;  // the earlier copy's key; empty: nothing to replace
-                 QVariantList fijos;
-                 QByteArray clave;
-               };
                auto planear = [&](const FilaBuzon& f) {
-                 Plan p;
+                 PlanCopia p;
                  const QDateTime registro = leerFechaHora(f.valor(QStringLiteral("FechaRegistro")));
                  const QDateTime hora = leerFechaHora(f.valor(QStringLiteral("HoraRegistro")));
                  // Unstamped readings are not for the company; they leave the web all the same.
@@ -529,30 +550,7 @@ ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso) {
                                     "FechaRegistro >= ? AND FechaRegistro < ? AND HoraRegistro >= ? AND HoraRegistro < ?"),
                      8);
                };
-               d.copiar = [&](const FilaBuzon& f) {
-                 const Plan p = planear(f);
-                 if (p.destino == DestinoFila::Descartada) return p.destino;
-                 if (!p.borrado.isEmpty()) borrar->ejecutar(p.borrado);
-                 copia->insertar(f, p.fijos);
-                 return DestinoFila::Copiada;
-               };
-               d.claveLote = [&](const FilaBuzon& f) { return planear(f).clave; };
-               d.anotar = [&](const FilaBuzon& f) {
-                 const Plan p = planear(f);
-                 if (p.destino == DestinoFila::Descartada) return p.destino;
-                 const QVariantList valores = copia->valores(f);
-                 if (!p.borrado.isEmpty()) borrados->anotar(p.borrado);
-                 copia->anotar(valores, p.fijos);
-                 return DestinoFila::Copiada;
-               };
-               d.escribir = [&] {
-                 borrados->escribir();
-                 copia->escribir();
-               };
-               d.descartar = [&] {
-                 borrados->descartar();
-                 copia->descartar();
-               };
+               CopiarReemplazando(d, planear, copia, borrar, borrados);
                imp.ejecutar(d, r);
              });
 }
@@ -567,14 +565,8 @@ ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso) {
                std::unique_ptr<CopiaColumnas> copia;
                std::unique_ptr<Sentencia> borrar;
                std::unique_ptr<BorradoAgrupado> borrados;
-               struct Plan {
-                 DestinoFila destino = DestinoFila::Copiada;
-                 QVariantList borrado;  // the earlier copy's key; empty: nothing to replace
-                 QVariantList fijos;
-                 QByteArray clave;
-               };
                auto planear = [&](const FilaBuzon& f) {
-                 Plan p;
+                 PlanCopia p;
                  const QDateTime registro = leerFechaHora(f.valor(QStringLiteral("FechaRegistro")));
                  const QDateTime hora = leerFechaHora(f.valor(QStringLiteral("HoraRegistro")));
                  // The hour keeps its seconds; the same notice is the one of the same minute.
@@ -613,28 +605,7 @@ ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso) {
                                     "HoraRegistro >= ? AND HoraRegistro < ?"),
                      6);
                };
-               d.copiar = [&](const FilaBuzon& f) {
-                 const Plan p = planear(f);
-                 if (!p.borrado.isEmpty()) borrar->ejecutar(p.borrado);
-                 copia->insertar(f, p.fijos);
-                 return DestinoFila::Copiada;
-               };
-               d.claveLote = [&](const FilaBuzon& f) { return planear(f).clave; };
-               d.anotar = [&](const FilaBuzon& f) {
-                 const Plan p = planear(f);
-                 const QVariantList valores = copia->valores(f);
-                 if (!p.borrado.isEmpty()) borrados->anotar(p.borrado);
-                 copia->anotar(valores, p.fijos);
-                 return DestinoFila::Copiada;
-               };
-               d.escribir = [&] {
-                 borrados->escribir();
-                 copia->escribir();
-               };
-               d.descartar = [&] {
-                 borrados->descartar();
-                 copia->descartar();
-               };
+               CopiarReemplazando(d, planear, copia, borrar, borrados);
                imp.ejecutar(d, r);
              });
 }
@@ -659,11 +630,6 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso) {
                  std::unique_ptr<CopiaColumnas> copia;
                  std::unique_ptr<Sentencia> borrar;
                  std::unique_ptr<BorradoAgrupado> borrados;
-                 struct Plan {
-                   QVariantList borrado;  // the earlier copy's key; empty: nothing to replace
-                   QVariantList fijos;
-                   QByteArray clave;
-                 };
                  Definicion d;
                  d.buzon = k.buzon;
                  d.titulo = k.titulo;
@@ -689,7 +655,7 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso) {
                        10);
                  };
                  auto planear = [&](const FilaBuzon& f) {
-                   Plan p;
+                   PlanCopia p;
                    const QDateTime inicial = leerFechaHora(f.valor(QStringLiteral("FechaInicial")));
                    const QDateTime final_ = leerFechaHora(f.valor(QStringLiteral("FechaFinal")));
                    const QDateTime registroWeb = leerFechaHora(f.valor(QStringLiteral("FechaRegistro")));
@@ -708,28 +674,7 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso) {
                    p.fijos = {empresa, vInicial, vFinal, registro, hora};
                    return p;
                  };
-                 d.copiar = [&](const FilaBuzon& f) {
-                   const Plan p = planear(f);
-                   if (!p.borrado.isEmpty()) borrar->ejecutar(p.borrado);
-                   copia->insertar(f, p.fijos);
-                   return DestinoFila::Copiada;
-                 };
-                 d.claveLote = [&](const FilaBuzon& f) { return planear(f).clave; };
-                 d.anotar = [&](const FilaBuzon& f) {
-                   const Plan p = planear(f);
-                   const QVariantList valores = copia->valores(f);
-                   if (!p.borrado.isEmpty()) borrados->anotar(p.borrado);
-                   copia->anotar(valores, p.fijos);
-                   return DestinoFila::Copiada;
-                 };
-                 d.escribir = [&] {
-                   borrados->escribir();
-                   copia->escribir();
-                 };
-                 d.descartar = [&] {
-                   borrados->descartar();
-                   copia->descartar();
-                 };
+                 CopiarReemplazando(d, planear, copia, borrar, borrados);
                  ResultadoImportacion parcial;
                  imp.ejecutar(d, parcial);
                  r.leidas += parcial.leidas;
