@@ -76,9 +76,9 @@ void FilasCompactas::anadir(const QVariant& v) {
         // Each distinct date-time is held once, as read: making a local date-time again from its
         // parts costs a time-zone look-up, far more than the copy.
         const QDateTime f = v.toDateTime();
-        const auto spec = f.timeSpec();
-        if (f.isValid() && (spec == Qt::LocalTime || spec == Qt::UTC)) {
-          const qint64 clave = ((f.date().toJulianDay() * kMsDia + f.time().msecsSinceStartOfDay()) << 1) | (spec == Qt::UTC ? 1 : 0);
+        const auto tipoHora = f.timeSpec();
+        if (f.isValid() && (tipoHora == Qt::LocalTime || tipoHora == Qt::UTC)) {
+          const qint64 clave = ((f.date().toJulianDay() * kMsDia + f.time().msecsSinceStartOfDay()) << 1) | (tipoHora == Qt::UTC ? 1 : 0);
           auto it = indiceFechas_.constFind(clave);
           if (it == indiceFechas_.cend()) {
             it = indiceFechas_.insert(clave, qint64(fechasHora_.size()));
