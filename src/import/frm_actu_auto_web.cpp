@@ -10,6 +10,7 @@
 #include "common/ui/cadena_intro.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/ui/nombres_formulario.h"
+#include "common/ui/guarda_salida.h"
 #include "import/autorizaciones_web.h"
 #include "ui_frm_actu_auto_web.h"
 
@@ -91,8 +92,7 @@ void FrmActuAutoWeb::Buscar(int indice) {
 bool FrmActuAutoWeb::eventFilter(QObject* objeto, QEvent* evento) {
   if (objeto == ui_->TxtCodCli && evento->type() == QEvent::FocusOut) {
     // Only a move to another control of the window, as a lost focus was.
-    const auto razon = static_cast<QFocusEvent*>(evento)->reason();
-    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) buscarCliente();
+    if (SalidaDeCaja(evento)) buscarCliente();
   }
   if ((objeto == ui_->ComboAuto || objeto == ui_->ComboAuto1) && evento->type() == QEvent::KeyPress) {
     auto* combo = static_cast<QComboBox*>(objeto);

@@ -8,8 +8,10 @@
 #include "common/fichas/fechas_ficha.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/varios.h"
+#include "common/ui/guarda_salida.h"
 #include "requests/cambios_comun.h"
 #include "requests/fichas_cambios.h"
+#include "requests/fichas_solicitudes.h"
 #include "requests/hoja_cambios.h"
 #include "requests/traspaso_domiciliacion.h"
 #include "ui_frm_cambio_domiciliacion.h"
@@ -113,8 +115,7 @@ bool FrmCambioDomiciliacion::eventFilter(QObject* o, QEvent* ev) {
     }
   }
   if (ev->type() == QEvent::FocusOut) {
-    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
-    const bool deVerdad = razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
+    const bool deVerdad = SalidaDeCaja(ev);
     if (deVerdad && enEdicion()) {
       if (cuenta_.indexOf(static_cast<QLineEdit*>(o)) >= 4) CalcularIban();
       const int i = iban_.indexOf(static_cast<QLineEdit*>(o));
@@ -186,12 +187,10 @@ void FrmCambioDomiciliacion::MostrarContrato(const QVariant& cliente) {
                                   {empresa, codigo}));
     };
     const QVariant ciudad = a.valor(QStringLiteral("Ciudad")), domicilio = a.valor(QStringLiteral("Domicilio"));
-    const QString textoCiudad = nombre(n::Ciudades, "texto-ciudad", "Empresa", "Codigo", ciudad);
+    const QString textoCiudad = ciudad.isNull() ? QString() : TextoColumna(NombrePoblacion(c, empresa, ciudad.toLongLong()));
     QString calle;
     if (!ciudad.isNull() && !domicilio.isNull())
-      calle = TextoColumna(c.valor(QStringLiteral("SELECT NombreCalle FROM %1 WHERE Empresa = ? AND Zona = 1 AND Ciudad = ? AND Codigo = ?")
-                                       .arg(c.citar(n::Domicilios)),
-                                   {empresa, ciudad, domicilio}));
+      calle = TextoColumna(NombreCalle(c, empresa, ciudad.toLongLong(), domicilio.toLongLong()));
     const QString pago = nombre(n::Tablafpago, "fpa-text", "fpa-emp", "fpa-cod", a.valor(QStringLiteral("TipoCobro")));
     const QString banco = nombre(n::TablaBan2, "ban2-nom", "ban2-emp", "ban2-cod", a.valor(QStringLiteral("CodBanco")));
     using cambios::PonerTexto;

@@ -11,6 +11,7 @@
 #include "common/ui/tecla_si_no.h"
 #include "requests/cambios_comun.h"
 #include "requests/fichas_cambios.h"
+#include "requests/fichas_solicitudes.h"
 #include "requests/hoja_cambios.h"
 #include "requests/traspaso_suministro.h"
 #include "ui_frm_cambio_suministro.h"
@@ -166,12 +167,10 @@ void FrmCambioSuministro::MostrarContrato(const QVariant& cliente) {
                                   {empresa, codigo}));
     };
     const QVariant ciudad = a.valor(QStringLiteral("Ciudad")), domicilio = a.valor(QStringLiteral("Domicilio"));
-    const QString textoCiudad = nombre(nombres::Ciudades, "texto-ciudad", "Codigo", ciudad);
+    const QString textoCiudad = ciudad.isNull() ? QString() : TextoColumna(NombrePoblacion(c, empresa, ciudad.toLongLong()));
     QString calle;
     if (!ciudad.isNull() && !domicilio.isNull())
-      calle = TextoColumna(c.valor(QStringLiteral("SELECT NombreCalle FROM %1 WHERE Empresa = ? AND Zona = 1 AND Ciudad = ? AND Codigo = ?")
-                                       .arg(c.citar(nombres::Domicilios)),
-                                   {empresa, ciudad, domicilio}));
+      calle = TextoColumna(NombreCalle(c, empresa, ciudad.toLongLong(), domicilio.toLongLong()));
     const QString tarifa = nombre(nombres::TarifasNormales, "texto", "codtarifa", a.valor(QStringLiteral("Tarifa")));
     const QString tension = nombre(nombres::TensionSuministro, "Descripcion", "Codigo", a.valor(QStringLiteral("Tensión")));
     const QString alquiler = nombre(nombres::TiposAlquiler, "Nombre", "CodAlquiler", a.valor(QStringLiteral("talqreac")));

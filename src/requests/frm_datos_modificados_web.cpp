@@ -7,6 +7,7 @@
 #include "common/fichas/fechas_ficha.h"
 #include "common/informes/informe.h"
 #include "common/ui/filtro_teclas.h"
+#include "common/ui/guarda_salida.h"
 #include "requests/fichas_datos_modificados.h"
 #include "requests/fichas_solicitudes.h"
 #include "ui_frm_datos_modificados_web.h"
@@ -213,8 +214,7 @@ bool FrmDatosRegistradosWeb::eventFilter(QObject* o, QEvent* ev) {
     }
   }
   if (w && ev->type() == QEvent::FocusOut) {
-    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
-    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+    if (SalidaDeCaja(ev))
       for (const Importe& i : kImportes)
         if (w->objectName() == QLatin1String(i.control)) salirImporte(w->objectName());
   }

@@ -8,6 +8,7 @@
 #include "common/informes/informe.h"
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/lista_busqueda.h"
+#include "common/ui/guarda_salida.h"
 #include "requests/fichas_datos_modificados.h"
 #include "requests/fichas_lecturas_clientes.h"
 #include "requests/fichas_solicitudes.h"
@@ -134,8 +135,7 @@ bool FrmLecturasClientes::comprobarValores(QVariantMap& v) {
 bool FrmLecturasClientes::eventFilter(QObject* o, QEvent* ev) {
   auto* w = qobject_cast<QWidget*>(o);
   if (o == ui_->TxtCodCli && ev->type() == QEvent::FocusOut) {
-    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
-    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && enEdicion()) mostrarNombre();
+    if (SalidaDeCaja(ev) && enEdicion()) mostrarNombre();
   }
   if (o == ui_->TxtHoraR && ev->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(ev);

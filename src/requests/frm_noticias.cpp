@@ -6,6 +6,7 @@
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/ui/tecla_si_no.h"
+#include "common/ui/guarda_salida.h"
 #include "requests/fichas_noticias.h"
 #include "ui_frm_wi_noticias.h"
 
@@ -101,8 +102,7 @@ void FrmNoticias::valoresGrabar(QVariantMap& v) {
 
 bool FrmNoticias::eventFilter(QObject* o, QEvent* ev) {
   if (o == ui_->TxtCodNoticia && ev->type() == QEvent::FocusOut) {
-    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
-    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && !enEdicion()) SaltarACodigo();
+    if (SalidaDeCaja(ev) && !enEdicion()) SaltarACodigo();
   }
   return VentanaFicha::eventFilter(o, ev);
 }

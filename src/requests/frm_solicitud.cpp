@@ -5,6 +5,7 @@
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
 #include "common/ui/lista_busqueda.h"
+#include "common/ui/guarda_salida.h"
 #include "ui_frm_solicitud.h"
 
 #include <QFocusEvent>
@@ -41,8 +42,7 @@ FrmSolicitud::~FrmSolicitud() = default;
 
 bool FrmSolicitud::eventFilter(QObject* o, QEvent* ev) {
   if (o == ui_->TxtCodCli && ev->type() == QEvent::FocusOut) {
-    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
-    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && enEdicion()) BuscarNombreTitular();
+    if (SalidaDeCaja(ev) && enEdicion()) BuscarNombreTitular();
   }
   return VentanaFicha::eventFilter(o, ev);
 }

@@ -7,6 +7,7 @@
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/ui/tecla_si_no.h"
+#include "common/ui/guarda_salida.h"
 #include "requests/fichas_solicitudes.h"
 #include "requests/fichas_sugerencias.h"
 #include "ui_frm_sugerencias_web.h"
@@ -76,9 +77,8 @@ FrmWISugerencias::~FrmWISugerencias() = default;
 
 bool FrmWISugerencias::eventFilter(QObject* o, QEvent* ev) {
   if (o == ui_->TxtCodCli && ev->type() == QEvent::FocusOut) {
-    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
     // In edit mode a typed number brings the name the web office publishes.
-    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && enEdicion()) {
+    if (SalidaDeCaja(ev) && enEdicion()) {
       ControlErrores ce(ctx_.dialogos());
       ce.paso([&] {
         if (ui_->TxtCodCli->text().isEmpty()) ui_->TxtNomCli->clear();

@@ -10,6 +10,7 @@
 #include "common/informes/informe.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/varios.h"
+#include "common/ui/guarda_salida.h"
 #include "requests/codigos_empresa.h"
 #include "requests/fichas_titular.h"
 #include "requests/traspaso_titular.h"
@@ -390,8 +391,7 @@ bool FrmTitular::eventFilter(QObject* o, QEvent* ev) {
     }
   }
   if (w && ev->type() == QEvent::FocusOut) {
-    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
-    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) {
+    if (SalidaDeCaja(ev)) {
       const QString n = w->objectName();
       if (n.startsWith(QLatin1String("NumCuenta("))) {
         CalcularIban();

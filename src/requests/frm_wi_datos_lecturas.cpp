@@ -7,6 +7,7 @@
 #include "common/ui/lista_busqueda.h"
 #include "common/ui/tecla_decimal.h"
 #include "common/ui/valor_numerico.h"
+#include "common/ui/guarda_salida.h"
 #include "requests/fichas_lecturas.h"
 #include "requests/fichas_solicitudes.h"
 #include "ui_frm_wi_datos_lecturas.h"
@@ -53,8 +54,7 @@ FrmWiDatosLecturas::~FrmWiDatosLecturas() = default;
 bool FrmWiDatosLecturas::eventFilter(QObject* o, QEvent* ev) {
   // Leaving the customer code looks the customer up while a reading is added or edited.
   if (o == ui_->COD && ev->type() == QEvent::FocusOut) {
-    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
-    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && enEdicion() && !ui_->COD->text().isEmpty())
+    if (SalidaDeCaja(ev) && enEdicion() && !ui_->COD->text().isEmpty())
       BuscarCliente();
   }
   return VentanaFicha::eventFilter(o, ev);

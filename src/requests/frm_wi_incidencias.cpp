@@ -6,6 +6,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/fichas/fechas_ficha.h"
 #include "common/ui/lista_busqueda.h"
+#include "common/ui/guarda_salida.h"
 #include "requests/fichas_lecturas.h"
 #include "requests/fichas_solicitudes.h"
 #include "ui_frm_wi_incidencias.h"
@@ -53,8 +54,7 @@ FrmWIIncidencias::~FrmWIIncidencias() = default;
 
 bool FrmWIIncidencias::eventFilter(QObject* o, QEvent* ev) {
   if (o == ui_->TxtCodCli && ev->type() == QEvent::FocusOut) {
-    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
-    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && enEdicion()) BuscarNombreTitular();
+    if (SalidaDeCaja(ev) && enEdicion()) BuscarNombreTitular();
   }
   return VentanaFicha::eventFilter(o, ev);
 }
