@@ -150,7 +150,7 @@ std::vector<std::pair<QVariant, qint64>> periodosPorMes(Conexion& e, const Selec
 // The months split among a few readers, each on a connection of its own, so that the company joins
 // and sorts them side by side: each reader gets about as many periods (largest months first). A
 // group never spans two readers, as the month is part of it.
-constexpr size_t lectoresGrupos = 4;
+constexpr size_t lectoresGrupos = 6;
 
 // Customers of the work table per range of the copy on MariaDB.
 constexpr int clientesPorTramo = 5000;
