@@ -10,6 +10,13 @@
 #include "export/fuente_empresa.h"
 
 #include <QHash>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <QSet>
 #include <QSqlError>
 
@@ -22,7 +29,9 @@ int mesDeConsumo(int mesLectura, int mesesPeriodo) {
 
 namespace {
 void acumular(QVariant& columna, double consumo) {
-  columna = columna.isNull() ? QVariant(consumo) : QVariant(columna.toDouble() + consumo);
+  // Mostly a sum already: added in place, without a conversion.
+  if (columna.metaType().id() == QMetaType::Double) *static_cast<double*>(columna.data()) += consumo;
+  else columna = columna.isNull() ? QVariant(consumo) : QVariant(columna.toDouble() + consumo);
 }
 }  // namespace
 
@@ -107,7 +116,8 @@ SeleccionGrupos seleccionGrupos(const Conexion& e, int empresa, int anio, Filtro
   return s;
 }
 
-QString sqlGrupos(const Conexion& e, const SeleccionGrupos& s) {
+// The groups of some reading months (`meses` markers for their BimLectura).
+QString sqlGrupos(const Conexion& e, const SeleccionGrupos& s, int meses) {
   QStringList cols{QStringLiteral("r.") + e.citar(QStringLiteral("CodAbonado")),
                    QStringLiteral("r.") + e.citar(QStringLiteral("TipoPeriodo")),
                    QStringLiteral("r.") + e.citar(QStringLiteral("BimLectura"))};
@@ -116,9 +126,49 @@ QString sqlGrupos(const Conexion& e, const SeleccionGrupos& s) {
                 .arg(e.dialecto().siNulo(QStringLiteral("f.") + e.citar(QStringLiteral("TotConsumoP%1").arg(p)),
                                          QStringLiteral("0")),
                      e.citar(QStringLiteral("Consumo%1").arg(p)));
+  const QString donde = QStringLiteral("%1 AND r.%2 IN (%3)").arg(s.donde, e.citar(u("BimLectura")), marcasClaves(meses));
   // Ordered by the whole grouping, which leads with the customer: an engine that sorts to group
   // then needs no second sort for the order.
-  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 ORDER BY %4").arg(cols.join(QStringLiteral(", ")), s.desde, s.donde, s.agrupar);
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 ORDER BY %4").arg(cols.join(QStringLiteral(", ")), s.desde, donde, s.agrupar);
+}
+
+// The customers billed in each reading month of the year, counted on the invoice key alone (its
+// order serves the count, so no sort and no row read), without the join and the sums, which the
+// readers compute once: they size the bar and share the months out among the readers. An invoice
+// without detail may make the bar a little long, a period billed under two types a little short.
+std::vector<std::pair<QVariant, qint64>> periodosPorMes(Conexion& e, const SeleccionGrupos& s) {
+  const QString bim = QStringLiteral("r.") + e.citar(u("BimLectura"));
+  Consulta c = e.consulta(QStringLiteral("SELECT %1, COUNT(DISTINCT r.%2) FROM %3 r WHERE %4 GROUP BY %1")
+                              .arg(bim, e.citar(u("CodAbonado")), e.citar(nombres::ReciboGrafico), s.donde),
+                          s.valores);
+  std::vector<std::pair<QVariant, qint64>> r;
+  while (c.siguiente()) r.emplace_back(c.valor(0), c.valor(1).toLongLong());
+  if (c.qt().lastError().isValid()) throw ErrorBD::desde(e.motor(), c.qt().lastError());
+  return r;
+}
+
+// The months split among a few readers, each on a connection of its own, so that the company joins
+// and sorts them side by side: each reader gets about as many periods (largest months first). A
+// group never spans two readers, as the month is part of it.
+constexpr size_t lectoresGrupos = 6;
+
+// Customers of the work table per range of the copy on MariaDB.
+constexpr int clientesPorTramo = 5000;
+
+std::vector<FuenteEmpresa::Pedido> repartirMeses(const Conexion& e, const SeleccionGrupos& s,
+                                                 std::vector<std::pair<QVariant, qint64>> porMes) {
+  std::stable_sort(porMes.begin(), porMes.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  const size_t n = std::min(lectoresGrupos, porMes.size());
+  std::vector<QVariantList> meses(n);
+  std::vector<qint64> carga(n, 0);
+  for (const auto& [mes, periodos] : porMes) {
+    const size_t i = size_t(std::min_element(carga.begin(), carga.end()) - carga.begin());
+    meses[i] << mes;
+    carga[i] += periodos;
+  }
+  std::vector<FuenteEmpresa::Pedido> r;
+  for (const QVariantList& m : meses) r.push_back({sqlGrupos(e, s, int(m.size())), s.valores + m});
+  return r;
 }
 
 // The company's web logins (one row per customer) in customer order, to be read alongside the
@@ -259,6 +309,127 @@ QString sqlAnadirNuevos(const Conexion& w, const QString& nuevos, const QStringL
            w.citar(nombres::ConsumosRD), codigo);
 }
 
+// The copy into the rebuilt table a range of customers at a time, on a web connection of its own,
+// while the next customers are still being read and written to the work table: the server's copy,
+// as costly as a bulk load of the table, then overlaps the reading instead of following it. A
+// range is handed over once the work table holds (committed) every customer of it. Both tables are
+// this user's own until the rename, so a failure leaves only them to drop. Without a second
+// connection the whole copy runs on the caller's connection at the end.
+class CopiaPorTramos {
+ public:
+  // A statement of the copy, and how a range's condition on its customer column is added to it.
+  struct Sql {
+    QString sql, enlace, columna;
+    QString en(const QString& condicion) const {
+      return condicion.isEmpty() ? sql : sql + enlace + condicion.arg(columna);
+    }
+  };
+  CopiaPorTramos(Conexion& web, Sql copiar, Sql anadir) : web_(web), copiar_(std::move(copiar)), anadir_(std::move(anadir)) {
+    ParametrosConexion p = web.parametros();
+    p.crearSiFalta = false;
+    hilo_ = std::thread([this, p] { trabajar(p); });
+  }
+  ~CopiaPorTramos() {
+    if (hilo_.joinable()) {
+      parar_ = true;  // the ranges still waiting are not copied
+      poner({desde_, std::nullopt, true});
+      hilo_.join();
+    }
+  }
+  CopiaPorTramos(const CopiaPorTramos&) = delete;
+  CopiaPorTramos& operator=(const CopiaPorTramos&) = delete;
+
+  // The work table holds every customer up to `codigo`.
+  void hasta(qint64 codigo) {
+    poner({desde_, codigo, false});
+    desde_ = codigo;
+  }
+  // Copies the rest and waits for every range; the rows added for customers the table lacked.
+  qint64 terminar() {
+    poner({desde_, std::nullopt, true});
+    hilo_.join();
+    if (sinConexion_) {
+      web_.ejecutar(copiar_.sql);
+      return web_.ejecutar(anadir_.sql);
+    }
+    if (fallo_) std::rethrow_exception(fallo_);
+    return anadidas_;
+  }
+
+ private:
+  struct Tramo {
+    std::optional<qint64> desde, hasta;
+    bool ultimo;
+  };
+  void poner(Tramo t) {
+    {
+      std::lock_guard g(m_);
+      cola_.push_back(t);
+    }
+    cambio_.notify_all();
+  }
+  // "%1 > ? AND %1 <= ?", open at either end; the last range also takes a customer without code.
+  static QString condicion(const Tramo& t) {
+    QStringList partes;
+    if (t.desde) partes << QStringLiteral("%1 > ?");
+    if (t.hasta) partes << QStringLiteral("%1 <= ?");
+    if (partes.isEmpty()) return {};
+    QString c = partes.join(QStringLiteral(" AND "));
+    return t.ultimo ? QStringLiteral("(%1 OR %2 IS NULL)").arg(c, QStringLiteral("%1")) : c;
+  }
+  void trabajar(const ParametrosConexion& p) {
+    std::optional<Conexion> c;
+    try {
+      c.emplace(p);
+      c->abrir();
+    } catch (const std::exception&) {
+      sinConexion_ = true;
+    }
+    for (;;) {
+      Tramo t;
+      {
+        std::unique_lock l(m_);
+        cambio_.wait(l, [&] { return !cola_.empty(); });
+        t = cola_.front();
+        cola_.pop_front();
+      }
+      if (!parar_ && !sinConexion_ && !fallo_) {
+        try {
+          QVariantList v;
+          if (t.desde) v << *t.desde;
+          if (t.hasta) v << *t.hasta;
+          const QString tramo = condicion(t);
+          c->ejecutar(copiar_.en(tramo), v);
+          anadidas_ += c->ejecutar(anadir_.en(tramo), v);
+        } catch (...) {
+          fallo_ = std::current_exception();
+        }
+      }
+      if (t.ultimo) break;
+    }
+  }
+
+  Conexion& web_;
+  const Sql copiar_, anadir_;
+  std::optional<qint64> desde_;
+  std::mutex m_;
+  std::condition_variable cambio_;
+  std::deque<Tramo> cola_;
+  std::atomic<bool> parar_ = false;
+  // Written by the worker before its last range is taken, read after the join.
+  bool sinConexion_ = false;
+  std::exception_ptr fallo_;
+  qint64 anadidas_ = 0;
+  std::thread hilo_;
+};
+
+// A value the readers left as a plain number of type T, read without a conversion.
+template <typename T>
+T numero(const QVariant& v) {
+  Q_ASSERT(v.metaType() == QMetaType::fromType<T>());
+  return *static_cast<const T*>(v.constData());
+}
+
 // The empty text, not Null, when there is no login: a null QString would be bound as Null.
 QString textoOVacio(const QVariant& v) { return v.isNull() ? QStringLiteral("") : v.toString(); }
 
@@ -287,32 +458,28 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
     // web table untouched.
     const QHash<QString, int> meses = mesesPorTipo(e, empresa);
     const SeleccionGrupos s = seleccionGrupos(e, empresa, anio, filtro);
-    // The bar's length: the invoices' distinct customer periods, counted on the invoice key alone
-    // (its order serves the grouping, so no sort and no row read), without the join and the sums,
-    // which the selection itself computes once. An invoice without detail may make it a little
-    // long, a period billed under two types a little short.
-    const qint64 total =
-        e.valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 AS %1 FROM %2 r WHERE %3 GROUP BY r.%4, r.%5) g")
-                    .arg(e.citar(QStringLiteral("x")), e.citar(nombres::ReciboGrafico), s.donde,
-                         e.citar(QStringLiteral("BimLectura")), e.citar(QStringLiteral("CodAbonado"))),
-                s.valores)
-            .toLongLong();
-    // Read ahead on a connection of its own, which also finds each group's months per period, while
-    // this thread builds the rows and the web connection's thread stores them.
+    const std::vector<std::pair<QVariant, qint64>> porMes = periodosPorMes(e, s);
+    qint64 total = 0;
+    for (const auto& m : porMes) total += m.second;
+    // Read ahead, each reader also finding its groups' months per period, while this thread merges
+    // them by customer and builds the rows and the web connection's thread stores them.
     const QStringList leidas{u("CodAbonado"), u("TipoPeriodo"), u("BimLectura"), u("Consumo1"), u("Consumo2"),
                              u("Consumo3"),   u("Consumo4"),    u("Consumo5"),   u("Consumo6")};
     FuenteEmpresa logins(e, sqlLogins(e), {empresa}, {u("Cliente"), u("Usuario"), u("Password")},
                          FuenteEmpresa::Lectura::Adelantada);
-    FuenteEmpresa grupos(e, sqlGrupos(e, s), s.valores, leidas, FuenteEmpresa::Lectura::Adelantada,
-                         [&meses](std::vector<QVariant>& f) {
-                           const int mesesPeriodo = f[1].isNull() ? 1 : meses.value(claveTipo(f[1]), 1);
-                           f[1] = mesesPeriodo;
-                         });
+    std::vector<std::unique_ptr<FuenteEmpresa>> lectores =
+        FuenteEmpresa::adelantadas(e, repartirMeses(e, s, porMes), leidas, [&meses](std::vector<QVariant>& f) {
+          // Plain numbers, converted on the reader's thread: the customer, the period's months,
+          // its reading month and the six consumptions (none is 0).
+          f[0] = f[0].toLongLong();
+          f[1] = f[1].isNull() ? 1 : meses.value(claveTipo(f[1]), 1);
+          f[2] = f[2].toInt();
+          for (int p = 0; p < rd::periodosAcumulados; ++p) f[size_t(3 + p)] = f[size_t(3 + p)].isNull() ? 0.0 : f[size_t(3 + p)].toDouble();
+        });
     progreso.fase(tituloFase, total);
     bool hayLogin = logins.siguiente();
     // The login row of the customer, or none: both streams come in customer order.
-    auto loginDe = [&](const QVariant& codigo) -> const QVariant* {
-      const qint64 c = codigo.toLongLong();
+    auto loginDe = [&](qint64 c) -> const QVariant* {
       while (hayLogin && logins[0].toLongLong() < c) hayLogin = logins.siguiente();
       return hayLogin && logins[0].toLongLong() == c ? logins.fila() : nullptr;
     };
@@ -329,6 +496,13 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
       else informarFalta(errores, u(c));
     }
     const int fijas = int(columnas.size());
+    enum class Fija { Codigo, Usuario, Clave, Anio };
+    std::vector<Fija> fijasDe;
+    for (const QString& c : columnas)
+      fijasDe.push_back(c == QLatin1String("CodigoCliente") ? Fija::Codigo
+                        : c == QLatin1String("Usuario")     ? Fija::Usuario
+                        : c == QLatin1String("Password")    ? Fija::Clave
+                                                            : Fija::Anio);
     QStringList borrar;
     for (int m = 1; m <= rd::meses; ++m)
       for (int p = 1; p <= rd::periodos; ++p) {
@@ -346,65 +520,108 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
 
     const bool aparte = w.motor() == Motor::MySQL;
     QStringList todas;
+    std::optional<Transaccion> t;
+    std::optional<CopiaPorTramos> tramos;
     if (aparte) {
       crearTablaNuevos(w, nuevos, columnas);
       todas = columnasEnOrden(w, nombres::ConsumosRD);
       w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(w.citar(reconstruida)));
       w.ejecutar(QStringLiteral("CREATE TABLE %1 LIKE %2").arg(w.citar(reconstruida), w.citar(nombres::ConsumosRD)));
+      const QString codigo = w.citar(QStringLiteral("CodigoCliente"));
+      tramos.emplace(w,
+                     CopiaPorTramos::Sql{sqlCopiarReconstruida(w, reconstruida, nuevos, todas, columnas, fijas, borrar),
+                                         QStringLiteral(" WHERE "), QStringLiteral("c.") + codigo},
+                     CopiaPorTramos::Sql{sqlAnadirNuevos(w, nuevos, columnas, reconstruida), QStringLiteral(" AND "),
+                                         QStringLiteral("n.") + codigo});
+    } else {
+      t.emplace(w);
+      crearTablaNuevos(w, nuevos, columnas);
     }
-    Transaccion t(w);
-    if (w.motor() != Motor::MySQL) crearTablaNuevos(w, nuevos, columnas);
     qint64 fallidas = 0;
     {
-      CopiaTablaWeb copia(w, nuevos, columnas, errores);
+      // On MariaDB the work table takes the customers a range at a time, each range in a unit of
+      // its own that its copy then reads; elsewhere everything is one unit.
+      std::optional<Transaccion> unidad;
+      std::optional<CopiaTablaWeb> copia;
+      int enTramo = 0;
+      auto cerrarTramo = [&] {
+        if (!copia) return;
+        copia->terminar();
+        fallidas += copia->fallidas();
+        copia.reset();
+        if (unidad) unidad->confirmar();
+        unidad.reset();
+      };
       std::vector<QVariant> valores(size_t(columnas.size()));
       FilaConsumos fila;
-      QVariant cliente;
-      auto escribir = [&] {
+      auto escribir = [&](qint64 cliente) {
         for (size_t k = 0; k < mesPeriodo.size(); ++k)
           valores[size_t(fijas) + k] = fila.actual(mesPeriodo[k].first, mesPeriodo[k].second);
-        copia.anadir(valores.data());
+        if (!copia) {
+          if (tramos) unidad.emplace(w);
+          copia.emplace(w, nuevos, columnas, errores);
+        }
+        copia->anadir(valores.data());
         ++r.clientes;
+        if (tramos && ++enTramo == clientesPorTramo) {
+          cerrarTramo();
+          tramos->hasta(cliente);
+          enTramo = 0;
+        }
       };
-      while (grupos.siguiente()) {
-        const QVariant& codigo = grupos[0];
-        if (r.grupos == 0 || codigo != cliente) {
-          if (r.grupos > 0) escribir();
-          cliente = codigo;
-          fila.vaciar();
-          const QVariant* login = loginDe(codigo);
-          int k = 0;
-          for (const QString& c : columnas.mid(0, fijas)) {
-            QVariant v;
-            if (c == QLatin1String("CodigoCliente")) v = codigo;
-            else if (c == QLatin1String("Usuario")) v = textoOVacio(login ? login[1] : QVariant());
-            else if (c == QLatin1String("Password")) v = textoOVacio(login ? login[2] : QVariant()).left(15);
-            else v = anio;
-            valores[size_t(k++)] = v;
+      // The customer each reader is at, or none at its end.
+      std::vector<std::optional<qint64>> en(lectores.size());
+      auto avanzar = [&](size_t i) {
+        en[i] = lectores[i]->siguiente() ? std::optional(numero<qlonglong>((*lectores[i])[0])) : std::nullopt;
+      };
+      for (size_t i = 0; i < lectores.size(); ++i) avanzar(i);
+      for (;;) {
+        // The lowest of them: every reader comes in customer order.
+        const QVariant* codigo = nullptr;
+        qint64 cliente = 0;
+        for (size_t i = 0; i < lectores.size(); ++i)
+          if (en[i] && (!codigo || *en[i] < cliente)) {
+            codigo = lectores[i]->fila();
+            cliente = *en[i];
+          }
+        if (!codigo) break;
+        fila.vaciar();
+        const QVariant* login = loginDe(cliente);
+        for (int k = 0; k < fijas; ++k) {
+          QVariant& v = valores[size_t(k)];
+          switch (fijasDe[size_t(k)]) {
+            case Fija::Codigo: v = *codigo; break;
+            case Fija::Usuario: v = textoOVacio(login ? login[1] : QVariant()); break;
+            case Fija::Clave: v = textoOVacio(login ? login[2] : QVariant()).left(15); break;
+            case Fija::Anio: v = anio; break;
           }
         }
-        ConsumosPeriodo consumos{};
-        for (int p = 0; p < rd::periodosAcumulados; ++p)
-          if (!grupos[3 + p].isNull()) consumos[size_t(p)] = grupos[3 + p].toDouble();
-        AcumularConsumoMes(grupos[2].toInt(), grupos[1].toInt(), fila, consumos);
-        progreso.avance(++r.grupos);
+        for (size_t i = 0; i < lectores.size(); ++i) {
+          const FuenteEmpresa& g = *lectores[i];
+          while (en[i] == cliente) {
+            ConsumosPeriodo consumos;
+            for (int p = 0; p < rd::periodosAcumulados; ++p) consumos[size_t(p)] = numero<double>(g[3 + p]);
+            AcumularConsumoMes(numero<int>(g[2]), numero<int>(g[1]), fila, consumos);
+            avanzar(i);
+            progreso.avance(++r.grupos);
+          }
+        }
+        escribir(cliente);
       }
-      if (r.grupos > 0) escribir();
-      copia.terminar();
-      fallidas = copia.fallidas();
+      cerrarTramo();
     }
-    // This year of every row cleared and the rebuilt customers written, in the same transaction
-    // (on MariaDB into the table set aside, in one pass over ConsumosRD).
-    const bool conAnio = columnas.contains(QStringLiteral("AnioActual"));
-    if (aparte) {
-      w.ejecutar(sqlCopiarReconstruida(w, reconstruida, nuevos, todas, columnas, fijas, borrar));
+    if (tramos) {
+      // The last range, and the end of the copy into the table set aside.
+      r.filasNuevas = tramos->terminar();
     } else {
+      // This year of every row cleared and the rebuilt customers written, in the same unit.
+      const bool conAnio = columnas.contains(QStringLiteral("AnioActual"));
       if (!borrar.isEmpty() || conAnio) w.ejecutar(sqlBorrar(w, borrar, conAnio));
       if (columnas.size() > 1) w.ejecutar(sqlActualizarExistentes(w, nuevos, columnas, fijas));
+      r.filasNuevas = w.ejecutar(sqlAnadirNuevos(w, nuevos, columnas));
+      borrarTablaNuevos(w, nuevos);
+      t->confirmar();
     }
-    r.filasNuevas = w.ejecutar(sqlAnadirNuevos(w, nuevos, columnas, aparte ? reconstruida : nombres::ConsumosRD));
-    if (!aparte) borrarTablaNuevos(w, nuevos);
-    t.confirmar();
     if (aparte) {
       // One statement swaps the two tables: a reader sees the old one or the new one.
       const QString sustituida = tablaSustituida(ctx);

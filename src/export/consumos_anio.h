@@ -24,7 +24,10 @@ class FilaConsumos {
   QVariant& anterior(int mes, int periodo) { return valores_[indice(mes, periodo, true)]; }
   const QVariant& actual(int mes, int periodo) const { return valores_[indice(mes, periodo, false)]; }
   const QVariant& anterior(int mes, int periodo) const { return valores_[indice(mes, periodo, true)]; }
-  void vaciar() { valores_.fill(QVariant()); }
+  void vaciar() {
+    for (QVariant& v : valores_)
+      if (v.isValid()) v.clear();
+  }
 
  private:
   static size_t indice(int mes, int periodo, bool anterior) {

@@ -42,6 +42,9 @@ class FuenteEmpresa::Lector {
   Lector(const ParametrosConexion& parametros, const QString& sql, const QVariantList& valores,
          const QStringList& columnas, const std::optional<Claves>& claves, const Preparar& preparar) {
     hilo_ = std::thread([=, this] { leer(parametros, sql, valores, columnas, claves, preparar); });
+  }
+  // Until the query has run (or failed), or the connection could not be opened.
+  void esperarApertura() {
     std::unique_lock l(m_);
     cambio_.wait(l, [&] { return abierto_ || fin_; });
   }
@@ -181,16 +184,38 @@ void FuenteEmpresa::iniciar(const QString& sql, const QVariantList& valores, con
                             Lectura lectura) {
   if (lectura == Lectura::Adelantada) {
     lector_ = std::make_unique<Lector>(conexion_->parametros(), sql, valores, columnas, claves_, preparar_);
-    if (!lector_->sinConexion()) {
-      if (std::exception_ptr e = lector_->falloAlAbrir()) {
-        lector_.reset();
-        std::rethrow_exception(e);
-      }
-      return;
-    }
-    lector_.reset();
+    abrirAdelantada(sql, valores, columnas);
+    return;
   }
   abrir(sql, valores, columnas);
+}
+
+void FuenteEmpresa::abrirAdelantada(const QString& sql, const QVariantList& valores, const QStringList& columnas) {
+  lector_->esperarApertura();
+  if (!lector_->sinConexion()) {
+    if (std::exception_ptr e = lector_->falloAlAbrir()) {
+      lector_.reset();
+      std::rethrow_exception(e);
+    }
+    return;
+  }
+  lector_.reset();
+  abrir(sql, valores, columnas);
+}
+
+FuenteEmpresa::FuenteEmpresa(Conexion& conexion, const QStringList& columnas, Preparar preparar)
+    : conexion_(&conexion), fila_(size_t(columnas.size())), preparar_(std::move(preparar)) {}
+
+std::vector<std::unique_ptr<FuenteEmpresa>> FuenteEmpresa::adelantadas(Conexion& conexion, const std::vector<Pedido>& pedidos,
+                                                                      const QStringList& columnas, const Preparar& preparar) {
+  std::vector<std::unique_ptr<FuenteEmpresa>> r;
+  // Every reader starts before any is waited for.
+  for (const Pedido& p : pedidos) {
+    r.emplace_back(new FuenteEmpresa(conexion, columnas, preparar));
+    r.back()->lector_ = std::make_unique<Lector>(conexion.parametros(), p.sql, p.valores, columnas, std::nullopt, preparar);
+  }
+  for (size_t i = 0; i < r.size(); ++i) r[i]->abrirAdelantada(pedidos[i].sql, pedidos[i].valores, columnas);
+  return r;
 }
 
 FuenteEmpresa::~FuenteEmpresa() = default;

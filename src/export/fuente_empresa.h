@@ -45,6 +45,15 @@ class FuenteEmpresa {
                 Lectura lectura = Lectura::Directa, Preparar preparar = {});
   FuenteEmpresa(Conexion& conexion, const QString& sql, const QVariantList& valores, const QStringList& columnas,
                 Claves claves, Lectura lectura = Lectura::Directa, Preparar preparar = {});
+  // Several read-ahead sources over one database whose queries run side by side, each on a
+  // connection of its own (a source whose connection cannot be opened reads directly, as above).
+  // Throws the first query's failure.
+  struct Pedido {
+    QString sql;
+    QVariantList valores;
+  };
+  static std::vector<std::unique_ptr<FuenteEmpresa>> adelantadas(Conexion& conexion, const std::vector<Pedido>& pedidos,
+                                                                 const QStringList& columnas, const Preparar& preparar = {});
   ~FuenteEmpresa();
   FuenteEmpresa(const FuenteEmpresa&) = delete;
   FuenteEmpresa& operator=(const FuenteEmpresa&) = delete;
@@ -56,7 +65,10 @@ class FuenteEmpresa {
 
  private:
   class Lector;
+  FuenteEmpresa(Conexion& conexion, const QStringList& columnas, Preparar preparar);
   void iniciar(const QString& sql, const QVariantList& valores, const QStringList& columnas, Lectura lectura);
+  // Waits for the reader's query; reads directly when it has no connection of its own.
+  void abrirAdelantada(const QString& sql, const QVariantList& valores, const QStringList& columnas);
   void abrir(const QString& sql, const QVariantList& valores, const QStringList& columnas);
   // By keys: runs the query for the next group; false when none is left.
   bool siguienteGrupo();

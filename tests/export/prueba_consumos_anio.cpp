@@ -7,6 +7,7 @@
 #include "demo/tablas.h"
 #include "export/consumos_anio.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -313,6 +314,113 @@ class PruebaConsumosAnio : public QObject {
     demo::insertar(e, nombres::FacturasPDFClientes, pdf, {1, 102, nulo});
     QVERIFY(reconstruir(ent, filtro).completado);
     QCOMPARE(de(filaDe(ent.web(), 10), QStringLiteral("EneroP1")).toDouble(), enero);
+  }
+
+  void porTramos_data() {
+    QTest::addColumn<QString>("conexiones");
+    QTest::newRow("propias") << QStringLiteral("propias");
+    QTest::newRow("una sola conexión web") << QStringLiteral("web");
+    QTest::newRow("sin conexiones nuevas a la empresa") << QStringLiteral("empresa");
+  }
+  // Enough customers for the MariaDB copy to go by several ranges on a connection of its own, and
+  // months read by several company readers at once: no row is lost or doubled at a range's ends,
+  // new customers get their row in every range, and rows without invoices keep theirs. The same
+  // when the web account allows one connection (the copy then runs at the end on the run's own)
+  // and when no second company connection opens (the readers then read directly).
+  void porTramos() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, conexiones);
+    EntornoExportacion ent(QStringLiteral("consumos_tramos"));
+    Conexion& e = ent.empresa();
+    const int clientes = 12000, ultimoWeb = 12005;
+    periodo(e, 1, QStringLiteral("M"), 1);
+    periodo(e, 1, QStringLiteral("B"), 2);
+    // Every customer but each seventh has invoices: monthly ones in January and March, each fourth
+    // bimonthly in period 2 (April); P1 is the customer's code.
+    int grupos = 0, conFacturas = 0, nuevas = 0;
+    {
+      Transaccion t(e);
+      Sentencia r(e, QStringLiteral("INSERT INTO ReciboGrafico (Empresa, \"AñoLectura\", BimLectura, CodAbonado, NumFactura, "
+                                    "TipoPeriodo, Fecha) VALUES (1, ?, ?, ?, ?, ?, ?)"));
+      Sentencia p(e, QStringLiteral("INSERT INTO FacturaPeaje (Empresa, \"Año\", Mes, CodAbonado, NumFactura, TotConsumoP1, "
+                                    "TotConsumoP2, TotConsumoP3, TotConsumoP4, TotConsumoP5, TotConsumoP6) "
+                                    "VALUES (1, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0)"));
+      int numero = 0;
+      for (int c = 1; c <= clientes; ++c) {
+        if (c % 7 == 0) continue;
+        ++conFacturas;
+        if (c % 3 == 0) ++nuevas;
+        const bool bimestral = c % 4 == 0;
+        for (int bim : bimestral ? QList<int>{2} : QList<int>{1, 3}) {
+          ++grupos;
+          ++numero;
+          r.ejecutar({anio, bim, c, numero, bimestral ? QStringLiteral("B") : QStringLiteral("M"), dt(anio, 3, 1)});
+          p.ejecutar({anio, bim, c, numero, double(c)});
+        }
+      }
+      t.confirmar();
+    }
+    login(e, 5000, QStringLiteral("u5000"), QStringLiteral("c5000"));
+    // Every third customer has no web row yet; the others have last year's figures and a stale year.
+    ent.web().ejecutar(QStringLiteral("INSERT INTO ConsumosRD (CodigoCliente, Usuario, AnioActual, AnioAnterior, EneroP1, "
+                                      "FebreroP1, AbrilP1, EneroP1N) SELECT seq, 'viejo', %1, %2, 1, 1, 1, seq FROM seq_1_to_%3 "
+                                      "WHERE seq % 3 <> 0")
+                           .arg(anio - 1)
+                           .arg(anio - 2)
+                           .arg(ultimoWeb));
+    int filas = 0;
+    for (int c = 1; c <= ultimoWeb; ++c) filas += (c <= clientes && c % 7 != 0) || c % 3 != 0 ? 1 : 0;
+
+    std::unique_ptr<Conexion> otra;
+    const QString usuario = ent.baseWeb.left(32);
+    auto sinUsuario = qScopeGuard([&] {
+      if (otra) otra->ejecutar(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(usuario));
+    });
+    if (conexiones == QLatin1String("web")) {
+      otra = std::make_unique<Conexion>(ent.web().parametros());
+      otra->abrir();
+      otra->ejecutar(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY 'clave1' WITH MAX_USER_CONNECTIONS 1").arg(usuario));
+      otra->ejecutar(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'localhost'").arg(ent.baseWeb, usuario));
+      ParametrosConexion p = ent.web().parametros();
+      p.usuario = usuario;
+      p.clave = QStringLiteral("clave1");
+      ent.ctx.ConexionWeb = std::make_unique<Conexion>(p);
+      ent.web().abrir();
+    }
+    if (conexiones == QLatin1String("empresa")) QVERIFY(QFile::remove(e.parametros().baseDatos));
+
+    const ResultadoConsumos r = reconstruir(ent);
+    QVERIFY2(r.completado, qPrintable(ent.dialogos.todo().join(QLatin1Char('\n'))));
+    QCOMPARE(r.grupos, grupos);
+    QCOMPARE(r.clientes, conFacturas);
+    QCOMPARE(r.filasNuevas, nuevas);
+    Conexion& w = ent.web();
+    QCOMPARE(datos_fases::contar(w, nombres::ConsumosRD), filas);
+    // Each rule as the rows that break it: none may.
+    const QString facturada = QStringLiteral("(CodigoCliente <= %1 AND CodigoCliente % 7 <> 0)").arg(clientes);
+    const QString publicada = QStringLiteral("(CodigoCliente % 3 <> 0)");
+    const QString bimestral = QStringLiteral("CodigoCliente % 4 = 0");
+    const QList<std::pair<const char*, QString>> reglas{
+        {"los meses facturados", QStringLiteral("%1 AND NOT (AnioActual = %2 AND CASE WHEN %3 THEN AbrilP1 = CodigoCliente "
+                                                "ELSE EneroP1 = CodigoCliente AND MarzoP1 = CodigoCliente END)")
+                                     .arg(facturada)
+                                     .arg(anio)
+                                     .arg(bimestral)},
+        {"el año borrado de las filas que había",
+         QStringLiteral("%1 AND %2 AND NOT (FebreroP1 = 0 AND CASE WHEN %3 THEN EneroP1 = 0 ELSE AbrilP1 = 0 END)")
+             .arg(facturada, publicada, bimestral)},
+        {"las filas nuevas", QStringLiteral("%1 AND NOT %2 AND NOT (FebreroP1 IS NULL AND AnioAnterior IS NULL)").arg(facturada, publicada)},
+        {"las filas sin facturas",
+         QStringLiteral("%1 AND NOT %2 AND NOT (AnioActual = 0 AND EneroP1 = 0 AND AbrilP1 = 0 AND Usuario = 'viejo')").arg(publicada, facturada)},
+        {"el año anterior", QStringLiteral("%1 AND NOT (EneroP1N = CodigoCliente AND AnioAnterior = %2)").arg(publicada).arg(anio - 2)},
+        {"los accesos", QStringLiteral("%1 AND NOT (Usuario = CASE WHEN CodigoCliente = 5000 THEN 'u5000' ELSE '' END)").arg(facturada)},
+    };
+    for (const auto& [regla, donde] : reglas)
+      QVERIFY2(w.valor(QStringLiteral("SELECT COUNT(*) FROM ConsumosRD WHERE ") + donde).toInt() == 0, regla);
+    QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                    "AND TABLE_NAME LIKE 'ConsumosRD%'"))
+                 .toInt(),
+             1);
   }
 
   // No invoice this year: every row ends with this year at 0, nothing else written.

@@ -15,9 +15,20 @@
 #ifdef CONSOLAWEB_CON_MARIADB
 #include <mysql.h>
 #endif
+#include <sqlite3.h>
+
+#include <mutex>
 
 namespace {
 QAtomicInt contador;
+
+// SQLite keeps allocation statistics under one process-wide lock by default, so connections read
+// on several threads wait on each other at every allocation. Nothing here reads the statistics.
+// It can only be set before SQLite's first use, which is the first SQLite connection opened.
+void prepararSQLite() {
+  static std::once_flag hecho;
+  std::call_once(hecho, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
 
 QString nombreDriver(Motor m) {
   switch (m) {
@@ -105,6 +116,7 @@ void Conexion::abrir() {
   const int espera = std::max(1, p.segundosEspera);
   switch (p.motor) {
     case Motor::SQLite:
+      prepararSQLite();
       if (!p.crearSiFalta && !QFileInfo::exists(p.baseDatos))
         throw ErrorBD(CategoriaError::Conexion,
                       QStringLiteral("No existe el fichero de base de datos «%1»").arg(p.baseDatos));
