@@ -3,6 +3,7 @@
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/punto_guardado.h"
+#include "common/db/sentencia_masiva_mysql.h"
 #include "common/dialogos.h"
 #include "common/fallo_conexion_web.h"
 #include "common/ui/progreso.h"
@@ -311,12 +312,28 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
     }
     // MariaDB: the values read go to a temporary table, and one delete joins it, so the inbox (which
     // has no index) is scanned once, not once per row.
-    web.ejecutar(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS cw_copiadas "
-                                "(h BINARY(32) NOT NULL PRIMARY KEY, n INT NOT NULL)"));
-    web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas"));
+    // Dropped and made again rather than emptied row by row; a temporary table's drop commits nothing.
+    web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
+    web.ejecutar(QStringLiteral("CREATE TEMPORARY TABLE cw_copiadas (h BINARY(32) NOT NULL PRIMARY KEY, n INT NOT NULL)"));
     QHash<QByteArray, int> cuenta;
     for (const Leida& l : copiadas) ++cuenta[l.clave];
-    {
+    if (SentenciaMasivaMySQL::disponible(web)) {
+      // One prepared insert bound to arrays of values: a round trip per thousand values read.
+      SentenciaMasivaMySQL insertar(web, QStringLiteral("INSERT INTO cw_copiadas (h, n) VALUES (?, ?)"), 2, 1000,
+                                    SentenciaMasivaMySQL::SiFalla::Lanzar,
+                                    {SentenciaMasivaMySQL::Tipo::Texto, SentenciaMasivaMySQL::Tipo::Entero});
+      QVariant h, n;
+      const QVariant* fila[2] = {&h, &n};
+      for (auto it = cuenta.cbegin(); it != cuenta.cend(); ++it) {
+        h = QString::fromLatin1(it.key());
+        n = it.value();
+        insertar.anadirFila(fila);
+        if (insertar.filas() >= 1000) insertar.enviar(false);
+      }
+      insertar.enviar(false);
+      web.completarPendiente();
+      insertar.recoger();
+    } else {
       const int porLote = 500;
       QStringList marcas;
       QVariantList valores;
@@ -345,7 +362,7 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
       const qint64 todas = web.ejecutar(borrarTodas);
       if (todas == qint64(copiadas.size())) {
         t.confirmar();
-        web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas"));
+        web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
         r.borradasWeb += todas;
         return;
       }
@@ -369,7 +386,7 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
     }
     borradas += web.ejecutar(borrarTodas);
     t.confirmar();
-    web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas"));
+    web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
     r.borradasWeb += borradas;
   } catch (const std::exception& e) {
     r.sinBorrarWeb = true;
