@@ -7,6 +7,7 @@
 #include "common/dialogos.h"
 #include "common/fallo_conexion_web.h"
 #include "common/ui/progreso.h"
+#include "import/tanda_importacion.h"
 
 #include <QCryptographicHash>
 #include <QSet>
@@ -108,14 +109,18 @@ QVariant valorFecha(const QVariant& v) {
 }
 
 // ---------------------------------------------------------------------------------------------
-ImportacionBuzon::ImportacionBuzon(Contexto& ctx, Progreso& progreso, ErroresImportacion& errores)
-    : ctx_(ctx), progreso_(progreso), errores_(errores) {}
+ImportacionBuzon::ImportacionBuzon(Contexto& ctx, Progreso& progreso, ErroresImportacion& errores, TandaImportacion* tanda)
+    : ctx_(ctx), progreso_(progreso), errores_(errores), tanda_(tanda) {}
+
+void ImportacionBuzon::esperarBorrados() {
+  if (tanda_) tanda_->recoger();
+}
 
 // The row's values as the server writes them, NULL apart from every text: on MariaDB the MD5 of each
 // value's bytes with its length; on SQLite each value as an SQL literal, in hexadecimal (the
 // program keeps its MD5). Computed by the server both when read and when deleted, so nothing the
 // client converts can make a row copied look different.
-QString ImportacionBuzon::expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo) const {
+QString ImportacionBuzon::expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo) {
   QStringList partes;
   if (web.motor() == Motor::SQLite) {
     for (const QString& c : columnas) partes << QStringLiteral("quote(%1%2)").arg(prefijo, web.citar(c));
@@ -286,15 +291,57 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
     anotarFallo(e, r);
     return;
   }
-  if (def.borrarWeb) borrarCopiadas(def, columnas, copiadas, r);
+  if (!def.borrarWeb || copiadas.empty()) return;
+  if (tanda_ && tanda_->enParalelo()) {
+    // The delete goes on the run's own web connection while the next inbox is read and written;
+    // its outcome is taken into this result before the run reports it.
+    struct Borrado {
+      QString buzon;
+      QStringList columnas;
+      std::vector<Leida> copiadas;
+      qint64 borradas = 0;
+    };
+    auto b = std::make_shared<Borrado>(Borrado{def.buzon, columnas, std::move(copiadas)});
+    Contexto& ctx = ctx_;
+    ErroresImportacion& errores = errores_;
+    tanda_->encolar([b](Conexion& c) { b->borradas = borrarCopiadas(c, b->buzon, b->columnas, b->copiadas); },
+                    [b, &ctx, &errores, &r](bool hecho, std::exception_ptr fallo) {
+                      // Not run (an earlier delete failed there): in line, on the program's connection.
+                      if (!hecho) {
+                        try {
+                          b->borradas = borrarCopiadas(ctx.web(), b->buzon, b->columnas, b->copiadas);
+                        } catch (...) {
+                          fallo = std::current_exception();
+                        }
+                      }
+                      if (fallo) {
+                        r.sinBorrarWeb = true;
+                        try {
+                          std::rethrow_exception(fallo);
+                        } catch (const std::exception& e) {
+                          anotarFallo(ctx, errores, e, r);
+                        } catch (...) {
+                          errores.anotar(QStringLiteral("Error desconocido al borrar de la Web"));
+                        }
+                      } else {
+                        r.borradasWeb += b->borradas;
+                      }
+                    });
+    return;
+  }
+  try {
+    r.borradasWeb += borrarCopiadas(web, def.buzon, columnas, copiadas);
+  } catch (const std::exception& e) {
+    r.sinBorrarWeb = true;
+    anotarFallo(e, r);
+  }
 }
 
-void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& columnas,
-                                      const std::vector<Leida>& copiadas, ResultadoImportacion& r) {
-  if (copiadas.empty()) return;
-  Conexion& web = ctx_.web();
-  const QString tabla = web.citar(def.buzon);
-  try {
+qint64 ImportacionBuzon::borrarCopiadas(Conexion& web, const QString& buzon, const QStringList& columnas,
+                                        const std::vector<Leida>& copiadas) {
+  if (copiadas.empty()) return 0;
+  const QString tabla = web.citar(buzon);
+  {
     if (web.motor() == Motor::SQLite) {
       // The rowid finds the row; its values must still be those read.
       Transaccion t(web);
@@ -307,8 +354,7 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
         if (c.siguiente() && clave(Motor::SQLite, c.valor(0)) == l.clave) borradas += borrar.ejecutar({l.fila});
       }
       t.confirmar();
-      r.borradasWeb += borradas;
-      return;
+      return borradas;
     }
     // MariaDB: the values read go to a temporary table, and one delete joins it, so the inbox (which
     // has no index) is scanned once, not once per row.
@@ -363,8 +409,7 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
       if (todas == qint64(copiadas.size())) {
         t.confirmar();
         web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
-        r.borradasWeb += todas;
-        return;
+        return todas;
       }
     }
     qint64 borradas = 0;
@@ -387,19 +432,22 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
     borradas += web.ejecutar(borrarTodas);
     t.confirmar();
     web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
-    r.borradasWeb += borradas;
-  } catch (const std::exception& e) {
-    r.sinBorrarWeb = true;
-    anotarFallo(e, r);
+    return borradas;
   }
 }
 
 void ImportacionBuzon::anotarFallo(const std::exception& e, ResultadoImportacion& r) {
+  // In a run, the outcomes of the imports before this one come first.
+  if (tanda_) tanda_->recoger();
+  anotarFallo(ctx_, errores_, e, r);
+}
+
+void ImportacionBuzon::anotarFallo(Contexto& ctx, ErroresImportacion& errores, const std::exception& e, ResultadoImportacion& r) {
   const auto* bd = dynamic_cast<const ErrorBD*>(&e);
   if (bd && bd->categoria() == CategoriaError::TiempoAgotado) {
     r.tiempoAgotado = true;
-    FalloConexionWeb(ctx_);
+    FalloConexionWeb(ctx);
   } else {
-    errores_.anotar(bd ? bd->descripcion() : QString::fromUtf8(e.what()));
+    errores.anotar(bd ? bd->descripcion() : QString::fromUtf8(e.what()));
   }
 }

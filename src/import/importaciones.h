@@ -6,6 +6,7 @@
 class Contexto;
 class Progreso;
 struct DefTabla;
+class TandaImportacion;
 
 // What "Recibir Web" was asked to bring, in the run's fixed order.
 struct OpcionesImportacion {
@@ -23,15 +24,16 @@ struct OpcionesImportacion {
 };
 
 // Each import: copies its web inbox into the company interface table and takes the rows copied off
-// the web; errors are shown grouped when it ends, followed by its own text.
-ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso);
+// the web; errors are shown grouped when it ends, followed by its own text. Within a run (`tanda`)
+// the web delete may still be running when it returns: the run's results are complete.
+ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
 void ImportarSolicitudSuministro();  // supply requests stay on the web: nothing to do
-ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso);
-ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso);
-ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso);
-ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso);
-ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool soloCambios);
-ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& progreso);
+ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
+ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
+ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
+ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
+ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool soloCambios, TandaImportacion* tanda = nullptr);
+ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
 
 // The chosen imports in the fixed order; one result per import that ran.
 std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const OpcionesImportacion& o, Progreso& progreso);
