@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTime>
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------
 bool FilaBuzon::tiene(const QString& columna) const { return !buscarColumna(*columnas_, columna).isEmpty(); }
@@ -207,14 +208,16 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         leidasAlAbrir = copiadas.size();
         if (!porLotes) puntoLote = std::make_unique<PuntoGuardado>(empresa, QStringLiteral("cw_lote_buzon"));
       };
-      auto filaAFila = [&] {
-        if (puntoLote) puntoLote->deshacer();
-        puntoLote.reset();
+      // Undoes a batch back to its savepoint and copies its rows again one by one.
+      auto repetir = [&](std::vector<Pendiente>& filas, std::unique_ptr<PuntoGuardado>& punto, qint64 copiadasAntes,
+                         size_t leidasAntes) {
+        if (punto) punto->deshacer();
+        punto.reset();
         if (def.descartar) def.descartar();
-        r.copiadas = copiadasAlAbrir;
-        copiadas.resize(leidasAlAbrir);
+        r.copiadas = copiadasAntes;
+        copiadas.resize(leidasAntes);
         if (def.restaurar) def.restaurar(r.copiadas);
-        for (const Pendiente& p : lote) {
+        for (const Pendiente& p : filas) {
           const FilaBuzon fila(p.valores, columnas);
           try {
             PuntoGuardado punto(empresa, QStringLiteral("cw_fila_buzon"));
@@ -225,9 +228,39 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
             rechazar(e);
           }
         }
-        lote.clear();
+        filas.clear();
+      };
+      auto filaAFila = [&] { repetir(lote, puntoLote, copiadasAlAbrir, leidasAlAbrir); };
+      // A batch whose last writes may still be on their way (`comprobar`): its rows and savepoint
+      // are kept until its outcome is known, while the next batch is read.
+      struct EnVuelo {
+        std::vector<Pendiente> lote;
+        std::unique_ptr<PuntoGuardado> punto;
+        qint64 copiadasAlAbrir = 0;
+        size_t leidasAlAbrir = 0;
+      };
+      std::optional<EnVuelo> enVuelo;
+      std::function<void(Pendiente&&)> enLote;
+      auto resolverEnVuelo = [&] {
+        if (!enVuelo) return;
+        EnVuelo v = std::move(*enVuelo);
+        enVuelo.reset();
+        try {
+          def.comprobar();
+          v.punto->liberar();
+          return;
+        } catch (const ErrorBD& e) {
+          if (esFalloServidor(e)) throw;
+        }
+        // The batch being gathered is not written yet: forgotten with the refused one, and gathered
+        // again once that one is replayed (a numbering goes on from the replay).
+        std::vector<Pendiente> actual = std::move(lote);
+        repetir(v.lote, v.punto, v.copiadasAlAbrir, v.leidasAlAbrir);
+        abrirLote();
+        for (Pendiente& p : actual) enLote(std::move(p));
       };
       auto cerrarLote = [&] {
+        resolverEnVuelo();
         if (porLotes && !lote.empty()) {
           puntoLote = std::make_unique<PuntoGuardado>(empresa, QStringLiteral("cw_lote_buzon"));
           try {
@@ -236,10 +269,32 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
             if (esFalloServidor(e)) throw;
             filaAFila();
           }
+          if (puntoLote && def.comprobar) {
+            enVuelo = EnVuelo{std::move(lote), std::move(puntoLote), copiadasAlAbrir, leidasAlAbrir};
+            lote.clear();
+            return;
+          }
         }
         if (puntoLote) puntoLote->liberar();
         puntoLote.reset();
         lote.clear();
+      };
+      enLote = [&](Pendiente&& p) {
+        const FilaBuzon fila(p.valores, columnas);
+        const QByteArray k = def.claveLote ? def.claveLote(fila) : QByteArray();
+        // The same item twice: the earlier one is written first, the later one replaces it.
+        if (!k.isEmpty() && clavesLote.contains(k)) {
+          cerrarLote();
+          abrirLote();
+        }
+        try {
+          const DestinoFila destino = def.anotar(fila);
+          if (!k.isEmpty()) clavesLote.insert(k);
+          anotar(destino, p.leida);
+          lote.push_back(std::move(p));
+        } catch (const ErrorBD& e) {
+          rechazar(e);
+        }
       };
       qint64 n = 0;
       abrirLote();
@@ -250,21 +305,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         for (int i = 0; i < columnas.size(); ++i) p.valores << consulta.valor(primera + i);
         if (def.borrarWeb) p.leida = {sqlite ? consulta.valor(1).toLongLong() : 0, clave(web.motor(), consulta.valor(0))};
         if (porLotes) {
-          const FilaBuzon fila(p.valores, columnas);
-          const QByteArray k = def.claveLote ? def.claveLote(fila) : QByteArray();
-          // The same item twice: the earlier one is written first, the later one replaces it.
-          if (!k.isEmpty() && clavesLote.contains(k)) {
-            cerrarLote();
-            abrirLote();
-          }
-          try {
-            const DestinoFila destino = def.anotar(fila);
-            if (!k.isEmpty()) clavesLote.insert(k);
-            anotar(destino, p.leida);
-            lote.push_back(std::move(p));
-          } catch (const ErrorBD& e) {
-            rechazar(e);
-          }
+          enLote(std::move(p));
         } else {
           lote.push_back(std::move(p));
           try {
@@ -283,6 +324,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
       }
       comprobarLectura(web, consulta);
       cerrarLote();
+      resolverEnVuelo();
     }
     transaccion.confirmar();
   } catch (const std::exception& e) {

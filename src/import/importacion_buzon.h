@@ -100,6 +100,10 @@ class ImportacionBuzon {
     std::function<DestinoFila(const FilaBuzon&)> anotar;
     std::function<void()> escribir;
     std::function<void()> descartar;
+    // Optional: `escribir` may leave the batch's last writes on their way, and this waits for them
+    // and throws their failure. The next batch is read meanwhile; the batch stays under its
+    // savepoint until then, and is replayed row by row if refused.
+    std::function<void()> comprobar;
   };
 
   // In a run (`tanda`), the web delete may go on after ejecutar() returns: `errores` and the result

@@ -56,6 +56,22 @@ Sentencia& InsercionPorLotes::sentencia(int filas) {
 }
 
 void InsercionPorLotes::escribir() {
+  enviar();
+  comprobar();
+}
+
+void InsercionPorLotes::comprobar() {
+  if (!masiva_) return;
+  try {
+    conexion_.completarPendiente();
+    masiva_->recoger();
+  } catch (...) {
+    masiva_.reset();
+    throw;
+  }
+}
+
+void InsercionPorLotes::enviar() {
   const int columnas = int(columnas_.size());
   if (filas_ > 0 && SentenciaMasivaMySQL::disponible(conexion_)) {
     try {
@@ -73,10 +89,8 @@ void InsercionPorLotes::escribir() {
         masiva_->anadirFila(fila.data());
         if (masiva_->filas() >= maximo_) masiva_->enviar(false);
       }
+      // The batch is the caller's unit: its outcome is known at comprobar().
       masiva_->enviar(false);
-      // The batch is the caller's unit: its outcome is known before it returns.
-      conexion_.completarPendiente();
-      masiva_->recoger();
     } catch (...) {
       // Rows of a batch not sent must not go with the next one.
       masiva_.reset();
@@ -386,8 +400,9 @@ void CopiarReemplazando(Definicion& d, std::function<PlanCopia(const FilaBuzon&)
   };
   d.escribir = [&copia, &borrados] {
     borrados->escribir();
-    copia->escribir();
+    copia->enviar();
   };
+  d.comprobar = [&copia] { copia->comprobar(); };
   d.descartar = [&copia, &borrados] {
     borrados->descartar();
     copia->descartar();
@@ -466,7 +481,8 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImpor
                  ++numero;
                  return DestinoFila::Copiada;
                };
-               d.escribir = [&] { copia->escribir(); };
+               d.escribir = [&] { copia->enviar(); };
+               d.comprobar = [&] { copia->comprobar(); };
                d.descartar = [&] { copia->descartar(); };
                imp.ejecutar(d, r);
              });

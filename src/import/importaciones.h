@@ -52,6 +52,10 @@ class InsercionPorLotes {
   int filas() const { return filas_; }
   // Writes the rows kept and forgets them; they are forgotten too when it throws.
   void escribir();
+  // The same in two steps: on MariaDB enviar() leaves the rows on their way to the server and
+  // comprobar() waits for them and throws their failure (elsewhere enviar() writes them).
+  void enviar();
+  void comprobar();
   void descartar();
 
  private:
@@ -87,6 +91,8 @@ class CopiaColumnas {
   // The same row kept for the batch (see InsercionPorLotes).
   void anotar(const QVariantList& valores, const QVariantList& fijos) { lote_->anotar(valores, fijos); }
   void escribir() { lote_->escribir(); }
+  void enviar() { lote_->enviar(); }
+  void comprobar() { lote_->comprobar(); }
   void descartar() { lote_->descartar(); }
   const QStringList& destino() const { return destino_; }
   // A digest of values of the company columns that reads the same from either database (dates to
