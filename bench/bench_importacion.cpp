@@ -13,6 +13,7 @@
 #include "common/zona_horaria.h"
 #include "demo/tablas.h"
 #include "import/importaciones.h"
+#include "import/tanda_importacion.h"
 #include "schema/ejecutor_esquema.h"
 #include "soporte_bench.h"
 
@@ -224,19 +225,23 @@ int main(int argc, char** argv) {
     QStringList tiempos;
     reloj.restart();
     {
+      // As "Toda la Información" runs them: each import's web delete goes on while the next one works,
+      // so an import's time is up to its return and the last deletes are waited for at the end.
+      TandaImportacion tanda(ctx);
       QElapsedTimer parcial;
-      auto medir = [&](ResultadoImportacion x) {
+      auto medir = [&](const ResultadoImportacion& x) {
         tiempos << QStringLiteral("%1 %2 filas %3 s").arg(x.nombre).arg(x.leidas).arg(parcial.restart() / 1000.0);
-        r.push_back(std::move(x));
       };
       parcial.start();
-      medir(ImportarAltas(ctx, progreso));
-      medir(ImportarCambios(ctx, progreso));
-      medir(ImportarLecturas(ctx, progreso));
-      medir(ImportarIncidencias(ctx, progreso));
-      medir(ImportarSolicitudes(ctx, progreso));
-      medir(ImportarContrasenas(ctx, progreso, true));
-      medir(ImportarContrasenasMultipuntos(ctx, progreso));
+      medir(ImportarAltas(ctx, progreso, &tanda));
+      medir(ImportarCambios(ctx, progreso, &tanda));
+      medir(ImportarLecturas(ctx, progreso, &tanda));
+      medir(ImportarIncidencias(ctx, progreso, &tanda));
+      medir(ImportarSolicitudes(ctx, progreso, &tanda));
+      medir(ImportarContrasenas(ctx, progreso, true, &tanda));
+      medir(ImportarContrasenasMultipuntos(ctx, progreso, &tanda));
+      r = tanda.terminar();
+      tiempos << QStringLiteral("fin de los borrados %1 s").arg(parcial.restart() / 1000.0);
     }
     const double seg = reloj.elapsed() / 1000.0;
     std::printf("  %s\n", qPrintable(tiempos.join(QStringLiteral("; "))));

@@ -3,15 +3,18 @@
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/punto_guardado.h"
+#include "common/db/sentencia_masiva_mysql.h"
 #include "common/dialogos.h"
 #include "common/fallo_conexion_web.h"
 #include "common/ui/progreso.h"
+#include "import/tanda_importacion.h"
 
 #include <QCryptographicHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTime>
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------
 bool FilaBuzon::tiene(const QString& columna) const { return !buscarColumna(*columnas_, columna).isEmpty(); }
@@ -107,14 +110,18 @@ QVariant valorFecha(const QVariant& v) {
 }
 
 // ---------------------------------------------------------------------------------------------
-ImportacionBuzon::ImportacionBuzon(Contexto& ctx, Progreso& progreso, ErroresImportacion& errores)
-    : ctx_(ctx), progreso_(progreso), errores_(errores) {}
+ImportacionBuzon::ImportacionBuzon(Contexto& ctx, Progreso& progreso, ErroresImportacion& errores, TandaImportacion* tanda)
+    : ctx_(ctx), progreso_(progreso), errores_(errores), tanda_(tanda) {}
+
+void ImportacionBuzon::esperarBorrados() {
+  if (tanda_) tanda_->recoger();
+}
 
 // The row's values as the server writes them, NULL apart from every text: on MariaDB the MD5 of each
 // value's bytes with its length; on SQLite each value as an SQL literal, in hexadecimal (the
 // program keeps its MD5). Computed by the server both when read and when deleted, so nothing the
 // client converts can make a row copied look different.
-QString ImportacionBuzon::expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo) const {
+QString ImportacionBuzon::expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo) {
   QStringList partes;
   if (web.motor() == Motor::SQLite) {
     for (const QString& c : columnas) partes << QStringLiteral("quote(%1%2)").arg(prefijo, web.citar(c));
@@ -201,14 +208,16 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         leidasAlAbrir = copiadas.size();
         if (!porLotes) puntoLote = std::make_unique<PuntoGuardado>(empresa, QStringLiteral("cw_lote_buzon"));
       };
-      auto filaAFila = [&] {
-        if (puntoLote) puntoLote->deshacer();
-        puntoLote.reset();
+      // Undoes a batch back to its savepoint and copies its rows again one by one.
+      auto repetir = [&](std::vector<Pendiente>& filas, std::unique_ptr<PuntoGuardado>& punto, qint64 copiadasAntes,
+                         size_t leidasAntes) {
+        if (punto) punto->deshacer();
+        punto.reset();
         if (def.descartar) def.descartar();
-        r.copiadas = copiadasAlAbrir;
-        copiadas.resize(leidasAlAbrir);
+        r.copiadas = copiadasAntes;
+        copiadas.resize(leidasAntes);
         if (def.restaurar) def.restaurar(r.copiadas);
-        for (const Pendiente& p : lote) {
+        for (const Pendiente& p : filas) {
           const FilaBuzon fila(p.valores, columnas);
           try {
             PuntoGuardado punto(empresa, QStringLiteral("cw_fila_buzon"));
@@ -219,9 +228,39 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
             rechazar(e);
           }
         }
-        lote.clear();
+        filas.clear();
+      };
+      auto filaAFila = [&] { repetir(lote, puntoLote, copiadasAlAbrir, leidasAlAbrir); };
+      // A batch whose last writes may still be on their way (`comprobar`): its rows and savepoint
+      // are kept until its outcome is known, while the next batch is read.
+      struct EnVuelo {
+        std::vector<Pendiente> lote;
+        std::unique_ptr<PuntoGuardado> punto;
+        qint64 copiadasAlAbrir = 0;
+        size_t leidasAlAbrir = 0;
+      };
+      std::optional<EnVuelo> enVuelo;
+      std::function<void(Pendiente&&)> enLote;
+      auto resolverEnVuelo = [&] {
+        if (!enVuelo) return;
+        EnVuelo v = std::move(*enVuelo);
+        enVuelo.reset();
+        try {
+          def.comprobar();
+          v.punto->liberar();
+          return;
+        } catch (const ErrorBD& e) {
+          if (esFalloServidor(e)) throw;
+        }
+        // The batch being gathered is not written yet: forgotten with the refused one, and gathered
+        // again once that one is replayed (a numbering goes on from the replay).
+        std::vector<Pendiente> actual = std::move(lote);
+        repetir(v.lote, v.punto, v.copiadasAlAbrir, v.leidasAlAbrir);
+        abrirLote();
+        for (Pendiente& p : actual) enLote(std::move(p));
       };
       auto cerrarLote = [&] {
+        resolverEnVuelo();
         if (porLotes && !lote.empty()) {
           puntoLote = std::make_unique<PuntoGuardado>(empresa, QStringLiteral("cw_lote_buzon"));
           try {
@@ -230,10 +269,32 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
             if (esFalloServidor(e)) throw;
             filaAFila();
           }
+          if (puntoLote && def.comprobar) {
+            enVuelo = EnVuelo{std::move(lote), std::move(puntoLote), copiadasAlAbrir, leidasAlAbrir};
+            lote.clear();
+            return;
+          }
         }
         if (puntoLote) puntoLote->liberar();
         puntoLote.reset();
         lote.clear();
+      };
+      enLote = [&](Pendiente&& p) {
+        const FilaBuzon fila(p.valores, columnas);
+        const QByteArray k = def.claveLote ? def.claveLote(fila) : QByteArray();
+        // The same item twice: the earlier one is written first, the later one replaces it.
+        if (!k.isEmpty() && clavesLote.contains(k)) {
+          cerrarLote();
+          abrirLote();
+        }
+        try {
+          const DestinoFila destino = def.anotar(fila);
+          if (!k.isEmpty()) clavesLote.insert(k);
+          anotar(destino, p.leida);
+          lote.push_back(std::move(p));
+        } catch (const ErrorBD& e) {
+          rechazar(e);
+        }
       };
       qint64 n = 0;
       abrirLote();
@@ -244,21 +305,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         for (int i = 0; i < columnas.size(); ++i) p.valores << consulta.valor(primera + i);
         if (def.borrarWeb) p.leida = {sqlite ? consulta.valor(1).toLongLong() : 0, clave(web.motor(), consulta.valor(0))};
         if (porLotes) {
-          const FilaBuzon fila(p.valores, columnas);
-          const QByteArray k = def.claveLote ? def.claveLote(fila) : QByteArray();
-          // The same item twice: the earlier one is written first, the later one replaces it.
-          if (!k.isEmpty() && clavesLote.contains(k)) {
-            cerrarLote();
-            abrirLote();
-          }
-          try {
-            const DestinoFila destino = def.anotar(fila);
-            if (!k.isEmpty()) clavesLote.insert(k);
-            anotar(destino, p.leida);
-            lote.push_back(std::move(p));
-          } catch (const ErrorBD& e) {
-            rechazar(e);
-          }
+          enLote(std::move(p));
         } else {
           lote.push_back(std::move(p));
           try {
@@ -277,6 +324,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
       }
       comprobarLectura(web, consulta);
       cerrarLote();
+      resolverEnVuelo();
     }
     transaccion.confirmar();
   } catch (const std::exception& e) {
@@ -285,15 +333,57 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
     anotarFallo(e, r);
     return;
   }
-  if (def.borrarWeb) borrarCopiadas(def, columnas, copiadas, r);
+  if (!def.borrarWeb || copiadas.empty()) return;
+  if (tanda_ && tanda_->enParalelo()) {
+    // The delete goes on the run's own web connection while the next inbox is read and written;
+    // its outcome is taken into this result before the run reports it.
+    struct Borrado {
+      QString buzon;
+      QStringList columnas;
+      std::vector<Leida> copiadas;
+      qint64 borradas = 0;
+    };
+    auto b = std::make_shared<Borrado>(Borrado{def.buzon, columnas, std::move(copiadas)});
+    Contexto& ctx = ctx_;
+    ErroresImportacion& errores = errores_;
+    tanda_->encolar([b](Conexion& c) { b->borradas = borrarCopiadas(c, b->buzon, b->columnas, b->copiadas); },
+                    [b, &ctx, &errores, &r](bool hecho, std::exception_ptr fallo) {
+                      // Not run (an earlier delete failed there): in line, on the program's connection.
+                      if (!hecho) {
+                        try {
+                          b->borradas = borrarCopiadas(ctx.web(), b->buzon, b->columnas, b->copiadas);
+                        } catch (...) {
+                          fallo = std::current_exception();
+                        }
+                      }
+                      if (fallo) {
+                        r.sinBorrarWeb = true;
+                        try {
+                          std::rethrow_exception(fallo);
+                        } catch (const std::exception& e) {
+                          anotarFallo(ctx, errores, e, r);
+                        } catch (...) {
+                          errores.anotar(QStringLiteral("Error desconocido al borrar de la Web"));
+                        }
+                      } else {
+                        r.borradasWeb += b->borradas;
+                      }
+                    });
+    return;
+  }
+  try {
+    r.borradasWeb += borrarCopiadas(web, def.buzon, columnas, copiadas);
+  } catch (const std::exception& e) {
+    r.sinBorrarWeb = true;
+    anotarFallo(e, r);
+  }
 }
 
-void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& columnas,
-                                      const std::vector<Leida>& copiadas, ResultadoImportacion& r) {
-  if (copiadas.empty()) return;
-  Conexion& web = ctx_.web();
-  const QString tabla = web.citar(def.buzon);
-  try {
+qint64 ImportacionBuzon::borrarCopiadas(Conexion& web, const QString& buzon, const QStringList& columnas,
+                                        const std::vector<Leida>& copiadas) {
+  if (copiadas.empty()) return 0;
+  const QString tabla = web.citar(buzon);
+  {
     if (web.motor() == Motor::SQLite) {
       // The rowid finds the row; its values must still be those read.
       Transaccion t(web);
@@ -306,17 +396,32 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
         if (c.siguiente() && clave(Motor::SQLite, c.valor(0)) == l.clave) borradas += borrar.ejecutar({l.fila});
       }
       t.confirmar();
-      r.borradasWeb += borradas;
-      return;
+      return borradas;
     }
     // MariaDB: the values read go to a temporary table, and one delete joins it, so the inbox (which
     // has no index) is scanned once, not once per row.
-    web.ejecutar(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS cw_copiadas "
-                                "(h BINARY(32) NOT NULL PRIMARY KEY, n INT NOT NULL)"));
-    web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas"));
+    // Dropped and made again rather than emptied row by row; a temporary table's drop commits nothing.
+    web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
+    web.ejecutar(QStringLiteral("CREATE TEMPORARY TABLE cw_copiadas (h BINARY(32) NOT NULL PRIMARY KEY, n INT NOT NULL)"));
     QHash<QByteArray, int> cuenta;
     for (const Leida& l : copiadas) ++cuenta[l.clave];
-    {
+    if (SentenciaMasivaMySQL::disponible(web)) {
+      // One prepared insert bound to arrays of values: a round trip per thousand values read.
+      SentenciaMasivaMySQL insertar(web, QStringLiteral("INSERT INTO cw_copiadas (h, n) VALUES (?, ?)"), 2, 1000,
+                                    SentenciaMasivaMySQL::SiFalla::Lanzar,
+                                    {SentenciaMasivaMySQL::Tipo::Texto, SentenciaMasivaMySQL::Tipo::Entero});
+      QVariant h, n;
+      const QVariant* fila[2] = {&h, &n};
+      for (auto it = cuenta.cbegin(); it != cuenta.cend(); ++it) {
+        h = QString::fromLatin1(it.key());
+        n = it.value();
+        insertar.anadirFila(fila);
+        if (insertar.filas() >= 1000) insertar.enviar(false);
+      }
+      insertar.enviar(false);
+      web.completarPendiente();
+      insertar.recoger();
+    } else {
       const int porLote = 500;
       QStringList marcas;
       QVariantList valores;
@@ -345,9 +450,8 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
       const qint64 todas = web.ejecutar(borrarTodas);
       if (todas == qint64(copiadas.size())) {
         t.confirmar();
-        web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas"));
-        r.borradasWeb += todas;
-        return;
+        web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
+        return todas;
       }
     }
     qint64 borradas = 0;
@@ -369,20 +473,23 @@ void ImportacionBuzon::borrarCopiadas(const Definicion& def, const QStringList& 
     }
     borradas += web.ejecutar(borrarTodas);
     t.confirmar();
-    web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas"));
-    r.borradasWeb += borradas;
-  } catch (const std::exception& e) {
-    r.sinBorrarWeb = true;
-    anotarFallo(e, r);
+    web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
+    return borradas;
   }
 }
 
 void ImportacionBuzon::anotarFallo(const std::exception& e, ResultadoImportacion& r) {
+  // In a run, the outcomes of the imports before this one come first.
+  if (tanda_) tanda_->recoger();
+  anotarFallo(ctx_, errores_, e, r);
+}
+
+void ImportacionBuzon::anotarFallo(Contexto& ctx, ErroresImportacion& errores, const std::exception& e, ResultadoImportacion& r) {
   const auto* bd = dynamic_cast<const ErrorBD*>(&e);
   if (bd && bd->categoria() == CategoriaError::TiempoAgotado) {
     r.tiempoAgotado = true;
-    FalloConexionWeb(ctx_);
+    FalloConexionWeb(ctx);
   } else {
-    errores_.anotar(bd ? bd->descripcion() : QString::fromUtf8(e.what()));
+    errores.anotar(bd ? bd->descripcion() : QString::fromUtf8(e.what()));
   }
 }

@@ -14,6 +14,7 @@ class Conexion;
 class Contexto;
 class ErrorBD;
 class Progreso;
+class TandaImportacion;
 
 // Values of the inbox row being copied, by column name without regard to case.
 class FilaBuzon {
@@ -99,11 +100,19 @@ class ImportacionBuzon {
     std::function<DestinoFila(const FilaBuzon&)> anotar;
     std::function<void()> escribir;
     std::function<void()> descartar;
+    // Optional: `escribir` may leave the batch's last writes on their way, and this waits for them
+    // and throws their failure. The next batch is read meanwhile; the batch stays under its
+    // savepoint until then, and is replayed row by row if refused.
+    std::function<void()> comprobar;
   };
 
-  ImportacionBuzon(Contexto& ctx, Progreso& progreso, ErroresImportacion& errores);
+  // In a run (`tanda`), the web delete may go on after ejecutar() returns: `errores` and the result
+  // must then live in the run (TandaImportacion::Importacion).
+  ImportacionBuzon(Contexto& ctx, Progreso& progreso, ErroresImportacion& errores, TandaImportacion* tanda = nullptr);
   // Never throws: failures are reported and end up in the result.
   void ejecutar(const Definicion& def, ResultadoImportacion& r);
+  // Waits for the web deletes still running and takes their outcomes into their results.
+  void esperarBorrados();
 
  private:
   struct Leida {
@@ -114,16 +123,19 @@ class ImportacionBuzon {
     QVariantList valores;
     Leida leida;
   };
-  QString expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo) const;
+  static QString expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo);
   // A failed step: a time-out stops the import with the lost-connection notice, any other failure
   // is noted for the import's closing message.
   void anotarFallo(const std::exception& e, ResultadoImportacion& r);
-  void borrarCopiadas(const Definicion& def, const QStringList& columnas, const std::vector<Leida>& copiadas,
-                      ResultadoImportacion& r);
+  static void anotarFallo(Contexto& ctx, ErroresImportacion& errores, const std::exception& e, ResultadoImportacion& r);
+  // Takes the rows copied off the web over `web`; returns how many went. Throws on failure.
+  static qint64 borrarCopiadas(Conexion& web, const QString& buzon, const QStringList& columnas,
+                               const std::vector<Leida>& copiadas);
 
   Contexto& ctx_;
   Progreso& progreso_;
   ErroresImportacion& errores_;
+  TandaImportacion* tanda_;
 };
 
 // Columns of a table as the database names them, in its order.

@@ -8,6 +8,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/tablas/tablas_empresa.h"
 #include "common/ui/progreso.h"
+#include "import/tanda_importacion.h"
 
 #include <QCryptographicHash>
 #include <QSet>
@@ -55,6 +56,22 @@ Sentencia& InsercionPorLotes::sentencia(int filas) {
 }
 
 void InsercionPorLotes::escribir() {
+  enviar();
+  comprobar();
+}
+
+void InsercionPorLotes::comprobar() {
+  if (!masiva_) return;
+  try {
+    conexion_.completarPendiente();
+    masiva_->recoger();
+  } catch (...) {
+    masiva_.reset();
+    throw;
+  }
+}
+
+void InsercionPorLotes::enviar() {
   const int columnas = int(columnas_.size());
   if (filas_ > 0 && SentenciaMasivaMySQL::disponible(conexion_)) {
     try {
@@ -72,10 +89,8 @@ void InsercionPorLotes::escribir() {
         masiva_->anadirFila(fila.data());
         if (masiva_->filas() >= maximo_) masiva_->enviar(false);
       }
+      // The batch is the caller's unit: its outcome is known at comprobar().
       masiva_->enviar(false);
-      // The batch is the caller's unit: its outcome is known before it returns.
-      conexion_.completarPendiente();
-      masiva_->recoger();
     } catch (...) {
       // Rows of a batch not sent must not go with the next one.
       masiva_.reset();
@@ -208,8 +223,16 @@ QDateTime minuto(const QDateTime& h, const QDate& base = diaCeroHora) {
   return QDateTime(base, QTime(h.time().hour(), h.time().minute()));
 }
 
-ResultadoImportacion una(Contexto& ctx, Progreso& progreso, const QString& nombre, const QString& texto,
+ResultadoImportacion una(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda, const QString& nombre, const QString& texto,
                          const std::function<void(ImportacionBuzon&, ResultadoImportacion&)>& cuerpo) {
+  if (tanda) {
+    // The result is complete, and the messages shown, once its web deletes are done (see the run).
+    TandaImportacion::Importacion& i = tanda->empezar(nombre, texto);
+    ImportacionBuzon imp(ctx, progreso, i.errores, tanda);
+    cuerpo(imp, i.r);
+    tanda->acabar(i);
+    return i.r;
+  }
   ResultadoImportacion r;
   r.nombre = nombre;
   ErroresImportacion errores(ctx, texto);
@@ -377,8 +400,9 @@ void CopiarReemplazando(Definicion& d, std::function<PlanCopia(const FilaBuzon&)
   };
   d.escribir = [&copia, &borrados] {
     borrados->escribir();
-    copia->escribir();
+    copia->enviar();
   };
+  d.comprobar = [&copia] { copia->comprobar(); };
   d.descartar = [&copia, &borrados] {
     borrados->descartar();
     copia->descartar();
@@ -387,8 +411,8 @@ void CopiarReemplazando(Definicion& d, std::function<PlanCopia(const FilaBuzon&)
 
 }  // namespace
 
-ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso) {
-  return una(ctx, progreso, QStringLiteral("Altas"),
+ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
+  return una(ctx, progreso, tanda, QStringLiteral("Altas"),
              QStringLiteral("No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                Conexion& e = ctx.empresa();
@@ -457,7 +481,8 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso) {
                  ++numero;
                  return DestinoFila::Copiada;
                };
-               d.escribir = [&] { copia->escribir(); };
+               d.escribir = [&] { copia->enviar(); };
+               d.comprobar = [&] { copia->comprobar(); };
                d.descartar = [&] { copia->descartar(); };
                imp.ejecutar(d, r);
              });
@@ -465,8 +490,8 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso) {
 
 void ImportarSolicitudSuministro() {}
 
-ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso) {
-  return una(ctx, progreso, QStringLiteral("Solicitudes Cambios"),
+ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
+  return una(ctx, progreso, tanda, QStringLiteral("Solicitudes Cambios"),
              QStringLiteral("No se borrarán Datos Modificados de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                Conexion& e = ctx.empresa();
@@ -500,8 +525,8 @@ ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso) {
              });
 }
 
-ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso) {
-  return una(ctx, progreso, QStringLiteral("Lecturas Contadores"),
+ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
+  return una(ctx, progreso, tanda, QStringLiteral("Lecturas Contadores"),
              QStringLiteral("No se borrarán Lecturas de Clientes de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                Conexion& e = ctx.empresa();
@@ -555,8 +580,8 @@ ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso) {
              });
 }
 
-ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso) {
-  return una(ctx, progreso, QStringLiteral("Avisos de Incidencias"),
+ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
+  return una(ctx, progreso, tanda, QStringLiteral("Avisos de Incidencias"),
              QStringLiteral("No se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                Conexion& e = ctx.empresa();
@@ -610,8 +635,8 @@ ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso) {
              });
 }
 
-ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso) {
-  return una(ctx, progreso, QStringLiteral("Solicitudes Facturas / Certificados"),
+ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
+  return una(ctx, progreso, tanda, QStringLiteral("Solicitudes Facturas / Certificados"),
              QStringLiteral("No se borrarán Solicitudes de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                struct Clase {
@@ -677,6 +702,8 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso) {
                  CopiarReemplazando(d, planear, copia, borrar, borrados);
                  ResultadoImportacion parcial;
                  imp.ejecutar(d, parcial);
+                 // Its outcome, delete included, decides whether the next kind is read.
+                 imp.esperarBorrados();
                  r.leidas += parcial.leidas;
                  r.copiadas += parcial.copiadas;
                  r.rechazadas += parcial.rechazadas;
@@ -692,8 +719,8 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso) {
              });
 }
 
-ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool soloCambios) {
-  return una(ctx, progreso, QStringLiteral("Actualizar Contraseñas"),
+ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool soloCambios, TandaImportacion* tanda) {
+  return una(ctx, progreso, tanda, QStringLiteral("Actualizar Contraseñas"),
              QStringLiteral("No se borrarán Contraseñas de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                Conexion& e = ctx.empresa();
@@ -766,8 +793,8 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
              });
 }
 
-ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& progreso) {
-  return una(ctx, progreso, QStringLiteral("Contraseñas MultiPuntos"),
+ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
+  return una(ctx, progreso, tanda, QStringLiteral("Contraseñas MultiPuntos"),
              QStringLiteral("No se borrarán Contraseñas Multipuntos de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                Conexion& e = ctx.empresa();
@@ -826,16 +853,16 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
 }
 
 std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const OpcionesImportacion& o, Progreso& progreso) {
-  std::vector<ResultadoImportacion> r;
-  if (o.altas) r.push_back(ImportarAltas(ctx, progreso));
+  TandaImportacion t(ctx);
+  if (o.altas) ImportarAltas(ctx, progreso, &t);
   if (o.solicitudSuministro) ImportarSolicitudSuministro();
-  if (o.cambios) r.push_back(ImportarCambios(ctx, progreso));
-  if (o.lecturas) r.push_back(ImportarLecturas(ctx, progreso));
-  if (o.incidencias) r.push_back(ImportarIncidencias(ctx, progreso));
-  if (o.solicitudes) r.push_back(ImportarSolicitudes(ctx, progreso));
-  if (o.contrasenas) r.push_back(ImportarContrasenas(ctx, progreso, o.soloCambiosContrasenas));
-  if (o.multipuntos) r.push_back(ImportarContrasenasMultipuntos(ctx, progreso));
-  return r;
+  if (o.cambios) ImportarCambios(ctx, progreso, &t);
+  if (o.lecturas) ImportarLecturas(ctx, progreso, &t);
+  if (o.incidencias) ImportarIncidencias(ctx, progreso, &t);
+  if (o.solicitudes) ImportarSolicitudes(ctx, progreso, &t);
+  if (o.contrasenas) ImportarContrasenas(ctx, progreso, o.soloCambiosContrasenas, &t);
+  if (o.multipuntos) ImportarContrasenasMultipuntos(ctx, progreso, &t);
+  return t.terminar();
 }
 
 QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resultados) {

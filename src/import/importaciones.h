@@ -6,6 +6,7 @@
 class Contexto;
 class Progreso;
 struct DefTabla;
+class TandaImportacion;
 
 // What "Recibir Web" was asked to bring, in the run's fixed order.
 struct OpcionesImportacion {
@@ -23,15 +24,16 @@ struct OpcionesImportacion {
 };
 
 // Each import: copies its web inbox into the company interface table and takes the rows copied off
-// the web; errors are shown grouped when it ends, followed by its own text.
-ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso);
+// the web; errors are shown grouped when it ends, followed by its own text. Within a run (`tanda`)
+// the web delete may still be running when it returns: the run's results are complete.
+ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
 void ImportarSolicitudSuministro();  // supply requests stay on the web: nothing to do
-ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso);
-ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso);
-ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso);
-ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso);
-ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool soloCambios);
-ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& progreso);
+ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
+ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
+ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
+ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
+ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool soloCambios, TandaImportacion* tanda = nullptr);
+ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
 
 // The chosen imports in the fixed order; one result per import that ran.
 std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const OpcionesImportacion& o, Progreso& progreso);
@@ -50,6 +52,10 @@ class InsercionPorLotes {
   int filas() const { return filas_; }
   // Writes the rows kept and forgets them; they are forgotten too when it throws.
   void escribir();
+  // The same in two steps: on MariaDB enviar() leaves the rows on their way to the server and
+  // comprobar() waits for them and throws their failure (elsewhere enviar() writes them).
+  void enviar();
+  void comprobar();
   void descartar();
 
  private:
@@ -85,6 +91,8 @@ class CopiaColumnas {
   // The same row kept for the batch (see InsercionPorLotes).
   void anotar(const QVariantList& valores, const QVariantList& fijos) { lote_->anotar(valores, fijos); }
   void escribir() { lote_->escribir(); }
+  void enviar() { lote_->enviar(); }
+  void comprobar() { lote_->comprobar(); }
   void descartar() { lote_->descartar(); }
   const QStringList& destino() const { return destino_; }
   // A digest of values of the company columns that reads the same from either database (dates to

@@ -3,6 +3,7 @@
 #include "common/db/nombres_tablas.h"
 #include "entorno_importacion.h"
 #include "import/importaciones.h"
+#include "import/tanda_importacion.h"
 
 #include <QTest>
 #include <functional>
@@ -515,6 +516,103 @@ class PruebaImportacion : public QObject {
     QCOMPARE(mp[0].value(QStringLiteral("Hora")).toString(), QStringLiteral("09:30"));
     QCOMPARE(aFecha(mp[0].value(QStringLiteral("Fecha"))), QDate(2024, 5, 1));
     QCOMPARE(e.cuenta(e.web(), n::Cambio_Contrasena_MP), 0);
+  }
+
+  // "Toda la Información" takes its web deletes to a web connection of its own. Without one (the
+  // web user may hold a single connection) they run in line. When that connection is lost, the
+  // import whose delete it was reports its rows as still on the web, its message comes before those
+  // of the imports after it, and the rest of the run deletes in line. The re-run brings nothing twice.
+  void borradoAparte_data() {
+    QTest::addColumn<bool>("unaConexion");
+    QTest::newRow("sin segunda conexión") << true;
+    QTest::newRow("segunda conexión perdida") << false;
+  }
+  void borradoAparte() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, unaConexion);
+    EntornoImportacion e(QStringLiteral("aparte"));
+    Conexion otro(e.web().parametros());
+    otro.abrir();
+    const QString usuario = e.baseWeb.left(32);
+    if (unaConexion) {
+      otro.ejecutar(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY 'clave1' WITH MAX_USER_CONNECTIONS 1").arg(usuario));
+      otro.ejecutar(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'localhost'").arg(e.baseWeb, usuario));
+      ParametrosConexion p = e.web().parametros();
+      p.usuario = usuario;
+      p.clave = QStringLiteral("clave1");
+      e.ctx.ConexionWeb = std::make_unique<Conexion>(p);
+      e.web().abrir();
+    }
+    QCOMPARE(TandaImportacion(e.ctx).enParalelo(), !unaConexion);
+
+    e.web().ejecutar(QStringLiteral("ALTER TABLE DatosModificados ADD COLUMN Extra varchar(20) NULL"));
+    for (int i = 1; i <= 3; ++i) {
+      e.web(n::AltaNueva, alta(i, QStringLiteral("u%1").arg(i), fecha(2024, 5, 1, 9, i)));
+      QVariantMap cambio{{QStringLiteral("CodigoCliente"), i}, {QStringLiteral("TitularNombre"), QStringLiteral("NUEVO %1").arg(i)},
+                         {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}, {QStringLiteral("HoraRegistro"), hora(9, i)}};
+      if (i == 3) cambio.insert(QStringLiteral("Extra"), QStringLiteral("sin columna"));
+      e.web(n::DatosModificados, cambio);
+      e.web(n::Incidencias, {{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("Descripcion"), QStringLiteral("Sin luz")},
+                             {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}, {QStringLiteral("HoraRegistro"), hora(10, i)}});
+    }
+    ProgresoConAccion p;
+    bool perdida = false;
+    p.alAvanzar = [&](qint64) {
+      // While the first import reads, the run's own web connection dies.
+      if (unaConexion || perdida) return;
+      perdida = true;
+      Consulta c = otro.consulta(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = ? AND ID <> ? AND ID <> CONNECTION_ID()"),
+                                 {e.baseWeb, e.web().valor(QStringLiteral("SELECT CONNECTION_ID()"))});
+      int matadas = 0;
+      while (c.siguiente()) {
+        otro.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(c.valor(0).toLongLong()));
+        ++matadas;
+      }
+      QCOMPARE(matadas, 1);
+    };
+    const QString cambios = QStringLiteral("La columna «Extra» de DatosModificados no existe en la tabla WEBIDatosRegistrados de la empresa"
+                                           "No se borrarán Datos Modificados de la Web. COMPRUEBE LOS DATOS TRASPASADOS");
+    auto r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
+    QCOMPARE(r[0].nombre, QStringLiteral("Altas"));
+    QCOMPARE(r[0].copiadas, 3);
+    QCOMPARE(r[1].copiadas, 2);
+    QCOMPARE(r[1].rechazadas, 1);
+    QCOMPARE(r[1].borradasWeb, 2);
+    QCOMPARE(r[3].borradasWeb, 3);
+    QVERIFY(r[3].limpia());
+    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 1);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
+    const QStringList mensajes = e.dialogos.mensajes();
+    if (unaConexion) {
+      QVERIFY(r[0].limpia());
+      QCOMPARE(r[0].borradasWeb, 3);
+      QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 0);
+      QCOMPARE(mensajes, QStringList{cambios});
+    } else {
+      QVERIFY(r[0].sinBorrarWeb);
+      QCOMPARE(r[0].borradasWeb, 0);
+      QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 3);
+      QCOMPARE(mensajes.size(), 2);
+      QVERIFY2(mensajes[0].endsWith(QStringLiteral("No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
+               qPrintable(mensajes[0]));
+      QCOMPARE(mensajes[1], cambios);
+      QCOMPARE(MensajeFinalImportacion(r),
+               QStringLiteral("Importación terminada con errores:\n"
+                              "Altas: 3 traspasados, 0 rechazados que siguen en la Web; los traspasados no se han podido borrar de la Web\n"
+                              "Solicitudes Cambios: 2 traspasados, 1 rechazados que siguen en la Web"));
+    }
+
+    e.web().ejecutar(QStringLiteral("UPDATE DatosModificados SET Extra = NULL"));
+    e.dialogos.limpiar();
+    p.alAvanzar = {};
+    r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
+    for (const auto& x : r) QVERIFY2(x.limpia(), qPrintable(x.nombre));
+    QVERIFY(e.dialogos.mensajes().isEmpty());
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::DatosModificados), 0);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva, QStringLiteral("Empresa = 1")), 3);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIDatosRegistrados), 3);
+    e.ctx.ConexionWeb.reset();
+    if (unaConexion) otro.ejecutar(QStringLiteral("DROP USER '%1'@'localhost'").arg(usuario));
   }
 
   // A second connection adds to every inbox while "Toda la Información" runs: what was read is in
