@@ -3,6 +3,7 @@
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
+#include "common/db/conexion_en_hilo.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
@@ -10,15 +11,11 @@
 #include "export/fuente_empresa.h"
 
 #include <QHash>
-#include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <QSet>
 #include <QSqlError>
+#include <algorithm>
+#include <atomic>
+#include <optional>
 
 namespace rd = tablas::consumos_rd;
 
@@ -324,103 +321,65 @@ class CopiaPorTramos {
       return condicion.isEmpty() ? sql : sql + enlace + condicion.arg(columna);
     }
   };
-  CopiaPorTramos(Conexion& web, Sql copiar, Sql anadir) : web_(web), copiar_(std::move(copiar)), anadir_(std::move(anadir)) {
-    ParametrosConexion p = web.parametros();
-    p.crearSiFalta = false;
-    hilo_ = std::thread([this, p] { trabajar(p); });
-  }
-  ~CopiaPorTramos() {
-    if (hilo_.joinable()) {
-      parar_ = true;  // the ranges still waiting are not copied
-      poner({desde_, std::nullopt, true});
-      hilo_.join();
-    }
-  }
+  CopiaPorTramos(Conexion& web, Sql copiar, Sql anadir)
+      : web_(web), copiar_(std::move(copiar)), anadir_(std::move(anadir)), hilo_(web.parametros()),
+        aparte_(hilo_.disponible()) {}
+  ~CopiaPorTramos() { parar_ = true; }  // the ranges still waiting are not copied
   CopiaPorTramos(const CopiaPorTramos&) = delete;
   CopiaPorTramos& operator=(const CopiaPorTramos&) = delete;
 
   // The work table holds every customer up to `codigo`.
   void hasta(qint64 codigo) {
-    poner({desde_, codigo, false});
+    poner(desde_, codigo, false);
     desde_ = codigo;
   }
   // Copies the rest and waits for every range; the rows added for customers the table lacked.
   qint64 terminar() {
-    poner({desde_, std::nullopt, true});
-    hilo_.join();
-    if (sinConexion_) {
+    if (!aparte_) {
       web_.ejecutar(copiar_.sql);
       return web_.ejecutar(anadir_.sql);
     }
-    if (fallo_) std::rethrow_exception(fallo_);
+    poner(desde_, std::nullopt, true);
+    hilo_.esperar(*pasos_.back());
+    for (const auto& p : pasos_)
+      if (p->fallo) std::rethrow_exception(p->fallo);
     return anadidas_;
   }
 
  private:
-  struct Tramo {
-    std::optional<qint64> desde, hasta;
-    bool ultimo;
-  };
-  void poner(Tramo t) {
-    {
-      std::lock_guard g(m_);
-      cola_.push_back(t);
-    }
-    cambio_.notify_all();
-  }
   // "%1 > ? AND %1 <= ?", open at either end; the last range also takes a customer without code.
-  static QString condicion(const Tramo& t) {
+  static QString condicion(bool desde, bool hasta, bool ultimo) {
     QStringList partes;
-    if (t.desde) partes << QStringLiteral("%1 > ?");
-    if (t.hasta) partes << QStringLiteral("%1 <= ?");
+    if (desde) partes << QStringLiteral("%1 > ?");
+    if (hasta) partes << QStringLiteral("%1 <= ?");
     if (partes.isEmpty()) return {};
     QString c = partes.join(QStringLiteral(" AND "));
-    return t.ultimo ? QStringLiteral("(%1 OR %2 IS NULL)").arg(c, QStringLiteral("%1")) : c;
+    return ultimo ? QStringLiteral("(%1 OR %2 IS NULL)").arg(c, QStringLiteral("%1")) : c;
   }
-  void trabajar(const ParametrosConexion& p) {
-    std::optional<Conexion> c;
-    try {
-      c.emplace(p);
-      c->abrir();
-    } catch (const std::exception&) {
-      sinConexion_ = true;
-    }
-    for (;;) {
-      Tramo t;
-      {
-        std::unique_lock l(m_);
-        cambio_.wait(l, [&] { return !cola_.empty(); });
-        t = cola_.front();
-        cola_.pop_front();
-      }
-      if (!parar_ && !sinConexion_ && !fallo_) {
-        try {
-          QVariantList v;
-          if (t.desde) v << *t.desde;
-          if (t.hasta) v << *t.hasta;
-          const QString tramo = condicion(t);
-          c->ejecutar(copiar_.en(tramo), v);
-          anadidas_ += c->ejecutar(anadir_.en(tramo), v);
-        } catch (...) {
-          fallo_ = std::current_exception();
-        }
-      }
-      if (t.ultimo) break;
-    }
+  void poner(std::optional<qint64> desde, std::optional<qint64> hasta, bool ultimo) {
+    if (!aparte_) return;
+    QVariantList v;
+    if (desde) v << *desde;
+    if (hasta) v << *hasta;
+    auto paso = std::make_shared<ConexionEnHilo::Paso>();
+    paso->trabajo = [this, v, tramo = condicion(desde.has_value(), hasta.has_value(), ultimo)](Conexion& c) {
+      if (parar_) return;
+      c.ejecutar(copiar_.en(tramo), v);
+      anadidas_ += c.ejecutar(anadir_.en(tramo), v);
+    };
+    pasos_.push_back(paso);
+    hilo_.encolar(std::move(paso));
   }
 
   Conexion& web_;
   const Sql copiar_, anadir_;
   std::optional<qint64> desde_;
-  std::mutex m_;
-  std::condition_variable cambio_;
-  std::deque<Tramo> cola_;
   std::atomic<bool> parar_ = false;
-  // Written by the worker before its last range is taken, read after the join.
-  bool sinConexion_ = false;
-  std::exception_ptr fallo_;
-  qint64 anadidas_ = 0;
-  std::thread hilo_;
+  qint64 anadidas_ = 0;  // on the thread; read once it is done
+  std::vector<std::shared_ptr<ConexionEnHilo::Paso>> pasos_;
+  // Last: its end waits for the work that uses the members above.
+  ConexionEnHilo hilo_;
+  const bool aparte_;  // else the whole copy at the end, on the run's connection
 };
 
 // A value the readers left as a plain number of type T, read without a conversion.

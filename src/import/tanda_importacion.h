@@ -8,6 +8,7 @@
 #include <vector>
 
 class Conexion;
+class ConexionEnHilo;
 class Contexto;
 
 // A run of several imports ("Toda la Información"). With the web office on MariaDB the web delete
@@ -49,12 +50,11 @@ class TandaImportacion {
   std::vector<ResultadoImportacion> terminar();
 
  private:
-  class Hilo;
   struct Paso;
   void recoger(size_t hasta);
 
   Contexto& ctx_;
-  std::unique_ptr<Hilo> hilo_;
+  std::unique_ptr<ConexionEnHilo> hilo_;
   std::deque<std::shared_ptr<Paso>> pasos_;  // not taken yet, in order
   size_t pasosEncolados_ = 0;
   size_t pasosTomados_ = 0;
