@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTest>
+#include <optional>
 
 Q_DECLARE_METATYPE(FiltroFacturas)
 
@@ -371,20 +372,10 @@ class PruebaConsumosAnio : public QObject {
     int filas = 0;
     for (int c = 1; c <= ultimoWeb; ++c) filas += (c <= clientes && c % 7 != 0) || c % 3 != 0 ? 1 : 0;
 
-    std::unique_ptr<Conexion> otra;
-    const QString usuario = ent.baseWeb.left(32);
-    auto sinUsuario = qScopeGuard([&] {
-      if (otra) otra->ejecutar(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(usuario));
-    });
+    std::optional<prueba::CuentaDeUnaConexion> cuenta;
     if (conexiones == QLatin1String("web")) {
-      otra = std::make_unique<Conexion>(ent.web().parametros());
-      otra->abrir();
-      otra->ejecutar(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY 'clave1' WITH MAX_USER_CONNECTIONS 1").arg(usuario));
-      otra->ejecutar(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'localhost'").arg(ent.baseWeb, usuario));
-      ParametrosConexion p = ent.web().parametros();
-      p.usuario = usuario;
-      p.clave = QStringLiteral("clave1");
-      ent.ctx.ConexionWeb = std::make_unique<Conexion>(p);
+      cuenta.emplace(ent.web().parametros());
+      ent.ctx.ConexionWeb = std::make_unique<Conexion>(cuenta->parametros());
       ent.web().abrir();
     }
     if (conexiones == QLatin1String("empresa")) QVERIFY(QFile::remove(e.parametros().baseDatos));

@@ -7,6 +7,7 @@
 
 #include <QTest>
 #include <functional>
+#include <optional>
 
 namespace n = nombres;
 
@@ -533,14 +534,10 @@ class PruebaImportacion : public QObject {
     EntornoImportacion e(QStringLiteral("aparte"));
     Conexion otro(e.web().parametros());
     otro.abrir();
-    const QString usuario = e.baseWeb.left(32);
+    std::optional<prueba::CuentaDeUnaConexion> cuenta;
     if (unaConexion) {
-      otro.ejecutar(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY 'clave1' WITH MAX_USER_CONNECTIONS 1").arg(usuario));
-      otro.ejecutar(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'localhost'").arg(e.baseWeb, usuario));
-      ParametrosConexion p = e.web().parametros();
-      p.usuario = usuario;
-      p.clave = QStringLiteral("clave1");
-      e.ctx.ConexionWeb = std::make_unique<Conexion>(p);
+      cuenta.emplace(e.web().parametros());
+      e.ctx.ConexionWeb = std::make_unique<Conexion>(cuenta->parametros());
       e.web().abrir();
     }
     QCOMPARE(TandaImportacion(e.ctx).enParalelo(), !unaConexion);
@@ -612,7 +609,6 @@ class PruebaImportacion : public QObject {
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva, QStringLiteral("Empresa = 1")), 3);
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIDatosRegistrados), 3);
     e.ctx.ConexionWeb.reset();
-    if (unaConexion) otro.ejecutar(QStringLiteral("DROP USER '%1'@'localhost'").arg(usuario));
   }
 
   // A second connection adds to every inbox while "Toda la Información" runs: what was read is in

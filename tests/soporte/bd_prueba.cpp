@@ -58,4 +58,23 @@ void borrarMariaDB(const QString& baseDatos) {
   servidor.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(baseDatos));
 }
 
+CuentaDeUnaConexion::CuentaDeUnaConexion(const ParametrosConexion& p) : base_(p), cuenta_(p) {
+  cuenta_.usuario = p.baseDatos.left(32);  // test databases have unique names
+  cuenta_.clave = QStringLiteral("clave1");
+  Conexion c(base_);
+  c.abrir();
+  c.ejecutar(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY '%2' WITH MAX_USER_CONNECTIONS 1")
+                 .arg(cuenta_.usuario, cuenta_.clave));
+  c.ejecutar(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'localhost'").arg(p.baseDatos, cuenta_.usuario));
+}
+
+CuentaDeUnaConexion::~CuentaDeUnaConexion() {
+  try {
+    Conexion c(base_);
+    c.abrir();
+    c.ejecutar(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(cuenta_.usuario));
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace prueba

@@ -21,6 +21,21 @@ ParametrosConexion mariadbNueva(const QString& prefijo);
 std::unique_ptr<Conexion> mariadb(const QString& prefijo);
 void borrarMariaDB(const QString& baseDatos);
 
+// A MariaDB account of its own on `p`'s database that may hold one connection only, as on a host
+// that limits them: a second connection of it cannot open. Created now, dropped with the object.
+class CuentaDeUnaConexion {
+ public:
+  explicit CuentaDeUnaConexion(const ParametrosConexion& p);
+  ~CuentaDeUnaConexion();
+  CuentaDeUnaConexion(const CuentaDeUnaConexion&) = delete;
+  CuentaDeUnaConexion& operator=(const CuentaDeUnaConexion&) = delete;
+  // `p` with the account.
+  const ParametrosConexion& parametros() const { return cuenta_; }
+
+ private:
+  ParametrosConexion base_, cuenta_;
+};
+
 }  // namespace prueba
 
 // Skips the current test when the test server is not there (only outside scripts/test).
