@@ -368,6 +368,13 @@ QByteArray claveDe(std::initializer_list<QVariant> partes) {
   return r;
 }
 
+// The delete of a row's earlier copy by one key condition: alone, and grouped for a batch.
+void prepararBorrado(Conexion& c, const QString& tabla, const QString& condicion, std::unique_ptr<Sentencia>& borrar,
+                     std::unique_ptr<BorradoAgrupado>& borrados) {
+  borrar = std::make_unique<Sentencia>(c, QStringLiteral("DELETE FROM ") + c.citar(tabla) + QStringLiteral(" WHERE ") + condicion);
+  borrados = std::make_unique<BorradoAgrupado>(c, tabla, condicion, int(condicion.count(QLatin1Char('?'))));
+}
+
 // How a row replaces its earlier copy in the company: the delete's values (empty: nothing to
 // replace), the values the company adds and the batch key.
 struct PlanCopia {
@@ -508,10 +515,8 @@ ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso, TandaImp
                  copia = std::make_unique<CopiaColumnas>(e, n::WEBIDatosRegistrados, layout, n::DatosModificados, columnas,
                                                          CopiaColumnas::porNombre(columnas),
                                                          QStringList{QStringLiteral("Empresa")});
-                 borrar = preparar(e, QStringLiteral("DELETE FROM %1 WHERE Empresa = ? AND CodigoCliente = ?"),
-                                   n::WEBIDatosRegistrados);
-                 borrados = std::make_unique<BorradoAgrupado>(e, n::WEBIDatosRegistrados,
-                                                              QStringLiteral("Empresa = ? AND CodigoCliente = ?"), 2);
+                 prepararBorrado(e, n::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"), borrar,
+                                 borrados);
                };
                // The customer's earlier request is replaced whole, in the same unit as the insert.
                CopiarReemplazando(
@@ -564,16 +569,10 @@ ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso, TandaIm
                  copia = std::make_unique<CopiaColumnas>(
                      e, n::WEBILecturasClientes, layout, n::LecturaClientes, columnas, CopiaColumnas::porNombre(columnas),
                      QStringList{QStringLiteral("Empresa"), QStringLiteral("HoraRegistro")});
-                 borrar = preparar(e,
-                                   QStringLiteral("DELETE FROM %1 WHERE Empresa = ? AND NumeroCliente = ? AND FechaLectura >= ? "
-                                                  "AND FechaLectura < ? AND FechaRegistro >= ? AND FechaRegistro < ? "
-                                                  "AND HoraRegistro >= ? AND HoraRegistro < ?"),
-                                   n::WEBILecturasClientes);
-                 borrados = std::make_unique<BorradoAgrupado>(
-                     e, n::WEBILecturasClientes,
-                     QStringLiteral("Empresa = ? AND NumeroCliente = ? AND FechaLectura >= ? AND FechaLectura < ? AND "
-                                    "FechaRegistro >= ? AND FechaRegistro < ? AND HoraRegistro >= ? AND HoraRegistro < ?"),
-                     8);
+                 prepararBorrado(e, n::WEBILecturasClientes,
+                                 QStringLiteral("Empresa = ? AND NumeroCliente = ? AND FechaLectura >= ? AND FechaLectura < ? AND "
+                                                "FechaRegistro >= ? AND FechaRegistro < ? AND HoraRegistro >= ? AND HoraRegistro < ?"),
+                                 borrar, borrados);
                };
                CopiarReemplazando(d, planear, copia, borrar, borrados);
                imp.ejecutar(d, r);
@@ -620,15 +619,10 @@ ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso, Tand
                    mapa.push_back({QLatin1String(c), QLatin1String(c)});
                  copia = std::make_unique<CopiaColumnas>(e, n::WEBIIncidencias, layout, n::Incidencias, columnas, mapa,
                                                          QStringList{QStringLiteral("Empresa")});
-                 borrar = preparar(e,
-                                   QStringLiteral("DELETE FROM %1 WHERE Empresa = ? AND NumeroCliente = ? AND FechaRegistro >= ? "
-                                                  "AND FechaRegistro < ? AND HoraRegistro >= ? AND HoraRegistro < ?"),
-                                   n::WEBIIncidencias);
-                 borrados = std::make_unique<BorradoAgrupado>(
-                     e, n::WEBIIncidencias,
-                     QStringLiteral("Empresa = ? AND NumeroCliente = ? AND FechaRegistro >= ? AND FechaRegistro < ? AND "
-                                    "HoraRegistro >= ? AND HoraRegistro < ?"),
-                     6);
+                 prepararBorrado(e, n::WEBIIncidencias,
+                                 QStringLiteral("Empresa = ? AND NumeroCliente = ? AND FechaRegistro >= ? AND FechaRegistro < ? AND "
+                                                "HoraRegistro >= ? AND HoraRegistro < ?"),
+                                 borrar, borrados);
                };
                CopiarReemplazando(d, planear, copia, borrar, borrados);
                imp.ejecutar(d, r);
@@ -666,18 +660,11 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, Tand
                                                        {QStringLiteral("Observaciones"), QStringLiteral("Observaciones")}},
                        QStringList{QStringLiteral("Empresa"), QStringLiteral("FechaInicial"), QStringLiteral("FechaFinal"),
                                    QStringLiteral("FechaRegistro"), QStringLiteral("HoraRegistro")});
-                   borrar = preparar(e,
-                                     QStringLiteral("DELETE FROM %1 WHERE Empresa = ? AND NumeroCliente = ? AND FechaInicial >= ? "
-                                                    "AND FechaInicial < ? AND FechaFinal >= ? AND FechaFinal < ? AND "
-                                                    "FechaRegistro >= ? AND FechaRegistro < ? AND HoraRegistro >= ? AND "
-                                                    "HoraRegistro < ?"),
-                                     k.tabla);
-                   borrados = std::make_unique<BorradoAgrupado>(
-                       e, k.tabla,
-                       QStringLiteral("Empresa = ? AND NumeroCliente = ? AND FechaInicial >= ? AND FechaInicial < ? AND "
-                                      "FechaFinal >= ? AND FechaFinal < ? AND FechaRegistro >= ? AND FechaRegistro < ? AND "
-                                      "HoraRegistro >= ? AND HoraRegistro < ?"),
-                       10);
+                   prepararBorrado(e, k.tabla,
+                                   QStringLiteral("Empresa = ? AND NumeroCliente = ? AND FechaInicial >= ? AND FechaInicial < ? AND "
+                                                  "FechaFinal >= ? AND FechaFinal < ? AND FechaRegistro >= ? AND FechaRegistro < ? AND "
+                                                  "HoraRegistro >= ? AND HoraRegistro < ?"),
+                                   borrar, borrados);
                  };
                  auto planear = [&](const FilaBuzon& f) {
                    PlanCopia p;
