@@ -13,7 +13,6 @@
 #include "common/zona_horaria.h"
 #include "demo/tablas.h"
 #include "import/importaciones.h"
-#include "import/tanda_importacion.h"
 #include "schema/ejecutor_esquema.h"
 #include "soporte_bench.h"
 
@@ -221,30 +220,28 @@ int main(int argc, char** argv) {
     const long memoriaAntes = banco::picoKB();
 
     ProgresoNulo progreso;
-    std::vector<ResultadoImportacion> r;
-    QStringList tiempos;
-    reloj.restart();
-    {
-      // As "Toda la Información" runs them: each import's web delete goes on while the next one works,
-      // so an import's time is up to its return and the last deletes are waited for at the end.
-      TandaImportacion tanda(ctx);
+    // "Toda la Información" as the window runs it; each phase's time is until the next one shows.
+    struct ProgresoTiempos : ProgresoNulo {
       QElapsedTimer parcial;
-      auto medir = [&](const ResultadoImportacion& x) {
-        tiempos << QStringLiteral("%1 %2 filas %3 s").arg(x.nombre).arg(x.leidas).arg(parcial.restart() / 1000.0);
-      };
-      parcial.start();
-      medir(ImportarAltas(ctx, progreso, &tanda));
-      medir(ImportarCambios(ctx, progreso, &tanda));
-      medir(ImportarLecturas(ctx, progreso, &tanda));
-      medir(ImportarIncidencias(ctx, progreso, &tanda));
-      medir(ImportarSolicitudes(ctx, progreso, &tanda));
-      medir(ImportarContrasenas(ctx, progreso, true, &tanda));
-      medir(ImportarContrasenasMultipuntos(ctx, progreso, &tanda));
-      r = tanda.terminar();
-      tiempos << QStringLiteral("fin de los borrados %1 s").arg(parcial.restart() / 1000.0);
-    }
+      QString actual;
+      QStringList tiempos;
+      void cerrar() {
+        if (!actual.isEmpty()) tiempos << QStringLiteral("%1 %2 s").arg(actual).arg(parcial.elapsed() / 1000.0);
+      }
+      void fase(const QString& titulo, qint64 total) override {
+        cerrar();
+        actual = QStringLiteral("%1 (%2)").arg(titulo).arg(total);
+        parcial.restart();
+      }
+    } tiempos;
+    OpcionesImportacion opciones = OpcionesImportacion::todas();
+    opciones.soloCambiosContrasenas = true;
+    reloj.restart();
+    tiempos.parcial.start();
+    const std::vector<ResultadoImportacion> r = EjecutarImportaciones(ctx, opciones, tiempos);
+    tiempos.cerrar();
     const double seg = reloj.elapsed() / 1000.0;
-    std::printf("  %s\n", qPrintable(tiempos.join(QStringLiteral("; "))));
+    std::printf("  %s\n", qPrintable(tiempos.tiempos.join(QStringLiteral("; "))));
     qint64 leidas = 0;
     for (const auto& x : r) leidas += x.leidas;
     std::printf("Toda la Información: %lld filas en %.2f s = %.0f filas/s; %s\n", qlonglong(leidas), seg, leidas / seg,

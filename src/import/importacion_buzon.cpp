@@ -76,29 +76,34 @@ QString buscarColumna(const QStringList& columnas, const QString& nombre) {
   return {};
 }
 
+QDateTime fechaHoraFija(const QDate& d, const QTime& t) { return QDateTime(d, t, Qt::UTC); }
+
 QDateTime leerFechaHora(const QVariant& v) {
   if (v.isNull() || !v.isValid()) return {};
   switch (v.typeId()) {
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return v.toDate().startOfDay();
-    case QMetaType::QTime: return QDateTime(QDate(1900, 1, 1), v.toTime());
+    case QMetaType::QDateTime: {
+      const QDateTime f = v.toDateTime();
+      return f.isValid() ? fechaHoraFija(f.date(), f.time()) : QDateTime();
+    }
+    case QMetaType::QDate: return v.toDate().isValid() ? fechaHoraFija(v.toDate(), QTime(0, 0)) : QDateTime();
+    case QMetaType::QTime: return v.toTime().isValid() ? fechaHoraFija(QDate(1900, 1, 1), v.toTime()) : QDateTime();
     case QMetaType::QString: case QMetaType::QByteArray: break;
     default: return {};  // a number (zero) is no date
   }
-  QString s = v.toString().trimmed();
+  const QString s = v.toString().trimmed();
   if (s.isEmpty()) return {};
   for (const char* f : {"HH:mm:ss", "HH:mm", "H:mm:ss", "H:mm"}) {
     const QTime t = QTime::fromString(s, QString::fromLatin1(f));
-    if (t.isValid()) return QDateTime(QDate(1900, 1, 1), t);
+    if (t.isValid()) return fechaHoraFija(QDate(1900, 1, 1), t);
   }
-  if (s.size() == 10) {
-    const QDate d = QDate::fromString(s, Qt::ISODate);
-    return d.isValid() ? d.startOfDay() : QDateTime();
-  }
-  s.replace(QLatin1Char('T'), QLatin1Char(' '));
-  QDateTime r = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  if (!r.isValid()) r = QDateTime::fromString(s.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
-  return r;
+  const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+  if (!d.isValid() || s.size() < 10) return {};
+  if (s.size() == 10) return fechaHoraFija(d, QTime(0, 0));
+  // "yyyy-MM-dd HH:mm[:ss]" (or with a "T"); what follows the seconds does not count.
+  if (s.size() < 16 || (s.at(10) != QLatin1Char(' ') && s.at(10) != QLatin1Char('T'))) return {};
+  QTime t = QTime::fromString(s.mid(11, 8), QStringLiteral("HH:mm:ss"));
+  if (!t.isValid()) t = QTime::fromString(s.mid(11, 5), QStringLiteral("HH:mm"));
+  return t.isValid() ? fechaHoraFija(d, t) : QDateTime();
 }
 
 QVariant valorFecha(const QVariant& v) {

@@ -144,7 +144,12 @@ QStringList leerColumnas(Conexion& conexion, const QString& tabla);
 QString buscarColumna(const QStringList& columnas, const QString& nombre);
 
 // Date-time values as the web gives them (QDateTime, or text on SQLite; a time alone counts from
-// 1900-01-01); invalid when null, zero or not a date.
+// 1900-01-01); invalid when null, zero or not a date. The fields are kept as they are, in a fixed
+// zone (see fechaHoraFija).
 QDateTime leerFechaHora(const QVariant& v);
+// A day and hour as fields, without the local zone's rules: every engine is given the fields, and a
+// local date-time costs the C library's zone lookup under a lock the whole process shares, which
+// the imports working side by side would wait on.
+QDateTime fechaHoraFija(const QDate& d, const QTime& t);
 // A web value as the company column must receive it: dates and hours as date-times.
 QVariant valorFecha(const QVariant& v);

@@ -8,6 +8,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/tablas/tablas_empresa.h"
 #include "common/ui/progreso.h"
+#include "import/importacion_en_hilo.h"
 #include "import/tanda_importacion.h"
 
 #include <QCryptographicHash>
@@ -217,10 +218,10 @@ const QStringList ordenRegistro{QStringLiteral("FechaRegistro"), QStringLiteral(
 const QDate diaCeroHora(1900, 1, 1);
 
 QVariant fechaNula() { return QVariant(QMetaType(QMetaType::QDateTime)); }
-QDateTime dia(const QDateTime& f) { return f.date().startOfDay(); }
+QDateTime dia(const QDateTime& f) { return fechaHoraFija(f.date(), QTime(0, 0)); }
 // An hour to the minute, as a time of the day the company stores hours on.
 QDateTime minuto(const QDateTime& h, const QDate& base = diaCeroHora) {
-  return QDateTime(base, QTime(h.time().hour(), h.time().minute()));
+  return fechaHoraFija(base, QTime(h.time().hour(), h.time().minute()));
 }
 
 ResultadoImportacion una(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda, const QString& nombre, const QString& texto,
@@ -673,8 +674,9 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, Tand
                    const QDateTime registroWeb = leerFechaHora(f.valor(QStringLiteral("FechaRegistro")));
                    const QDateTime horaWeb = leerFechaHora(f.valor(QStringLiteral("HoraRegistro")));
                    // A request without its stamp is filed under 01/01/1900 00:00, found again the same way.
-                   const QDateTime registro = registroWeb.isValid() ? dia(registroWeb) : diaCeroHora.startOfDay();
-                   const QDateTime hora = horaWeb.isValid() ? minuto(horaWeb) : diaCeroHora.startOfDay();
+                   const QDateTime cero = fechaHoraFija(diaCeroHora, QTime(0, 0));
+                   const QDateTime registro = registroWeb.isValid() ? dia(registroWeb) : cero;
+                   const QDateTime hora = horaWeb.isValid() ? minuto(horaWeb) : cero;
                    const QVariant vInicial = inicial.isValid() ? QVariant(dia(inicial)) : fechaNula();
                    const QVariant vFinal = final_.isValid() ? QVariant(dia(final_)) : fechaNula();
                    if (inicial.isValid() && final_.isValid()) {
@@ -840,15 +842,39 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
 }
 
 std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const OpcionesImportacion& o, Progreso& progreso) {
-  TandaImportacion t(ctx);
-  if (o.altas) ImportarAltas(ctx, progreso, &t);
+  using Paso = std::function<ResultadoImportacion(Contexto&, Progreso&, TandaImportacion*)>;
+  std::vector<Paso> pasos;
+  if (o.altas) pasos.emplace_back(ImportarAltas);
   if (o.solicitudSuministro) ImportarSolicitudSuministro();
-  if (o.cambios) ImportarCambios(ctx, progreso, &t);
-  if (o.lecturas) ImportarLecturas(ctx, progreso, &t);
-  if (o.incidencias) ImportarIncidencias(ctx, progreso, &t);
-  if (o.solicitudes) ImportarSolicitudes(ctx, progreso, &t);
-  if (o.contrasenas) ImportarContrasenas(ctx, progreso, o.soloCambiosContrasenas, &t);
-  if (o.multipuntos) ImportarContrasenasMultipuntos(ctx, progreso, &t);
+  if (o.cambios) pasos.emplace_back(ImportarCambios);
+  if (o.lecturas) pasos.emplace_back(ImportarLecturas);
+  if (o.incidencias) pasos.emplace_back(ImportarIncidencias);
+  if (o.solicitudes) pasos.emplace_back(ImportarSolicitudes);
+  if (o.contrasenas)
+    pasos.emplace_back([solo = o.soloCambiosContrasenas](Contexto& c, Progreso& p, TandaImportacion* t) {
+      return ImportarContrasenas(c, p, solo, t);
+    });
+  if (o.multipuntos) pasos.emplace_back(ImportarContrasenasMultipuntos);
+
+  // Each import has inboxes and company tables of its own. Where the company takes several writers
+  // at once (not SQLite, whose one writer would wait for the others), each works on connections of
+  // its own side by side, and the run takes them in its order: their phases, messages and results
+  // come as when they ran in line. One whose connections cannot be opened runs in line at its turn.
+  const bool juntas = pasos.size() > 1 && ctx.ConexionEmpresa && ctx.ConexionWeb && ctx.empresa().abierta() &&
+                      ctx.web().abierta() && ctx.empresa().motor() != Motor::SQLite && ctx.web().motor() == Motor::MySQL;
+  if (juntas) {
+    std::vector<std::unique_ptr<ImportacionEnHilo>> hilos;
+    for (const Paso& p : pasos)
+      hilos.push_back(std::make_unique<ImportacionEnHilo>(ctx, [p](Contexto& c, Progreso& pr) { return p(c, pr, nullptr); }));
+    std::vector<ResultadoImportacion> r;
+    for (size_t i = 0; i < pasos.size(); ++i) {
+      std::optional<ResultadoImportacion> hecha = hilos[i]->recoger(ctx, progreso);
+      r.push_back(hecha ? *hecha : pasos[i](ctx, progreso, nullptr));
+    }
+    return r;
+  }
+  TandaImportacion t(ctx);
+  for (const Paso& p : pasos) p(ctx, progreso, &t);
   return t.terminar();
 }
 

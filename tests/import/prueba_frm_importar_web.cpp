@@ -109,9 +109,17 @@ class PruebaFrmImportarWeb : public QObject {
     QCOMPARE(e.cuenta(e.empresa(), n::WEBISolicitudSuministro), 0);
   }
 
-  // The phases of one import and the order of the whole run, as the progress panel shows them.
+  // The phases of one import and the order of the whole run, as the progress panel shows them, also
+  // when the imports work side by side (company and web on MariaDB).
+  void fasesEnOrden_data() {
+    QTest::addColumn<bool>("aLaVez");
+    QTest::newRow("en línea") << false;
+    QTest::newRow("a la vez") << true;
+  }
   void fasesEnOrden() {
-    EntornoImportacion e(QStringLiteral("fases"), false);
+    QFETCH(bool, aLaVez);
+    if (aLaVez) REQUIERE_MARIADB();
+    EntornoImportacion e(QStringLiteral("fases"), aLaVez, aLaVez);
     ProgresoGrabado p;
     EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
     QCOMPARE(p.fases, (QStringList{QStringLiteral("Actualizando Altas"), QStringLiteral("Actualizando Cambios"),
@@ -125,9 +133,16 @@ class PruebaFrmImportarWeb : public QObject {
   // Errors: each distinct one once with its count and the import's text; the end names the failed
   // import with its counts instead of "Datos Traspasados". A web time-out: the web message under its
   // title, the load-failed flag, the next imports still run, nothing of that import committed.
+  // With the company on MariaDB the imports work side by side: the same messages, in the same order.
+  void errores_data() {
+    QTest::addColumn<bool>("aLaVez");
+    QTest::newRow("en línea") << false;
+    QTest::newRow("a la vez") << true;
+  }
   void errores() {
     REQUIERE_MARIADB();
-    EntornoImportacion e(QStringLiteral("errores"));
+    QFETCH(bool, aLaVez);
+    EntornoImportacion e(QStringLiteral("errores"), true, aLaVez);
     for (int i = 1; i <= 3; ++i)
       e.web(n::Incidencias, {{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("FechaRegistro"), nulo()},
                              {QStringLiteral("HoraRegistro"), hora(9, i)}});
@@ -156,6 +171,11 @@ class PruebaFrmImportarWeb : public QObject {
       if (x.contains(QStringLiteral("No se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS"))) deIncidencias << x;
     QCOMPARE(deIncidencias.size(), 1);
     QVERIFY2(deIncidencias[0].endsWith(QStringLiteral("COMPRUEBE LOS DATOS TRASPASADOS (3 veces)")), qPrintable(deIncidencias[0]));
+    // In the run's order: the registrations' time-out before the notices' errors.
+    int iIncidencias = -1;
+    for (int i = 0; i < reg.size(); ++i)
+      if (reg[i].texto == deIncidencias[0]) iIncidencias = i;
+    QVERIFY(iFallo < iIncidencias);
     QCOMPARE(m.last(), QStringLiteral("Importación terminada con errores:\n"
                                       "Altas: interrumpida, no se ha traspasado nada; sus datos siguen en la Web\n"
                                       "Avisos de Incidencias: 1 traspasados, 3 rechazados que siguen en la Web"));

@@ -525,13 +525,18 @@ class PruebaImportacion : public QObject {
   // of the imports after it, and the rest of the run deletes in line. The re-run brings nothing twice.
   void borradoAparte_data() {
     QTest::addColumn<bool>("unaConexion");
-    QTest::newRow("sin segunda conexión") << true;
-    QTest::newRow("segunda conexión perdida") << false;
+    QTest::addColumn<bool>("empresaEnMariaDB");
+    QTest::newRow("sin segunda conexión") << true << false;
+    QTest::newRow("segunda conexión perdida") << false << false;
+    // The imports would work side by side, each on web and company connections of its own: without
+    // them they run in line.
+    QTest::newRow("empresa en MariaDB, sin segunda conexión") << true << true;
   }
   void borradoAparte() {
     REQUIERE_MARIADB();
     QFETCH(bool, unaConexion);
-    EntornoImportacion e(QStringLiteral("aparte"));
+    QFETCH(bool, empresaEnMariaDB);
+    EntornoImportacion e(QStringLiteral("aparte"), true, empresaEnMariaDB);
     Conexion otro(e.web().parametros());
     otro.abrir();
     std::optional<prueba::CuentaDeUnaConexion> cuenta;
@@ -613,9 +618,16 @@ class PruebaImportacion : public QObject {
 
   // A second connection adds to every inbox while "Toda la Información" runs: what was read is in
   // the company once, what came later is still on the web, and a second run brings the rest.
+  // With the company on MariaDB the imports work side by side on connections of their own.
+  void envioDuranteLaImportacion_data() {
+    QTest::addColumn<bool>("aLaVez");
+    QTest::newRow("empresa en SQLite") << false;
+    QTest::newRow("empresa en MariaDB, a la vez") << true;
+  }
   void envioDuranteLaImportacion() {
     REQUIERE_MARIADB();
-    EntornoImportacion e(QStringLiteral("concurrente"));
+    QFETCH(bool, aLaVez);
+    EntornoImportacion e(QStringLiteral("concurrente"), true, aLaVez);
     Conexion otro(e.web().parametros());
     otro.abrir();
     struct Buzon {
@@ -696,6 +708,11 @@ class PruebaImportacion : public QObject {
       // Every row copied brings a new submission to some inbox, read already or not.
       enviar(turno++ % buzones.size(), otro);
     };
+    auto conexiones = [&] {
+      Consulta c = otro.consulta(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Connections'"));
+      return c.siguiente() ? c.valor(1).toLongLong() : 0;
+    };
+    const qint64 conexionesAntes = conexiones();
     auto comprobar = [&](bool todo) {
       for (size_t b = 0; b < buzones.size(); ++b) {
         const qint64 enEmpresa = e.cuenta(e.empresa(), buzones[b].destino);
@@ -707,6 +724,8 @@ class PruebaImportacion : public QObject {
     auto r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
     for (const auto& x : r) QVERIFY2(x.limpia(), qPrintable(x.nombre));
     comprobar(false);
+    // Side by side, each of the seven imports opened a company and a web connection of its own.
+    if (aLaVez) QVERIFY(conexiones() - conexionesAntes >= 14);
     p.alAvanzar = {};
     r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
     comprobar(true);

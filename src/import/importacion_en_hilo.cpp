@@ -1,0 +1,174 @@
+#include "import/importacion_en_hilo.h"
+
+#include "common/contexto.h"
+#include "common/db/conexion.h"
+#include "common/dialogos.h"
+#include "common/ui/progreso.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+struct Mensaje {
+  QString texto, titulo;
+  Dialogos::Icono icono;
+};
+
+// The import's messages, kept for the caller. An import asks nothing.
+class DialogosDiferidos : public Dialogos {
+ public:
+  void mensaje(const QString& texto, const QString& titulo, Icono icono) override { mensajes.push_back({texto, titulo, icono}); }
+  bool preguntaSiNo(const QString&, const QString&, Icono) override { return false; }
+  std::optional<QString> entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  std::vector<Mensaje> mensajes;
+};
+
+// How long the caller's session waits for a lock (a setting may have changed it): the thread's
+// session waits as long, as the import would in line.
+QStringList esperasDe(Conexion& c) {
+  if (c.motor() != Motor::MySQL) return {};
+  try {
+    Consulta q = c.consulta(QStringLiteral("SELECT @@SESSION.lock_wait_timeout, @@SESSION.innodb_lock_wait_timeout"));
+    if (q.siguiente())
+      return {QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(q.valor(0).toLongLong()),
+              QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(q.valor(1).toLongLong())};
+  } catch (const ErrorBD&) {
+    // The thread's own connection will tell.
+  }
+  return {};
+}
+}  // namespace
+
+struct ImportacionEnHilo::Estado : Progreso {
+  struct Fase {
+    QString titulo;
+    qint64 total = 0;
+    qint64 avance = 0;
+  };
+  std::mutex m;
+  std::condition_variable cambio;
+  // Under the lock.
+  std::vector<Fase> fases;
+  bool terminado = false;
+  bool corrio = false;
+  // The thread's own until `terminado`.
+  DialogosDiferidos dialogos;
+  ResultadoImportacion resultado;
+  bool falloCarga = false;
+  std::thread hilo;
+
+  void fase(const QString& titulo, qint64 total) override {
+    {
+      std::lock_guard g(m);
+      fases.push_back({titulo, total, 0});
+    }
+    cambio.notify_all();
+  }
+  // Taken by the caller a few times a second.
+  void avance(qint64 n, const QString&) override {
+    std::lock_guard g(m);
+    if (!fases.empty()) fases.back().avance = n;
+  }
+  void terminar() override {}
+
+  struct Sesion {
+    QString codigoEmpresa, nombreEmpresa;
+    qint32 usuario = 0;
+    ParametrosConexion empresa, web;
+    QStringList esperasEmpresa, esperasWeb;
+  };
+  void correr(const Trabajo& trabajo, Sesion s) {
+    Contexto propio(dialogos);
+    propio.CodigoEmpresaActual = s.codigoEmpresa;
+    propio.NombreEmpresaActual = s.nombreEmpresa;
+    propio.CodigoUsuarioActual = s.usuario;
+    ParametrosConexion& empresa = s.empresa;
+    ParametrosConexion& web = s.web;
+    bool abiertas = false;
+    try {
+      empresa.crearSiFalta = web.crearSiFalta = false;  // the same databases or none
+      propio.ConexionEmpresa = std::make_unique<Conexion>(empresa);
+      propio.empresa().abrir();
+      for (const QString& x : s.esperasEmpresa) propio.empresa().ejecutar(x);
+      propio.ConexionWeb = std::make_unique<Conexion>(web);
+      propio.web().abrir();
+      for (const QString& x : s.esperasWeb) propio.web().ejecutar(x);
+      abiertas = true;
+    } catch (const std::exception&) {
+    }
+    ResultadoImportacion r;
+    if (abiertas) {
+      try {
+        r = trabajo(propio, *this);
+      } catch (const std::exception& e) {
+        // The imports report their own failures; this is only a last guard.
+        r.interrumpida = true;
+        dialogos.mensaje(QString::fromUtf8(e.what()), {}, Dialogos::Icono::Ninguno);
+      }
+    }
+    // Closed on this thread.
+    propio.ConexionWeb.reset();
+    propio.ConexionEmpresa.reset();
+    {
+      std::lock_guard g(m);
+      resultado = r;
+      falloCarga = propio.FalloCarga;
+      corrio = abiertas;
+      terminado = true;
+    }
+    cambio.notify_all();
+  }
+};
+
+ImportacionEnHilo::ImportacionEnHilo(const Contexto& ctx, Trabajo trabajo) : estado_(std::make_shared<Estado>()) {
+  // Only what the thread needs is copied: the caller's connections and session stay the caller's.
+  Estado::Sesion s{ctx.CodigoEmpresaActual, ctx.NombreEmpresaActual, ctx.CodigoUsuarioActual, ctx.empresa().parametros(),
+                   ctx.web().parametros(), esperasDe(ctx.empresa()), esperasDe(ctx.web())};
+  estado_->hilo = std::thread([e = estado_.get(), t = std::move(trabajo), s = std::move(s)] { e->correr(t, s); });
+}
+
+ImportacionEnHilo::~ImportacionEnHilo() {
+  if (estado_->hilo.joinable()) estado_->hilo.join();
+}
+
+std::optional<ResultadoImportacion> ImportacionEnHilo::recoger(Contexto& ctx, Progreso& progreso) {
+  Estado& e = *estado_;
+  // Phases shown; the last one may still be under way.
+  size_t mostradas = 0;
+  qint64 mostrado = 0;
+  for (;;) {
+    std::vector<Estado::Fase> vistas;
+    bool terminado = false;
+    {
+      std::unique_lock l(e.m);
+      e.cambio.wait_for(l, std::chrono::milliseconds(40), [&] { return e.terminado || e.fases.size() > mostradas; });
+      if (mostradas > 0) vistas.push_back(e.fases[mostradas - 1]);
+      vistas.insert(vistas.end(), e.fases.begin() + qsizetype(mostradas), e.fases.end());
+      terminado = e.terminado;
+    }
+    if (terminado && !e.corrio) break;
+    const size_t enCurso = mostradas > 0 ? 1 : 0;  // the last phase shown, seen again for its progress
+    for (size_t i = 0; i < vistas.size(); ++i) {
+      const Estado::Fase& f = vistas[i];
+      if (i >= enCurso) {
+        progreso.fase(f.titulo, f.total);
+        mostrado = 0;
+      }
+      if (f.avance != mostrado) {
+        progreso.avance(f.avance);
+        mostrado = f.avance;
+      }
+    }
+    mostradas += vistas.size() - enCurso;
+    if (terminado) break;
+    DejarPintar();
+  }
+  e.hilo.join();
+  if (!e.corrio) return std::nullopt;
+  for (const Mensaje& m : e.dialogos.mensajes) ctx.dialogos().mensaje(m.texto, m.titulo, m.icono);
+  if (e.falloCarga) ctx.FalloCarga = true;
+  return e.resultado;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "import/importacion_buzon.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Contexto;
+class Progreso;
+
+// One import on a thread of its own, with a company and a web connection of its own (opened, used
+// and closed on that thread: a Qt connection belongs to the thread that made it), so the imports of
+// a run, each on its own tables, work side by side. What it would show (its phases, its progress,
+// its messages) waits for the caller, who takes the imports one after another in the run's order;
+// the person sees the run as when they ran in line.
+class ImportacionEnHilo {
+ public:
+  using Trabajo = std::function<ResultadoImportacion(Contexto&, Progreso&)>;
+  // Starts at once.
+  ImportacionEnHilo(const Contexto& ctx, Trabajo trabajo);
+  // Lets the import end.
+  ~ImportacionEnHilo();
+  ImportacionEnHilo(const ImportacionEnHilo&) = delete;
+  ImportacionEnHilo& operator=(const ImportacionEnHilo&) = delete;
+
+  // Waits for the import, keeping the windows painted and showing its phases and progress on
+  // `progreso`, then shows its messages through `ctx` and returns its result. Nothing when its
+  // connections could not be opened: it never ran, and it is the caller's to run.
+  std::optional<ResultadoImportacion> recoger(Contexto& ctx, Progreso& progreso);
+
+ private:
+  struct Estado;
+  std::shared_ptr<Estado> estado_;
+};
