@@ -302,20 +302,42 @@ QString claveTexto(const QVariant& v) {
   return t.toCaseFolded();
 }
 
+// "UPDATE t SET a = ?, b = ? WHERE Empresa = ? AND k = ?": the values, then the company and the key.
+QString sqlActualizarUna(Conexion& c, const QString& tabla, const QStringList& columnas, const QString& clave) {
+  QStringList asignaciones;
+  for (const QString& x : columnas) asignaciones << c.citar(x) + QStringLiteral(" = ?");
+  return QStringLiteral("UPDATE %1 SET %2 WHERE Empresa = ? AND %3 = ?")
+      .arg(c.citar(tabla), asignaciones.join(QStringLiteral(", ")), c.citar(clave));
+}
+
 // Updates the rows a batch's keys already have and inserts the others: one look-up of the keys per
-// batch, the updates one at a time (each key is once in a batch), the inserts together. A key the
-// look-up finds but the update does not (a collation the look-up is blind to) is inserted.
+// batch, the updates together, the inserts together. Where a statement costs a round trip (not
+// SQLite), the updates go by statements of many keys ("SET a = CASE k WHEN ? THEN ? ... END ...
+// WHERE Empresa = ? AND k IN (...)"); the rows it touches must be those the look-up found, else
+// they go again one at a time. A key the look-up finds but its update does not (a collation the
+// look-up is blind to) is inserted.
 class ActualizarOInsertar {
  public:
-  ActualizarOInsertar(Conexion& c, const QString& tabla, const QString& columnaClave, const QString& sqlActualizar,
+  ActualizarOInsertar(Conexion& c, const QString& tabla, const QString& columnaClave, const QStringList& columnasActualizar,
                       const QStringList& columnasInsertar)
-      : insercion_(c, tabla, columnasInsertar) {
+      : insercion_(c, tabla, columnasInsertar), columnasActualizar_(int(columnasActualizar.size())) {
     QStringList marcas(porConsulta, QStringLiteral("?"));
+    const QString clave = c.citar(columnaClave);
     buscar_ = std::make_unique<Sentencia>(c, QStringLiteral("SELECT %1 FROM %2 WHERE Empresa = ? AND %1 IN (%3)")
-                                                 .arg(c.citar(columnaClave), c.citar(tabla), marcas.join(QLatin1Char(','))));
-    actualizar_ = std::make_unique<Sentencia>(c, sqlActualizar.arg(c.citar(tabla)));
+                                                 .arg(clave, c.citar(tabla), marcas.join(QLatin1Char(','))));
+    actualizar_ = std::make_unique<Sentencia>(c, sqlActualizarUna(c, tabla, columnasActualizar, columnaClave));
+    if (c.motor() != Motor::SQLite) {
+      QStringList casos, asignaciones;
+      for (size_t i = 0; i < porConsulta; ++i) casos << QStringLiteral("WHEN ? THEN ?");
+      for (const QString& x : columnasActualizar)
+        asignaciones << QStringLiteral("%1 = CASE %2 %3 END").arg(c.citar(x), clave, casos.join(QLatin1Char(' ')));
+      actualizarVarias_ = std::make_unique<Sentencia>(c, QStringLiteral("UPDATE %1 SET %2 WHERE Empresa = ? AND %3 IN (%4)")
+                                                             .arg(c.citar(tabla), asignaciones.join(QStringLiteral(", ")),
+                                                                  clave, marcas.join(QLatin1Char(','))));
+    }
   }
-  // `actualizar`: the update's values; `insertar`: the new row's.
+  // `actualizar`: the update's values (those of the columns, the company, the key); `insertar`: the
+  // new row's.
   void anotar(const QVariant& empresa, const QVariant& clave, QVariantList actualizar, QVariantList insertar) {
     empresa_ = empresa;
     filas_.push_back({clave, std::move(actualizar), std::move(insertar)});
@@ -329,9 +351,27 @@ class ActualizarOInsertar {
         Consulta c = buscar_->consultar(v);
         while (c.siguiente()) hay.insert(claveTexto(c.valor(0)));
       }
+      std::vector<const Fila*> existentes;
       for (const Fila& f : filas_) {
-        if (!f.clave.isNull() && hay.contains(claveTexto(f.clave)) && actualizar_->ejecutar(f.actualizar) > 0) continue;
-        insercion_.anotar(f.insertar);
+        if (!f.clave.isNull() && hay.contains(claveTexto(f.clave))) existentes.push_back(&f);
+        else insercion_.anotar(f.insertar);
+      }
+      for (size_t i = 0; i < existentes.size(); i += porConsulta) {
+        const size_t fin = std::min(existentes.size(), i + porConsulta);
+        if (actualizarVarias_) {
+          // The last key fills the statement: its row is touched once all the same.
+          QVariantList v;
+          for (int k = 0; k < columnasActualizar_; ++k)
+            for (size_t j = i; j < i + porConsulta; ++j) {
+              const Fila& f = *existentes[std::min(j, fin - 1)];
+              v << f.clave << f.actualizar.at(k);
+            }
+          v << empresa_;
+          for (size_t j = i; j < i + porConsulta; ++j) v << existentes[std::min(j, fin - 1)]->clave;
+          if (actualizarVarias_->ejecutar(v) == qint64(fin - i)) continue;
+        }
+        for (size_t j = i; j < fin; ++j)
+          if (actualizar_->ejecutar(existentes[j]->actualizar) == 0) insercion_.anotar(existentes[j]->insertar);
       }
       filas_.clear();
       insercion_.escribir();
@@ -352,7 +392,8 @@ class ActualizarOInsertar {
     QVariantList actualizar, insertar;
   };
   InsercionPorLotes insercion_;
-  std::unique_ptr<Sentencia> buscar_, actualizar_;
+  std::unique_ptr<Sentencia> buscar_, actualizar_, actualizarVarias_;
+  int columnasActualizar_;
   QVariant empresa_;
   std::vector<Fila> filas_;
 };
@@ -728,17 +769,18 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                  d.orden = {QStringLiteral("CodigoCliente")};
                  d.borrarWeb = false;
                }
-               const QString sqlActualizar = soloCambios ? QStringLiteral("UPDATE %1 SET Password = ?, Fecha = ?, Hora = ? "
-                                                                          "WHERE Empresa = ? AND Cliente = ?")
-                                                         : QStringLiteral("UPDATE %1 SET Password = ? WHERE Empresa = ? AND Cliente = ?");
+               const QStringList columnasActualizar =
+                   soloCambios ? QStringList{QStringLiteral("Password"), QStringLiteral("Fecha"), QStringLiteral("Hora")}
+                               : QStringList{QStringLiteral("Password")};
                d.preparar = [&](const QStringList&) {
-                 actualizar = preparar(e, sqlActualizar, n::ClientesPassword);
+                 actualizar = std::make_unique<Sentencia>(
+                     e, sqlActualizarUna(e, n::ClientesPassword, columnasActualizar, QStringLiteral("Cliente")));
                  insertar = preparar(e,
                                      QStringLiteral("INSERT INTO %1 (Empresa, Cliente, Usuario, Password, Fecha, Hora) "
                                                     "VALUES (?, ?, ?, ?, ?, ?)"),
                                      n::ClientesPassword);
                  lote = std::make_unique<ActualizarOInsertar>(
-                     e, n::ClientesPassword, QStringLiteral("Cliente"), sqlActualizar,
+                     e, n::ClientesPassword, QStringLiteral("Cliente"), columnasActualizar,
                      QStringList{QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Usuario"),
                                  QStringLiteral("Password"), QStringLiteral("Fecha"), QStringLiteral("Hora")});
                };
@@ -796,13 +838,13 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
                d.orden = {QStringLiteral("FechaRegistro")};
                d.preparar = [&](const QStringList&) {
                  const QString clave = e.citar(QStringLiteral("Contraseña"));
-                 const QString sqlActualizar =
-                     QStringLiteral("UPDATE %1 SET ") + clave + QStringLiteral(" = ?, Fecha = ?, Hora = ? WHERE Empresa = ? AND Cif = ?");
-                 actualizar = preparar(e, sqlActualizar, n::ContrasenasMultipuntos);
+                 const QStringList columnasActualizar{QStringLiteral("Contraseña"), QStringLiteral("Fecha"), QStringLiteral("Hora")};
+                 actualizar = std::make_unique<Sentencia>(
+                     e, sqlActualizarUna(e, n::ContrasenasMultipuntos, columnasActualizar, QStringLiteral("Cif")));
                  insertar = preparar(e, QStringLiteral("INSERT INTO %1 (Empresa, Cif, ") + clave + QStringLiteral(", Fecha, Hora) VALUES (?, ?, ?, ?, ?)"),
                                      n::ContrasenasMultipuntos);
                  lote = std::make_unique<ActualizarOInsertar>(
-                     e, n::ContrasenasMultipuntos, QStringLiteral("Cif"), sqlActualizar,
+                     e, n::ContrasenasMultipuntos, QStringLiteral("Cif"), columnasActualizar,
                      QStringList{QStringLiteral("Empresa"), QStringLiteral("Cif"), QStringLiteral("Contraseña"), QStringLiteral("Fecha"),
                                  QStringLiteral("Hora")});
                };

@@ -420,6 +420,33 @@ class PruebaImportacion : public QObject {
     }
     // Each refusal once, counted.
     QCOMPARE(e.dialogos.mensajes().size(), 2);
+
+    // Passwords by batches: every customer changes twice and the later change wins; the odd ones
+    // have a login already (updated by statements of many keys where the engine has them), the
+    // even ones get one.
+    const int logins = 130;
+    {
+      Transaccion t(e.web());
+      for (int k = logins; k >= 1; --k)
+        for (int vez : {2, 1})
+          e.web(n::Cambio_Contrasena, {{QStringLiteral("CodigoCliente"), k}, {QStringLiteral("PasswordNuevo"), QStringLiteral("p%1-%2").arg(vez).arg(k)},
+                                       {QStringLiteral("FechaRegistro"), fecha(2024, 3, 1, 7 + vez, 0)}});
+      t.confirmar();
+    }
+    for (int k = 1; k <= logins; k += 2)
+      e.empresa(n::ClientesPassword, {{QStringLiteral("Empresa"), 1}, {QStringLiteral("Cliente"), k},
+                                      {QStringLiteral("Usuario"), QStringLiteral("U%1").arg(k)}, {QStringLiteral("Password"), QStringLiteral("vieja")}});
+    const ResultadoImportacion rp = ImportarContrasenas(e.ctx, p, true);
+    QVERIFY(rp.limpia());
+    QCOMPARE(rp.copiadas, 2 * logins);
+    const auto claves = e.filas(e.empresa(), n::ClientesPassword, QStringLiteral("Cliente"));
+    QCOMPARE(claves.size(), logins);
+    for (const QVariantMap& x : claves) {
+      const int k = x.value(QStringLiteral("Cliente")).toInt();
+      QCOMPARE(x.value(QStringLiteral("Password")).toString(), QStringLiteral("p2-%1").arg(k));
+      QCOMPARE(x.value(QStringLiteral("Usuario")).toString(), k % 2 ? QStringLiteral("U%1").arg(k) : QString::number(k));
+      QCOMPARE(x.value(QStringLiteral("Hora")).toString(), QStringLiteral("09:00"));
+    }
   }
 
   // A notice equal to one already read comes while the import runs: only as many equal rows leave
