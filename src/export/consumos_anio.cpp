@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <optional>
 
@@ -321,10 +322,16 @@ class CopiaPorTramos {
       return condicion.isEmpty() ? sql : sql + enlace + condicion.arg(columna);
     }
   };
-  CopiaPorTramos(Conexion& web, Sql copiar, Sql anadir)
-      : web_(web), copiar_(std::move(copiar)), anadir_(std::move(anadir)), hilo_(web.parametros()),
-        aparte_(hilo_.disponible()) {}
-  ~CopiaPorTramos() { parar_ = true; }  // the ranges still waiting are not copied
+  CopiaPorTramos(Conexion& web, Sql copiar, Sql anadir) : web_(web), copiar_(std::move(copiar)), anadir_(std::move(anadir)) {
+    for (auto& h : hilos_) {
+      h = std::make_unique<ConexionEnHilo>(web.parametros());
+      if (h->disponible()) abiertos_.push_back(h.get());
+    }
+  }
+  ~CopiaPorTramos() {
+    parar_ = true;  // the ranges still waiting are not copied
+    for (auto& h : hilos_) h.reset();  // before the members their work uses
+  }
   CopiaPorTramos(const CopiaPorTramos&) = delete;
   CopiaPorTramos& operator=(const CopiaPorTramos&) = delete;
 
@@ -335,14 +342,17 @@ class CopiaPorTramos {
   }
   // Copies the rest and waits for every range; the rows added for customers the table lacked.
   qint64 terminar() {
-    if (!aparte_) {
+    if (abiertos_.empty()) {
       web_.ejecutar(copiar_.sql);
       return web_.ejecutar(anadir_.sql);
     }
     poner(desde_, std::nullopt, true);
-    hilo_.esperar(*pasos_.back());
-    for (const auto& p : pasos_)
+    for (size_t i = 0; i < pasos_.size(); ++i) abiertos_[i % abiertos_.size()]->esperar(*pasos_[i]);
+    for (const auto& p : pasos_) {
       if (p->fallo) std::rethrow_exception(p->fallo);
+      // Not run: the connection's earlier work failed, and that failure comes first.
+      if (!p->hecho) throw ErrorBD(CategoriaError::Conexion, QStringLiteral("No se ha podido copiar la tabla de consumos"));
+    }
     return anadidas_;
   }
 
@@ -357,7 +367,7 @@ class CopiaPorTramos {
     return ultimo ? QStringLiteral("(%1 OR %2 IS NULL)").arg(c, QStringLiteral("%1")) : c;
   }
   void poner(std::optional<qint64> desde, std::optional<qint64> hasta, bool ultimo) {
-    if (!aparte_) return;
+    if (abiertos_.empty()) return;
     QVariantList v;
     if (desde) v << *desde;
     if (hasta) v << *hasta;
@@ -367,19 +377,20 @@ class CopiaPorTramos {
       c.ejecutar(copiar_.en(tramo), v);
       anadidas_ += c.ejecutar(anadir_.en(tramo), v);
     };
-    pasos_.push_back(paso);
-    hilo_.encolar(std::move(paso));
+    // The ranges take turns among the connections, so the server copies several at once.
+    abiertos_[pasos_.size() % abiertos_.size()]->encolar(paso);
+    pasos_.push_back(std::move(paso));
   }
 
   Conexion& web_;
   const Sql copiar_, anadir_;
   std::optional<qint64> desde_;
   std::atomic<bool> parar_ = false;
-  qint64 anadidas_ = 0;  // on the thread; read once it is done
+  std::atomic<qint64> anadidas_ = 0;  // on the threads; read once they are done
   std::vector<std::shared_ptr<ConexionEnHilo::Paso>> pasos_;
-  // Last: its end waits for the work that uses the members above.
-  ConexionEnHilo hilo_;
-  const bool aparte_;  // else the whole copy at the end, on the run's connection
+  std::array<std::unique_ptr<ConexionEnHilo>, 2> hilos_;
+  // Those that opened; none: the whole copy at the end, on the run's connection.
+  std::vector<ConexionEnHilo*> abiertos_;
 };
 
 // A value the readers left as a plain number of type T, read without a conversion.
