@@ -185,26 +185,38 @@ void CopiaColumnas::insertar(const QVariantList& valores, const QVariantList& fi
 }
 
 QByteArray CopiaColumnas::huella(const QVariantList& valores) const {
+  // Each value as a kind and its content: dates by day and second, numbers by their text, any
+  // other value by its text's characters as they are (no conversion to UTF-8).
   QCryptographicHash h(QCryptographicHash::Md5);
+  auto parte = [&h](char clase, const void* datos, qsizetype bytes) {
+    h.addData(QByteArrayView(&clase, 1));
+    const qint64 n = bytes;
+    h.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
+    h.addData(QByteArrayView(static_cast<const char*>(datos), bytes));
+  };
+  auto texto = [&parte](char clase, const QString& t) { parte(clase, t.utf16(), t.size() * qsizetype(sizeof(char16_t))); };
   for (qsizetype k = 0; k < valores.size(); ++k) {
     const QVariant& v = valores.at(k);
-    QString t;
     if (v.isNull()) {
-      t = QStringLiteral("\x01");
-    } else if (size_t(k) < fecha_.size() && fecha_[size_t(k)] && leerFechaHora(v).isValid()) {
-      t = leerFechaHora(v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    } else {
-      switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-          t = QString::number(v.toDouble(), 'g', 6);
-          break;
-        default:
-          t = v.toString();
+      parte('n', nullptr, 0);
+      continue;
+    }
+    if (size_t(k) < fecha_.size() && fecha_[size_t(k)]) {
+      const QDateTime f = leerFechaHora(v);
+      if (f.isValid()) {
+        const qint64 momento[2] = {f.date().toJulianDay(), f.time().msecsSinceStartOfDay() / 1000};
+        parte('f', momento, sizeof momento);
+        continue;
       }
     }
-    h.addData(t.toUtf8());
-    h.addData(QByteArrayView("\x00", 1));
+    switch (v.typeId()) {
+      case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+      case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+        texto('t', QString::number(v.toDouble(), 'g', 6));
+        break;
+      default:
+        texto('t', v.toString());
+    }
   }
   return h.result();
 }
