@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTime>
+#include <deque>
 #include <optional>
 
 // ---------------------------------------------------------------------------------------------
@@ -245,6 +246,13 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         size_t leidasAlAbrir = 0;
       };
       std::optional<EnVuelo> enVuelo;
+      // Rows whose item the batch being gathered already has: they wait for the next batch, in the
+      // order read, so the earlier row is written first and the later one replaces it.
+      std::deque<Pendiente> aplazadas;
+      QSet<QByteArray> clavesAplazadas;
+      auto claveDe = [&](const Pendiente& p) {
+        return def.claveLote ? def.claveLote(FilaBuzon(p.valores, columnas)) : QByteArray();
+      };
       std::function<void(Pendiente&&)> enLote;
       auto resolverEnVuelo = [&] {
         if (!enVuelo) return;
@@ -284,21 +292,50 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         puntoLote.reset();
         lote.clear();
       };
-      enLote = [&](Pendiente&& p) {
-        const FilaBuzon fila(p.valores, columnas);
-        const QByteArray k = def.claveLote ? def.claveLote(fila) : QByteArray();
-        // The same item twice: the earlier one is written first, the later one replaces it.
-        if (!k.isEmpty() && clavesLote.contains(k)) {
-          cerrarLote();
-          abrirLote();
-        }
+      // Into the batch; `k` is its item, which the batch does not have yet.
+      auto meter = [&](Pendiente&& p, const QByteArray& k) {
         try {
-          const DestinoFila destino = def.anotar(fila);
+          const DestinoFila destino = def.anotar(FilaBuzon(p.valores, columnas));
           if (!k.isEmpty()) clavesLote.insert(k);
           anotar(destino, p.leida);
           lote.push_back(std::move(p));
         } catch (const ErrorBD& e) {
           rechazar(e);
+        }
+      };
+      // A row read after every row waiting: waits too when the batch or a waiting row has its item.
+      auto leida = [&](Pendiente&& p) {
+        const QByteArray k = claveDe(p);
+        if (!k.isEmpty() && (clavesLote.contains(k) || clavesAplazadas.contains(k))) {
+          clavesAplazadas.insert(k);
+          aplazadas.push_back(std::move(p));
+          return;
+        }
+        meter(std::move(p), k);
+      };
+      // Rows of a batch gathered again (see resolverEnVuelo): read before every row waiting.
+      enLote = [&](Pendiente&& p) {
+        const QByteArray k = claveDe(p);
+        meter(std::move(p), k);
+      };
+      // The batch is written and the next one begins with the rows that wait, as far as they fit.
+      auto siguienteLote = [&] {
+        cerrarLote();
+        abrirLote();
+        std::deque<Pendiente> antes;
+        antes.swap(aplazadas);
+        clavesAplazadas.clear();
+        while (!antes.empty()) {
+          if (lote.size() >= filasPorLote) {
+            // The rest waits again, behind those of them that wait already.
+            for (Pendiente& p : antes) {
+              clavesAplazadas.insert(claveDe(p));
+              aplazadas.push_back(std::move(p));
+            }
+            break;
+          }
+          leida(std::move(antes.front()));
+          antes.pop_front();
         }
       };
       qint64 n = 0;
@@ -310,7 +347,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         for (int i = 0; i < columnas.size(); ++i) p.valores << consulta.valor(primera + i);
         if (def.borrarWeb) p.leida = {sqlite ? consulta.valor(1).toLongLong() : 0, clave(web.motor(), consulta.valor(0))};
         if (porLotes) {
-          enLote(std::move(p));
+          leida(std::move(p));
         } else {
           lote.push_back(std::move(p));
           try {
@@ -321,13 +358,17 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
             abrirLote();
           }
         }
-        if (lote.size() >= filasPorLote) {
+        if (porLotes) {
+          // Rows waiting are held no further than a batch's worth.
+          while (lote.size() >= filasPorLote || aplazadas.size() >= filasPorLote) siguienteLote();
+        } else if (lote.size() >= filasPorLote) {
           cerrarLote();
           abrirLote();
         }
         progreso_.avance(++n);
       }
       comprobarLectura(web, consulta);
+      while (!aplazadas.empty()) siguienteLote();
       cerrarLote();
       resolverEnVuelo();
     }

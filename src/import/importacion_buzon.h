@@ -94,8 +94,8 @@ class ImportacionBuzon {
     // `anotar` keeps the row for the batch without writing it and says what becomes of it; it may
     // throw for a row the company cannot take (nothing is kept then). `escribir` writes the batch
     // (grouped deletes, multi-row inserts) and `descartar` forgets it. Two rows with the same
-    // `claveLote` (empty: none) never share a batch, so the later one replaces the earlier as it
-    // would row by row.
+    // `claveLote` (empty: none) never share a batch: the later one waits for a later batch, so it
+    // replaces the earlier as it would row by row.
     std::function<QByteArray(const FilaBuzon&)> claveLote;
     std::function<DestinoFila(const FilaBuzon&)> anotar;
     std::function<void()> escribir;

@@ -436,6 +436,26 @@ class PruebaImportacion : public QObject {
     for (int k = 1; k <= logins; k += 2)
       e.empresa(n::ClientesPassword, {{QStringLiteral("Empresa"), 1}, {QStringLiteral("Cliente"), k},
                                       {QStringLiteral("Usuario"), QStringLiteral("U%1").arg(k)}, {QStringLiteral("Password"), QStringLiteral("vieja")}});
+    // One customer's changes back to back, some of other customers among them: each of his waits
+    // for a batch of its own, and his last one stands.
+    {
+      Transaccion t(e.web());
+      for (int i = 1; i <= 450; ++i)
+        e.web(n::DatosModificados, {{QStringLiteral("CodigoCliente"), i % 50 == 0 ? 800 + i : 777},
+                                    {QStringLiteral("TitularNombre"), QStringLiteral("U%1").arg(i)},
+                                    {QStringLiteral("Usuario"), QStringLiteral("x%1").arg(i)},
+                                    {QStringLiteral("FechaRegistro"), fecha(2024, 3, 1).addSecs(i * 60)},
+                                    {QStringLiteral("HoraRegistro"), hora(9, 0)}});
+      t.confirmar();
+    }
+    const ResultadoImportacion rr = ImportarCambios(e.ctx, p);
+    QCOMPARE(rr.copiadas, 450);
+    QCOMPARE(rr.rechazadas, 1);  // the refused one above, still on the web
+    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 1);
+    QCOMPARE(e.empresa().valor(QStringLiteral("SELECT TitularNombre FROM WEBIDatosRegistrados WHERE CodigoCliente = 777")).toString(),
+             QStringLiteral("U449"));
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIDatosRegistrados, QStringLiteral("CodigoCliente > 800 AND CodigoCliente <> 999")), 9);
+
     const ResultadoImportacion rp = ImportarContrasenas(e.ctx, p, true);
     QVERIFY(rp.limpia());
     QCOMPARE(rp.copiadas, 2 * logins);
