@@ -252,16 +252,6 @@ QString sqlActualizarExistentes(const Conexion& w, const QString& nuevos, const 
 QString tablaReconstruida(const Contexto& ctx) { return QStringLiteral("ConsumosRDReconstruida%1").arg(ctx.CodigoUsuarioActual); }
 QString tablaSustituida(const Contexto& ctx) { return QStringLiteral("ConsumosRDSustituida%1").arg(ctx.CodigoUsuarioActual); }
 
-// The table's columns in their order, as the server names them.
-QStringList columnasEnOrden(Conexion& w, const QString& tabla) {
-  QStringList r;
-  Consulta c = w.consulta(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                                         "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
-                          {tabla});
-  while (c.siguiente()) r << c.valor(0).toString();
-  return r;
-}
-
 QSet<QString> enMinusculas(QStringList::const_iterator desde, QStringList::const_iterator hasta) {
   QSet<QString> r;
   for (auto i = desde; i != hasta; ++i) r.insert(i->toLower());
@@ -494,7 +484,7 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
     std::optional<CopiaPorTramos> tramos;
     if (aparte) {
       crearTablaNuevos(w, nuevos, columnas);
-      todas = columnasEnOrden(w, nombres::ConsumosRD);
+      todas = w.columnas(nombres::ConsumosRD);
       w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(w.citar(reconstruida)));
       w.ejecutar(QStringLiteral("CREATE TABLE %1 LIKE %2").arg(w.citar(reconstruida), w.citar(nombres::ConsumosRD)));
       const QString codigo = w.citar(QStringLiteral("CodigoCliente"));

@@ -9,9 +9,8 @@
 #include <thread>
 
 QSet<QString> columnasTabla(Conexion& conexion, const QString& tabla) {
-  Consulta c = conexion.consulta(QStringLiteral("SELECT * FROM ") + conexion.citar(tabla) + QStringLiteral(" WHERE 1=0"));
   QSet<QString> r;
-  for (int i = 0; i < c.columnas(); ++i) r.insert(c.nombreColumna(i).toLower());
+  for (const QString& c : conexion.columnas(tabla)) r.insert(c.toLower());
   return r;
 }
 

@@ -64,13 +64,6 @@ bool esFalloServidor(const ErrorBD& e) {
          t.contains(QLatin1String("out of memory"));
 }
 
-QStringList leerColumnas(Conexion& conexion, const QString& tabla) {
-  Consulta c = conexion.consulta(QStringLiteral("SELECT * FROM ") + conexion.citar(tabla) + QStringLiteral(" WHERE 1=0"));
-  QStringList r;
-  for (int i = 0; i < c.columnas(); ++i) r << c.nombreColumna(i);
-  return r;
-}
-
 QString buscarColumna(const QStringList& columnas, const QString& nombre) {
   for (const QString& c : columnas)
     if (c.compare(nombre, Qt::CaseInsensitive) == 0) return c;
@@ -160,7 +153,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
   std::vector<Leida> copiadas;
   QStringList columnas;
   try {
-    columnas = def.soloColumnas.isEmpty() ? leerColumnas(web, def.buzon) : def.soloColumnas;
+    columnas = def.soloColumnas.isEmpty() ? web.columnas(def.buzon) : def.soloColumnas;
     const QString tabla = web.citar(def.buzon);
     const qint64 total = web.valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabla).toLongLong();
     progreso_.fase(def.titulo, total);

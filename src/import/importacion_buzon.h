@@ -138,8 +138,6 @@ class ImportacionBuzon {
   TandaImportacion* tanda_;
 };
 
-// Columns of a table as the database names them, in its order.
-QStringList leerColumnas(Conexion& conexion, const QString& tabla);
 // The name in `columnas` equal to `nombre` without regard to case; empty when none.
 QString buscarColumna(const QStringList& columnas, const QString& nombre);
 

@@ -130,7 +130,7 @@ void InsercionPorLotes::descartar() {
 CopiaColumnas::CopiaColumnas(Conexion& empresa, const QString& tabla, const DefTabla& layout, const QString& buzon,
                              const QStringList& columnasBuzon, const std::vector<Par>& pares, const QStringList& fijas)
     : tabla_(tabla), buzon_(buzon) {
-  const QStringList deEmpresa = leerColumnas(empresa, tabla);
+  const QStringList deEmpresa = empresa.columnas(tabla);
   QStringList& destino = destino_;
   auto esFecha = [&](const QString& c) {
     const DefColumna* d = layout.columna(c);

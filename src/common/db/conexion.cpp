@@ -284,6 +284,20 @@ bool Conexion::existeTabla(const QString& tabla) {
   return false;
 }
 
+QStringList Conexion::columnas(const QString& tabla) {
+  // A plain statement: preparing one sets up every column of the result, which for a wide table
+  // costs more than the query.
+  const QString sql = QStringLiteral("SELECT * FROM ") + citar(tabla) + QStringLiteral(" WHERE 1=0");
+  comprobarAbierta(sql);
+  completarPendiente();
+  QSqlQuery q(bd());
+  if (!q.exec(sql)) lanzar(q, sql);
+  const QSqlRecord r = q.record();
+  QStringList nombres;
+  for (int i = 0; i < r.count(); ++i) nombres << r.fieldName(i);
+  return nombres;
+}
+
 qint64 Conexion::contarFilas(const QString& tabla) {
   return valor(QStringLiteral("SELECT COUNT(*) FROM ") + citar(tabla)).toLongLong();
 }

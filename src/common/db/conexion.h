@@ -72,6 +72,8 @@ class Conexion {
 
   bool existeTabla(const QString& tabla);
   qint64 contarFilas(const QString& tabla);
+  // The table's columns as the database names them, in its order.
+  QStringList columnas(const QString& tabla);
 
   // Nested calls only begin/commit at the outermost level; prefer the Transaccion guard.
   void iniciarTransaccion();
