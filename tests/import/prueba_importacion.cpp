@@ -663,6 +663,66 @@ class PruebaImportacion : public QObject {
     e.ctx.ConexionWeb.reset();
   }
 
+  // The imports work side by side and the web connections of all of them are killed while they
+  // run: nothing is lost (each row is in the company or still on the web, never twice in the
+  // company), and a second run brings the rest, each row once.
+  void conexionesWebPerdidasALaVez() {
+    REQUIERE_MARIADB();
+    EntornoImportacion e(QStringLiteral("perdidas"), true, true);
+    Conexion otro(e.web().parametros());
+    otro.abrir();
+    const int filas = 3000;
+    {
+      Transaccion t(e.web());
+      for (int i = 1; i <= filas; ++i) {
+        e.web(n::AltaNueva, alta(i, QStringLiteral("u%1").arg(i), fecha(2024, 5, 1).addSecs(i)));
+        e.web(n::DatosModificados, {{QStringLiteral("CodigoCliente"), i}, {QStringLiteral("TitularNombre"), QStringLiteral("N%1").arg(i)},
+                                    {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}, {QStringLiteral("HoraRegistro"), hora(9, 0)}});
+        e.web(n::Incidencias, {{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)},
+                               {QStringLiteral("HoraRegistro"), hora(10, 0)}});
+      }
+      t.confirmar();
+    }
+    ProgresoConAccion p;
+    int matadas = 0;
+    p.alAvanzar = [&](qint64) {
+      if (matadas > 0) return;
+      // Every web connection but the program's own and this test's.
+      Consulta c = otro.consulta(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = ? AND ID <> ? AND ID <> CONNECTION_ID()"),
+                                 {e.baseWeb, e.web().valor(QStringLiteral("SELECT CONNECTION_ID()"))});
+      QList<qint64> ids;
+      while (c.siguiente()) ids << c.valor(0).toLongLong();
+      for (qint64 id : ids) {
+        try {
+          otro.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(id));
+          ++matadas;
+        } catch (const ErrorBD&) {
+          // It ended meanwhile.
+        }
+      }
+    };
+    struct Buzon {
+      QString web, empresa;
+    };
+    const Buzon buzones[] = {{n::AltaNueva, n::WEBIAltaNueva}, {n::DatosModificados, n::WEBIDatosRegistrados},
+                             {n::Incidencias, n::WEBIIncidencias}};
+    auto r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
+    QVERIFY(matadas > 0);
+    QVERIFY(!r[0].limpia());  // the registrations' own web connection went while they were copied
+    for (const Buzon& b : buzones) {
+      const qint64 enEmpresa = e.cuenta(e.empresa(), b.empresa), enWeb = e.cuenta(e.web(), b.web);
+      QVERIFY2(enEmpresa <= filas && enEmpresa + enWeb >= filas, qPrintable(b.web));
+    }
+    p.alAvanzar = {};
+    r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
+    for (const auto& x : r) QVERIFY2(x.limpia(), qPrintable(x.nombre));
+    for (const Buzon& b : buzones) {
+      QVERIFY2(e.cuenta(e.web(), b.web) == 0, qPrintable(b.web));
+      QVERIFY2(e.cuenta(e.empresa(), b.empresa) == filas, qPrintable(b.empresa));
+    }
+    QCOMPARE(e.empresa().valor(QStringLiteral("SELECT COUNT(DISTINCT Usuario) FROM WEBIAltaNueva")).toInt(), filas);
+  }
+
   // A second connection adds to every inbox while "Toda la Información" runs: what was read is in
   // the company once, what came later is still on the web, and a second run brings the rest.
   // With the company on MariaDB the imports work side by side on connections of their own.
