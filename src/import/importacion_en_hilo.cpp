@@ -74,12 +74,6 @@ struct ImportacionEnHilo::Estado : Progreso {
   }
   void terminar() override {}
 
-  struct Sesion {
-    QString codigoEmpresa, nombreEmpresa;
-    qint32 usuario = 0;
-    ParametrosConexion empresa, web;
-    QStringList esperasEmpresa, esperasWeb;
-  };
   void correr(const Trabajo& trabajo, Sesion s) {
     Contexto propio(dialogos);
     propio.CodigoEmpresaActual = s.codigoEmpresa;
@@ -123,11 +117,13 @@ struct ImportacionEnHilo::Estado : Progreso {
   }
 };
 
-ImportacionEnHilo::ImportacionEnHilo(const Contexto& ctx, Trabajo trabajo) : estado_(std::make_shared<Estado>()) {
-  // Only what the thread needs is copied: the caller's connections and session stay the caller's.
-  Estado::Sesion s{ctx.CodigoEmpresaActual, ctx.NombreEmpresaActual, ctx.CodigoUsuarioActual, ctx.empresa().parametros(),
-                   ctx.web().parametros(), esperasDe(ctx.empresa()), esperasDe(ctx.web())};
-  estado_->hilo = std::thread([e = estado_.get(), t = std::move(trabajo), s = std::move(s)] { e->correr(t, s); });
+ImportacionEnHilo::Sesion ImportacionEnHilo::Sesion::de(Contexto& ctx) {
+  return {ctx.CodigoEmpresaActual, ctx.NombreEmpresaActual, ctx.CodigoUsuarioActual, ctx.empresa().parametros(),
+          ctx.web().parametros(), esperasDe(ctx.empresa()), esperasDe(ctx.web())};
+}
+
+ImportacionEnHilo::ImportacionEnHilo(const Sesion& sesion, Trabajo trabajo) : estado_(std::make_shared<Estado>()) {
+  estado_->hilo = std::thread([e = estado_.get(), t = std::move(trabajo), s = sesion] { e->correr(t, s); });
 }
 
 ImportacionEnHilo::~ImportacionEnHilo() {

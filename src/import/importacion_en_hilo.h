@@ -1,4 +1,5 @@
 #pragma once
+#include "common/db/conexion.h"
 #include "import/importacion_buzon.h"
 
 #include <functional>
@@ -16,8 +17,17 @@ class Progreso;
 class ImportacionEnHilo {
  public:
   using Trabajo = std::function<ResultadoImportacion(Contexto&, Progreso&)>;
+  // What the threads take of the caller's session, read once for all the imports of a run: the
+  // caller's connections and session stay the caller's.
+  struct Sesion {
+    QString codigoEmpresa, nombreEmpresa;
+    qint32 usuario = 0;
+    ParametrosConexion empresa, web;
+    QStringList esperasEmpresa, esperasWeb;  // statements that make the threads wait for locks as long
+    static Sesion de(Contexto& ctx);
+  };
   // Starts at once.
-  ImportacionEnHilo(const Contexto& ctx, Trabajo trabajo);
+  ImportacionEnHilo(const Sesion& sesion, Trabajo trabajo);
   // Lets the import end.
   ~ImportacionEnHilo();
   ImportacionEnHilo(const ImportacionEnHilo&) = delete;

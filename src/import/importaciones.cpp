@@ -917,9 +917,10 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
   const bool juntas = pasos.size() > 1 && ctx.ConexionEmpresa && ctx.ConexionWeb && ctx.empresa().abierta() &&
                       ctx.web().abierta() && ctx.empresa().motor() != Motor::SQLite && ctx.web().motor() == Motor::MySQL;
   if (juntas) {
+    const ImportacionEnHilo::Sesion sesion = ImportacionEnHilo::Sesion::de(ctx);
     std::vector<std::unique_ptr<ImportacionEnHilo>> hilos;
     for (const Paso& p : pasos)
-      hilos.push_back(std::make_unique<ImportacionEnHilo>(ctx, [p](Contexto& c, Progreso& pr) { return p(c, pr, nullptr); }));
+      hilos.push_back(std::make_unique<ImportacionEnHilo>(sesion, [p](Contexto& c, Progreso& pr) { return p(c, pr, nullptr); }));
     std::vector<ResultadoImportacion> r;
     for (size_t i = 0; i < pasos.size(); ++i) {
       std::optional<ResultadoImportacion> hecha = hilos[i]->recoger(ctx, progreso);
