@@ -10,9 +10,11 @@ function(consolaweb_biblioteca nombre)
   add_library(${nombre} STATIC ${fuentes})
   target_include_directories(${nombre} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${nombre} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport ${A_DEPENDE})
-  target_precompile_headers(${nombre} PRIVATE
-    <QString> <QStringList> <QVariant> <QList> <QHash> <QDate> <QDateTime> <QWidget> <QSqlQuery>
-    <memory> <vector> <functional> <optional>)
+  if(CONSOLAWEB_PCH)
+    target_precompile_headers(${nombre} PRIVATE
+      <QString> <QStringList> <QVariant> <QList> <QHash> <QDate> <QDateTime> <QWidget> <QSqlQuery>
+      <memory> <vector> <functional> <optional>)
+  endif()
 endfunction()
 
 # A Qt Test executable registered with CTest.

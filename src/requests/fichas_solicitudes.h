@@ -3,6 +3,7 @@
 // company interface tables and three viewers over the web inboxes, one design each.
 #include "common/fichas/declaracion_ficha.h"
 
+#include <QVariant>
 #include <optional>
 
 class QLabel;

@@ -4,6 +4,8 @@
 #include "common/db/nombres_tablas.h"
 #include "requests/campos_ficha.h"
 
+#include <QVariant>
+
 namespace {
 namespace n = nombres;
 

@@ -4,6 +4,8 @@
 #include "common/db/nombres_tablas.h"
 #include "requests/cambios_comun.h"
 
+#include <QDateTime>
+
 namespace {
 const QString kSeccion = QStringLiteral("CambioSeccionBanco");
 }  // namespace

@@ -414,3 +414,13 @@ QDateTime aFechaHora(const QVariant& v) {
   QDateTime r = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   return r;
 }
+
+QVariant textoVacio() { return QVariant(QStringLiteral("")); }
+
+QVariant textoOVacio(const QString& texto) { return texto.isNull() ? textoVacio() : QVariant(texto); }
+
+QVariant vacioSiNulo(const QVariant& valor) {
+  if (!valor.isValid() || valor.isNull()) return textoVacio();
+  if (valor.typeId() == QMetaType::QString) return textoOVacio(valor.toString());
+  return valor;
+}

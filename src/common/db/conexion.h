@@ -158,3 +158,11 @@ class Transaccion {
 // Dates read back from any engine (SQLite gives ISO text).
 QDate aFecha(const QVariant& v);
 QDateTime aFechaHora(const QVariant& v);
+
+// The empty text '' on every engine. A null QString binds as Null, so wherever a column must get the
+// empty text the code says so with these, never with QString() or a value that may be null.
+QVariant textoVacio();
+// The text itself, or the empty text when it is null.
+QVariant textoOVacio(const QString& texto);
+// A value read or shown: Null and null texts become the empty text, anything else stays as it is.
+QVariant vacioSiNulo(const QVariant& valor);

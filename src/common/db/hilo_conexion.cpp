@@ -1,5 +1,7 @@
 #include "common/db/hilo_conexion.h"
 
+#include <utility>
+
 HiloConexion::HiloConexion(int maximoEnCola) : maximo_(size_t(maximoEnCola > 0 ? maximoEnCola : 1)) {
   hilo_ = std::thread([this] { bucle(); });
 }
