@@ -5,6 +5,7 @@
 #include "common/db/conexion.h"
 #include "common/informes/html_informe.h"
 #include "common/informes/paginado_informe.h"
+#include "common/ui/idioma.h"
 #include "common/varios.h"
 
 #include <QDialog>
@@ -190,11 +191,11 @@ void entregar(QTextDocument& doc, Destino destino, const QString& fichero, const
       ControlErrores ce(dialogos);
       QObject::connect(imprimir, &QPushButton::clicked, &vista, [&] { ce.paso([&] { imprimirEn(doc, porPaginas, &vista); }); });
       QObject::connect(pdf, &QPushButton::clicked, &vista, [&] {
-        const QString f = QFileDialog::getSaveFileName(&vista, QStringLiteral("Guardar PDF"), {}, QStringLiteral("PDF (*.pdf)"));
+        const QString f = QFileDialog::getSaveFileName(&vista, QStringLiteral("Guardar PDF"), CarpetaDocumentos(), QStringLiteral("PDF (*.pdf)"));
         if (!f.isEmpty()) ce.paso([&] { guardarPdf(doc, f, porPaginas); });
       });
       QObject::connect(odt, &QPushButton::clicked, &vista, [&] {
-        const QString f = QFileDialog::getSaveFileName(&vista, QStringLiteral("Guardar ODT"), {}, QStringLiteral("ODT (*.odt)"));
+        const QString f = QFileDialog::getSaveFileName(&vista, QStringLiteral("Guardar ODT"), CarpetaDocumentos(), QStringLiteral("ODT (*.odt)"));
         if (f.isEmpty()) return;
         ce.paso([&] {
           if (odtCompleto) odtCompleto(f);
