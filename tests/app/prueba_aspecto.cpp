@@ -355,7 +355,7 @@ class PruebaAspecto : public QObject {
     for (const QString& v : demo_->nombres()) {
       std::unique_ptr<QWidget> w = demo_->crear(v);
       for (QAbstractItemView* r : w->findChildren<QAbstractItemView*>())
-        if (r->objectName() != QLatin1String("TdbgridBuscar")) {
+        if (rejillaPropia(r, w.get())) {
           QTest::newRow(qPrintable(v)) << v;
           break;
         }
@@ -376,7 +376,7 @@ class PruebaAspecto : public QObject {
     };
     QList<Margen> margenes;
     for (QAbstractItemView* r : w->findChildren<QAbstractItemView*>()) {
-      if (!r->isVisible() || r->objectName() == QLatin1String("TdbgridBuscar")) continue;
+      if (!r->isVisible() || !rejillaPropia(r, w.get())) continue;
       const QRect g(r->mapTo(w.get(), QPoint(0, 0)), r->size());
       margenes.push_back({r, g, diseno.width() - g.right(), diseno.height() - g.bottom()});
     }
@@ -395,6 +395,11 @@ class PruebaAspecto : public QObject {
   }
 
  private:
+  // A grid or list of the form: not a header, not the look-up pop-up, not a combo's or calendar's list.
+  static bool rejillaPropia(QAbstractItemView* r, QWidget* ventana) {
+    return !qobject_cast<QHeaderView*>(r) && r->objectName() != QLatin1String("TdbgridBuscar") && r->window() == ventana;
+  }
+
   // With CONSOLAWEB_CAPTURAS naming a folder, each state is left there as a picture to look at.
   static void capturar(QWidget* w, const QString& nombre) {
     const QString carpeta = qEnvironmentVariable("CONSOLAWEB_CAPTURAS");

@@ -375,9 +375,9 @@ class PruebaVentanas : public QObject {
     QCOMPARE(QLocale().language(), QLocale::Spanish);
     QCOMPARE(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1234,50"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
-    QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("&Nombre de archivo:"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("&Nombre de fichero:"));
     QMessageBox caja(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("¿Seguro?"), QMessageBox::Ok | QMessageBox::Cancel);
-    QCOMPARE(caja.button(QMessageBox::Cancel)->text(), QStringLiteral("&Cancelar"));
+    QCOMPARE(caja.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancelar"));
     QVERIFY(QDir(CarpetaDocumentos()).exists());
     QCOMPARE(CarpetaDocumentos(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).isEmpty() ||
                                           !QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).exists()

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QIcon>
 #include <QRadioButton>
@@ -22,9 +24,17 @@ namespace {
 // The button bars run across the top of the windows.
 constexpr int kAltoBarra = 50;
 
-// The look-up pop-up grid stands over the form at its own size.
+// A grid or list of the form itself: not the look-up pop-up grid, which stands over the form at its
+// own size, nor the lists of a combo's or a date picker's pop-up (windows of their own).
 bool creciente(const QWidget* w) {
-  return qobject_cast<const QAbstractItemView*>(w) && w->objectName() != QLatin1String("TdbgridBuscar");
+  if (!qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QHeaderView*>(w) ||
+      w->objectName() == QLatin1String("TdbgridBuscar"))
+    return false;
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+    if (p->isWindow()) return !p->parentWidget();  // the form itself has no parent yet (or is its own window)
+    if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QCalendarWidget*>(p)) return false;
+  }
+  return true;
 }
 
 bool contieneCreciente(const QWidget* w) {
