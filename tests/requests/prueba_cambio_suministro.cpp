@@ -488,6 +488,48 @@ class PruebaCambioSuministro : public QObject {
     QVERIFY(!QFile::exists(salida.filePath(s("FichaClienteSuministroWebI.pdf"))));
   }
 
+  // The sheet sets the contracted supply beside the requested one, and the meters one beside the
+  // other, as the review asks.
+  void hojaLadoALado() {
+    BasesCambios b;
+    filas(b);
+    Conexion& e = *b.ctx.ConexionEmpresa;
+    for (int clase = 1; clase <= 5; ++clase)
+      demo::insertar(e, n::Contadores, {s("Empresa"), s("Abonado"), s("NumeroSerie"), s("TipoAparato"), s("ClaseAparato"), s("Numero"),
+                                         s("Marca"), s("NumPrecinto")},
+                     {1, 20, QStringLiteral("S%1").arg(clase), 1, clase, QStringLiteral("CONT-%1").arg(clase), 1,
+                      QStringLiteral("PR%1").arg(clase)});
+    QTemporaryDir salida;
+    informes::forzarDestino(informes::Destino::Pdf, salida.path());
+    FrmCambioSuministro f(b.ctx);
+    f.Imprimir();
+    informes::forzarDestino(informes::Destino::Vista, {});
+    const QString texto = pdfATexto(salida.filePath(s("FichaClienteSuministroWebI.pdf")));
+    const struct {
+      QStringList columnas;
+      QList<QStringList> lineas;
+    } bloques[] = {
+        {{s("Contrato"), s("Solicitud")}, {{s("Nombre"), s("ANA PÉREZ"), s("ANA PÉREZ")}, {s("Población"), s("Sevilla"), {}}}},
+        {{s("Contratados"), s("Solicitados")},
+         {{s("Tarifa"), {}, s("Hogar Estable")},
+          {s("Potencia"), s("0"), s("5.75")},
+          {s("Tensión"), s("230 V"), s("400 V trifásica")},
+          {s("Fases"), s("1"), s("3")},
+          {s("Discriminador"), s("1"), s("2")},
+          {s("Reactiva"), s("No"), s("NO")},
+          {s("Maxímetro"), s("No"), s("SI")},
+          {s("Modo"), s("1"), s("3")},
+          {s("Centro de transformación"), s("5 CT Alameda")}}},
+        {{s("Aparato 1"), s("Aparato 2"), s("Aparato 3"), s("Aparato 4"), s("Aparato 5")},
+         {{s("Número"), s("CONT-1"), s("CONT-2"), s("CONT-3"), s("CONT-4"), s("CONT-5")},
+          {s("Marca"), s("Landis"), s("Landis"), s("Landis"), s("Landis"), s("Landis")},
+          {s("Precinto"), s("PR1"), s("PR2"), s("PR3"), s("PR4"), s("PR5")}}}};
+    for (const auto& bloque : bloques) {
+      const QString error = ladoALado(texto, bloque.columnas, bloque.lineas);
+      QVERIFY2(error.isEmpty(), qPrintable(error + s("\n") + texto));
+    }
+  }
+
   void visor() {
     BasesCambios b;
     Conexion& w = *b.ctx.ConexionWeb;
