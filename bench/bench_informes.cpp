@@ -106,10 +106,12 @@ qint64 pintarSinMaquetar(Contexto& ctx, const informes::PlantillaInforme& p, con
         letra.pintar(pintor, 6 + i * paso, 130 + enPagina * 18, informes::textoCampo(p.campos[i], q.valor(p.campos[i].columna), {}));
       if (++enPagina == 58) {
         enPagina = 0;
+        letra.vaciar(pintor);
         pdf.newPage();
       }
     }
   }
+  letra.vaciar(pintor);
   return filas;
 }
 

@@ -476,35 +476,7 @@ class PruebaCambioSuministro : public QObject {
                               "Landis", "PR5", "Subir potencia", "Eléctrica de Prueba"})
       QVERIFY2(texto.contains(s(visto)), visto);
     for (const char* oculto : {"CONT-6", "CONT-DOBLE", "OTRO-TIPO", "DE LA OTRA EMPRESA"}) QVERIFY2(!texto.contains(s(oculto)), oculto);
-    // Nothing left behind in the company database.
-    QCOMPARE(e.valor(s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
-    // A request that is gone prints nothing and says so.
-    e.ejecutar(s("DELETE FROM WEBIDatosRegistrados WHERE Empresa = 1 AND CodigoCliente = 20"));
-    QFile::remove(salida.filePath(s("FichaClienteSuministroWebI.pdf")));
-    informes::forzarDestino(informes::Destino::Pdf, salida.path());
-    f.Imprimir();
-    informes::forzarDestino(informes::Destino::Vista, {});
-    QCOMPARE(b.dialogos.mensajes(), QStringList{s("No se puede leer la solicitud: no se imprime la ficha")});
-    QVERIFY(!QFile::exists(salida.filePath(s("FichaClienteSuministroWebI.pdf"))));
-  }
-
-  // The sheet sets the contracted supply beside the requested one, and the meters one beside the
-  // other, as the review asks.
-  void hojaLadoALado() {
-    BasesCambios b;
-    filas(b);
-    Conexion& e = *b.ctx.ConexionEmpresa;
-    for (int clase = 1; clase <= 5; ++clase)
-      demo::insertar(e, n::Contadores, {s("Empresa"), s("Abonado"), s("NumeroSerie"), s("TipoAparato"), s("ClaseAparato"), s("Numero"),
-                                         s("Marca"), s("NumPrecinto")},
-                     {1, 20, QStringLiteral("S%1").arg(clase), 1, clase, QStringLiteral("CONT-%1").arg(clase), 1,
-                      QStringLiteral("PR%1").arg(clase)});
-    QTemporaryDir salida;
-    informes::forzarDestino(informes::Destino::Pdf, salida.path());
-    FrmCambioSuministro f(b.ctx);
-    f.Imprimir();
-    informes::forzarDestino(informes::Destino::Vista, {});
-    const QString texto = pdfATexto(salida.filePath(s("FichaClienteSuministroWebI.pdf")));
+    // The contracted supply beside the requested one, the meters one beside the other.
     const struct {
       QStringList columnas;
       QList<QStringList> lineas;
@@ -528,6 +500,16 @@ class PruebaCambioSuministro : public QObject {
       const QString error = ladoALado(texto, bloque.columnas, bloque.lineas);
       QVERIFY2(error.isEmpty(), qPrintable(error + s("\n") + texto));
     }
+    // Nothing left behind in the company database.
+    QCOMPARE(e.valor(s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
+    // A request that is gone prints nothing and says so.
+    e.ejecutar(s("DELETE FROM WEBIDatosRegistrados WHERE Empresa = 1 AND CodigoCliente = 20"));
+    QFile::remove(salida.filePath(s("FichaClienteSuministroWebI.pdf")));
+    informes::forzarDestino(informes::Destino::Pdf, salida.path());
+    f.Imprimir();
+    informes::forzarDestino(informes::Destino::Vista, {});
+    QCOMPARE(b.dialogos.mensajes(), QStringList{s("No se puede leer la solicitud: no se imprime la ficha")});
+    QVERIFY(!QFile::exists(salida.filePath(s("FichaClienteSuministroWebI.pdf"))));
   }
 
   void visor() {

@@ -70,21 +70,22 @@ void LetraInforme::pintar(QPainter& pintor, qreal x, qreal base, QStringView tex
     pintor.drawText(QPointF(x, base), texto.toString());
     return;
   }
-  std::vector<quint32> indices;
-  std::vector<QPointF> posiciones;
-  indices.reserve(texto.size());
-  posiciones.reserve(texto.size());
-  qreal dx = 0;
   for (QChar c : texto) {
     const Glifo* g = glifo(c);
-    indices.push_back(g->indice);
-    posiciones.emplace_back(dx, 0);
-    dx += g->avance;
+    indices_.push_back(g->indice);
+    posiciones_.emplace_back(x, base);
+    x += g->avance;
   }
+}
+
+void LetraInforme::vaciar(QPainter& pintor) const {
+  if (indices_.empty()) return;
   QGlyphRun run;
   run.setRawFont(cruda_);
-  run.setRawData(indices.data(), posiciones.data(), int(indices.size()));
-  pintor.drawGlyphRun(QPointF(x, base), run);
+  run.setRawData(indices_.data(), posiciones_.data(), int(indices_.size()));
+  pintor.drawGlyphRun(QPointF(0, 0), run);
+  indices_.clear();
+  posiciones_.clear();
 }
 
 void LetraInforme::partir(QStringView texto, qreal ancho, std::vector<Tramo>& lineas) const {

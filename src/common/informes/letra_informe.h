@@ -24,8 +24,11 @@ class LetraInforme {
   // The height of one line.
   qreal alto() const { return alto_; }
   qreal ancho(QStringView texto) const;
-  // Paints `texto` with its baseline starting at (x, base).
+  // Paints `texto` with its baseline starting at (x, base). The glyphs are gathered and painted by
+  // `vaciar` as one run, which a PDF takes far faster than a run per string; a string the font
+  // cannot print is painted at once.
   void pintar(QPainter& pintor, qreal x, qreal base, QStringView texto) const;
+  void vaciar(QPainter& pintor) const;
 
   // A line of a text broken to a width: its start and length in the text.
   struct Tramo {
@@ -52,6 +55,9 @@ class LetraInforme {
   // Latin characters in an array, the rest in a table; both filled as characters turn up.
   mutable std::vector<Glifo> latinos_;
   mutable QHash<char16_t, Glifo> otros_;
+  // Glyphs painted and not yet handed to the painter.
+  mutable std::vector<quint32> indices_;
+  mutable std::vector<QPointF> posiciones_;
 };
 
 }  // namespace informes

@@ -141,6 +141,7 @@ class PaginasLista : public PaginasInforme {
     const QString pie = QStringLiteral("Página %1").arg(numero_);
     normal_.letra.pintar(p, ancho_ - kMargen - normal_.letra.ancho(pie), yPie_ + kMargen + normal_.base, pie);
     for (const Colocado& c : pagina_) pintarElemento(p, c.elemento, c.desde, c.y);
+    for (const Letra* l : {&normal_, &negrita_, &titulo_}) l->letra.vaciar(p);
   }
 
   bool quedan() override { return !cola_.empty() || leer(); }
