@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -113,15 +112,9 @@ QStringList paginasPdf(const QString& pdf) {
 
 QStringList palabras(const QString& texto) { return texto.split(QRegularExpression(s("\\s+")), Qt::SkipEmptyParts); }
 
-// What the open preview shows: its page painted into a PDF, read back as the saved PDF is.
+// What the open preview shows.
 QString textoVistaPrevia(QDialog* vista, const QString& carpeta) {
-  const QString fichero = QDir(carpeta).filePath(s("vista.pdf"));
-  {
-    QPdfWriter pdf(fichero);
-    pdf.setResolution(96);
-    vista->findChild<QWidget*>(s("PaginaVistaPrevia"))->render(&pdf);
-  }
-  return prueba::textoPdf(fichero);
+  return prueba::textoPintado(vista->findChild<QWidget*>(s("PaginaVistaPrevia")), carpeta);
 }
 
 QDialog* vistaAbierta() {

@@ -3,6 +3,7 @@
 // values and checks, the delete that keeps another pending section, the look-ups and red names,
 // the keys of the boxes, the review sheet read back from its PDF and the viewer's time-out.
 #include "bd_prueba.h"
+#include "procesos_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
 #include "common/ui/abridor_ventanas.h"
@@ -16,11 +17,14 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace fixturas;
@@ -500,6 +504,18 @@ class PruebaCambioSuministro : public QObject {
       const QString error = ladoALado(texto, bloque.columnas, bloque.lineas);
       QVERIFY2(error.isEmpty(), qPrintable(error + s("\n") + texto));
     }
+    // The preview shows the sheet's first page as it prints.
+    QString vista;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == s("VistaInforme") && d->isVisible()) {
+          vista = prueba::textoPintado(d->findChild<QWidget*>(s("PaginaVistaPrevia")), salida.path());
+          d->accept();
+        }
+    });
+    f.Imprimir();
+    const auto palabras = [](const QString& t) { return t.split(QRegularExpression(s("\\s+")), Qt::SkipEmptyParts); };
+    QCOMPARE(palabras(vista), palabras(texto.split(QLatin1Char('\f')).first()));
     // Nothing left behind in the company database.
     QCOMPARE(e.valor(s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
     // A request that is gone prints nothing and says so.
