@@ -95,7 +95,7 @@ int imprimir(QWidget* w, const QDir& salida, const QString& nombre) {
       ++escritos;
     }
   }
-  if (imprime && escritos == 0) std::fprintf(stderr, "  no imprime nada sin un paso previo (o sin filas en la demo)\n");
+  if (imprime && escritos == 0) std::fprintf(stderr, "  su botón de imprimir no ha escrito ningún PDF\n");
   return escritos;
 }
 }  // namespace
