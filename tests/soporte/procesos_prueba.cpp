@@ -15,7 +15,7 @@ namespace {
 QString fuentes() { return qEnvironmentVariable("CONSOLAWEB_FUENTES", QStringLiteral(".")); }
 }  // namespace
 
-ServidorSmtp::ServidorSmtp() {
+ServidorSmtp::ServidorSmtp(const OpcionesSmtp& o) {
   {
     QTcpServer libre;
     if (!libre.listen(QHostAddress::LocalHost, 0)) return;
@@ -25,8 +25,13 @@ ServidorSmtp::ServidorSmtp() {
   const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                 : QStringLiteral("python3");
   proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  proceso_.start(python, {fuentes() + QStringLiteral("/tests/common/servidor_smtp.py"), QString::number(puerto_),
-                          dir_.path()});
+  QStringList argumentos{fuentes() + QStringLiteral("/scripts/servidor_smtp.py"), QString::number(puerto_), dir_.path(),
+                         QStringLiteral("--json")};
+  if (o.smtputf8) argumentos << QStringLiteral("--smtputf8");
+  if (o.tls) argumentos << QStringLiteral("--tls");
+  if (!o.usuario.isEmpty()) argumentos << QStringLiteral("--usuario") << o.usuario << QStringLiteral("--clave") << o.clave;
+  if (o.loginSinTls) argumentos << QStringLiteral("--login-sin-tls");
+  proceso_.start(python, argumentos);
   if (!proceso_.waitForStarted(10000)) return;
   QElapsedTimer t;
   t.start();
@@ -61,6 +66,14 @@ QList<QJsonObject> ServidorSmtp::mensajes() const {
   }
   return r;
 }
+
+QStringList ServidorSmtp::ordenes() const {
+  QFile f(QDir(dir_.path()).filePath(QStringLiteral("ordenes.log")));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString ServidorSmtp::certificado() const { return QDir(dir_.path()).filePath(QStringLiteral("certificado.pem")); }
 
 bool hayLibreOffice() { return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty(); }
 

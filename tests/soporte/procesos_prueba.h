@@ -10,15 +10,29 @@
 
 namespace prueba {
 
-// The SMTP server of tests/common/servidor_smtp.py on a free local port; stops when destroyed.
+// What the test server announces and asks for.
+struct OpcionesSmtp {
+  bool smtputf8 = false;     // announces SMTPUTF8
+  bool tls = false;          // offers STARTTLS (certificate for 127.0.0.1, see certificado())
+  QString usuario, clave;    // a login it accepts
+  bool loginSinTls = false;  // the login also over plain TCP
+};
+
+// The SMTP server of scripts/servidor_smtp.py on a free local port; stops when destroyed.
 class ServidorSmtp {
  public:
-  ServidorSmtp();
+  explicit ServidorSmtp(const OpcionesSmtp& opciones = {});
   ~ServidorSmtp();
   bool listo() const { return listo_; }
   int puerto() const { return puerto_; }
-  // Messages accepted so far, in order (JSON: de, para, asunto, cuerpo, adjuntos).
+  // Messages accepted so far, in order (JSON: de, para, asunto, cuerpo, adjuntos, cabeceras,
+  // ocho_bits, smtputf8, tls, login).
   QList<QJsonObject> mensajes() const;
+  // The commands it answered, one a line ("EHLO tls=0", "STARTTLS", "AUTH PLAIN tls=1",
+  // "MAIL <from> <options> tls=1", "RCPT <to>", "DATA 0001").
+  QStringList ordenes() const;
+  // The certificate it presents with TLS (PEM), to be trusted by the client.
+  QString certificado() const;
   void parar();
 
  private:
