@@ -116,4 +116,69 @@ QStringList lineasRegistro(const QString& registro) {
   return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+namespace {
+void guion(const QString& ruta, const QString& texto) {
+  QFile f(ruta);
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(texto.toUtf8());
+  f.close();
+  f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+}  // namespace
+
+SistemaImpresion::SistemaImpresion(const QString& carpeta, const QStringList& impresoras, bool oficinaReal)
+    : carpeta_(carpeta) {
+  QDir d(carpeta);
+  const QString lista = d.filePath(QStringLiteral("impresoras.txt"));
+  {
+    QFile f(lista);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (const QString& i : impresoras) f.write((i + QLatin1Char('\n')).toUtf8());
+  }
+  cartas::ProgramasImpresion p;
+  p.consulta = d.filePath(QStringLiteral("lpstat"));
+  guion(p.consulta, QStringLiteral("#!/bin/sh\n"
+                                   "if [ \"$1\" = -p ] && grep -qxF -- \"$2\" '%1'; then echo \"printer $2 is idle.\"; exit 0; fi\n"
+                                   "echo \"lpstat: Invalid destination name in list \\\"$2\\\".\" >&2; exit 1\n")
+                        .arg(lista));
+  p.envio = d.filePath(QStringLiteral("lp"));
+  const QString trabajos = d.filePath(QStringLiteral("trabajos.txt"));
+  guion(p.envio, QStringLiteral("#!/bin/sh\n"
+                                "[ \"$1\" = -d ] && [ \"$3\" = -t ] || { echo 'lp: bad arguments' >&2; exit 2; }\n"
+                                "if [ -f '%1.parada' ] || ! grep -qxF -- \"$2\" '%2'; then\n"
+                                "  echo 'lp: The printer or class does not exist.' >&2; exit 1; fi\n"
+                                "n=1; [ -f '%1' ] && n=$(( $(wc -l < '%1') + 1 ))\n"
+                                "printf '%s|%s|%s|%s|%s\\n' \"$2\" \"$4\" \"$5\" \"$(stat -c %a \"$5\")\" \"$(head -c 4 \"$5\")\" >> '%1'\n"
+                                "echo \"request id is $2-$n (1 file(s))\"\n")
+                     .arg(trabajos, lista));
+  if (oficinaReal) {
+    p.oficina = QStringLiteral("soffice");
+  } else {
+    p.oficina = d.filePath(QStringLiteral("soffice"));
+    guion(p.oficina, QStringLiteral("#!/bin/sh\n"
+                                    "shift 6; dir=\"$1\"; shift\n"
+                                    "for f in \"$@\"; do\n"
+                                    "  b=$(basename \"$f\"); b=\"${b%.*}\"\n"
+                                    "  [ -f \"$f\" ] && echo \"$f|$(stat -c %a \"$f\")\" >> '%1'\n"
+                                    "  case \"$b\" in *FALLA*) echo 'Error: source file could not be loaded' >&2; continue;; esac\n"
+                                    "  [ -f \"$f\" ] || { echo 'Error: source file could not be loaded' >&2; continue; }\n"
+                                    "  { printf '%%PDF'; cat \"$f\"; } > \"$dir/$b.pdf\"\n"
+                                    "  echo \"convert $f -> $dir/$b.pdf using filter : writer_pdf_Export\"\n"
+                                    "done\n")
+                          .arg(d.filePath(QStringLiteral("convertidos.txt"))));
+  }
+  cartas::fijarProgramasImpresion(p);
+}
+
+SistemaImpresion::~SistemaImpresion() { cartas::fijarProgramasImpresion({}); }
+
+QStringList SistemaImpresion::trabajos() const { return lineasRegistro(QDir(carpeta_).filePath(QStringLiteral("trabajos.txt"))); }
+QStringList SistemaImpresion::convertidos() const {
+  return lineasRegistro(QDir(carpeta_).filePath(QStringLiteral("convertidos.txt")));
+}
+void SistemaImpresion::pararImpresoras() {
+  QFile f(QDir(carpeta_).filePath(QStringLiteral("trabajos.txt.parada")));
+  f.open(QIODevice::WriteOnly);
+}
+
 }  // namespace prueba

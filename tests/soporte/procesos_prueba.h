@@ -1,6 +1,8 @@
 #pragma once
 // Real programs the tests start: a local SMTP server (python3-aiosmtpd), headless LibreOffice,
 // pdftotext, and a print launcher script that records its arguments.
+#include "common/cartas/impresion.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
@@ -55,5 +57,25 @@ QString textoPdf(const QString& pdf);
 QString guionRegistro(const QString& carpeta, const QString& registro, int salida = 0);
 // Lines written by such a script.
 QStringList lineasRegistro(const QString& registro);
+
+// The print system for tests, where no CUPS runs: scripts that behave as `lpstat -p` (it knows
+// only `impresoras`) and `lp` (for a known printer it answers "request id is <printer>-<n> (1
+// file(s))" and notes the job; for another, "lp: The printer or class does not exist." and ends
+// 1). The office program is the real LibreOffice with `oficinaReal`, else a script that writes a
+// PDF per document and, for a document whose name holds "FALLA" or that does not exist, only
+// LibreOffice's "Error: source file could not be loaded". Set while it lives.
+class SistemaImpresion {
+ public:
+  SistemaImpresion(const QString& carpeta, const QStringList& impresoras, bool oficinaReal = false);
+  ~SistemaImpresion();
+  // Jobs taken, in order: printer|title|file|permission bits|first four bytes.
+  QStringList trabajos() const;
+  // Documents given to the converter, in order: path|permission bits.
+  QStringList convertidos() const;
+  void pararImpresoras();  // from now on lp refuses every job, as a stopped queue does
+
+ private:
+  QString carpeta_;
+};
 
 }  // namespace prueba
