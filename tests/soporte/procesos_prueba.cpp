@@ -149,6 +149,7 @@ SistemaImpresion::SistemaImpresion(const QString& carpeta, const QStringList& im
                                 "  echo 'lp: The printer or class does not exist.' >&2; exit 1; fi\n"
                                 "n=1; [ -f '%1' ] && n=$(( $(wc -l < '%1') + 1 ))\n"
                                 "printf '%s|%s|%s|%s|%s\\n' \"$2\" \"$4\" \"$5\" \"$(stat -c %a \"$5\")\" \"$(head -c 4 \"$5\")\" >> '%1'\n"
+                                "cp \"$5\" \"$(dirname '%1')/trabajo-$n.pdf\"\n"
                                 "echo \"request id is $2-$n (1 file(s))\"\n")
                      .arg(trabajos, lista));
   if (oficinaReal) {
@@ -160,12 +161,13 @@ SistemaImpresion::SistemaImpresion(const QString& carpeta, const QStringList& im
                                     "for f in \"$@\"; do\n"
                                     "  b=$(basename \"$f\"); b=\"${b%.*}\"\n"
                                     "  [ -f \"$f\" ] && echo \"$f|$(stat -c %a \"$f\")\" >> '%1'\n"
-                                    "  case \"$b\" in *FALLA*) echo 'Error: source file could not be loaded' >&2; continue;; esac\n"
+                                    "  patron=$(cat '%2' 2>/dev/null || echo '*FALLA*')\n"
+                                    "  case \"$b\" in $patron) echo 'Error: source file could not be loaded' >&2; continue;; esac\n"
                                     "  [ -f \"$f\" ] || { echo 'Error: source file could not be loaded' >&2; continue; }\n"
                                     "  { printf '%%PDF'; cat \"$f\"; } > \"$dir/$b.pdf\"\n"
                                     "  echo \"convert $f -> $dir/$b.pdf using filter : writer_pdf_Export\"\n"
                                     "done\n")
-                          .arg(d.filePath(QStringLiteral("convertidos.txt"))));
+                          .arg(d.filePath(QStringLiteral("convertidos.txt")), d.filePath(QStringLiteral("falla.txt"))));
   }
   cartas::fijarProgramasImpresion(p);
 }
@@ -173,9 +175,19 @@ SistemaImpresion::SistemaImpresion(const QString& carpeta, const QStringList& im
 SistemaImpresion::~SistemaImpresion() { cartas::fijarProgramasImpresion({}); }
 
 QStringList SistemaImpresion::trabajos() const { return lineasRegistro(QDir(carpeta_).filePath(QStringLiteral("trabajos.txt"))); }
+QString SistemaImpresion::copiaTrabajo(int n) const {
+  return QDir(carpeta_).filePath(QStringLiteral("trabajo-%1.pdf").arg(n));
+}
+
 QStringList SistemaImpresion::convertidos() const {
   return lineasRegistro(QDir(carpeta_).filePath(QStringLiteral("convertidos.txt")));
 }
+void SistemaImpresion::fallarConversion(const QString& patron) {
+  QFile f(QDir(carpeta_).filePath(QStringLiteral("falla.txt")));
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(patron.toUtf8());
+}
+
 void SistemaImpresion::pararImpresoras() {
   QFile f(QDir(carpeta_).filePath(QStringLiteral("trabajos.txt.parada")));
   f.open(QIODevice::WriteOnly);

@@ -70,9 +70,14 @@ class SistemaImpresion {
   ~SistemaImpresion();
   // Jobs taken, in order: printer|title|file|permission bits|first four bytes.
   QStringList trabajos() const;
+  // A copy of the n-th job's file (from 1); the converter script's PDF is "%PDF" and the document.
+  QString copiaTrabajo(int n) const;
   // Documents given to the converter, in order: path|permission bits.
   QStringList convertidos() const;
   void pararImpresoras();  // from now on lp refuses every job, as a stopped queue does
+  // From now on the converter script fails for documents whose name (without extension) matches
+  // the shell pattern (default "*FALLA*").
+  void fallarConversion(const QString& patron);
 
  private:
   QString carpeta_;
