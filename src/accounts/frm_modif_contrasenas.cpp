@@ -313,6 +313,7 @@ bool FrmPasCom::eventFilter(QObject* o, QEvent* e) {
 frmDNI::frmDNI(QWidget* padre) : QWidget(padre, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ui_(std::make_unique<Ui::frmDNI>()) {
   ui_->setupUi(this);
   PrepararVentanaTarea(this, {});
+  setProperty(kVentanaPropia, true);  // on the desktop, not inside the main window
   connect(ui_->cmdAceptar, &QPushButton::clicked, this, &frmDNI::Aceptar);
   connect(ui_->cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
   ui_->PassWord->installEventFilter(this);
