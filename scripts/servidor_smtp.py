@@ -7,7 +7,7 @@ Every command the server answers is noted in ordenes.log (never a password). Rec
 address starts with "rechazo" are refused with 550. Prints LISTO once it listens; ends when its
 standard input closes or on SIGTERM.
 
-Options: --smtputf8 announces SMTPUTF8; --tls offers STARTTLS with a certificate made for
+Options: --hasta-senal ends only on SIGTERM or SIGINT (the demo's sink); --smtputf8 announces SMTPUTF8; --tls offers STARTTLS with a certificate made for
 127.0.0.1 (written as certificado.pem in the folder); --usuario U --clave C accept that login
 (with --login-sin-tls also over plain TCP).
 """
@@ -33,7 +33,9 @@ class Manejador:
     def __init__(self, carpeta, con_json):
         self.carpeta = carpeta
         self.con_json = con_json
-        self.n = 0
+        # Numbering goes on from the mails already kept there (the demo keeps them across runs).
+        hechos = [int(f[:4]) for f in os.listdir(carpeta) if f.endswith(".eml") and f[:4].isdigit()]
+        self.n = max(hechos, default=0)
         self.cerrojo = threading.Lock()
 
     def anotar(self, texto):
@@ -134,6 +136,7 @@ def main():
     p.add_argument("--usuario")
     p.add_argument("--clave", default="")
     p.add_argument("--login-sin-tls", action="store_true")
+    p.add_argument("--hasta-senal", action="store_true")
     a = p.parse_args()
     # A client that gives up (an untrusted certificate) is the test's business, not a traceback.
     logging.getLogger("mail.log").setLevel(logging.CRITICAL)
@@ -154,12 +157,13 @@ def main():
         sys.exit(1)
     fin = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: fin.set())
-    threading.Thread(target=lambda: (sys.stdin.read(), fin.set()), daemon=True).start()
+    signal.signal(signal.SIGINT, lambda *_: fin.set())
+    if not a.hasta_senal:
+        threading.Thread(target=lambda: (sys.stdin.read(), fin.set()), daemon=True).start()
     print("LISTO", flush=True)
     try:
-        fin.wait()
-    except KeyboardInterrupt:
-        pass
+        while not fin.wait(1):
+            pass
     finally:
         c.stop()
 
