@@ -331,14 +331,7 @@ class PruebaComunicaciones : public QObject {
     for (const QString& c : impresion.convertidos()) QVERIFY2(c.endsWith(QStringLiteral("|600")), qPrintable(c));
     if (titulos.contains(QStringLiteral("Cartas_1_7.odt"))) {
       // The merged letters are those of the customers whose documents were printed.
-      QFile pdf(impresion.copiaTrabajo(int(titulos.size())));
-      QVERIFY(pdf.open(QIODevice::ReadOnly));
-      const QString odt = f.dir.filePath(QStringLiteral("cartas_impresas.odt"));
-      QFile copia(odt);
-      QVERIFY(copia.open(QIODevice::WriteOnly));
-      copia.write(pdf.readAll().mid(4));
-      copia.close();
-      const QString texto = cartas::textoDocumento(odt);
+      const QString texto = impresion.textoTrabajo(int(titulos.size()));
       QVERIFY(texto.contains(QStringLiteral("CLIENTE 4")));
       QCOMPARE(texto.contains(QStringLiteral("CLIENTE 3")), marca3 == QLatin1String("N"));
       QVERIFY(texto.contains(QStringLiteral("L'Hospitalet, 5 de julio de 2024")));
@@ -436,15 +429,8 @@ class PruebaComunicaciones : public QObject {
       return;
     }
     QCOMPARE(r.hechos, 1);
-    QFile pdf(impresion.copiaTrabajo(2));
-    QVERIFY(pdf.open(QIODevice::ReadOnly));
-    const QString odt = f.dir.filePath(QStringLiteral("carta.odt"));
-    QFile copia(odt);
-    QVERIFY(copia.open(QIODevice::WriteOnly));
-    copia.write(pdf.readAll().mid(4));
-    copia.close();
-    QVERIFY(cartas::textoDocumento(odt).startsWith(enPrograma ? QStringLiteral("Plantilla del programa")
-                                                              : QStringLiteral("Plantilla de la base")));
+    QVERIFY(impresion.textoTrabajo(2).startsWith(enPrograma ? QStringLiteral("Plantilla del programa")
+                                                            : QStringLiteral("Plantilla de la base")));
   }
 
   // The registered-data document: the customer's data, his street once, owner-only.

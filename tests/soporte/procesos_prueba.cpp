@@ -1,5 +1,6 @@
 #include "procesos_prueba.h"
 
+#include "common/cartas/combinacion.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -175,8 +176,15 @@ SistemaImpresion::SistemaImpresion(const QString& carpeta, const QStringList& im
 SistemaImpresion::~SistemaImpresion() { cartas::fijarProgramasImpresion({}); }
 
 QStringList SistemaImpresion::trabajos() const { return lineasRegistro(QDir(carpeta_).filePath(QStringLiteral("trabajos.txt"))); }
-QString SistemaImpresion::copiaTrabajo(int n) const {
-  return QDir(carpeta_).filePath(QStringLiteral("trabajo-%1.pdf").arg(n));
+QString SistemaImpresion::textoTrabajo(int n) const {
+  QFile pdf(QDir(carpeta_).filePath(QStringLiteral("trabajo-%1.pdf").arg(n)));
+  if (!pdf.open(QIODevice::ReadOnly)) return {};
+  const QString odt = QDir(carpeta_).filePath(QStringLiteral("trabajo-%1.odt").arg(n));
+  QFile copia(odt);
+  if (!copia.open(QIODevice::WriteOnly)) return {};
+  copia.write(pdf.readAll().mid(4));
+  copia.close();
+  return cartas::textoDocumento(odt);
 }
 
 QStringList SistemaImpresion::convertidos() const {

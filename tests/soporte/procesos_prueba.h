@@ -70,8 +70,9 @@ class SistemaImpresion {
   ~SistemaImpresion();
   // Jobs taken, in order: printer|title|file|permission bits|first four bytes.
   QStringList trabajos() const;
-  // A copy of the n-th job's file (from 1); the converter script's PDF is "%PDF" and the document.
-  QString copiaTrabajo(int n) const;
+  // The text of the n-th job's document (from 1), as the converter script hands it on ("%PDF" and
+  // the ODT itself).
+  QString textoTrabajo(int n) const;
   // Documents given to the converter, in order: path|permission bits.
   QStringList convertidos() const;
   void pararImpresoras();  // from now on lp refuses every job, as a stopped queue does

@@ -168,6 +168,7 @@ class Curl {
   curl_slist* destinatarios() const { return destinatarios_; }
   char error[CURL_ERROR_SIZE] = {0};
   Conversacion conversacion;
+  QByteArray url, usuario, clave, ca;  // libcurl keeps pointers to them
 
  private:
   CURL* c_;
@@ -175,10 +176,21 @@ class Curl {
 };
 
 // The connection options every exchange shares: server, TLS, login, time-outs, the conversation.
-void preparar(Curl& c, const AjustesCorreo& a, const QByteArray& url, const QByteArray& usuario, const QByteArray& clave,
-              const QByteArray& ca) {
+QByteArray urlServidor(const AjustesCorreo& a) {
+  QUrl u;
+  u.setScheme(a.seguridad == Seguridad::Ssl ? QStringLiteral("smtps") : QStringLiteral("smtp"));
+  u.setHost(a.servidor);
+  u.setPort(a.puerto);
+  return u.toEncoded();
+}
+
+void preparar(Curl& c, const AjustesCorreo& a) {
   CURL* h = c.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.constData());
+  c.url = urlServidor(a);
+  c.usuario = a.usuario.toUtf8();
+  c.clave = a.clave.toUtf8();
+  c.ca = a.ficheroCA.toLocal8Bit();
+  curl_easy_setopt(h, CURLOPT_URL, c.url.constData());
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, c.error);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
@@ -187,10 +199,10 @@ void preparar(Curl& c, const AjustesCorreo& a, const QByteArray& url, const QByt
   curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, depurar);
   curl_easy_setopt(h, CURLOPT_DEBUGDATA, &c.conversacion);
   if (a.seguridad != Seguridad::Ninguna) curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-  if (!ca.isEmpty()) curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
+  if (!c.ca.isEmpty()) curl_easy_setopt(h, CURLOPT_CAINFO, c.ca.constData());
   if (!a.usuario.isEmpty()) {
-    curl_easy_setopt(h, CURLOPT_USERNAME, usuario.constData());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, clave.constData());
+    curl_easy_setopt(h, CURLOPT_USERNAME, c.usuario.constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, c.clave.constData());
   }
 }
 
@@ -253,14 +265,6 @@ QString explicar(CURLcode r, const Curl& c, const AjustesCorreo& a) {
     detalle = QStringLiteral("detalle: %1").arg(t);
   }
   return sinClave(que + QStringLiteral(" (") + detalle + QLatin1Char(')'), a);
-}
-
-QByteArray urlServidor(const AjustesCorreo& a) {
-  QUrl u;
-  u.setScheme(a.seguridad == Seguridad::Ssl ? QStringLiteral("smtps") : QStringLiteral("smtp"));
-  u.setHost(a.servidor);
-  u.setPort(a.puerto);
-  return u.toEncoded();
 }
 
 void comprobarAjustes(const AjustesCorreo& a) {
@@ -351,9 +355,7 @@ bool Envio::servidorAdmiteUtf8() {
   comprobarAjustes(a_);
   // A connection that only greets: libcurl says EHLO (and STARTTLS, and logs in) and stops.
   Curl c;
-  const QByteArray url = urlServidor(a_), usuario = a_.usuario.toUtf8(), clave = a_.clave.toUtf8(),
-                   ca = a_.ficheroCA.toLocal8Bit();
-  preparar(c, a_, url, usuario, clave, ca);
+  preparar(c, a_);
   curl_easy_setopt(c.get(), CURLOPT_CONNECT_ONLY, 1L);
   const CURLcode r = curl_easy_perform(c.get());
   if (r != CURLE_OK)
@@ -382,9 +384,7 @@ void Envio::enviar(const Mensaje& m) {
   const bool utf8 = requiereSmtpUtf8(m.destinatario) || requiereSmtpUtf8(a_.remitente);
   const QByteArray mensaje = componer(a_, m, utf8);
   Curl c;
-  const QByteArray url = urlServidor(a_), usuario = a_.usuario.toUtf8(), clave = a_.clave.toUtf8(),
-                   ca = a_.ficheroCA.toLocal8Bit();
-  preparar(c, a_, url, usuario, clave, ca);
+  preparar(c, a_);
   // libcurl asks for SMTPUTF8 itself when an address is not ASCII and the server offers it.
   const QByteArray de = "<" + sobre(partir(a_.remitente)) + ">";
   c.destinatario("<" + sobre(partir(m.destinatario)) + ">");
