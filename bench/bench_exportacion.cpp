@@ -51,9 +51,11 @@ int main(int argc, char** argv) {
     OpcionesExportacionGeneral op;
     op.opcion = OpcionExportacion::Contratos;
     ProgresoNulo progreso;
+    const banco::PicoDesde pico;
     reloj.restart();
     const ResultadoExportacion r = ExportacionGeneral(ctx, op, progreso);
     const double segundos = reloj.elapsed() / 1000.0;
+    const double picoMiB = pico.MiB();
     const qint64 filas = r.filasEscritas;
     std::printf("Exportación: %lld filas (%lld fallidas) en %.2f s = %.0f filas/s\n", qlonglong(filas),
                 qlonglong(r.filasFallidas), segundos, filas / segundos);
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
       const double tasaCarga = cargadas / carga_s;
       std::printf("LOAD DATA: %lld filas en %.2f s = %.0f filas/s\n", qlonglong(cargadas), carga_s, tasaCarga);
       std::printf("Exportación / carga masiva: %.0f %%\n", 100.0 * (filas / segundos) / tasaCarga);
+      banco::filaTabla(QStringLiteral("Contratos Información (exportación general, fase 1)"), filas, segundos,
+                       QStringLiteral("LOAD DATA"), tasaCarga, picoMiB);
       for (const QString& t : tablas) QFile::remove(carpeta.absoluteFilePath(QStringLiteral("%1_%2.txt").arg(base, t)));
     }
     ctx.ConexionWeb.reset();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 
 namespace banco {
@@ -42,6 +43,20 @@ long memoriaMiB(const char* clave) {
 void reiniciarPico() {
   QFile f(QStringLiteral("/proc/self/clear_refs"));
   if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+PicoDesde::PicoDesde() : inicioKB_(memoriaKB("VmRSS:")) { reiniciarPico(); }
+
+double PicoDesde::MiB() const { return std::max(0L, picoKB() - inicioKB_) / 1024.0; }
+
+void filaTabla(const QString& camino, qint64 filas, double segundos, const QString& limite, double tasaLimite,
+               double picoMiB) {
+  // Fields apart by tabs, none of which a path holds; scripts/bench-todo reads the lines that begin so.
+  const auto campo = [](QString t) { return t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+  const double tasa = segundos > 0 ? filas / segundos : 0;
+  std::printf("@tabla\t%s\t%lld\t%.2f\t%.0f\t%s\t%.0f\t%.2f\t%.1f\n", campo(camino).toUtf8().constData(), qlonglong(filas), segundos,
+              tasa, campo(limite).toUtf8().constData(), tasaLimite, tasaLimite > 0 ? tasa / tasaLimite : 0.0, picoMiB);
+  std::fflush(stdout);
 }
 
 ParametrosConexion servidor(const QString& socket, const QString& base) {

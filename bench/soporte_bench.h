@@ -44,6 +44,24 @@ inline long picoMiB() { return memoriaMiB("VmHWM:"); }
 // Starts a new peak.
 void reiniciarPico();
 
+// Peak memory from now on, above what the process holds now (the peak starts over).
+class PicoDesde {
+ public:
+  PicoDesde();
+  // MiB above the start, to a tenth.
+  double MiB() const;
+
+ private:
+  long inicioKB_;
+};
+
+// One row of the table scripts/bench-todo prints, as a line of its own in a fixed form: the path,
+// the rows it wrote (or read), its seconds, the limit it is set against and that limit's rate
+// measured in the same run (0: none), and its peak memory in MiB above its start. The rate and the
+// ratio are worked out here, the same way for every benchmark.
+void filaTabla(const QString& camino, qint64 filas, double segundos, const QString& limite, double tasaLimite,
+               double picoMiB);
+
 // The private server of scripts/mariadb (user and password consolaweb), optionally on one database.
 ParametrosConexion servidor(const QString& socket, const QString& base = {});
 // Drops and creates the database (latin1).
