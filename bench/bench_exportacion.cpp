@@ -52,10 +52,12 @@ int main(int argc, char** argv) {
     op.opcion = OpcionExportacion::Contratos;
     ProgresoNulo progreso;
     const banco::PicoDesde pico;
+    const banco::CpuDesde cpu;
     reloj.restart();
     const ResultadoExportacion r = ExportacionGeneral(ctx, op, progreso);
     const double segundos = reloj.elapsed() / 1000.0;
     const double picoMiB = pico.MiB();
+    cpu.imprimir("Exportación");
     const qint64 filas = r.filasEscritas;
     std::printf("Exportación: %lld filas (%lld fallidas) en %.2f s = %.0f filas/s\n", qlonglong(filas),
                 qlonglong(r.filasFallidas), segundos, filas / segundos);
@@ -71,7 +73,9 @@ int main(int argc, char** argv) {
         ctx.web().ejecutar(QStringLiteral("DELETE FROM ") + ctx.web().citar(t));
         carga << QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2;").arg(fichero, ctx.web().citar(t));
       }
+      const banco::CpuDesde cpuCarga;
       const banco::EjecucionCliente cliente = banco::clienteMariaDB(pw, carga.join(QLatin1Char(' ')));
+      cpuCarga.imprimir("LOAD DATA");
       const double carga_s = cliente.segundos;
       if (cliente.codigo != 0) {
         std::fprintf(stderr, "LOAD DATA falló: %s\n", cliente.error.constData());

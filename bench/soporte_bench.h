@@ -55,6 +55,24 @@ class PicoDesde {
   long inicioKB_;
 };
 
+// CPU seconds spent since construction: by this process, by its calling thread, and by the MariaDB
+// server of CONSOLAWEB_MYSQL_SOCKET (its pid file beside the socket). On a busy machine wall times
+// swing with the load; these show where the work went.
+class CpuDesde {
+ public:
+  CpuDesde();
+  struct Segundos {
+    double proceso = 0, hilo = 0, servidor = 0;
+  };
+  Segundos segundos() const;
+  // "CPU: proceso X s, este hilo Y s, servidor Z s", after `etiqueta`.
+  void imprimir(const char* etiqueta) const;
+
+ private:
+  Segundos inicio_;
+  static Segundos ahora();
+};
+
 // One row of the table scripts/bench-todo prints, as a line of its own in a fixed form: the path,
 // the rows it wrote (or read), its seconds, the limit it is set against and that limit's rate
 // measured in the same run (0: none), and its peak memory in MiB above its start. The rate and the
