@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <algorithm>
 
 #ifdef CONSOLAWEB_CON_MARIADB
@@ -223,17 +224,61 @@ void Conexion::lanzar(const QSqlQuery& q, const QString& sql) const {
   throw e;
 }
 
+namespace {
+// "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" as QDate/QDateTime::toString write them for the years of
+// four digits, without the locale's formatter, which costs more than SQLite's insert of the row.
+QString textoFecha(const QDate& d, const QTime* t) {
+  const auto digitos = [](char16_t* p, int valor, int ancho) {
+    for (int i = ancho - 1; i >= 0; --i, valor /= 10) p[i] = char16_t(u'0' + valor % 10);
+  };
+  char16_t b[19] = {0, 0, 0, 0, u'-', 0, 0, u'-', 0, 0, u' ', 0, 0, u':', 0, 0, u':', 0, 0};
+  digitos(b, d.year(), 4);
+  digitos(b + 5, d.month(), 2);
+  digitos(b + 8, d.day(), 2);
+  if (!t) return QString(reinterpret_cast<const QChar*>(b), 10);
+  digitos(b + 11, t->hour(), 2);
+  digitos(b + 14, t->minute(), 2);
+  digitos(b + 17, t->second(), 2);
+  return QString(reinterpret_cast<const QChar*>(b), 19);
+}
+
+bool anioDeCuatroCifras(const QDate& d) { return d.isValid() && d.year() >= 1 && d.year() <= 9999; }
+}  // namespace
+
 QVariant Conexion::adaptar(const QVariant& v) const {
   if (parametros_.motor != Motor::SQLite || v.isNull()) return v;
   switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate: {
+      const QDate d = v.toDate();
+      return anioDeCuatroCifras(d) ? textoFecha(d, nullptr) : d.toString(Qt::ISODate);
+    }
+    case QMetaType::QDateTime: {
+      const QDateTime f = v.toDateTime();
+      if (f.isValid()) {
+        const QDate d = f.date();
+        const QTime t = f.time();
+        if (anioDeCuatroCifras(d)) return textoFecha(d, &t);
+      }
+      return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
     default: return v;
   }
 }
 
 namespace {
+// The values a statement's driver reads when it runs. Qt's positional bind formats a placeholder
+// name and looks it up in a hash for every value; a statement run again with as many values as
+// before has its names already, and its values are written in place.
+struct ValoresEnlazados : QSqlResult {
+  static QVariantList& de(const QSqlQuery& q) { return (q.result()->*(&ValoresEnlazados::boundValues))(); }
+};
+
 void enlazar(const Conexion& c, QSqlQuery& q, const QVariantList& valores) {
+  QVariantList& enlazados = ValoresEnlazados::de(q);
+  if (!valores.isEmpty() && enlazados.size() == valores.size()) {
+    for (qsizetype i = 0; i < valores.size(); ++i) enlazados[i] = c.adaptar(valores.at(i));
+    return;
+  }
   for (int i = 0; i < valores.size(); ++i) q.bindValue(i, c.adaptar(valores.at(i)));
 }
 }  // namespace
