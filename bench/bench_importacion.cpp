@@ -237,12 +237,14 @@ int main(int argc, char** argv) {
     OpcionesImportacion opciones = OpcionesImportacion::todas();
     opciones.soloCambiosContrasenas = true;
     const banco::PicoDesde pico;
+    const banco::CpuDesde cpu;
     reloj.restart();
     tiempos.parcial.start();
     const std::vector<ResultadoImportacion> r = EjecutarImportaciones(ctx, opciones, tiempos);
     tiempos.cerrar();
     const double seg = reloj.elapsed() / 1000.0;
     const double picoMiB = pico.MiB();
+    cpu.imprimir("Toda la Información");
     std::printf("  %s\n", qPrintable(tiempos.tiempos.join(QStringLiteral("; "))));
     qint64 leidas = 0;
     for (const auto& x : r) leidas += x.leidas;
@@ -251,7 +253,9 @@ int main(int argc, char** argv) {
     std::printf("Memoria pico: %ld KB (antes: %ld KB); %.1f MiB sobre el inicio\n", banco::picoKB(), memoriaAntes, picoMiB);
 
     qint64 filasMasiva = 0;
+    const banco::CpuDesde cpuMasiva;
     const double segMasiva = cargaMasiva(ctx.empresa(), socket, p.value(QStringLiteral("carpeta")), filasMasiva);
+    cpuMasiva.imprimir("Carga masiva");
     const double tasa = filasMasiva / segMasiva;
     std::printf("Carga masiva de la empresa: %lld filas en %.2f s = %.0f filas/s; importación / masiva: %.0f %%\n",
                 qlonglong(filasMasiva), segMasiva, tasa, 100.0 * (leidas / seg) / tasa);
