@@ -463,6 +463,68 @@ class PruebaBD : public QObject {
     QVERIFY(!c.abierta());
   }
 
+  void servidorQueNoResponde_data() {
+    QTest::addColumn<QString>("sentencia");
+    for (const char* x : {"ejecutar", "consulta", "preparada", "masiva", "transaccion"}) QTest::newRow(x) << QString::fromLatin1(x);
+  }
+  // A server that takes a statement and gives no answer (here it waits on a table another session
+  // holds, far longer than the client) is given up after the connection's answer time, whatever
+  // the kind of call: a time-out, in Spanish, that names the database. The next statement outside
+  // a transaction finds a new session.
+  void servidorQueNoResponde() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, sentencia);
+    QCOMPARE(ParametrosConexion{}.segundosRespuesta, 600);
+    ParametrosConexion p = prueba::mariadbNueva(QStringLiteral("bd_cuelga"));
+    bases_ << p.baseDatos;
+    Conexion otra(p);
+    otra.abrir();
+    otra.ejecutar(QStringLiteral("CREATE TABLE t (a INT)"));
+    otra.ejecutar(QStringLiteral("INSERT INTO t VALUES (1)"));
+    p.segundosRespuesta = 2;
+    Conexion c(p);
+    c.abrir();
+    const qint64 sesion = c.valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    otra.ejecutar(QStringLiteral("LOCK TABLES t WRITE"));
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+      if (sentencia == QLatin1String("ejecutar")) {
+        c.ejecutar(QStringLiteral("UPDATE t SET a = 2"));
+      } else if (sentencia == QLatin1String("consulta")) {
+        c.valor(QStringLiteral("SELECT a FROM t WHERE a = ?"), {1});
+      } else if (sentencia == QLatin1String("preparada")) {
+        Sentencia s(c, QStringLiteral("INSERT INTO t VALUES (?)"));
+        s.ejecutar({3});
+      } else if (sentencia == QLatin1String("masiva")) {
+        SentenciaMasivaMySQL m(c, QStringLiteral("INSERT INTO t VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar);
+        const QVariant v = 4;
+        const QVariant* fila[1] = {&v};
+        m.anadirFila(fila);
+        m.enviar(false);
+        c.completarPendiente();
+      } else {
+        Transaccion t(c);
+        c.ejecutar(QStringLiteral("DELETE FROM t"));
+        t.confirmar();
+      }
+      otra.ejecutar(QStringLiteral("UNLOCK TABLES"));
+      QFAIL("la sentencia terminó con la tabla bloqueada");
+    } catch (const ErrorBD& e) {
+      const qint64 ms = reloj.elapsed();
+      otra.ejecutar(QStringLiteral("UNLOCK TABLES"));
+      QVERIFY2(ms >= 1500 && ms < 9000, qPrintable(QString::number(ms)));
+      QCOMPARE(e.categoria(), CategoriaError::TiempoAgotado);
+      const QString esperado = QStringLiteral("La base de datos «%1» del servidor «localhost» no ha respondido en 2 segundos: "
+                                              "se ha agotado el tiempo de espera.")
+                                   .arg(p.baseDatos);
+      QVERIFY2(e.descripcion().startsWith(esperado), qPrintable(e.descripcion()));
+      QCOMPARE(e.origen(), c.identidad());
+    }
+    QCOMPARE(c.valor(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 1")).toInt(), 1);
+    QVERIFY(c.valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() != sesion);
+  }
+
   // On SQLite the same bound is how long a statement waits for another connection's lock.
   void sqliteEsperaAlBloqueoHastaElPlazo() {
     ParametrosConexion p;

@@ -176,9 +176,13 @@ QString textoSinValores(const QString& texto) {
   static const QRegularExpression fila(QStringLiteral(R"(\s+at row \d+)"), QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression valor(QStringLiteral(R"(((?:value|valor|Truncated value)\s*:\s*)'(?:[^']|'')*')"),
                                         QRegularExpression::CaseInsensitiveOption);
+  // A key that is already there: "Duplicate entry '1234' for key 'PRIMARY'".
+  static const QRegularExpression duplicada(QStringLiteral(R"((Duplicate entry\s*)'(?:[^']|'')*')"),
+                                            QRegularExpression::CaseInsensitiveOption);
   QString t = texto;
   t.remove(fila);
   t.replace(valor, QStringLiteral("\\1'…'"));
+  t.replace(duplicada, QStringLiteral("\\1'…'"));
   return t;
 }
 
