@@ -209,6 +209,13 @@ void reemplazarPerfiladas(EjecucionExportacion& x, FaseWeb& fase, Consulta& ml, 
 }
 }  // namespace
 
+CondicionFechas condicionLecturasReales(const Conexion& tm, const QDate& desde, const QDate& hasta) {
+  // A day's readings run from its 01:00 to 00:00 of the next day, that hour included: the range is
+  // half-open, so a midnight stored as a bare day compares right on every engine.
+  return {QStringLiteral("%1 >= ? AND %1 < ?").arg(tm.citar(QStringLiteral("FechaMed"))),
+          {QDateTime(desde, QTime(1, 0)), QDateTime(hasta, QTime(0, 0, 1))}};
+}
+
 void ExportarCurvasRealesGeneral(EjecucionExportacion& x) {
   ejecutarFase(x, QStringLiteral("Curvas de Carga Reales"), [&](FaseWeb& fase) {
     Conexion& tm = conexionCurvas(x.ctx);
@@ -219,10 +226,9 @@ void ExportarCurvasRealesGeneral(EjecucionExportacion& x) {
     QString donde = QStringLiteral("%1 = ? AND %2 = 60").arg(c("Empresa"), c("periodomedida"));
     QVariantList valores{x.ctx.codigoEmpresa()};
     if (x.porRango) {
-      // A day's readings run from its 01:00 to 00:00 of the next day, that hour included: the range
-      // is half-open, so a midnight stored as a bare day compares right on every engine.
-      donde += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(c("FechaMed"));
-      valores << QDateTime(x.desde, QTime(1, 0)) << QDateTime(x.hasta, QTime(0, 0, 1));
+      const CondicionFechas r = condicionLecturasReales(tm, x.desde, x.hasta);
+      donde += QStringLiteral(" AND ") + r.sql;
+      valores << r.valores;
     }
     const qint64 total =
         tm.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabla, donde), valores).toLongLong();

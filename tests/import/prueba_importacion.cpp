@@ -1,10 +1,12 @@
 // The imports of "Recibir Web": numbering, refused rows, lost connections and re-runs, the keyed
 // replacements, hostile values on both company engines and submissions arriving during a run.
 #include "common/db/nombres_tablas.h"
+#include "common/fallo_conexion_web.h"
 #include "entorno_importacion.h"
 #include "import/importaciones.h"
 #include "import/tanda_importacion.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -876,6 +878,48 @@ class PruebaImportacion : public QObject {
                                        "No se borrarán Solicitudes de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
              qPrintable(m));
     QCOMPARE(e.cuenta(e.web(), n::SolicitudCertificadoConsumo), 1);
+  }
+
+  // A web server that takes a statement and gives no answer (another session holds the inbox) ends
+  // that import at the connection's answer time: the Spanish notice, nothing of it kept, its inbox
+  // whole. The imports after it find a new session, and the next run brings the rest.
+  void servidorQueNoResponde() {
+    REQUIERE_MARIADB();
+    EntornoImportacion e(QStringLiteral("cuelga"));
+    ParametrosConexion p = e.web().parametros();
+    Conexion otro(p);
+    otro.abrir();
+    p.segundosRespuesta = 2;
+    e.ctx.ConexionWeb = std::make_unique<Conexion>(p);
+    e.web().abrir();
+    for (int i = 1; i <= 3; ++i) {
+      e.web(n::AltaNueva, alta(700 + i, QStringLiteral("w%1").arg(i), fecha(2024, 8, i, 9)));
+      e.web(n::Incidencias, {{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("Descripcion"), QStringLiteral("Sin luz")},
+                             {QStringLiteral("FechaRegistro"), fecha(2024, 8, 1)}, {QStringLiteral("HoraRegistro"), hora(11, i)}});
+    }
+    otro.ejecutar(QStringLiteral("LOCK TABLES AltaNueva WRITE"));
+    OpcionesImportacion o;
+    o.altas = o.incidencias = true;
+    ProgresoGrabado pr;
+    QElapsedTimer reloj;
+    reloj.start();
+    auto r = EjecutarImportaciones(e.ctx, o, pr);
+    const qint64 ms = reloj.elapsed();
+    otro.ejecutar(QStringLiteral("UNLOCK TABLES"));
+    QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
+    QCOMPARE(r.size(), size_t(2));
+    QVERIFY(r[0].tiempoAgotado);
+    QVERIFY(r[0].interrumpida);
+    QVERIFY(e.ctx.FalloCarga);
+    QVERIFY(e.dialogos.mensajes().contains(textoFalloConexionWeb));
+    QVERIFY(r[1].limpia());
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 0);
+    QCOMPARE(e.cuenta(otro, n::AltaNueva), 3);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 3);
+    QCOMPARE(e.cuenta(otro, n::Incidencias), 0);
+    r = EjecutarImportaciones(e.ctx, o, pr);
+    for (const auto& x : r) QVERIFY2(x.limpia(), qPrintable(x.nombre));
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
   }
 
   void envioDuranteLaImportacion_data() {

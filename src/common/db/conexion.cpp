@@ -360,7 +360,9 @@ QStringList Conexion::columnas(const QString& tabla) {
   comprobarAbierta(sql);
   completarPendiente();
   QSqlQuery q(bd());
-  if (!q.exec(sql)) lanzar(q, sql);
+  QElapsedTimer reloj;
+  reloj.start();
+  if (!q.exec(sql)) lanzar(q, sql, reloj.elapsed());
   const QSqlRecord r = q.record();
   QStringList nombres;
   for (int i = 0; i < r.count(); ++i) nombres << r.fieldName(i);
