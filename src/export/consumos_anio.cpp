@@ -2,6 +2,7 @@
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
+#include "common/db/cerrojo_nombrado.h"
 #include "common/db/conexion.h"
 #include "common/db/conexion_en_hilo.h"
 #include "common/db/nombres_tablas.h"
@@ -589,7 +590,16 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
   enum class Modo { Unidad, Aparte, EnSitio };
   Modo modo = Modo::Unidad;
   TablasTrabajo tablas;
+  // One rebuild at a time on a web office: two would each copy the table as the other left it. A
+  // second one waits a while for the first, then says so.
+  std::optional<CerrojoNombrado> cerrojo;
   try {
+    cerrojo.emplace(w, QStringLiteral("consumos"), 120);
+    if (!cerrojo->tomado()) {
+      errores.informar(ErrorBD(CategoriaError::Otra, QStringLiteral("Otro puesto está actualizando los consumos del año en la "
+                                                                    "Web; inténtelo de nuevo cuando termine.")));
+      return r;
+    }
     tablas = tablasTrabajo(ctx, w);
     if (w.motor() == Motor::MySQL) modo = sePuedeSustituir(w) ? Modo::Aparte : Modo::EnSitio;
   } catch (const std::exception& ex) {

@@ -2,6 +2,7 @@
 #include "import/importaciones.h"
 
 #include "common/contexto.h"
+#include "common/db/cerrojo_nombrado.h"
 #include "common/db/conexion.h"
 #include "common/db/insercion_multiple.h"
 #include "common/db/sentencia_masiva_mysql.h"
@@ -9,7 +10,6 @@
 #include "common/tablas/tablas_empresa.h"
 #include "common/tablas/tablas_web.h"
 #include "common/ui/progreso.h"
-#include "import/cerrojo_importacion.h"
 #include "import/importacion_en_hilo.h"
 #include "import/tanda_importacion.h"
 
@@ -952,10 +952,10 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
 std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const OpcionesImportacion& o, Progreso& progreso) {
   // One run at a time on the web office. When the lock cannot even be asked for, the imports meet
   // the same failure and report it their own way.
-  std::optional<CerrojoImportacion> cerrojo;
+  std::optional<CerrojoNombrado> cerrojo;
   if (ctx.ConexionWeb && ctx.web().abierta()) {
     try {
-      cerrojo.emplace(ctx.web());
+      cerrojo.emplace(ctx.web(), QStringLiteral("recibir_web"));
     } catch (const std::exception&) {
     }
   }
