@@ -112,6 +112,8 @@ FrmMain::~FrmMain() {
   for (const auto& sub : std::as_const(abiertas_))
     if (sub) sub->disconnect(this);
   abiertas_.clear();
+  for (const auto& w : std::as_const(sueltas_)) delete w.data();
+  sueltas_.clear();
 }
 
 void FrmMain::closeEvent(QCloseEvent* e) {
@@ -119,6 +121,9 @@ void FrmMain::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  // The windows of their own go with the main window, or the program would outlive it.
+  for (const auto& w : std::as_const(sueltas_))
+    if (w) w->close();
   QMainWindow::closeEvent(e);
 }
 
@@ -152,6 +157,12 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
     area_->setActiveSubWindow(sub);
     return true;
   }
+  if (QWidget* suelta = sueltas_.value(nombre)) {
+    suelta->show();
+    suelta->raise();
+    suelta->activateWindow();
+    return true;
+  }
   const bool anterior = ctx_.FalloCarga;
   ctx_.FalloCarga = false;
   QWidget* ventana = registro_.crear(nombre, ctx_);
@@ -166,6 +177,15 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
     return false;
   }
   if (!fallo) ctx_.FalloCarga = anterior;
+  if (ventana->property(kVentanaPropia).toBool()) {
+    // A window of its own on the desktop (the password calculator): one instance, in front.
+    ventana->setAttribute(Qt::WA_DeleteOnClose);
+    sueltas_.insert(nombre, ventana);
+    ventana->show();
+    ventana->raise();
+    ventana->activateWindow();
+    return true;
+  }
   QMdiSubWindow* activa = area_->activeSubWindow();
   // A form placed control by control keeps its designed size as its least; when the area is
   // smaller (a small screen) the window scrolls instead of losing its lower and right parts.
@@ -189,6 +209,7 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
 }
 
 QWidget* FrmMain::ventanaAbierta(const QString& nombre) const {
+  if (QWidget* suelta = sueltas_.value(nombre)) return suelta;
   QMdiSubWindow* sub = abiertas_.value(nombre);
   auto* marco = sub ? qobject_cast<QScrollArea*>(sub->widget()) : nullptr;
   return marco ? marco->widget() : nullptr;

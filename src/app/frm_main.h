@@ -43,6 +43,7 @@ class FrmMain : public QMainWindow, public AbridorVentanas {
   QLabel* panel2_;
   QList<QAction*> entradas_;
   QHash<QString, QPointer<QMdiSubWindow>> abiertas_;
+  QHash<QString, QPointer<QWidget>> sueltas_;  // windows of their own (Qt::Window), outside the area
 };
 
 // " <name, padded to 60>TARVINO<57 blanks>dd/mm/yyyy"

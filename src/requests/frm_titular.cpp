@@ -1,5 +1,6 @@
 #include "requests/frm_titular.h"
 
+#include "common/calle_cliente.h"
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
@@ -636,7 +637,7 @@ void FrmTitular::ok(int panel) {
 
 QString FrmTitular::seleccionFicha(const Dialecto& d, int empresa, qint64 cliente) {
   const QString w = d.citar(nombres::WEBIDatosRegistrados), a = d.citar(nombres::Abonados);
-  const QString dm = d.citar(nombres::Domicilios), ci = d.citar(nombres::Ciudades);
+  const QString ci = d.citar(nombres::Ciudades);
   return QStringLiteral(
              "SELECT a.CodAbonado AS ClienteAbonado, a.Poliza AS PolizaAbonado, a.NombreAbonado, a.Nif AS NifAbonado, "
              "dm.NombreCalle AS DomicilioAbonado, a.NumDomicilio AS NumeroAbonado1, a.Extnumerodomici1 AS PisoAbonado, "
@@ -651,12 +652,12 @@ QString FrmTitular::seleccionFicha(const Dialecto& d, int empresa, qint64 client
              "w.EnvioTelefono2 AS Telefono22, w.EnvioFax AS Fax2, w.EnvioEmail AS %3, w.FacturaCalle AS calleFactu, "
              "w.FacturaNumero AS NumeroAbonado, w.RepresentanteEmpresa AS Responsable, w.DNIRepresentante AS Dni, "
              "w.Observaciones "
-             "FROM %4 w LEFT JOIN %5 a ON a.Empresa = w.Empresa AND a.CodAbonado = w.CodigoCliente "
-             "LEFT JOIN %6 dm ON dm.Empresa = a.Empresa AND dm.Codigo = a.Domicilio AND dm.Ciudad = a.Ciudad AND dm.Zona = 1 "
+             "FROM %4 w LEFT JOIN %5 a ON a.Empresa = w.Empresa AND a.CodAbonado = w.CodigoCliente %6"
              "LEFT JOIN %7 c ON c.Codigo = a.Ciudad AND c.Empresa = a.Empresa "
              "WHERE w.Empresa = %8 AND w.CodigoCliente = %9")
       .arg(d.citar(QStringLiteral("codigo-postal")), d.citar(QStringLiteral("texto-ciudad")), d.citar(QStringLiteral("E-mail2")),
-           w, a, dm, ci)
+           w, a, UnirCalleCliente(d, QStringLiteral("dm"), QStringLiteral("a"), QStringLiteral("Ciudad"), QStringLiteral("Domicilio")),
+           ci)
       .arg(empresa)
       .arg(cliente);
 }

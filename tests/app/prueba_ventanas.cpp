@@ -287,6 +287,23 @@ class PruebaVentanas : public QObject {
     QCOMPARE(codUsuario->currentText(), QStringLiteral("5"));
   }
 
+  // A window no menu opens that is a window of its own (the password calculator) opens from the
+  // registry as every other: outside the main window's area, one instance, gone with the main window.
+  void ventanaPropiaDelRegistro() {
+    Montaje m(empresa_);
+    QVERIFY(m.registro.contiene(QStringLiteral("frmDNI")));
+    QPointer<QWidget> w = m.abrir(QStringLiteral("frmDNI"));
+    QVERIFY(w);
+    QVERIFY(w->isWindow());
+    QCOMPARE(w->parentWidget(), nullptr);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Brasquel System, S.L."));
+    QVERIFY(m.principal->area()->subWindowList().isEmpty());
+    QCOMPARE(m.abrir(QStringLiteral("frmDNI")), w.data());
+    m.principal->close();
+    QTRY_VERIFY(w.isNull());
+  }
+
   // Before the login the main window is hidden: boxes are centred over the window on screen.
   void cajasSobreLaVentanaVisible() {
     QWidget oculta;

@@ -416,8 +416,20 @@ class PruebaVentanaTitular : public QObject {
     QVERIFY(texto.contains(s("envio@example.es")));
     QVERIFY(!texto.contains(s("SOLICITUD DE LA DOS")));
     QVERIFY(!texto.contains(s("OTRA EMPRESA")));
+    // The customer's street is recorded under zones 1 and 2: one sheet, the zone-1 name.
+    QCOMPARE(texto.count(s("NUEVA TITULAR DE LA UNO")), 1);
+    QVERIFY(texto.contains(s("Calle Real")));
+    QVERIFY(!texto.contains(s("Camino de la Zona Dos")));
     // Nothing left behind in the company database.
     QCOMPARE(c.valor(s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
+    // A street recorded under zone 2 only is the customer's street all the same.
+    demo::insertar(c, nombres::Domicilios, {s("empresa"), s("Ciudad"), s("Codigo"), s("Zona"), s("NombreCalle")},
+                   {1, 1, 5, 2, s("Vereda Solo de Zona Dos")});
+    c.ejecutar(s("UPDATE Abonados SET Domicilio = 5 WHERE Empresa = 1 AND CodAbonado = 3"));
+    f.ImprimirFicha(int(informes::Destino::Pdf), pdf);
+    p.start(s("pdftotext"), {s("-layout"), pdf, s("-")});
+    QVERIFY(p.waitForFinished());
+    QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(s("Vereda Solo de Zona Dos")));
   }
 
   void datosDemo() {

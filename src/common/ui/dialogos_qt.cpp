@@ -48,6 +48,15 @@ bool DialogosQt::preguntaSiNo(const QString& texto, const QString& t, Icono i) {
   return si;
 }
 
+bool DialogosQt::preguntaAceptarCancelar(const QString& texto, const QString& t, Icono i) {
+  QMessageBox caja(icono(i), titulo(t), texto, QMessageBox::Ok | QMessageBox::Cancel, padreVisible());
+  caja.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+  caja.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  const bool ok = caja.exec() == QMessageBox::Ok;
+  trasCerrar();
+  return ok;
+}
+
 std::optional<QString> DialogosQt::entrada(const QString& texto, const QString& t, const QString& defecto) {
   bool ok = false;
   const QString r = QInputDialog::getText(padreVisible(), titulo(t), texto, QLineEdit::Normal, defecto, &ok);
