@@ -133,6 +133,7 @@ FrmPasCom::FrmPasCom(Contexto& ctx, QWidget* padre)
   for (const auto& [b, i] : iconos) b->setIcon(style()->standardIcon(i));
   modelo_->setHorizontalHeaderLabels({u("Nombre Empresa"), u("Usuario"), u("Password")});
   ui_->TdbgridDatos->setModel(modelo_);
+  ui_->TdbgridDatos->setColumnWidth(0, 200);  // the company's name, heading included
   connect(ui_->cmdAltas, &QToolButton::clicked, this, &FrmPasCom::Altas);
   connect(ui_->cmdEditar, &QToolButton::clicked, this, &FrmPasCom::Editar);
   connect(ui_->cmdBorrar, &QToolButton::clicked, this, &FrmPasCom::Borrar);

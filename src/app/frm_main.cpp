@@ -1,5 +1,6 @@
 #include "app/frm_main.h"
 
+#include "app/indicadores_teclado.h"
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/ui/progreso.h"
@@ -101,7 +102,15 @@ FrmMain::FrmMain(Contexto& ctx, const RegistroVentanas& registro, QWidget* padre
   panel2_->setObjectName(QStringLiteral("Panel2"));
   barra->addWidget(panel1_, 3);
   barra->addWidget(panel2_, 1);
-  for (const char* t : {"MAYÚS", "NÚM", "INS"}) barra->addPermanentWidget(new QLabel(QString::fromUtf8(t), barra));
+  QList<QLabel*> teclas;
+  for (const char* t : {"MAYÚS", "NÚM", "INS"}) {
+    auto* l = new QLabel(QString::fromUtf8(t), barra);
+    l->setObjectName(QStringLiteral("Panel%1").arg(teclas.size() + 3));
+    barra->addPermanentWidget(l);
+    teclas << l;
+  }
+  indicadores_ = new IndicadoresTeclado(teclas[0], teclas[1], teclas[2], this);
+  for (QLabel* l : {panel1_, panel2_}) l->setTextFormat(Qt::PlainText);  // the company's name is data
 
   ctx_.abridor = this;
 }

@@ -9,6 +9,7 @@
 #include "common/dialogos.h"
 #include "common/db/dialecto.h"
 #include "common/informes/informe.h"
+#include "common/ui/cadena_intro.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/varios.h"
 #include "common/ui/guarda_salida.h"
@@ -159,6 +160,7 @@ FrmTitular::FrmTitular(Contexto& ctx, QWidget* padre)
   preparar();
   ui_->DTPicker1_0->setEnabled(false);
   ui_->SSTab1->setCurrentIndex(0);
+  OrdenTabulacion(this, titular::ordenTabulacion());
 }
 
 FrmTitular::~FrmTitular() = default;
@@ -206,7 +208,10 @@ void FrmTitular::ponerIban(const GruposIban& g) {
 void FrmTitular::CalcularIban() {
   if (!enEdicion() || ui_->ChkOpcion_7->isChecked()) return;
   GruposIban g = gruposIban();
-  if (cuenta_bancaria::CalcularIban(partesCuenta(), g)) ponerIban(g);
+  if (!cuenta_bancaria::CalcularIban(partesCuenta(), g)) return;
+  ponerIban(g);
+  if (const QString aviso = AvisoCabeceraIban(g); !aviso.isEmpty())
+          ComprobarTrasSalir(this, [this, aviso] { mensaje(aviso); });
 }
 
 // ---- Save ----
@@ -399,7 +404,11 @@ bool FrmTitular::eventFilter(QObject* o, QEvent* ev) {
       } else if (n.startsWith(QLatin1String("TxtIban(")) && enEdicion() && !ui_->ChkOpcion_7->isChecked()) {
         const int i = n.mid(8, 1).toInt();
         GruposIban g = gruposIban();
-        if (i >= 1 && i <= 5 && RecalcularCabeceraIban(g)) ponerCaja(this, QStringLiteral("TxtIban(0)"), g[0]);
+        if (i >= 1 && i <= 5 && RecalcularCabeceraIban(g)) {
+          ponerCaja(this, QStringLiteral("TxtIban(0)"), g[0]);
+          if (const QString aviso = AvisoCabeceraIban(g); !aviso.isEmpty())
+          ComprobarTrasSalir(this, [this, aviso] { mensaje(aviso); });
+        }
       } else if (n.startsWith(QLatin1String("TxtCod")) && enEdicion()) {
         salirCodigo(n);
       }

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTabWidget>
@@ -441,6 +442,9 @@ class PruebaVentanaTitular : public QObject {
     QCOMPARE(f.controlador().cuenta(), 6);  // the bank-only request and company 2's are not listed
     FrmTitularWeb v(b->ctx);
     QCOMPARE(v.controlador().cuenta(), 5);
+    // The viewer's own title, in the caption and over the boxes.
+    QCOMPARE(v.windowTitle(), s("Cambios Titular Web"));
+    QCOMPARE(v.findChild<QLabel*>(s("lblTitulo"))->text(), s("Cambios Titular Web"));
     // The web inbox has no IBAN columns: said once, not at every row.
     QCOMPARE(b->dialogos.mensajes().size(), 1);
     v.Siguiente();

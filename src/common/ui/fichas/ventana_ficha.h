@@ -5,6 +5,7 @@
 // date and hour boxes, red marks and the web viewers' load. What only one window does is a hook.
 #include "common/fichas/controlador_ficha.h"
 #include "common/fichas/declaracion_ficha.h"
+#include "common/ui/cadena_intro.h"  // MostrarPestanaDe
 
 #include <QStringList>
 #include <QWidget>
@@ -25,11 +26,13 @@ class VentanaFicha : public QWidget {
  public:
   ~VentanaFicha() override;
 
-  // The buttons of the bar, in order, with their tooltips.
+  // The buttons of the bar, in order, with their tooltips and pictures (the tooltip, without its
+  // trailing blank or full stop, is also the button's accessible name).
   struct BotonBarra {
     const char* control;
-    const char* tooltip;
-    bool edicion;  // only in windows that edit
+    const char* tooltip;  // the print button's is the declaration's own
+    bool edicion;         // only in windows that edit
+    bool opcional = false;  // only some windows have it
   };
   static const std::vector<BotonBarra>& botonesBarra();
   // What is wrong with a form against a declaration (empty when nothing): missing controls, wrong
@@ -87,6 +90,9 @@ class VentanaFicha : public QWidget {
   void LimpiarCampos();
   void cargar();
 
+  // A bar button the window never uses (a print without a sheet): disabled in both modes.
+  void inhabilitarSiempre(const QString& boton);
+
   QWidget* control(const QString& nombre) const;
   QString texto(const QString& control) const;
   void ponerTexto(const QString& control, const QString& texto);
@@ -109,7 +115,5 @@ class VentanaFicha : public QWidget {
 
   bool alta_ = false;
   QStringList marcados_;
+  QStringList inhabilitados_;
 };
-
-// Brings to the front the tab page of every tab control that holds the widget.
-void MostrarPestanaDe(QWidget* w);
