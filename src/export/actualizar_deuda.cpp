@@ -123,7 +123,7 @@ ResultadoDeuda ActualizarDeuda(Contexto& ctx, const OpcionesDeuda& op, Progreso&
         else ++r.rechazados;
         progreso.avance(++n);
       }
-      if (q.qt().lastError().isValid()) throw ErrorBD::desde(e.motor(), q.qt().lastError());
+      q.comprobarFin();
     };
     fase(QStringLiteral("Traspasando Impagados"), impagados(e, empresa), "I", r.impagados);
     fase(QStringLiteral("Traspasando Recibos"), pendientes(e, empresa, op.todos ? QDate() : hoy.addDays(-30)), "F", r.pendientes);

@@ -144,7 +144,7 @@ std::vector<std::pair<QVariant, qint64>> periodosPorMes(Conexion& e, const Selec
                           s.valores);
   std::vector<std::pair<QVariant, qint64>> r;
   while (c.siguiente()) r.emplace_back(c.valor(0), c.valor(1).toLongLong());
-  if (c.qt().lastError().isValid()) throw ErrorBD::desde(e.motor(), c.qt().lastError());
+  c.comprobarFin();
   return r;
 }
 
@@ -198,7 +198,7 @@ QHash<QString, int> mesesPorTipo(Conexion& e, int empresa) {
     const QString k = claveTipo(c.valor(0));
     if (!c.valor(0).isNull() && !r.contains(k)) r.insert(k, !c.valor(1).isNull() && c.valor(1).toInt() == 2 ? 2 : 1);
   }
-  if (c.qt().lastError().isValid()) throw ErrorBD::desde(e.motor(), c.qt().lastError());
+  c.comprobarFin();
   return r;
 }
 

@@ -75,7 +75,8 @@ QHash<QString, QVariant> valoresPorDefecto(Conexion& conexion, const QString& ta
 ErrorBD valorOmitido(const QString& tabla, const ErrorBD& e) {
   const QString columna = e.columna().isEmpty() ? QStringLiteral("?") : e.columna();
   return ErrorBD(e.categoria(),
-                 QStringLiteral("%1, columna «%2»: el servidor no admite el valor (%3); se escribe la fila sin él.")
+                 QStringLiteral("%1, columna «%2»: el servidor no admite el valor; se escribe la fila sin él. Detalle del "
+                                "servidor: %3")
                      .arg(tabla, columna, e.descripcion()),
                  e.codigoNativo(), e.sql());
 }
@@ -90,7 +91,8 @@ ErrorBD valorConvertido(const QString& tabla, const QString& columna) {
 ErrorBD filaOmitida(const QString& tabla, const ErrorBD& e) {
   // Without the row's values, so a refusal repeated over many rows is one message with its count.
   return ErrorBD(e.categoria(),
-                 QStringLiteral("%1: el servidor no admite la fila (%2); no se ha escrito.").arg(tabla, textoSinValores(e.descripcion())),
+                 QStringLiteral("%1: el servidor no admite la fila; no se ha escrito. Detalle del servidor: %2")
+                     .arg(tabla, textoSinValores(e.descripcion())),
                  e.codigoNativo(), e.sql());
 }
 

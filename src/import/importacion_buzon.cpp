@@ -93,7 +93,7 @@ QString describirFila(const FilaBuzon& fila, qint64 ordinal) {
 
 QString textoRechazo(const ErrorBD& e, const QString& tablaEmpresa, const QStringList& secretos) {
   // Our own refusals are Spanish and name what they must.
-  if (!esErrorDeFila(e.categoria()) && e.codigoNativo().isEmpty() && e.sql().isEmpty()) return e.descripcion();
+  if (!e.esDelServidor()) return e.descripcion();
   const QString tabla = tablaEmpresa.isEmpty() ? QStringLiteral("de la empresa") : QStringLiteral("«%1» de la empresa").arg(tablaEmpresa);
   QString motivo;
   if (e.categoria() == CategoriaError::ValorRechazado) {
@@ -208,11 +208,6 @@ QByteArray clave(Motor motor, const QVariant& v) {
   return v.toString().toLatin1();
 }
 
-// A forward-only read that fails part way must not look like its end.
-void comprobarLectura(Conexion& c, Consulta& consulta) {
-  const QSqlError e = consulta.qt().lastError();
-  if (e.isValid()) throw ErrorBD::desde(c.motor(), e, consulta.qt().lastQuery());
-}
 }  // namespace
 
 void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) {
@@ -435,7 +430,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         }
         progreso_.avance(++n);
       }
-      comprobarLectura(web, consulta);
+      consulta.comprobarFin();
       while (!aplazadas.empty()) siguienteLote();
       cerrarLote();
       resolverEnVuelo();
@@ -577,7 +572,7 @@ qint64 ImportacionBuzon::borrarCopiadas(Conexion& web, const QString& buzon, con
       Consulta c = web.consulta(QStringLiteral("SELECT x.h, x.n FROM ") + tabla + QStringLiteral(" t JOIN cw_copiadas x ON x.h = ") +
                                 idT + QStringLiteral(" GROUP BY x.h, x.n HAVING COUNT(*) > x.n FOR UPDATE"));
       while (c.siguiente()) exceso.emplace_back(c.valor(0).toString(), c.valor(1).toInt());
-      comprobarLectura(web, c);
+      c.comprobarFin();
     }
     for (const auto& [h, n] : exceso) {
       borradas += web.ejecutar(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") + idTabla +
@@ -603,15 +598,14 @@ void ImportacionBuzon::anotarFallo(Contexto& ctx, ErroresImportacion& errores, c
   if (bd && bd->categoria() == CategoriaError::TiempoAgotado) {
     r.tiempoAgotado = true;
     FalloConexionWeb(ctx);
-  } else if (bd && bd->codigoNativo().isEmpty() && bd->sql().isEmpty() && bd->origen().isEmpty()) {
-    errores.anotar(bd->descripcion());  // ours, in Spanish already
+  } else if (!bd) {
+    errores.anotar(QStringLiteral("La base de datos ha fallado. Detalle del servidor: %1").arg(QString::fromUtf8(e.what())));
   } else {
-    // The server's text may follow, never stand alone.
-    QString cual = QStringLiteral("La base de datos");
-    if (bd && ctx.ConexionWeb && bd->origen() == ctx.web().identidad()) cual = QStringLiteral("La base de datos de la Web");
-    else if (bd && ctx.ConexionEmpresa && bd->origen() == ctx.empresa().identidad())
-      cual = QStringLiteral("La base de datos de la empresa");
-    const QString detalle = bd ? bd->descripcion() : QString::fromUtf8(e.what());
-    errores.anotar(QStringLiteral("%1 ha fallado. Detalle del servidor: %2").arg(cual, detalle));
+    // The server's text follows what failed, never stands alone.
+    QString cual;
+    if (ctx.ConexionWeb && bd->origen() == ctx.web().identidad()) cual = QStringLiteral("la base de datos de la Web");
+    else if (ctx.ConexionEmpresa && bd->origen() == ctx.empresa().identidad())
+      cual = QStringLiteral("la base de datos de la empresa");
+    errores.anotar(cual.isEmpty() ? bd->mensaje() : bd->mensajeEn(cual));
   }
 }

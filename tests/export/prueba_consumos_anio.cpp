@@ -1,12 +1,14 @@
 // The yearly consumption history: the month rule, the accumulation into one row, the current-year
 // rebuild and the year roll-over, against a SQLite company and a MariaDB (or SQLite) web office.
 #include "common/control_errores.h"
+#include "common/db/cerrojo_nombrado.h"
 #include "common/db/nombres_tablas.h"
 #include "datos_fases.h"
 #include "datos_prueba.h"
 #include "demo/tablas.h"
 #include "export/consumos_anio.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTest>
@@ -55,6 +57,13 @@ QVariantMap filaDe(Conexion& w, int cliente) {
   const auto f = datos_prueba::filas(w, nombres::ConsumosRD, QStringLiteral("CodigoCliente"),
                                      QStringLiteral("CodigoCliente = %1").arg(cliente));
   return f.isEmpty() ? QVariantMap() : f.first();
+}
+
+// The MariaDB tables named like ConsumosRD: 1 when no work table of a rebuild is left.
+int tablasConsumos(Conexion& w) {
+  return w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                "AND TABLE_NAME LIKE 'ConsumosRD%'"))
+      .toInt();
 }
 
 // A value of a row, compared without regard to the column name's case.
@@ -387,10 +396,7 @@ class PruebaConsumosAnio : public QObject {
                    .toInt(),
                1);
     }
-    QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                    "AND TABLE_NAME LIKE 'ConsumosRD%'"))
-                 .toInt(),
-             1);
+    QCOMPARE(tablasConsumos(w), 1);
   }
 
   void dosSesiones_data() {
@@ -442,10 +448,42 @@ class PruebaConsumosAnio : public QObject {
       QCOMPARE(de(f, rd::columna(1 + c % 12, 1)).toDouble(), double(c));
       QCOMPARE(de(f, QStringLiteral("EneroP1N")).isNull(), c % 2 == 0);
     }
-    QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                    "AND TABLE_NAME LIKE 'ConsumosRD%'"))
-                 .toInt(),
-             1);
+    QCOMPARE(tablasConsumos(w), 1);
+  }
+
+  void otroPuesto_data() {
+    QTest::addColumn<bool>("webMariaDB");
+    QTest::newRow("web en SQLite") << false;
+    QTest::newRow("web en MariaDB") << true;
+  }
+  // A rebuild while another one holds the web office waits a bounded while, then tells the clerk
+  // in Spanish and leaves the table as it was; once the other has ended, it runs.
+  void otroPuesto() {
+    QFETCH(bool, webMariaDB);
+    if (webMariaDB) REQUIERE_MARIADB();
+    EntornoExportacion ent(QStringLiteral("consumos_otro"), webMariaDB);
+    factura(ent.empresa(), 1, 10, 1, nulo, 5);
+    filaWeb(ent.web(), 30, {{QStringLiteral("AnioActual"), anio}, {QStringLiteral("EneroP1"), 99.0}});
+    const QVariantMap antes = filaDe(ent.web(), 30);
+    Conexion otro(ent.web().parametros());
+    otro.abrir();
+    // A web session that answers within a few seconds bounds the wait for the lock to a couple.
+    prueba::conEsperaMaxima(ent.ctx.ConexionWeb, 7);
+    {
+      CerrojoNombrado ocupado(otro, QStringLiteral("consumos"));
+      QVERIFY(ocupado.tomado());
+      QElapsedTimer reloj;
+      reloj.start();
+      QVERIFY(!reconstruir(ent).completado);
+      QVERIFY(reloj.elapsed() >= 1500);
+      QCOMPARE(ent.dialogos.mensajes(), QStringList{QStringLiteral("Otro puesto está actualizando los consumos del año en la "
+                                                                   "Web; inténtelo de nuevo cuando termine.")});
+      QCOMPARE(filaDe(ent.web(), 30), antes);
+      QCOMPARE(datos_fases::contar(ent.web(), nombres::ConsumosRD), 1);
+    }
+    ent.dialogos.limpiar();
+    QVERIFY(reconstruir(ent).completado);
+    QCOMPARE(de(filaDe(ent.web(), 10), QStringLiteral("EneroP1")).toDouble(), 5.0);
   }
 
   void filtro_data() {
@@ -565,10 +603,7 @@ class PruebaConsumosAnio : public QObject {
     };
     for (const auto& [regla, donde] : reglas)
       QVERIFY2(w.valor(QStringLiteral("SELECT COUNT(*) FROM ConsumosRD WHERE ") + donde).toInt() == 0, regla);
-    QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                    "AND TABLE_NAME LIKE 'ConsumosRD%'"))
-                 .toInt(),
-             1);
+    QCOMPARE(tablasConsumos(w), 1);
   }
 
   // No invoice this year: every row ends with this year at 0, nothing else written.
@@ -653,10 +688,7 @@ class PruebaConsumosAnio : public QObject {
                                     "DATABASE() AND TABLE_NAME = 'ConsumosRD' AND INDEX_NAME IN ('PRIMARY', 'PorUsuario')"))
                  .toInt(),
              2);
-    QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                    "AND TABLE_NAME LIKE 'ConsumosRD%'"))
-                 .toInt(),
-             1);
+    QCOMPARE(tablasConsumos(w), 1);
   }
 
   void traspaso_data() {

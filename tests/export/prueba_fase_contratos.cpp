@@ -281,12 +281,9 @@ class PruebaFaseContratos : public QObject {
     datos_prueba::abonados(ent.empresa(), 1, 10);
     exportar(ent);
     datos_prueba::abonados(ent.empresa(), 11, 5);
-    ParametrosConexion p = ent.web().parametros();
-    Conexion otro(p);
+    Conexion otro(ent.web().parametros());
     otro.abrir();
-    p.segundosRespuesta = 2;
-    ent.ctx.ConexionWeb = std::make_unique<Conexion>(p);
-    ent.web().abrir();
+    prueba::conEsperaMaxima(ent.ctx.ConexionWeb, 2);
     otro.ejecutar(QStringLiteral("LOCK TABLES ContratosPDF WRITE"));
     ent.dialogos.limpiar();
     QElapsedTimer reloj;

@@ -886,12 +886,9 @@ class PruebaImportacion : public QObject {
   void servidorQueNoResponde() {
     REQUIERE_MARIADB();
     EntornoImportacion e(QStringLiteral("cuelga"));
-    ParametrosConexion p = e.web().parametros();
-    Conexion otro(p);
+    Conexion otro(e.web().parametros());
     otro.abrir();
-    p.segundosRespuesta = 2;
-    e.ctx.ConexionWeb = std::make_unique<Conexion>(p);
-    e.web().abrir();
+    prueba::conEsperaMaxima(e.ctx.ConexionWeb, 2);
     for (int i = 1; i <= 3; ++i) {
       e.web(n::AltaNueva, alta(700 + i, QStringLiteral("w%1").arg(i), fecha(2024, 8, i, 9)));
       e.web(n::Incidencias, {{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("Descripcion"), QStringLiteral("Sin luz")},

@@ -52,6 +52,13 @@ std::unique_ptr<Conexion> mariadb(const QString& prefijo) {
   return c;
 }
 
+void conEsperaMaxima(std::unique_ptr<Conexion>& c, int segundos) {
+  ParametrosConexion p = c->parametros();
+  p.segundosRespuesta = segundos;
+  c = std::make_unique<Conexion>(p);
+  c->abrir();
+}
+
 void borrarMariaDB(const QString& baseDatos) {
   Conexion servidor(base());
   servidor.abrir();

@@ -20,6 +20,9 @@ ParametrosConexion mariadbNueva(const QString& prefijo);
 // Opened connection to such a database.
 std::unique_ptr<Conexion> mariadb(const QString& prefijo);
 void borrarMariaDB(const QString& baseDatos);
+// Puts in `c`'s place an opened connection to the same database whose statements wait at most
+// `segundos` for the server (a hung or locked server shows within that time).
+void conEsperaMaxima(std::unique_ptr<Conexion>& c, int segundos);
 
 // A MariaDB account of its own on `p`'s database with the rights given (as GRANT writes them) and,
 // when `conexiones` > 0, that many connections at most. Created now, dropped with the object.

@@ -191,6 +191,8 @@ QString Conexion::identidad() const {
                                                                        parametros_.baseDatos);
 }
 
+QString Conexion::baseEnMensajes() const { return QStringLiteral("la base de datos ") + nombreBase(parametros_); }
+
 HiloConexion& Conexion::hilo() {
   if (!hilo_) hilo_ = std::make_unique<HiloConexion>();
   return *hilo_;
@@ -239,7 +241,7 @@ void Conexion::comprobarAbierta(const QString& sql) {
 void Conexion::lanzar(const QSqlQuery& q, const QString& sql, qint64 ms) const {
   ErrorBD e = ErrorBD::desde(parametros_.motor, q.lastError(), sql);
   if (e.categoria() == CategoriaError::Otra && !abierta())
-    e = ErrorBD(CategoriaError::RecordsetCerrado, e.descripcion(), e.codigoNativo(), sql);
+    e = ErrorBD::delServidor(CategoriaError::RecordsetCerrado, e.descripcion(), e.codigoNativo(), sql);
   e = comoTiempoAgotado(e, ms);
   e.ponerOrigen(this);
   throw e;
@@ -413,6 +415,7 @@ void Conexion::iniciarTransaccion() {
   if (!db.transaction()) {
     nivelTransaccion_ = 0;
     ErrorBD e = comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed());
+    e.ponerAccion(QStringLiteral("iniciar una transacción"));
     e.ponerOrigen(this);
     throw e;
   }
@@ -436,6 +439,7 @@ void Conexion::confirmar() {
   reloj.start();
   if (!db.commit()) {
     ErrorBD e = comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed());
+    e.ponerAccion(QStringLiteral("confirmar la transacción"));
     db.rollback();
     e.ponerOrigen(this);
     throw e;

@@ -67,6 +67,8 @@ class Conexion {
   QString cadenaConexion() const { return parametros_.cadenaInformada; }
   // Engine, server and database: the same for every connection to one database.
   QString identidad() const;
+  // The database as messages name it, with its article: "la base de datos «…»".
+  QString baseEnMensajes() const;
   QString citar(const QString& identificador) const { return dialecto_.citar(identificador); }
 
   // Runs a statement; returns the rows affected (-1 when the engine does not say).
@@ -141,9 +143,10 @@ class Consulta {
   int columnas() const;
   QString nombreColumna(int i) const;
   QSqlQuery& qt() { return *q_; }
+  // Throws the error of a read done through qt() that failed part way.
+  void comprobarFin() const;
 
  private:
-  void comprobarFin() const;
   Conexion* conexion_;
   std::shared_ptr<QSqlQuery> q_;
 };

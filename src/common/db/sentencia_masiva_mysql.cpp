@@ -196,7 +196,7 @@ struct SentenciaMasivaMySQL::Estado {
   ErrorBD errorDe(MYSQL_STMT* s, const QString& texto_sql) const {
     const QString codigo = QString::number(mysql_stmt_errno(s));
     const QString texto = QString::fromUtf8(mysql_stmt_error(s));
-    ErrorBD e(ErrorBD::categorizar(Motor::MySQL, codigo, texto), texto, codigo, texto_sql);
+    ErrorBD e = ErrorBD::delServidor(ErrorBD::categorizar(Motor::MySQL, codigo, texto), texto, codigo, texto_sql);
     e.ponerOrigen(conexion);
     return conexion->comoTiempoAgotado(e, reloj.isValid() ? reloj.elapsed() : -1);
   }
@@ -207,7 +207,7 @@ struct SentenciaMasivaMySQL::Estado {
     if (mysql_real_query(mysql, texto, (unsigned long)std::strlen(texto)) == 0) return;
     const QString codigo = QString::number(mysql_errno(mysql));
     const QString t = QString::fromUtf8(mysql_error(mysql));
-    ErrorBD e(ErrorBD::categorizar(Motor::MySQL, codigo, t), t, codigo, QString::fromLatin1(texto));
+    ErrorBD e = ErrorBD::delServidor(ErrorBD::categorizar(Motor::MySQL, codigo, t), t, codigo, QString::fromLatin1(texto));
     e.ponerOrigen(conexion);
     throw conexion->comoTiempoAgotado(e, reloj.elapsed());
   }
@@ -324,12 +324,12 @@ struct SentenciaMasivaMySQL::Estado {
         }
       }
       if (c >= 0 && l.indicadores[k] != char(STMT_INDICATOR_DEFAULT)) {
-        b.columnas.emplace_back(e.categoria(), ocultarValores(textoSinValores(e.descripcion()), secretos),
-                                e.codigoNativo(), sql);
+        b.columnas.push_back(ErrorBD::delServidor(e.categoria(), ocultarValores(textoSinValores(e.descripcion()), secretos),
+                                                  e.codigoNativo(), sql));
         l.indicadores[k] = char(STMT_INDICATOR_DEFAULT);
         continue;
       }
-      b.errores.emplace_back(e.categoria(), ocultarValores(e.descripcion(), secretos), e.codigoNativo(), sql);
+      b.errores.push_back(ErrorBD::delServidor(e.categoria(), ocultarValores(e.descripcion(), secretos), e.codigoNativo(), sql));
       return false;
     }
   }
