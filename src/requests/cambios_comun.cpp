@@ -20,11 +20,12 @@ const QStringList& ColumnasSecciones() {
   return c;
 }
 
+bool Pendiente(const QVariant& flag) { return !flag.isNull() && flag.toString().toUpper() == QLatin1String("SI"); }
+
 bool OtraSeccionPendiente(const FilaFicha& fila, const QString& propia) {
   for (const QString& c : ColumnasSecciones()) {
     if (c.compare(propia, Qt::CaseInsensitive) == 0) continue;
-    const QVariant v = fila.valor(c);
-    if (!v.isNull() && v.toString().toUpper() == QLatin1String("SI")) return true;
+    if (Pendiente(fila.valor(c))) return true;
   }
   return false;
 }

@@ -18,6 +18,8 @@ namespace cambios {
 
 // The eight section flags of a WEBIDatosRegistrados row; "SI" in any case while the section waits.
 const QStringList& ColumnasSecciones();
+// A section flag waits when it reads "SI" in any letter case (a null flag does not).
+bool Pendiente(const QVariant& flag);
 // True when a flag other than `propia` reads "SI" in any case (a null flag does not).
 bool OtraSeccionPendiente(const FilaFicha& fila, const QString& propia);
 // Retires the section `propia` of the company's request of the customer: its flag becomes "No"
