@@ -125,6 +125,40 @@ class PruebaCambioSuministro : public QObject {
     QVERIFY(b.dialogos.mensajes().isEmpty());
   }
 
+  // The contracted (review window) and published (web viewer) side show their values whole, longer
+  // than the boxes' typing limits: reactive "No", a long tariff text, a power of 15000.
+  void contratoEntero_data() {
+    QTest::addColumn<bool>("web");
+    QTest::newRow("revisión") << false;
+    QTest::newRow("visor web") << true;
+  }
+  void contratoEntero() {
+    QFETCH(bool, web);
+    BasesCambios b;
+    Conexion& e = *b.ctx.ConexionEmpresa;
+    Conexion& w = *b.ctx.ConexionWeb;
+    const QString tarifa = s("Tarifa Plana Nocturna de Fin de Semana");
+    std::unique_ptr<VentanaFicha> f;
+    if (web) {
+      demo::insertar(w, n::DatosRegistrados,
+                     {s("CodigoCliente"), s("TarifaContratada"), s("PotenciaContratada"), s("Reactiva")},
+                     {20, tarifa, 15000.0, s("No")});
+      cambioWeb(w, 20, {{s("CambioSeccionDatosTecnicos"), s("SI")}, {s("FechaRegistro"), dia(2024, 5, 6)},
+                        {s("HoraRegistro"), hora(9, 41)}});
+      f = std::make_unique<FrmCambioSuministroWeb>(b.ctx);
+    } else {
+      demo::insertar(e, n::TarifasNormales, {s("empresa"), s("codtarifa"), s("texto")}, {1, 7, tarifa});
+      abonado(e, 1, 20, {{s("Tarifa"), 7}, {s("Pckw_ab"), 15000.0}, {s("ContReac"), s("No")}});
+      solicitudCambio(e, 1, 20, {{s("CambioSeccionDatosTecnicos"), s("SI")}, {s("FechaRegistro"), dia(2024, 5, 6)},
+                                 {s("HoraRegistro"), hora(9, 41)}});
+      f = std::make_unique<FrmCambioSuministro>(b.ctx);
+    }
+    QCOMPARE(caja(f.get(), "TxtReactiva")->text(), s("No"));
+    QCOMPARE(caja(f.get(), "TxtTarifa")->text(), tarifa);
+    QCOMPARE(caja(f.get(), "TxtPotencia")->text(), s("15.000,000"));
+    QVERIFY(b.dialogos.mensajes().isEmpty());
+  }
+
   void contratoQueNoSePuedeLeer() {
     BasesCambios b;
     filas(b);

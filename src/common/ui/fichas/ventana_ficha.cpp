@@ -356,12 +356,12 @@ bool VentanaFicha::igualQueAlMostrar(const QString& columna, const QVariant& val
   return antes != valoresMostrados_.cend() && fichas::MismoValorLeido(*antes, valor);
 }
 
-// Nothing the clerk can change differs from the display: the declared boxes and what the window's
-// own values make of the rest (ticks, split boxes).
+// Nothing the save writes differs from the display: the declared boxes it reads and what the
+// window's own values make of the rest (ticks, split boxes); boxes shown only do not count.
 bool VentanaFicha::nadaCambiado(const QVariantMap& propios) const {
   if (alta_ || filaMostrada_.vacia()) return false;
   for (const CampoFicha& c : d_.campos)
-    if (!sinTocar(c.control)) return false;
+    if (!c.columna.isEmpty() && c.escribir && !sinTocar(c.control)) return false;
   for (auto it = propios.cbegin(); it != propios.cend(); ++it)
     if (!igualQueAlMostrar(it.key(), *it)) return false;
   return true;
