@@ -48,6 +48,17 @@ bool RetirarSeccion(Conexion& c, int empresa, const QVariant& cliente, const QSt
   return true;
 }
 
+bool SolicitudVigente(Conexion& c, int empresa, const FilaFicha& solicitud, const QString& seccion) {
+  try {
+    fichas::ComprobarSinCambios(c, nombres::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"),
+                                {empresa, solicitud.valor(QStringLiteral("CodigoCliente"))}, solicitud);
+  } catch (const FilaCambiada& e) {
+    if (e.borrada()) return false;
+    throw;
+  }
+  return Pendiente(solicitud.valor(seccion));
+}
+
 QString MayusculaInicial(const QString& texto) {
   QString r = texto.toLower();
   bool inicio = true;

@@ -28,6 +28,11 @@ bool OtraSeccionPendiente(const FilaFicha& fila, const QString& propia);
 // when the row is gone.
 bool RetirarSeccion(Conexion& c, int empresa, const QVariant& cliente, const QString& propia);
 
+// The start of a section's transfer, in the caller's transaction: the request as shown is still
+// the stored one (else FilaCambiada) and its section still waits. False when the request is gone or
+// its section no longer waits.
+bool SolicitudVigente(Conexion& c, int empresa, const FilaFicha& solicitud, const QString& seccion);
+
 // Every word's first letter capital, the rest small ("SI" -> "Si", "no" -> "No").
 QString MayusculaInicial(const QString& texto);
 // A column as a text box shows it: empty for null, else the value's text.

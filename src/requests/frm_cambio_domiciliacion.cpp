@@ -302,14 +302,7 @@ void FrmCambioDomiciliacion::Grabar() {
   if (!regla.mensaje.isEmpty()) mensaje(regla.mensaje);
   if (!regla.pasa) return;
   // Every value is checked before anything is written.
-  if (!LeerFecha(ui_->TxtFechaRegistro->text()).isValid())
-    return parar(QStringLiteral("La Fecha no es correcta"), ui_->TxtFechaRegistro);
-  const QString h = ui_->TxtHoraRegistro->text();
-  if (!fichas::LeerHora(fichas::FormatearHora(h, int(h.trimmed().size()))))
-    return parar(QStringLiteral("La hora no es correcta"), ui_->TxtHoraRegistro);
-  QVariantMap valores;
-  valoresGrabar(valores);
-  GrabarSolicitud(valores);
+  GrabarConRegistro(ui_->TxtFechaRegistro, ui_->TxtHoraRegistro, parar);
 }
 
 // The request's columns as the boxes give them; a box that does not read leaves its column out.

@@ -250,14 +250,7 @@ void FrmCambioSuministro::Grabar() {
   bool fasesNumero = false;
   if (!ui_->TxtFases1->text().isEmpty() && (ui_->TxtFases1->text().trimmed().toInt(&fasesNumero), !fasesNumero))
     return parar(QStringLiteral("El número de Fases no es correcto"), ui_->TxtFases1);
-  if (!LeerFecha(ui_->TxtFechaRegistro->text()).isValid())
-    return parar(QStringLiteral("La Fecha no es correcta"), ui_->TxtFechaRegistro);
-  const QString h = ui_->TxtHoraRegistro->text();
-  if (!fichas::LeerHora(fichas::FormatearHora(h, int(h.trimmed().size()))))
-    return parar(QStringLiteral("La hora no es correcta"), ui_->TxtHoraRegistro);
-  QVariantMap valores;
-  valoresGrabar(valores);
-  GrabarSolicitud(valores);
+  GrabarConRegistro(ui_->TxtFechaRegistro, ui_->TxtHoraRegistro, parar);
 }
 
 // The request's columns as the boxes give them; a box that does not read leaves its column out.

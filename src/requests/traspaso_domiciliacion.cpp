@@ -16,14 +16,7 @@ ResultadoTraspasoDomiciliacion TraspasarDomiciliacion(Conexion& c, int empresa, 
   using namespace cuenta_bancaria;
   Transaccion t(c);
   const QVariant cliente = s.valor(QStringLiteral("CodigoCliente"));
-  try {
-    fichas::ComprobarSinCambios(c, nombres::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"),
-                                {empresa, cliente}, s);
-  } catch (const FilaCambiada& e) {
-    if (e.borrada()) return ResultadoTraspasoDomiciliacion::NoExisteSolicitud;
-    throw;
-  }
-  if (!cambios::Pendiente(s.valor(kSeccion))) return ResultadoTraspasoDomiciliacion::NoExisteSolicitud;
+  if (!cambios::SolicitudVigente(c, empresa, s, kSeccion)) return ResultadoTraspasoDomiciliacion::NoExisteSolicitud;
   const QVariant formaPago = s.valor(QStringLiteral("FormaPago")), banco = s.valor(QStringLiteral("BancoDomiciliado")),
                  obs = s.valor(QStringLiteral("Observaciones")), registro = s.valor(QStringLiteral("FechaRegistro"));
   if (c.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Empresa = ? AND CodAbonado = ?").arg(c.citar(nombres::Abonados)),

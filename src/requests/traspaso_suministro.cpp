@@ -18,14 +18,7 @@ QVariant siNo(const QVariant& v) {
 ResultadoTraspasoSuministro TraspasarSuministro(Conexion& c, int empresa, const FilaFicha& s) {
   Transaccion t(c);
   const QVariant cliente = s.valor(QStringLiteral("CodigoCliente"));
-  try {
-    fichas::ComprobarSinCambios(c, nombres::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"),
-                                {empresa, cliente}, s);
-  } catch (const FilaCambiada& e) {
-    if (e.borrada()) return ResultadoTraspasoSuministro::NoExisteSolicitud;
-    throw;
-  }
-  if (!cambios::Pendiente(s.valor(kSeccion))) return ResultadoTraspasoSuministro::NoExisteSolicitud;
+  if (!cambios::SolicitudVigente(c, empresa, s, kSeccion)) return ResultadoTraspasoSuministro::NoExisteSolicitud;
   Consulta abonado = c.consulta(QStringLiteral("SELECT TarifaPeaje FROM %1 WHERE Empresa = ? AND CodAbonado = ?")
                                     .arg(c.citar(nombres::Abonados)),
                                 {empresa, cliente});

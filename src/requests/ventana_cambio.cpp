@@ -5,6 +5,7 @@
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
+#include "common/fichas/fechas_ficha.h"
 #include "requests/cambios_comun.h"
 
 #include <QLineEdit>
@@ -47,6 +48,17 @@ void VentanaCambio::GrabarSolicitud(QVariantMap columnas) {
   });
   DeshabilitarEdicion();
   TrasGrabar(hallada);
+}
+
+void VentanaCambio::GrabarConRegistro(QLineEdit* fecha, QLineEdit* hora,
+                                      const std::function<void(const QString&, QLineEdit*)>& parar) {
+  if (!LeerFecha(fecha->text()).isValid()) return parar(QStringLiteral("La Fecha no es correcta"), fecha);
+  const QString h = hora->text();
+  if (!fichas::LeerHora(fichas::FormatearHora(h, int(h.trimmed().size()))))
+    return parar(QStringLiteral("La hora no es correcta"), hora);
+  QVariantMap valores;
+  valoresGrabar(valores);
+  GrabarSolicitud(valores);
 }
 
 void VentanaCambio::BorrarSeccion(const QString& seccion) {

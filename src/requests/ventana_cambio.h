@@ -7,6 +7,7 @@
 
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 class QLineEdit;
 
@@ -20,6 +21,9 @@ class VentanaCambio : public VentanaFicha {
   // mode stays and the clerk is told). A failure is told and leaves edit mode with what was typed.
   // Every value must be checked before.
   void GrabarSolicitud(QVariantMap columnas);
+  // Checks the registration date and hour boxes (a refusal goes through `parar`, nothing written),
+  // then saves the columns the window's valoresGrabar gives.
+  void GrabarConRegistro(QLineEdit* fecha, QLineEdit* hora, const std::function<void(const QString&, QLineEdit*)>& parar);
   // Asks, then retires the section `seccion` of the shown request (see cambios::RetirarSeccion).
   void BorrarSeccion(const QString& seccion);
   // Runs `traspasar(solicitud)` on the shown request as it was read and tells its outcome (its enum
