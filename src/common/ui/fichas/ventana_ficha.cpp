@@ -547,8 +547,9 @@ void VentanaFicha::Borrar() {
   });
 }
 
-// Every box is read and checked before anything is written. A box left as shown gives the stored
-// value, whatever its display made of it (a date's seconds, a number's decimals, Null).
+// Every box is read and checked before anything is written. A column the save keeps (conservada)
+// gets its stored value, whatever its box's display made of it (a date's seconds, a number's
+// decimals, Null).
 bool VentanaFicha::leerValores(QVariantMap& valores) {
   conservadas_.clear();
   QVariantMap propios;
@@ -607,10 +608,7 @@ bool VentanaFicha::leerValores(QVariantMap& valores) {
       default: valores.insert(c.columna, textoOVacio(c.recortar ? t.trimmed() : t)); break;
     }
   }
-  if (!alta_ && !filaMostrada_.vacia())
-    for (auto it = propios.begin(); it != propios.end(); ++it)
-      if (igualQueAlMostrar(it.key(), *it))
-        conservar(it.key(), *it, todo, it->isNull() || it->typeId() == QMetaType::QString);
+  conservarMostrados(propios);
   valores.insert(propios);
   return comprobarValores(valores);
 }
@@ -641,6 +639,8 @@ void VentanaFicha::Grabar() {
   }
   bool enLaLista = true;
   try {
+    // A row that could not be read when shown is not written: the boxes may hold another row.
+    if (!alta_ && filaMostrada_.vacia()) throw FilaCambiada(true);
     enLaLista = controlador_->grabar(valores, alta_, alta_ ? FilaFicha() : filaMostrada_);
   } catch (const FilaCambiada& e) {
     // Another clerk or the import wrote the row since it was shown: edit mode stays, as typed.
