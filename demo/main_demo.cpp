@@ -87,16 +87,9 @@ int main(int argc, char** argv) {
         }
         for (const QString& aviso : esquema::ejecutarTodos(*empresa, *web))
           std::fprintf(stderr, "Aviso: %s\n", qPrintable(aviso));
-        if (nuevaEmpresa && nuevaWeb) demo::generarSolicitudes(*empresa, *web);
-        if (nuevaEmpresa && nuevaWeb) demo::generarLecturasIncidencias(*empresa, *web);
-        if (nuevaEmpresa && nuevaWeb) demo::generarBuzonesWeb(*empresa, *web, o);
-        if (nuevaEmpresa && nuevaWeb) demo::generarDatosCuentas(*empresa, *web, o);
-        if (nuevaEmpresa && nuevaWeb) demo::generarMantenimiento(*empresa, *web);
-        if (nuevaEmpresa && nuevaWeb) demo::generarCambiosSolicitados(*empresa, *web);
-        if (nuevaEmpresa && nuevaWeb) demo::generarSuministro(*empresa, *web);
-        if (nuevaEmpresa && nuevaWeb) demo::generarAntiguas(*empresa, *web);
-        if (nuevaEmpresa) demo::generarDatosCartas(*empresa, carpeta.filePath(QStringLiteral("CartasWeb")));
-        if (nuevaEmpresa && nuevaWeb) demo::generarCambiosTitular(*empresa, *web);
+        const QString cartas = carpeta.filePath(QStringLiteral("CartasWeb"));
+        if (nuevaEmpresa && nuevaWeb) demo::generarDatosEnlazados(*empresa, *web, o, cartas);
+        else if (nuevaEmpresa) demo::generarDatosCartas(*empresa, cartas);
       }
       // Only a complete database takes the real name.
       if (nuevaEmpresa) QFile::rename(temporalEmpresa, rutaEmpresa);

@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 #include <cmath>
 #include <functional>
@@ -62,16 +63,7 @@ struct Demo {
            const QStringList avisos = esquema::ejecutarTodos(e, w);
            if (!avisos.isEmpty()) throw std::runtime_error(avisos.join(QLatin1Char('\n')).toStdString());
          }},
-        {"solicitudes", [&] { demo::generarSolicitudes(e, w); }},
-        {"lecturas e incidencias", [&] { demo::generarLecturasIncidencias(e, w); }},
-        {"buzones", [&] { demo::generarBuzonesWeb(e, w, o); }},
-        {"cuentas", [&] { demo::generarDatosCuentas(e, w, o); }},
-        {"mantenimiento", [&] { demo::generarMantenimiento(e, w); }},
-        {"cambios solicitados", [&] { demo::generarCambiosSolicitados(e, w); }},
-        {"suministro", [&] { demo::generarSuministro(e, w); }},
-        {"antiguas", [&] { demo::generarAntiguas(e, w); }},
-        {"cartas", [&] { demo::generarDatosCartas(e, dir.filePath(QStringLiteral("CartasWeb"))); }},
-        {"cambios de titular", [&] { demo::generarCambiosTitular(e, w); }},
+        {"datos enlazados", [&] { demo::generarDatosEnlazados(e, w, o, dir.filePath(QStringLiteral("CartasWeb"))); }},
         {"curvas", [&] {
            demo::crearTablas(*ctx.ConexionTM, demo::tablasTM());
            demo::generarCurvasTM(*ctx.ConexionTM, o);
@@ -209,8 +201,15 @@ bool pulsable(QAbstractButton* b) { return b && b->isVisible() && b->isEnabled()
 class PruebaFichasDemo : public QObject {
   Q_OBJECT
  private slots:
-  // The MariaDB demo's databases go with the demos.
-  void cleanupTestCase() { demos_.clear(); }
+  // A record window that edits but met no demo row in either company has proved nothing; the
+  // MariaDB demo's databases go with the demos.
+  void cleanupTestCase() {
+    demos_.clear();
+    QStringList sinFilas;
+    for (const auto& [clave, cuenta] : editadas_)
+      if (cuenta.first.size() == 2 && cuenta.second == 0) sinFilas << clave;
+    QVERIFY2(sinFilas.isEmpty(), qPrintable(QStringLiteral("sin filas que editar: ") + sinFilas.join(QStringLiteral(", "))));
+  }
 
   void ventanasSobreLaDemo_data() {
     QTest::addColumn<bool>("mariadb");
@@ -272,6 +271,8 @@ class PruebaFichasDemo : public QObject {
     auto* grabar = w->findChild<QAbstractButton*>(QStringLiteral("CmdGrabar"));
     auto* siguiente = w->findChild<QAbstractButton*>(QStringLiteral("cmdSiguiente"));
     const int filas = f->controlador().cuenta();
+    const QString clave = QStringLiteral("%1 (%2)").arg(ventana, mariadb ? QStringLiteral("MariaDB") : QStringLiteral("SQLite"));
+    if (!d.soloLectura && pulsable(editar)) editadas_[clave].first.insert(empresa);
     auto comprobarCajas = [&](int fila, const char* cuando) {
       const FilaFicha guardada = f->controlador().actual();
       for (const CampoFicha& campo : d.campos) {
@@ -297,6 +298,7 @@ class PruebaFichasDemo : public QObject {
       QCOMPARE(f->controlador().posicion(), fila);
       comprobarCajas(fila, "al mostrarla");
       if (d.soloLectura || !pulsable(editar)) continue;
+      ++editadas_[clave].second;
       const QStringList antes = prueba::contenido(c, d.tabla);
       QTest::mouseClick(editar, Qt::LeftButton);
       asentar();
@@ -338,6 +340,7 @@ class PruebaFichasDemo : public QObject {
  private:
   std::map<bool, std::unique_ptr<Demo>> demos_;
   std::map<bool, QString> fallosDemo_;
+  std::map<QString, std::pair<QSet<int>, int>> editadas_;  // window and engine: companies seen, rows edited
 };
 
 QTEST_MAIN(PruebaFichasDemo)
