@@ -1,7 +1,7 @@
 // Every registered window over the demo of both companies, on SQLite and on MariaDB: no box cuts
-// what the program writes into it; every record window shows each row's stored values whole, and
+// what the program writes into it; every record window shows each row's stored values whole,
 // Editar then Grabar without touching anything leaves the table exactly as it was, every column of
-// every row, and says nothing.
+// every row, and says nothing; and a save over a change another clerk saved meanwhile writes nothing.
 #include "app/ventanas.h"
 #include "bd_prueba.h"
 #include "common/contexto.h"
@@ -190,6 +190,39 @@ const QStringList kAvisosDeLaParte{QStringLiteral("Código IBAN incompleto"), QS
                                    QStringLiteral("El IBAN grabado tiene menos de 24 caracteres"),
                                    QStringLiteral("Debe introducir todos los datos del Número de Cuenta")};
 
+// A second clerk: the same databases through connections of its own.
+struct OtroEmpleado {
+  explicit OtroEmpleado(const Contexto& de) {
+    auto abrir = [](const std::unique_ptr<Conexion>& c) {
+      auto r = std::make_unique<Conexion>(c->parametros());
+      r->abrir();
+      return r;
+    };
+    ctx.ConexionEmpresa = abrir(de.ConexionEmpresa);
+    ctx.ConexionWeb = abrir(de.ConexionWeb);
+    ctx.ConexionTM = abrir(de.ConexionTM);
+    ctx.ConexionDistribuidora = abrir(de.ConexionDistribuidora);
+    ctx.CodigoEmpresaActual = de.CodigoEmpresaActual;
+    ctx.NombreEmpresaActual = de.NombreEmpresaActual;
+    ctx.CodigoUsuarioActual = de.CodigoUsuarioActual;
+  }
+  DialogosGuion dialogos;
+  Contexto ctx{dialogos};
+};
+
+// The text boxes a save writes outside the key, remarks first: where a second clerk types.
+QStringList cajasLibres(const DeclaracionFicha& d) {
+  QStringList memos, textos;
+  for (const CampoFicha& c : d.campos) {
+    if (!c.editable || !c.escribir || c.columna.isEmpty() || !c.mascara.isEmpty() ||
+        d.clave.contains(c.columna, Qt::CaseInsensitive))
+      continue;
+    if (c.tipo == TipoCampo::Memo) memos << c.control;
+    else if (c.tipo == TipoCampo::Texto) textos << c.control;
+  }
+  return memos + textos;
+}
+
 void asentar() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
@@ -333,6 +366,62 @@ class PruebaFichasDemo : public QObject {
       }
       QCOMPARE(f->controlador().posicion(), fila);
       comprobarCajas(fila, "tras grabar");
+    }
+    // Two clerks on the first row: the second saves a change while the first is editing; the
+    // first one's save then writes nothing, says so and stays in edit mode.
+    if (filas > 0 && !d.soloLectura && fallos.isEmpty()) {
+      f->Primero();
+      asentar();
+      if (pulsable(editar)) {
+        QTest::mouseClick(editar, Qt::LeftButton);
+        asentar();
+        OtroEmpleado otro(ctx);
+        std::unique_ptr<QWidget> w2(registro().crear(ventana, otro.ctx));
+        auto* f2 = qobject_cast<VentanaFicha*>(w2.get());
+        QVERIFY(f2);
+        const QStringList antes = prueba::contenido(c, d.tabla);
+        QStringList despues = antes;
+        for (const QString& nombre : cajasLibres(d)) {
+          f2->Editar();
+          asentar();
+          QWidget* caja = f2->findChild<QWidget*>(nombre);
+          auto* l = qobject_cast<QLineEdit*>(caja);
+          auto* p = qobject_cast<QPlainTextEdit*>(caja);
+          if ((l && l->isReadOnly()) || (p && p->isReadOnly()) || (!l && !p)) {
+            f2->Cancelar();
+            continue;
+          }
+          // Another number where the box holds one or takes digits only, else another text.
+          const QString ahora = textoDe(caja).trimmed();
+          bool numero = false;
+          ahora.toDouble(&numero);
+          const QString nuevo = numero || d.campo(nombre)->soloDigitos
+                                    ? (ahora == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7"))
+                                    : (ahora.startsWith(QLatin1Char('Z')) ? QStringLiteral("Y") : QStringLiteral("Z"));
+          if (l) l->setText(nuevo);
+          else p->setPlainText(nuevo);
+          f2->Grabar();
+          asentar();
+          if (f2->enEdicion()) f2->Cancelar();
+          otro.dialogos.limpiar();
+          despues = prueba::contenido(c, d.tabla);
+          if (despues != antes) break;
+        }
+        demo.dialogos.limpiar();
+        if (despues == antes) {
+          fallos << QStringLiteral("el segundo empleado no ha podido grabar ningún cambio");
+        } else {
+          QTest::mouseClick(grabar, Qt::LeftButton);
+          asentar();
+          const QStringList dichos = demo.dialogos.mensajes();
+          if (dichos.size() != 1 || !dichos.first().contains(QStringLiteral("han cambiado desde que se mostraron")))
+            fallos << QStringLiteral("al grabar sobre un cambio ajeno dice «%1»").arg(dichos.join(QStringLiteral("» «")));
+          if (!f->enEdicion()) fallos << QStringLiteral("tras un cambio ajeno sale de edición");
+          if (prueba::contenido(c, d.tabla) != despues) fallos << QStringLiteral("grabó sobre el cambio ajeno");
+        }
+        if (f->enEdicion()) f->Cancelar();
+        demo.dialogos.limpiar();
+      }
     }
     QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
   }
