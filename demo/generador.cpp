@@ -239,18 +239,4 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
   generarDeudaYConsumos(c, o);
 }
 
-void generarDatosEnlazados(Conexion& empresa, Conexion& web, const OpcionesGenerador& opciones,
-                           const QString& carpetaCartas) {
-  generarSolicitudes(empresa, web);
-  generarLecturasIncidencias(empresa, web);
-  generarBuzonesWeb(empresa, web, opciones);
-  generarDatosCuentas(empresa, web, opciones);
-  generarMantenimiento(empresa, web);
-  generarCambiosSolicitados(empresa, web);
-  generarSuministro(empresa, web);
-  generarAntiguas(empresa, web);
-  generarDatosCartas(empresa, carpetaCartas);
-  generarCambiosTitular(empresa, web);
-}
-
 }  // namespace demo

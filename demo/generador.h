@@ -62,10 +62,4 @@ void generarCurvasTM(Conexion& tm, const OpcionesGenerador& opciones);
 // (after the schema processes, which give the news their final columns).
 void generarMantenimiento(Conexion& empresa, Conexion& web);
 
-// Every row of a new demo that ties the company to the web office, in the order the steps rely
-// on (after the schema processes): requests, readings, inboxes, accounts, maintenance, change
-// requests, supply, older windows, letters (templates in `carpetaCartas`) and holder changes.
-void generarDatosEnlazados(Conexion& empresa, Conexion& web, const OpcionesGenerador& opciones,
-                           const QString& carpetaCartas);
-
 }  // namespace demo

@@ -10,10 +10,10 @@
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/registro_ventanas.h"
 #include "common/varios.h"
+#include "demo/bases_demo.h"
 #include "demo/generador.h"
 #include "demo/tablas.h"
 #include "dialogos_guion.h"
-#include "schema/ejecutor_esquema.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -47,23 +47,14 @@ struct Demo {
     demo::OpcionesGenerador o;
     o.clientes = 60;
     const std::pair<const char*, std::function<void()>> pasos[] = {
-        {"tablas de la empresa",
+        {"bases de la empresa y de la web",
          [&] {
            // The billing suite's widest tables (made for SQL Server) pass MariaDB's row-size check only
            // when it is not strict; the rows the demo writes fit.
            if (e.motor() == Motor::MySQL) e.ejecutar(QStringLiteral("SET SESSION innodb_strict_mode = 0"));
-           demo::crearTablas(e, demo::tablasEmpresa());
-         }},
-        {"empresas y usuarios", [&] { demo::generarLogin(e); }},
-        {"empresa", [&] { demo::generarEmpresa(e, o); }},
-        {"tablas de la web", [&] { demo::crearTablas(w, demo::tablasWeb()); }},
-        {"web", [&] { demo::generarDatosWeb(w, o); }},
-        {"procesos de esquema",
-         [&] {
-           const QStringList avisos = esquema::ejecutarTodos(e, w);
+           const QStringList avisos = demo::crearBasesDemo(e, true, w, true, o, dir.filePath(QStringLiteral("CartasWeb")));
            if (!avisos.isEmpty()) throw std::runtime_error(avisos.join(QLatin1Char('\n')).toStdString());
          }},
-        {"datos enlazados", [&] { demo::generarDatosEnlazados(e, w, o, dir.filePath(QStringLiteral("CartasWeb"))); }},
         {"curvas", [&] {
            demo::crearTablas(*ctx.ConexionTM, demo::tablasTM());
            demo::generarCurvasTM(*ctx.ConexionTM, o);
