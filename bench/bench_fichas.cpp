@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -67,7 +68,8 @@ void medir(bool mariadb, int solicitudes, int clientes) {
   f.cargar();
   const qint64 claves = t.elapsed();
   f.actual();
-  std::printf("primer registro: %lld ms (lista de claves %lld ms)\n", t.restart(), claves);
+  const qint64 primero = t.restart();
+  std::printf("primer registro: %lld ms (lista de claves %lld ms)\n", primero, claves);
   f.ultimo();
   f.actual();
   std::printf("último registro: %lld ms\n", t.restart());
@@ -78,7 +80,8 @@ void medir(bool mariadb, int solicitudes, int clientes) {
                       {QStringLiteral("HoraRegistro"), QDateTime(QDate(1899, 12, 30), QTime(10, 30))},
                       {QStringLiteral("Observaciones"), QStringLiteral("nueva")}};
   if (!f.hayDuplicado(v, true)) f.grabar(v, true);
-  std::printf("grabar, releer y volver al registro: %lld ms (posición %d de %d)\n", t.restart(), f.posicion(), f.cuenta());
+  const qint64 grabar = t.restart();
+  std::printf("grabar, releer y volver al registro: %lld ms (posición %d de %d)\n", grabar, f.posicion(), f.cuenta());
 
   QTableView rejilla;
   ListaBusqueda lista(&rejilla, b.dialogos);
@@ -89,7 +92,16 @@ void medir(bool mariadb, int solicitudes, int clientes) {
   QAbstractItemModel* m = rejilla.model();
   while (m->canFetchMore({})) m->fetchMore({});
   std::printf("lista de búsqueda con %d clientes: %lld ms\n", m->rowCount(), t.restart());
-  std::printf("memoria: pico %ld MiB por encima de la ventana vacía (%ld MiB)\n", banco::memoriaMiB("VmHWM:") - antes, antes);
+  const long pico = banco::memoriaMiB("VmHWM:") - antes;
+  std::printf("memoria: pico %ld MiB por encima de la ventana vacía (%ld MiB)\n", pico, antes);
+  // The table's rows: each time over the requests, beside the forward-only read of the same rows.
+  const QString motor = mariadb ? QStringLiteral("MariaDB") : QStringLiteral("SQLite");
+  const double tasaLectura = solicitudes / (std::max<qint64>(lectura, 1) / 1000.0);
+  const QString limite = QStringLiteral("lectura hacia delante de las filas");
+  banco::filaTabla(QStringLiteral("Ventana de solicitudes, %1: primer registro").arg(motor), solicitudes, primero / 1000.0,
+                   limite, tasaLectura, pico);
+  banco::filaTabla(QStringLiteral("Ventana de solicitudes, %1: grabar y volver al registro").arg(motor), solicitudes,
+                   grabar / 1000.0, limite, tasaLectura, pico);
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -91,6 +92,13 @@ void medir(bool mariadb, int lecturas) {
   const long pico = banco::memoriaMiB("VmHWM:") - antes;
   std::printf("memoria: pico %ld MiB por encima de la ventana vacía (%ld MiB)\n", pico, antes);
   const auto dentro = [&](qint64 x) { return x <= 2 * std::max<qint64>(lectura, 1) ? "sí" : "NO"; };
+  const QString motor = mariadb ? QStringLiteral("MariaDB") : QStringLiteral("SQLite");
+  const double tasaLectura = lecturas / (std::max<qint64>(lectura, 1) / 1000.0);
+  const QString limite = QStringLiteral("lectura hacia delante de las filas");
+  banco::filaTabla(QStringLiteral("Ventana de lecturas, %1: primera lectura").arg(motor), lecturas, primero / 1000.0, limite,
+                   tasaLectura, pico);
+  banco::filaTabla(QStringLiteral("Ventana de lecturas, %1: grabar y volver a la lectura").arg(motor), lecturas,
+                   grabar / 1000.0, limite, tasaLectura, pico);
   std::printf("objetivo (el doble de la lectura, 50 MiB): primera %s, grabar %s, última %s, memoria %s\n", dentro(primero),
               dentro(grabar), dentro(ultimo), pico < 50 ? "sí" : "NO");
 }

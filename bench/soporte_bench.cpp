@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace banco {
 
@@ -42,6 +45,62 @@ long memoriaMiB(const char* clave) {
 void reiniciarPico() {
   QFile f(QStringLiteral("/proc/self/clear_refs"));
   if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+PicoDesde::PicoDesde() : inicioKB_(memoriaKB("VmRSS:")) { reiniciarPico(); }
+
+double PicoDesde::MiB() const { return std::max(0L, picoKB() - inicioKB_) / 1024.0; }
+
+void filaTabla(const QString& camino, qint64 filas, double segundos, const QString& limite, double tasaLimite,
+               double picoMiB) {
+  // Fields apart by tabs, none of which a path holds; scripts/bench-todo reads the lines that begin so.
+  const auto campo = [](QString t) { return t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+  const double tasa = segundos > 0 ? filas / segundos : 0;
+  std::printf("@tabla\t%s\t%lld\t%.2f\t%.0f\t%s\t%.0f\t%.2f\t%.1f\n", campo(camino).toUtf8().constData(), qlonglong(filas), segundos,
+              tasa, campo(limite).toUtf8().constData(), tasaLimite, tasaLimite > 0 ? tasa / tasaLimite : 0.0, picoMiB);
+  std::fflush(stdout);
+}
+
+namespace {
+double segundosRusage(int quien) {
+  rusage u{};
+  if (getrusage(quien, &u) != 0) return 0;
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// utime + stime of a process, from /proc/<pid>/stat.
+double segundosProceso(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (pid <= 0 || !f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray t = f.readAll();
+  // Fields after the command's closing parenthesis: state is the 3rd field, utime the 14th.
+  const QList<QByteArray> campos = t.mid(t.lastIndexOf(')') + 2).split(' ');
+  if (campos.size() < 13) return 0;
+  return double(campos.at(11).toLongLong() + campos.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+qint64 pidServidor() {
+  const QString socket = qEnvironmentVariable("CONSOLAWEB_MYSQL_SOCKET");
+  if (socket.isEmpty()) return 0;
+  QFile f(QFileInfo(socket).absolutePath() + QStringLiteral("/mysqld.pid"));
+  return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+}
+}  // namespace
+
+CpuDesde::CpuDesde() : inicio_(ahora()) {}
+
+CpuDesde::Segundos CpuDesde::ahora() {
+  return {segundosRusage(RUSAGE_SELF), segundosRusage(RUSAGE_THREAD), segundosProceso(pidServidor())};
+}
+
+CpuDesde::Segundos CpuDesde::segundos() const {
+  const Segundos a = ahora();
+  return {a.proceso - inicio_.proceso, a.hilo - inicio_.hilo, a.servidor - inicio_.servidor};
+}
+
+void CpuDesde::imprimir(const char* etiqueta) const {
+  const Segundos s = segundos();
+  std::printf("%s CPU: proceso %.2f s, este hilo %.2f s, servidor %.2f s\n", etiqueta, s.proceso, s.hilo, s.servidor);
 }
 
 ParametrosConexion servidor(const QString& socket, const QString& base) {
