@@ -8,14 +8,38 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-// Key values as two reads of the same row give them (dates by value, whatever the engine returns).
-bool mismoValor(const QVariant& a, const QVariant& b) {
+namespace fichas {
+
+// Values as two reads of the same row give them (dates by value, whatever the engine returns).
+bool MismoValorLeido(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
   const QDateTime fa = aFechaHora(a), fb = aFechaHora(b);
   if (fa.isValid() && fb.isValid()) return fa == fb;
+  if (a.typeId() == b.typeId()) return a == b;
   return a.toString() == b.toString();
 }
+
+void ComprobarSinCambios(Conexion& c, const QString& tabla, const QString& condicion, const QVariantList& valores,
+                         const FilaFicha& leida, quint32 saltar) {
+  Consulta q = c.consulta(c.dialecto().seleccionParaCambiar(QStringLiteral("*"), c.citar(tabla), condicion), valores);
+  while (q.siguiente()) {
+    if (saltar > 0) {
+      --saltar;
+      continue;
+    }
+    // Compared in the program, not by the server: no collation, float or text-type rule can make
+    // two different values equal or a value unequal to itself.
+    for (const QString& columna : leida.columnas())
+      if (!q.tieneColumna(columna) || !MismoValorLeido(q.valor(columna), leida.valor(columna))) throw FilaCambiada(false);
+    return;
+  }
+  throw FilaCambiada(true);
+}
+
+}  // namespace fichas
+
+namespace {
+using fichas::MismoValorLeido;
 }  // namespace
 
 ControladorFicha::ControladorFicha(Contexto& ctx, const DeclaracionFicha& declaracion)
@@ -164,7 +188,7 @@ FilaFicha ControladorFicha::actual() {
   return fila;
 }
 
-void ControladorFicha::borrarActual() {
+void ControladorFicha::borrarActual(const FilaFicha& leida) {
   if (posicion_ < 1 || posicion_ > cuenta()) return;
   const int recordada = posicion_;
   Conexion& c = conexion();
@@ -174,8 +198,11 @@ void ControladorFicha::borrarActual() {
   condiciones << condicionClave(claveEn(posicion_), valores);
   std::exception_ptr fallo;
   try {
+    Transaccion t(c);
+    if (!leida.vacia()) comprobarSinCambios(leida);
     c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2").arg(c.citar(d_.tabla), condiciones.join(QStringLiteral(" AND "))),
                valores);
+    t.confirmar();
   } catch (...) {
     fallo = std::current_exception();
   }
@@ -248,13 +275,37 @@ bool ControladorFicha::hayDuplicado(const QVariantMap& valores, bool alta) {
   while (q.siguiente()) {
     if (!hayPropia) return true;
     bool misma = true;
-    for (std::size_t i = 0; i < nClave_ && misma; ++i) misma = mismoValor(q.valor(int(i)), propia[i]);
+    for (std::size_t i = 0; i < nClave_ && misma; ++i) misma = MismoValorLeido(q.valor(int(i)), propia[i]);
     if (!misma) return true;
   }
   return false;
 }
 
-void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
+void ControladorFicha::comprobarSinCambios(const FilaFicha& leida) {
+  if (posicion_ < 1 || posicion_ > cuenta()) throw FilaCambiada(true);
+  QVariantList valores;
+  QStringList condiciones;
+  if (const QString f = filtroEmpresa(valores); !f.isEmpty()) condiciones << f;
+  condiciones << condicionClave(claveEn(posicion_), valores);
+  fichas::ComprobarSinCambios(conexion(), d_.tabla, condiciones.join(QStringLiteral(" AND ")), valores, leida,
+                              d_.claveUnica ? 0 : repeticion_.at(std::size_t(posicion_ - 1)));
+}
+
+QVariantList ControladorFicha::claveActual() const {
+  return posicion_ < 1 || posicion_ > cuenta() ? QVariantList() : claveEn(posicion_);
+}
+
+int ControladorFicha::posicionDe(const QVariantList& clave) const {
+  if (std::size_t(clave.size()) != nClave_) return 0;
+  for (int p = 1; p <= cuenta(); ++p) {
+    bool todo = true;
+    for (std::size_t i = 0; i < nClave_ && todo; ++i) todo = MismoValorLeido(claves_.valor(std::size_t(p - 1), int(i)), clave[qsizetype(i)]);
+    if (todo) return p;
+  }
+  return 0;
+}
+
+bool ControladorFicha::grabar(const QVariantMap& valores, bool alta, const FilaFicha& leida) {
   const int recordada = posicion_;
   Conexion& c = conexion();
   QStringList columnas;
@@ -277,6 +328,7 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
     columnas << c.citar(it.key());
     params << it.value();
   }
+  Transaccion t(c);
   if (alta) {
     QStringList marcas;
     for (int i = 0; i < columnas.size(); ++i) marcas << QStringLiteral("?");
@@ -285,6 +337,7 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
                params);
   } else {
     if (posicion_ < 1 || posicion_ > cuenta()) throw ErrorBD(CategoriaError::Otra, QStringLiteral("No hay registro actual"));
+    if (!leida.vacia()) comprobarSinCambios(leida);
     QStringList asignaciones;
     for (const QString& col : columnas) asignaciones << col + QStringLiteral(" = ?");
     QStringList condiciones;
@@ -298,11 +351,16 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
       throw ErrorBD(CategoriaError::Otra,
                     QStringLiteral("El registro ya no existe: otro usuario lo ha borrado o cambiado"));
   }
+  t.confirmar();
   cargar();
   const int p = buscar(valores);
-  if (p > 0) posicion_ = p;
+  if (p > 0) {
+    posicion_ = p;
+    return true;
+  }
   // A saved row that left a filtered list: stand where a delete would.
-  else if (!d_.filtro.isEmpty()) reposicionar(recordada);
+  if (!d_.filtro.isEmpty()) reposicionar(recordada);
+  return false;
 }
 
 void ControladorFicha::reposicionar(int recordada) {
@@ -321,7 +379,7 @@ int ControladorFicha::buscar(const QVariantMap& valores) const {
     for (int p = 1; p <= cuenta(); ++p) {
       bool todo = true;
       for (std::size_t i = 0; i < nClave_ && todo; ++i)
-        todo = mismoValor(claves_.valor(std::size_t(p - 1), int(i)), valores.value(d_.clave.at(int(i))));
+        todo = MismoValorLeido(claves_.valor(std::size_t(p - 1), int(i)), valores.value(d_.clave.at(int(i))));
       if (todo) return p;
     }
     return 0;
