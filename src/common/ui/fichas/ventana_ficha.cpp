@@ -420,7 +420,7 @@ void VentanaFicha::Altas() {
 }
 
 void VentanaFicha::Editar() {
-  if (controlador_->cuenta() == 0) return;
+  if (controlador_->vacia()) return;
   alta_ = false;
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] { HabilitarEdicion(); });
@@ -431,13 +431,13 @@ void VentanaFicha::Cancelar() {
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] { DeshabilitarEdicion(); });
   ce.paso([&] {
-    if (controlador_->cuenta() > 0) MostrarRegistro();
+    if (!controlador_->vacia()) MostrarRegistro();
     else LimpiarCampos();
   });
 }
 
 void VentanaFicha::Borrar() {
-  if (controlador_->cuenta() == 0) return;
+  if (controlador_->vacia()) return;
   bool si = false;
   {
     const GuardaSalida guarda;
@@ -447,7 +447,7 @@ void VentanaFicha::Borrar() {
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] { borrarActual(); });
   ce.paso([&] {
-    if (controlador_->cuenta() == 0) LimpiarCampos();
+    if (controlador_->vacia()) LimpiarCampos();
     else MostrarRegistro();
   });
 }
