@@ -80,7 +80,7 @@ void medirFicha(Contexto& ctx, const DialogosGuion& dialogos, const FichaMedida&
   // An empty window (company 2 has no rows) is the memory baseline.
   ctx.CodigoEmpresaActual = FormatearCodigoEmpresa(2);
   ficha.abrir();
-  const long antes = memoriaMiB("VmRSS:");
+  const long antesKB = memoriaKB("VmRSS:");
   reiniciarPico();
   ctx.CodigoEmpresaActual = FormatearCodigoEmpresa(1);
 
@@ -107,9 +107,14 @@ void medirFicha(Contexto& ctx, const DialogosGuion& dialogos, const FichaMedida&
     return ms;
   };
   const qint64 enMedio = grabar("34000", "en medio");
+  // The rows around it are not read yet: each move reads a page.
+  t.restart();
+  f->Anterior();
+  f->Siguiente();
+  std::printf("registro anterior y vuelta al grabado: %lld ms\n", t.elapsed());
   const qint64 alFinal = grabar("500000", "al final");
-  const long pico = memoriaMiB("VmHWM:") - antes;
-  std::printf("memoria: pico %ld MiB por encima de la ventana vacía (%ld MiB)\n", pico, antes);
+  const double pico = double(memoriaKB("VmHWM:") - antesKB) / 1024;
+  std::printf("memoria: pico %.1f MiB por encima de la ventana vacía (%ld MiB)\n", pico, antesKB / 1024);
   const auto si = [](bool b) { return b ? "sí" : "NO"; };
   std::printf("objetivo (300 ms; 300 ms más una lectura por clave; 25 MiB): primero %s, último %s, grabar %s, memoria %s\n",
               si(primero <= 300), si(ultimo <= 300 + limite.porClave),
