@@ -1,5 +1,9 @@
 // consolaweb-capturas: renders every registered window over the demo databases, offscreen, into
-// PNG files (one per window and mode), so the look can be judged without clicking through the program.
+// PNG files (one per window and mode), and what each window's print button prints (a record
+// window's sheet or list of its first record, another window's list) into PDF files named after the
+// window and the report, so the look of windows and reports can be judged without clicking through
+// the program. Each file written is listed on the standard output; a window with a print button
+// that printed nothing is named on the error output.
 #include "app/ventanas.h"
 #include "common/contexto.h"
 #include "common/dialogos.h"
@@ -11,7 +15,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QSet>
 #include <cstdio>
 
 namespace {
@@ -42,6 +49,54 @@ void guardar(QWidget* w, const QDir& salida, const QString& nombre) {
   const QString fichero = salida.filePath(nombre + QStringLiteral(".png"));
   if (!w->grab().save(fichero)) std::fprintf(stderr, "No se puede escribir %s\n", qPrintable(fichero));
   else std::printf("%s\n", qPrintable(fichero));
+}
+// Windows whose list is built by a step before its print: the step, as a clerk takes it.
+void pasoPrevio(QWidget* w, const QString& nombre) {
+  if (nombre == QLatin1String("FrmCreaUsuarioPasCli")) {
+    if (auto* b = w->findChild<QAbstractButton*>(QStringLiteral("CmdVisu"))) b->click();
+  } else if (nombre == QLatin1String("FrmAnulaUsuariosBaja")) {
+    // The users gone since a date long past.
+    if (auto* fecha = w->findChild<QLineEdit*>(QStringLiteral("TxtFecha"))) {
+      fecha->setText(QStringLiteral("01/01/2000"));
+      emit fecha->editingFinished();
+    }
+  }
+  QCoreApplication::processEvents();
+}
+
+QSet<QString> pdfs(const QDir& salida) {
+  const QStringList l = salida.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+  return {l.begin(), l.end()};
+}
+
+// The window's print button, on a record window's first record or after the step that builds a
+// window's list, and the button of a print panel that it opens. The report layer
+// writes "<report>.pdf"; each new one is renamed "<window>-<report>.pdf". Returns how many.
+int imprimir(QWidget* w, const QDir& salida, const QString& nombre) {
+  const QSet<QString> antes = pdfs(salida);
+  auto* boton = w->findChild<QAbstractButton*>(QStringLiteral("cmdImprimir"));
+  if (!boton) boton = w->findChild<QAbstractButton*>(QStringLiteral("CmdImprimir"));
+  const bool imprime = boton && boton->isEnabled();
+  if (auto* f = qobject_cast<VentanaFicha*>(w)) f->Primero();
+  pasoPrevio(w, nombre);
+  if (imprime) {
+    boton->click();
+    QCoreApplication::processEvents();
+    // A print panel opened by the button prints with its own.
+    if (auto* panel = w->findChild<QAbstractButton*>(QStringLiteral("BtnImprimir")); panel && panel->isVisible())
+      panel->click();
+  }
+  int escritos = 0;
+  for (const QString& nuevo : pdfs(salida) - antes) {
+    const QString destino = salida.filePath(nombre + QLatin1Char('-') + nuevo);
+    QFile::remove(destino);
+    if (QFile::rename(salida.filePath(nuevo), destino)) {
+      std::printf("%s\n", qPrintable(destino));
+      ++escritos;
+    }
+  }
+  if (imprime && escritos == 0) std::fprintf(stderr, "  su botón de imprimir no ha escrito ningún PDF\n");
+  return escritos;
 }
 }  // namespace
 
@@ -81,6 +136,7 @@ int main(int argc, char** argv) {
     w->resize(w->size().expandedTo(QSize(792, 573)));
     w->show();
     guardar(w, salida, nombre);
+    imprimir(w, salida, nombre);
     if (auto* f = qobject_cast<VentanaFicha*>(w); f && !f->declaracion().soloLectura) {
       f->Altas();
       guardar(w, salida, nombre + QStringLiteral("-alta"));

@@ -196,7 +196,9 @@ const DefRejilla& defRejilla(R r) {
     potencias.comprobadaAlFinal = 2;
     DefRejilla& direc = v[std::size_t(R::Direcciones)];
     direc.vista = L("TdbgridDirec");
+    // The address's 60 characters stop typing in either cell of the row.
     direc.columnas = {col("idEMail", "idEmail", F::Tal, K::Libre, 60), col("Dirección E-Mail", "Email", F::Tal, K::Libre, 60)};
+    direc.columnas[0].topeEn = 1;
     direc.editable = direc.altas = direc.bajas = true;
     direc.destinos = {{n::DireccionesEmail, {L("idEmail")}}};
     direc.regla = DefRejilla::Regla::ClaveVacia;
@@ -228,6 +230,8 @@ const DefRejilla& defRejilla(R r) {
     DefRejilla& lopd = v[std::size_t(R::LOPD)];
     lopd.vista = L("TdbgridLOPD");
     lopd.columnas = {col("idLOPD", "idLOPD"), col("Texto", "Texto", F::SaltosBr), col("Idioma", "Idioma", F::Tal, K::Ninguna)};
+    lopd.columnas[2].lista = {{L("ES"), L("Español")}, {L("GA"), L("Gallego")}, {L("CA"), L("Catalán")},
+                              {L("EN"), L("Inglés")}, {L("EU"), L("Euskera")}};
     lopd.editable = lopd.altas = lopd.bajas = true;
     lopd.destinos = {{n::TextoLOPD, {L("idLOPD")}}};
     lopd.regla = DefRejilla::Regla::ClaveVacia;
@@ -266,6 +270,9 @@ FrmMantenimientoWeb::FrmMantenimientoWeb(Contexto& ctx, QWidget* padre)
   NombresFormulario(this);
   setFixedSize(size());
   for (const char* p : kPaneles) w<QWidget>(p)->hide();
+  // Boxes that hold a key or help text for the program only.
+  for (const char* c : {"TxtCodNoticia", "txtIdTextoRD", "txtIdTTW", "TxtAyudaCorte", "TxtAyudaRD", "TxtAyudaLOPD"})
+    w<QWidget>(c)->hide();
   ui_->PanelInformacion->hide();
   ui_->PanelPrincipal->show();
   // The eleven options are one group, whichever box draws them.
@@ -356,7 +363,11 @@ FrmMantenimientoWeb::FrmMantenimientoWeb(Contexto& ctx, QWidget* padre)
   for (int e = 0; e < 5; ++e) modoEdicion(E(e), false);
 }
 
-FrmMantenimientoWeb::~FrmMantenimientoWeb() = default;
+FrmMantenimientoWeb::~FrmMantenimientoWeb() {
+  // The rows die before the widgets: no grid may read them while its views are taken down (a cell
+  // being edited is laid out again as the window closes).
+  for (RejillaTablaWeb* g : rejillas_) g->vaciar();
+}
 
 TablaWeb& FrmMantenimientoWeb::tabla(Editor e) { return tablasEditor_[std::size_t(e)]; }
 
@@ -389,6 +400,9 @@ void FrmMantenimientoWeb::mostrarPanel(const QString& panel) {
 }
 
 void FrmMantenimientoWeb::VolverOpciones() {
+  // A row typed into a grid is written as leaving it would; a refused one keeps the panel open.
+  for (RejillaTablaWeb* g : rejillas_)
+    if (!g->escribirPendientes()) return;
   for (const char* p : kPaneles) w<QWidget>(p)->hide();
   ui_->PanelPrincipal->show();
   ui_->PanelPrincipal->raise();
@@ -628,8 +642,14 @@ void FrmMantenimientoWeb::modoEdicion(Editor e, bool edicion) {
   }
 }
 
+bool FrmMantenimientoWeb::rejillaEscrita(Editor e) {
+  const DefEditor& d = def(e);
+  return !d.conRejilla || rejilla(d.rejilla)->escribirPendientes();
+}
+
 void FrmMantenimientoWeb::Nuevo(Editor e) {
   const DefEditor& d = def(e);
+  if (!rejillaEscrita(e)) return;
   alta_[std::size_t(e)] = true;
   LimpiarCampos(e);
   modoEdicion(e, true);
@@ -652,7 +672,11 @@ void FrmMantenimientoWeb::Nuevo(Editor e) {
 void FrmMantenimientoWeb::Editar(Editor e) {
   const DefEditor& d = def(e);
   TablaWeb& t = tabla(e);
+  // Rows typed into the grid are written first, so the key edited is the stored one.
+  if (!rejillaEscrita(e)) return;
   if (t.cuenta() == 0 || !t.hayActual()) return;
+  // The boxes show the row the save will write, whatever happened in the grid meanwhile.
+  Mostrar(e);
   modoEdicion(e, true);
   alta_[std::size_t(e)] = false;
   w<QLineEdit>(d.cajaId)->setText(t.valor(L(d.clave)).toString());
@@ -674,6 +698,7 @@ void FrmMantenimientoWeb::Cancelar(Editor e) {
 void FrmMantenimientoWeb::Borrar(Editor e) {
   const DefEditor& d = def(e);
   TablaWeb& t = tabla(e);
+  if (!rejillaEscrita(e)) return;
   if (t.cuenta() == 0 || !t.hayActual()) return;
   if (!ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea eliminar el Registro seleccionado?"))) return;
   const int posicion = t.posicion() + 1;
@@ -709,6 +734,7 @@ void FrmMantenimientoWeb::Grabar(Editor e) {
   ctx_.FalloCarga = false;
   TablaWeb& t = tabla(e);
   const bool nuevo = alta(e);
+  if (!rejillaEscrita(e)) return;
   // Every box is checked before anything is written.
   if (e == E::Noticias && ui_->TxtFecha->text().trimmed().isEmpty()) {
     ctx_.dialogos().mensaje(QStringLiteral("Debe introducir una Fecha"));

@@ -62,6 +62,8 @@ class FrmMantenimientoWeb : public QWidget {
   void CargarTarifasTextosOCiudades(Editor e);
   void recargarRejilla(Rejilla r, const QString& tabla, const char* orden);
   void modoEdicion(Editor e, bool edicion);
+  // Writes the rows typed into the editor's grid; false when one was refused (said so).
+  bool rejillaEscrita(Editor e);
   QString sqlEditor(Editor e) const;
   bool falloWeb(const std::exception& e);
   template <class T>

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace n = nombres;
 
@@ -183,6 +184,17 @@ struct TarifaNueva {
 
 const QStringList kSufijos{L("_es"), L("_ca"), L("_eu"), L("_ga"), L("_en")};
 
+// Deletes one row of those the condition finds, and no other.
+QString borrarUna(const Conexion& c, const QString& tabla, const QString& condicion) {
+  switch (c.motor()) {
+    case Motor::SQLite:
+      return QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2 LIMIT 1)").arg(tabla, condicion);
+    case Motor::MySQL: return QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1").arg(tabla, condicion);
+    case Motor::SQLServer: return QStringLiteral("DELETE TOP (1) FROM %1 WHERE %2").arg(tabla, condicion);
+  }
+  return {};
+}
+
 // Reads everything the refill writes from the company, before the web is touched.
 std::vector<TarifaNueva> leerTarifas(Conexion& e, int empresa) {
   std::vector<std::pair<qlonglong, QVariant>> lista;
@@ -278,14 +290,20 @@ bool RecargarTarifas(Contexto& ctx, Progreso& progreso) {
         if (!vigentes.contains(q.valor(0).toLongLong())) sobran.push_back(q.valor(0));
       for (const QVariant& v : sobran) web.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabla, id), {v});
     }
-    Sentencia anterior(web, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
-                                .arg(web.citar(L("TipoPotencia")), web.citar(L("Orden")), tabla, id));
+    const QString tipoC = web.citar(L("TipoPotencia")), ordenC = web.citar(L("Orden"));
+    Sentencia anterior(web, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?").arg(tipoC, ordenC, tabla, id));
+    // The row whose type and position are carried over is the one replaced: a web table without a
+    // key may hold other rows of the tariff, and they stay.
+    const QString laLeida = QStringLiteral("%1 = ? AND (%2 = ? OR (%2 IS NULL AND ? IS NULL)) AND (%3 = ? OR (%3 IS NULL AND ? IS NULL))")
+                                .arg(id, tipoC, ordenC);
     qint64 hechas = 0;
     for (TarifaNueva& tn : tarifas) {
       QVariant tipo = 0, orden = 0;
+      std::optional<QVariantList> leida;
       {
         Consulta a = anterior.consultar({tn.id});
         if (a.siguiente()) {
+          leida = QVariantList{tn.id, a.valor(0), a.valor(0), a.valor(1), a.valor(1)};
           if (!a.valor(0).isNull()) tipo = a.valor(0);
           if (!a.valor(1).isNull()) orden = a.valor(1);
         }
@@ -295,7 +313,7 @@ bool RecargarTarifas(Contexto& ctx, Progreso& progreso) {
       // The old row goes only with its replacement: a row the web refuses keeps it.
       PuntoGuardado punto(web, QStringLiteral("tarifa"));
       try {
-        web.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabla, id), {tn.id});
+        if (leida) web.ejecutar(borrarUna(web, tabla, laLeida), *leida);
         web.ejecutar(sqlInsercionMultiple(web.dialecto(), n::TarifasDetalles, tn.columnas, 1), tn.valores);
         punto.liberar();
       } catch (const ErrorBD& e) {

@@ -8,6 +8,7 @@
 #include "common/dialogos.h"
 #include "maintenance/idiomas_web.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -53,10 +54,16 @@ class Delegado : public QStyledItemDelegate {
   Delegado(RejillaTablaWeb* rejilla) : QStyledItemDelegate(rejilla->vista()), rejilla_(rejilla) {}
   QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     QWidget* w = nullptr;
-    if (rejilla_->definicion().columnas.at(std::size_t(i.column())).formato == ColumnaRejilla::Formato::SaltosBr)
+    const ColumnaRejilla& c = rejilla_->definicion().columnas.at(std::size_t(i.column()));
+    if (!c.lista.empty()) {
+      auto* cb = new QComboBox(padre);
+      for (const auto& [codigo, nombre] : c.lista) cb->addItem(nombre, codigo);
+      w = cb;
+    } else if (c.formato == ColumnaRejilla::Formato::SaltosBr) {
       w = new QPlainTextEdit(padre);
-    else
+    } else {
       w = QStyledItemDelegate::createEditor(padre, o, i);
+    }
     if (w) {
       w->installEventFilter(rejilla_);
       editor = w;
@@ -64,6 +71,11 @@ class Delegado : public QStyledItemDelegate {
     return w;
   }
   void setEditorData(QWidget* e, const QModelIndex& i) const override {
+    if (auto* cb = qobject_cast<QComboBox*>(e)) {
+      // The list's first item when the cell holds none of its codes.
+      cb->setCurrentIndex(std::max(0, cb->findData(i.data(Qt::EditRole).toString())));
+      return;
+    }
     if (auto* p = qobject_cast<QPlainTextEdit*>(e)) {
       p->setPlainText(i.data(Qt::EditRole).toString());
       return;
@@ -72,6 +84,10 @@ class Delegado : public QStyledItemDelegate {
     if (auto* le = qobject_cast<QLineEdit*>(e)) le->deselect();
   }
   void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override {
+    if (auto* cb = qobject_cast<QComboBox*>(e)) {
+      if (cb->currentData().toString() != i.data(Qt::EditRole).toString()) m->setData(i, cb->currentData(), Qt::EditRole);
+      return;
+    }
     if (auto* p = qobject_cast<QPlainTextEdit*>(e)) {
       m->setData(i, p->toPlainText(), Qt::EditRole);
       return;
@@ -179,6 +195,8 @@ QString RejillaTablaWeb::textoMostrado(int columna, const QVariant& v) const {
   const ColumnaRejilla& c = d_.columnas.at(std::size_t(columna));
   if (v.isNull()) return {};
   const QString t = v.toString();
+  for (const auto& [codigo, nombre] : c.lista)
+    if (t == codigo) return nombre;
   double n = 0;
   using F = ColumnaRejilla::Formato;
   switch (c.formato) {
@@ -207,6 +225,7 @@ QString RejillaTablaWeb::textoMostrado(int columna, const QVariant& v) const {
 QChar RejillaTablaWeb::filtrarTecla(int columna, QChar c, const QString& texto) const {
   if (columna < 0 || columna >= int(d_.columnas.size())) return c;
   const ColumnaRejilla& col = d_.columnas[std::size_t(columna)];
+  if (!col.lista.empty()) return {};
   using T = ColumnaRejilla::Teclas;
   switch (col.teclas) {
     case T::Ninguna: return {};
@@ -218,6 +237,12 @@ QChar RejillaTablaWeb::filtrarTecla(int columna, QChar c, const QString& texto) 
   }
   if (col.tope > 0 && texto.size() == col.tope) return {};
   return c;
+}
+
+int RejillaTablaWeb::columnaTope(int columna) const {
+  if (columna < 0 || columna >= int(d_.columnas.size())) return columna;
+  const int t = d_.columnas[std::size_t(columna)].topeEn;
+  return t >= 0 ? t : columna;
 }
 
 QString RejillaTablaWeb::textoCelda(int fila, int columna) const {
@@ -368,6 +393,20 @@ bool RejillaTablaWeb::escribirFila(int fila) {
   return true;
 }
 
+bool RejillaTablaWeb::escribirPendientes() {
+  cerrarEditor();
+  std::vector<int> filas;
+  for (const auto& [f, v] : originales_) filas.push_back(f);
+  for (int f : nuevas_) filas.push_back(f);
+  std::sort(filas.begin(), filas.end());
+  for (int f : filas)
+    if (pendiente(f) && !escribirFila(f)) {
+      irA(f, std::max(0, vista_->currentIndex().column()));
+      return false;
+    }
+  return true;
+}
+
 bool RejillaTablaWeb::borrarFila(int fila) {
   if (fila < 0 || fila >= tabla_.cuenta()) return false;
   cerrarEditor();
@@ -453,6 +492,7 @@ void RejillaTablaWeb::intro() {
 }
 
 void RejillaTablaWeb::seguirTabla() {
+  cerrarEditor();  // what is being typed belongs to the row left
   const QModelIndex actual = vista_->currentIndex();
   if (actual.isValid() && actual.row() != tabla_.posicion() && pendiente(actual.row())) escribirFila(actual.row());
   if (!tabla_.hayActual()) return;
@@ -461,6 +501,9 @@ void RejillaTablaWeb::seguirTabla() {
   while (col < columnCount() - 1 && vista_->isColumnHidden(col)) ++col;
   vista_->setCurrentIndex(index(tabla_.posicion(), col));
   moviendo_ = false;
+  // The grid does not hear of a move it did not make: the panel's handler runs as after a click,
+  // so an editor always shows the row the table stands on.
+  if (alCambiarFila) alCambiarFila(tabla_.posicion());
 }
 
 void RejillaTablaWeb::filaCambiada(const QModelIndex& actual, const QModelIndex& anterior) {
@@ -501,9 +544,10 @@ bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
       (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
     return false;
   if (!(flags(actual) & Qt::ItemIsEditable)) return true;
+  const int tope = columnaTope(actual.column());
   if (enEditor) {
     auto* le = qobject_cast<QLineEdit*>(o);
-    const QString actualTexto = le ? le->text() : textoCelda(actual.row(), actual.column());
+    const QString actualTexto = le && tope == actual.column() ? le->text() : textoCelda(actual.row(), tope);
     const QChar c = filtrarTecla(actual.column(), texto.at(0), actualTexto);
     if (c.isNull()) return true;
     if (c != texto.at(0) && le) {
@@ -513,7 +557,7 @@ bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
     return false;
   }
   // Typing in a cell opens its editor with the cell's text and adds the key at its end.
-  const QChar c = filtrarTecla(actual.column(), texto.at(0), textoCelda(actual.row(), actual.column()));
+  const QChar c = filtrarTecla(actual.column(), texto.at(0), textoCelda(actual.row(), tope));
   if (c.isNull()) return true;
   vista_->edit(actual);
   if (auto* le = qobject_cast<QLineEdit*>(delegado(vista_)->editor.data())) {

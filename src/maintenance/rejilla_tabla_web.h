@@ -10,6 +10,7 @@
 #include <QSet>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 class Contexto;
@@ -23,9 +24,13 @@ struct ColumnaRejilla {
   enum class Teclas { Libre, Digitos, Decimal, Ninguna };
   Teclas teclas = Teclas::Libre;
   int tope = 0;        // a typed key is refused while the cell holds exactly this many characters
+  int topeEn = -1;     // the column whose cell that limit reads; -1: the column's own
   bool oculta = false;
   QString tabla;       // table the column is written to; empty: the grid's own
   bool numerica = false;  // written as a number
+  // A value list: the stored codes and the names shown, chosen from a list (the first one when the
+  // cell holds none of them); typed keys are refused.
+  std::vector<std::pair<QString, QString>> lista;
 };
 
 // A table a grid writes, with the columns that find its row.
@@ -84,8 +89,10 @@ class RejillaTablaWeb : public QAbstractTableModel {
 
   // Display text of a value in a column.
   QString textoMostrado(int columna, const QVariant& valor) const;
-  // What a typed character becomes in a column whose cell holds `texto`; a null QChar refuses it.
+  // What a typed character becomes in a column; `texto` is the text of the cell its limit reads
+  // (`columnaTope`). A null QChar refuses it.
   QChar filtrarTecla(int columna, QChar c, const QString& texto) const;
+  int columnaTope(int columna) const;
   // The cell's text as the checks read it (an open editor's text committed first).
   QString textoCelda(int fila, int columna) const;
   void ponerCelda(int fila, int columna, const QVariant& v);
@@ -98,10 +105,13 @@ class RejillaTablaWeb : public QAbstractTableModel {
   bool borrarFila(int fila);
   bool pendiente(int fila) const { return originales_.count(fila) > 0 || nuevas_.contains(fila); }
   bool hayPendientes() const { return !originales_.empty() || !nuevas_.isEmpty(); }
+  // Writes every row typed into and not written yet, as leaving them would; false when one was refused.
+  bool escribirPendientes();
 
-  // The table moved (navigation): the grid's current row follows.
+  // The table moved (navigation, a load): the grid's current row follows and the panel hears of it.
   void seguirTabla();
-  // Called when the grid's current row changed to `fila` (the panels refill their editor).
+  // Called when the grid's current row changed to `fila` (the panels refill their editor), by the
+  // clerk or by the program.
   std::function<void(int fila)> alCambiarFila;
 
   bool eventFilter(QObject* o, QEvent* ev) override;

@@ -1,7 +1,7 @@
 // Lists rendered to PDF page by page, read back with pdftotext: every row once and in order, the
 // header lines, title, column headings and page number on every page, group headings where a
-// group starts; rows of several lines; the preview of a long list; a destination that cannot be
-// written.
+// group starts; rows of several lines, rows taller than a page; values of every kind of text; the
+// preview, whose pages read as the PDF's; a destination that cannot be written.
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/informes/informe.h"
@@ -13,9 +13,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
@@ -100,6 +102,26 @@ QList<int> numeros(const QString& texto, const QString& prefijo) {
   for (auto it = e.globalMatch(texto); it.hasNext();) r << it.next().captured(1).toInt();
   return r;
 }
+
+// A PDF's pages as pdftotext reads them.
+QStringList paginasPdf(const QString& pdf) {
+  QStringList paginas = prueba::textoPdf(pdf).split(QLatin1Char('\f'));
+  while (!paginas.isEmpty() && paginas.last().trimmed().isEmpty()) paginas.removeLast();
+  return paginas;
+}
+
+QStringList palabras(const QString& texto) { return texto.split(QRegularExpression(s("\\s+")), Qt::SkipEmptyParts); }
+
+// What the open preview shows.
+QString textoVistaPrevia(QDialog* vista, const QString& carpeta) {
+  return prueba::textoPintado(vista->findChild<QWidget*>(s("PaginaVistaPrevia")), carpeta);
+}
+
+QDialog* vistaAbierta() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == s("VistaInforme") && d->isVisible()) return d;
+  return nullptr;
+}
 }  // namespace
 
 class PruebaInformeLista : public QObject {
@@ -159,34 +181,153 @@ class PruebaInformeLista : public QObject {
     QCOMPARE(numeros(texto, s("ZONA")), grupos);
   }
 
-  // The preview shows a long list's first rows and says so; a short one whole.
+  // The preview shows the pages as they print: what its page reads is what the same page of the
+  // PDF reads, at once on the first page, on the last and on the way back, however long the list.
   void vistaPrevia_data() {
     QTest::addColumn<int>("filas");
-    QTest::addColumn<int>("vistas");
-    QTest::newRow("corta") << 40 << 40;
-    QTest::newRow("larga") << 5003 << 5000;
+    QTest::newRow("una página") << 40;
+    QTest::newRow("muchas páginas") << 5003;
   }
 
   void vistaPrevia() {
     QFETCH(int, filas);
-    QFETCH(int, vistas);
-    Entorno e(false, filas, 1);
+    Entorno e(true, filas, 1);
+    const QString pdf = e.dir.filePath(s("lista.pdf"));
+    informes::imprimir(e.ctx, e.peticion(pdf));
+    const QStringList impresas = paginasPdf(pdf);
+    const int total = impresas.size();
+    QVERIFY(total == 1 || total > 80);
+
     auto p = e.peticion({});
     p.destino = informes::Destino::Vista;
-    QString texto;
+    QStringList vistas, etiquetas;
+    bool abierta = false;
     QTimer::singleShot(0, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == s("VistaInforme")) {
-          texto = d->findChild<QTextBrowser*>()->toPlainText();
-          d->accept();
-        }
+      QDialog* v = vistaAbierta();
+      if (!v) return;
+      abierta = true;
+      auto* etiqueta = v->findChild<QLabel*>(s("LblPagina"));
+      const auto ver = [&] {
+        vistas << textoVistaPrevia(v, e.dir.path());
+        etiquetas << etiqueta->text();
+      };
+      ver();
+      v->findChild<QPushButton*>(s("BtnUltima"))->click();
+      ver();
+      v->findChild<QPushButton*>(s("BtnAnterior"))->click();
+      ver();
+      v->findChild<QPushButton*>(s("BtnPrimera"))->click();
+      ver();
+      v->findChild<QPushButton*>(s("BtnCerrar"))->click();
     });
     informes::imprimir(e.ctx, p);
+    QVERIFY(abierta);
     QCOMPARE(e.vistas(), 0);
-    QList<int> esperadas;
-    for (int i = 1; i <= vistas; ++i) esperadas << i;
-    QCOMPARE(numeros(texto, s("TITULAR")), esperadas);
-    QCOMPARE(texto.contains(s("Vista previa de las primeras 5")), vistas < filas);
+    QVERIFY2(e.dialogos.mensajes().isEmpty(), qPrintable(e.dialogos.mensajes().join(QLatin1Char('\n'))));
+
+    const QList<int> mostradas{1, total, std::max(1, total - 1), 1};
+    for (int i = 0; i < mostradas.size(); ++i) {
+      QCOMPARE(palabras(vistas[i]), palabras(impresas[mostradas[i] - 1]));
+      // The total shows once the last page has been reached (a one-page list knows it at once).
+      QCOMPARE(etiquetas[i], i == 0 && total > 1 ? s("Página 1") : s("Página %1 de %2").arg(mostradas[i]).arg(total));
+    }
+  }
+
+  // A row never splits across pages unless it is taller than a page: then it starts a page and goes
+  // on over the next ones between its lines, each line printed once, in order.
+  void filasQueNoCaben_data() {
+    QTest::addColumn<int>("filas");
+    QTest::addColumn<int>("lineas");
+    QTest::newRow("filas de cuatro líneas") << 300 << 4;
+    QTest::newRow("filas más altas que una página") << 4 << 130;
+  }
+
+  void filasQueNoCaben() {
+    QFETCH(int, filas);
+    QFETCH(int, lineas);
+    Entorno e(false, filas, lineas);
+    const QString pdf = e.dir.filePath(s("lista.pdf"));
+    informes::imprimir(e.ctx, e.peticion(pdf));
+    const QStringList paginas = paginasPdf(pdf);
+    const bool altas = lineas > 100;
+    QVERIFY(paginas.size() >= (altas ? filas * 2 : 10));
+
+    // Every line of every row in order, as (row, line) pairs, and the page each is printed on.
+    const QRegularExpression linea(s("TITULAR (\\d{6})|línea (\\d+) de (\\d{6})"));
+    QList<QPair<int, int>> leidas;
+    QHash<int, QSet<int>> paginasDeFila;
+    for (int i = 0; i < paginas.size(); ++i) {
+      bool primera = true;
+      for (auto it = linea.globalMatch(paginas[i]); it.hasNext();) {
+        const auto m = it.next();
+        const QPair<int, int> l = m.captured(1).isEmpty() ? qMakePair(m.captured(3).toInt(), m.captured(2).toInt())
+                                                          : qMakePair(m.captured(1).toInt(), 1);
+        // A tall row that starts on a page starts at its top.
+        if (altas && l.second == 1) QVERIFY2(primera, qPrintable(s("la fila %1 no empieza la página %2").arg(l.first).arg(i + 1)));
+        primera = false;
+        leidas << l;
+        paginasDeFila[l.first].insert(i);
+      }
+      QVERIFY(paginas[i].contains(s("Página %1").arg(i + 1)));
+      QVERIFY(paginas[i].contains(s("Nombre del titular")));
+    }
+    QList<QPair<int, int>> esperadas;
+    for (int f = 1; f <= filas; ++f)
+      for (int l = 1; l <= lineas; ++l) esperadas << qMakePair(f, l);
+    QCOMPARE(leidas, esperadas);
+    for (int f = 1; f <= filas; ++f)
+      QVERIFY2(altas ? paginasDeFila[f].size() > 1 : paginasDeFila[f].size() == 1, qPrintable(QString::number(f)));
+  }
+
+  // Values print as stored whatever their text: a character the list's font lacks is printed with
+  // another font, a tab is a blank, a carriage return a line break, a word longer than its column is
+  // cut, never lost; a date stays whole in a narrow column and the preview reads as the PDF.
+  void textos() {
+    Entorno e(false, 3, 1);
+    QFile f(e.dir.filePath(s("PruebaTextos.informe")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"({"titulo": "Textos", "orden": ["Codigo"], "campos": [
+      {"columna": "Codigo", "cabecera": "Cliente", "formato": "numero", "ancho": 2},
+      {"columna": "Alta", "cabecera": "Alta", "formato": "fecha", "ancho": 1},
+      {"columna": "Nombre", "cabecera": "Nombre", "ancho": 6},
+      {"columna": "Zona", "cabecera": "Zona", "ancho": 20}]})");
+    f.close();
+    Conexion& c = *e.ctx.ConexionEmpresa;
+    const QString largo = s("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ").repeated(4);
+    c.ejecutar(s("UPDATE Lista SET Nombre = ? WHERE Codigo = 1"), {s("CAFÉ ✓ ÑANDÚ\tFIN")});
+    c.ejecutar(s("UPDATE Lista SET Nombre = ? WHERE Codigo = 2"), {s("PRIMERA\r\nSEGUNDA\rTERCERA")});
+    c.ejecutar(s("UPDATE Lista SET Nombre = ? WHERE Codigo = 3"), {largo});
+    auto p = e.peticion(e.dir.filePath(s("textos.pdf")));
+    p.informe = s("PruebaTextos");
+    p.seleccion = s("SELECT Codigo, Nombre, Zona, '2026-12-14' AS Alta FROM Lista WHERE Empresa = 1");
+    informes::imprimir(e.ctx, p);
+    const QString texto = prueba::textoPdf(p.fichero);
+    QVERIFY2(texto.contains(s("CAFÉ ✓ ÑANDÚ FIN")), qPrintable(texto));
+    const QStringList lineas = texto.split(QLatin1Char('\n'));
+    const QStringList partes{s("PRIMERA"), s("SEGUNDA"), s("TERCERA")};
+    for (const QString& parte : partes) {
+      const QStringList con = lineas.filter(parte);
+      QCOMPARE(con.size(), 1);
+      for (const QString& otra : partes) QCOMPARE(con.first().contains(otra), otra == parte);
+    }
+    QCOMPARE(texto.count(s("14/12/2026")), 3);
+    QVERIFY(!texto.contains(largo));
+    QString trozos;
+    for (const QString& l : lineas)
+      if (const auto m = QRegularExpression(s("[A-ZÑ]{5,}")).match(l); m.hasMatch() && largo.contains(m.captured()))
+        trozos += m.captured();
+    QCOMPARE(trozos, largo);
+
+    p.destino = informes::Destino::Vista;
+    QString vista;
+    QTimer::singleShot(0, [&] {
+      if (QDialog* v = vistaAbierta()) {
+        vista = textoVistaPrevia(v, e.dir.path());
+        v->accept();
+      }
+    });
+    informes::imprimir(e.ctx, p);
+    QCOMPARE(palabras(vista), palabras(texto));
   }
 
   // A PDF that cannot be written is an error, not a silent empty print, and leaves no view.

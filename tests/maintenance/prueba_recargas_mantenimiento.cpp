@@ -3,6 +3,7 @@
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/ui/progreso.h"
+#include "demo/tablas.h"
 #include "fixturas_mantenimiento.h"
 #include "maintenance/recargas_mantenimiento.h"
 
@@ -179,6 +180,49 @@ class PruebaRecargasMantenimiento : public QObject {
     const QVariantMap cuarenta = leer(40);
     QCOMPARE(cuarenta.value(L("Tarifa")).toString(), L("Se queda"));
     QCOMPARE(cuarenta.value(L("TipoPotencia")).toInt(), 6);
+  }
+
+  void tarifasRepetidas_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("MariaDB") << true;
+  }
+  // A web table without a key holding one tariff twice: the first row found is replaced, carrying
+  // its type and position, and the other stays beside the new one; a tariff the company no longer
+  // prices goes with every row it has.
+  void tarifasRepetidas() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    fixturas::Mantenimiento b(mariadb);
+    Conexion& w = b.web();
+    DefTabla sinClave;
+    for (const DefTabla& t : demo::tablasMantenimientoWeb())
+      if (t.nombre == n::TarifasDetalles) sinClave = t;
+    sinClave.clave.clear();
+    w.ejecutar(w.dialecto().borrarTabla(n::TarifasDetalles));
+    for (const QString& sql : w.dialecto().crearTabla(sinClave)) w.ejecutar(sql);
+    const QStringList cols{L("IdTarifa"), L("Tarifa"), L("TipoPotencia"), L("Orden"), L("TarifaTitulo_ca")};
+    fila(w, n::TarifasDetalles, cols, {10, L("Primera"), 3, 2, L("Títol u")});
+    fila(w, n::TarifasDetalles, cols, {10, L("Segunda"), 5, 7, L("Títol dos")});
+    fila(w, n::TarifasDetalles, cols, {30, L("Sin conceptos"), 1, 1, QVariant()});
+    fila(w, n::TarifasDetalles, cols, {30, L("Sin conceptos bis"), 1, 2, QVariant()});
+    fila(b.empresa(), n::TarifasMLConceptos,
+         {L("Empresa"), L("TarifaML"), L("GrupoTarifa"), L("Año"), L("Mes"), L("Concepto"), L("Periodo"),
+          L("PrecioPotencia"), L("PrecioTarvino"), L("Descripcion")},
+         {1, 10, 1, 2024, 1, L("01"), L("TO"), 1.5, 0.15, L("Concepto")});
+    fila(b.empresa(), n::TarifasML, {L("Empresa"), L("TarifaML"), L("Descripcion")}, {1, 10, L("Tarifa Diez")});
+    b.dialogos.responder({true, true});
+    ProgresoNulo p;
+    QVERIFY(RecargarTarifas(b.ctx, p));
+    QList<QVariantList> quedan;
+    Consulta q = w.consulta(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 ORDER BY %3")
+                                .arg(w.citar(L("IdTarifa")), w.citar(L("Tarifa")), w.citar(L("TipoPotencia")),
+                                     w.citar(L("Orden")), w.citar(L("TarifaTitulo_ca")), w.citar(n::TarifasDetalles)));
+    while (q.siguiente())
+      quedan << QVariantList{q.valor(0).toInt(), q.valor(1).toString(), q.valor(2).toInt(), q.valor(3).toInt(),
+                             q.valor(4).toString()};
+    QCOMPARE(quedan, (QList<QVariantList>{{10, L("Tarifa Diez"), 3, 2, L("Tarifa Diez")},
+                                          {10, L("Segunda"), 5, 7, L("Títol dos")}}));
   }
 
   // Answered No, or with a company side that cannot be read, the tariffs stay as they were.

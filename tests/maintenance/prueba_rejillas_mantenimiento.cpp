@@ -4,6 +4,9 @@
 #include "fixturas_mantenimiento.h"
 #include "maintenance/frm_mantenimiento_web.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
 #include <QtTest>
@@ -25,6 +28,124 @@ class PruebaRejillasMantenimiento : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
+
+  void correoSesentaCaracteres_data() {
+    QTest::addColumn<int>("largo");      // characters of the address
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<bool>("conF2");     // the cell's editor opened first; otherwise typing opens it
+    QTest::addColumn<QString>("teclas"); // "\b" Backspace, ">" End
+    QTest::addColumn<QString>("queda");  // the edited cell's text afterwards
+    const QString a59(59, QLatin1Char('a')), a60(60, QLatin1Char('a'));
+    QTest::newRow("clave, dirección de 60") << 60 << 0 << false << L("5") << L("1");
+    QTest::newRow("clave, dirección de 59") << 59 << 0 << false << L("5") << L("15");
+    QTest::newRow("clave en su editor, dirección de 60") << 60 << 0 << true << L("5") << L("1");
+    QTest::newRow("clave en su editor, retroceso") << 60 << 0 << true << L("\b") << QString();
+    QTest::newRow("dirección de 60") << 60 << 1 << false << L("x") << a60;
+    QTest::newRow("dirección de 59") << 59 << 1 << false << L("x") << a59 + L("x");
+    QTest::newRow("dirección en su editor: retroceso y otra") << 60 << 1 << true << L(">\bxy") << a59 + L("x");
+  }
+  // The e-mail grid: while the address holds exactly 60 characters no key but Backspace and Enter
+  // is taken in either cell of the row, whichever is current.
+  void correoSesentaCaracteres() {
+    QFETCH(int, largo);
+    QFETCH(int, columna);
+    QFETCH(bool, conF2);
+    QFETCH(QString, teclas);
+    QFETCH(QString, queda);
+    fixturas::Mantenimiento b;
+    fila(b.web(), n::DireccionesEmail, {L("idEmail"), L("Email")}, {1, QString(largo, QLatin1Char('a'))});
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    elegir(v, "OptDirec");
+    RejillaTablaWeb* g = v.rejilla(R::Direcciones);
+    QTableView* vista = g->vista();
+    vista->setCurrentIndex(g->index(0, columna));
+    if (conF2) QTest::keyClick(vista, Qt::Key_F2);
+    for (const QChar c : teclas) {
+      QWidget* destino = vista->viewport()->findChild<QLineEdit*>();
+      if (!destino) destino = vista;
+      if (c == QLatin1Char('\b')) QTest::keyClick(destino, Qt::Key_Backspace);
+      else if (c == QLatin1Char('>')) QTest::keyClick(destino, Qt::Key_End);
+      else QTest::keyClick(destino, c.toLatin1());
+    }
+    auto* editor = vista->viewport()->findChild<QLineEdit*>();
+    QCOMPARE(editor ? editor->text() : g->textoCelda(0, columna), queda);
+    QCOMPARE(b.dialogos.mensajes(), QStringList());
+  }
+
+  // The data-protection grid's language is chosen from its list of five: the name shown, the code
+  // stored, typed keys refused, the first language offered when the cell holds none of them.
+  void idiomaLOPD() {
+    fixturas::Mantenimiento b;
+    fila(b.web(), n::TextoLOPD, {L("idLOPD"), L("Texto"), L("Idioma")}, {1, L("Uno"), L("ES")});
+    fila(b.web(), n::TextoLOPD, {L("idLOPD"), L("Texto"), L("Idioma")}, {2, L("Dos"), L("xx")});
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    v.MostrarPanelOculto(R::LOPD);
+    RejillaTablaWeb* g = v.rejilla(R::LOPD);
+    QTableView* vista = g->vista();
+    QCOMPARE(g->index(0, 2).data().toString(), L("Español"));
+    QCOMPARE(g->index(1, 2).data().toString(), L("xx"));
+    vista->setCurrentIndex(g->index(0, 2));
+    QTest::keyClicks(vista, L("GA"));
+    QCOMPARE(vista->viewport()->findChild<QComboBox*>(), nullptr);
+    QCOMPARE(g->textoCelda(0, 2), L("ES"));
+    QTest::keyClick(vista, Qt::Key_F2);
+    auto* lista = vista->viewport()->findChild<QComboBox*>();
+    QVERIFY(lista);
+    QStringList nombres;
+    for (int i = 0; i < lista->count(); ++i) nombres << lista->itemText(i);
+    QCOMPARE(nombres, (QStringList{L("Español"), L("Gallego"), L("Catalán"), L("Inglés"), L("Euskera")}));
+    QCOMPARE(lista->currentText(), L("Español"));
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Return);
+    QCOMPARE(g->index(0, 2).data().toString(), L("Gallego"));
+    // The new-row line: the list starts on its first language.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    vista->setCurrentIndex(g->index(2, 2));
+    QTest::keyClick(vista, Qt::Key_F2);
+    lista = vista->viewport()->findChild<QComboBox*>();
+    QVERIFY(lista);
+    QCOMPARE(lista->currentText(), L("Español"));
+    QTest::keyClick(lista, Qt::Key_Return);
+    QVERIFY(g->escribirPendientes());
+    QCOMPARE(fixturas::columna(b.web(), n::TextoLOPD, L("Idioma"), L("idLOPD")), (QVariantList{L("GA"), L("xx"), L("ES")}));
+    QCOMPARE(b.dialogos.mensajes(), QStringList());
+  }
+
+
+  // A row typed into a grid and left by a navigation button or the panel's exit button is written
+  // as leaving the row would; one the web refuses keeps the panel open with what was typed.
+  void salirEscribeLaFila() {
+    fixturas::Mantenimiento b;
+    fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco")}, {1, L("Uno")});
+    fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco")}, {12, L("Doce")});
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    elegir(v, "OptEntidades");
+    RejillaTablaWeb* g = v.rejilla(R::Entidades);
+    QTableView* vista = g->vista();
+    vista->setCurrentIndex(g->index(0, 1));
+    QTest::keyClicks(vista, L("s"));
+    v.findChild<QAbstractButton*>(L("CmdDespuesEntidad"))->click();
+    QCOMPARE(vista->currentIndex().row(), 1);
+    QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("NombreBanco"), L("CodigoInterno")),
+             (QVariantList{L("Unos"), L("Doce")}));
+    QTest::keyClicks(vista, L("s"));
+    v.findChild<QAbstractButton*>(L("CmdSalirEntidades"))->click();
+    QCOMPARE(v.panelVisible()->objectName(), L("PanelPrincipal"));
+    QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("NombreBanco"), L("CodigoInterno")),
+             (QVariantList{L("Unos"), L("Doces")}));
+    elegir(v, "OptEntidades");
+    vista->setCurrentIndex(g->index(0, 0));
+    QTest::keyClicks(vista, L("2"));  // 12: the other bank's code
+    v.findChild<QAbstractButton*>(L("CmdSalirEntidades"))->click();
+    QCOMPARE(b.dialogos.mensajes(), QStringList{L("Los datos ya existen")});
+    QCOMPARE(v.panelVisible()->objectName(), L("PanelEntidades"));
+    QCOMPARE(g->textoCelda(0, 0), L("12"));
+    QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("CodigoInterno"), L("CodigoInterno")), (QVariantList{1, 12}));
+  }
 
   // Prices: 0 shows empty, others with six decimals grouped in the regional separators; powers with three.
   void presentacion() {

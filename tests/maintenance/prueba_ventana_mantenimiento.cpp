@@ -7,16 +7,20 @@
 #include "fixturas_mantenimiento.h"
 #include "maintenance/frm_mantenimiento_web.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTableView>
 #include <QtTest>
 
 namespace n = nombres;
 using fixturas::fila;
 using E = FrmMantenimientoWeb::Editor;
+using R = FrmMantenimientoWeb::Rejilla;
 
 namespace {
 QString L(const char* s) { return QString::fromUtf8(s); }
@@ -48,6 +52,110 @@ const char* panelDe(E e) {
   }
   return "";
 }
+
+// Three rows of an editor's table, told apart in every column the editor shows, and what the
+// editor shows of each, in the order the panel lists them.
+struct FilasEditor {
+  QString tabla, clave;
+  QStringList cajas;               // boxes compared, in this order
+  QList<QStringList> mostradas;    // per listed row: the boxes' texts
+  QStringList claves;              // per listed row: its key
+  const char* combo = nullptr;     // language list, if any
+  QList<int> idiomas;              // per listed row: its entry
+  const char* libre;               // a text box an edit changes
+  QString columnaLibre;            // the column that box writes
+  int inicial;                     // row shown at opening
+  std::array<const char*, 4> botones;
+  const char *editar, *grabar;
+};
+
+FilasEditor filasEditor(E e, Conexion& w) {
+  FilasEditor f;
+  switch (e) {
+    case E::Noticias:
+      for (int i = 1; i <= 3; ++i)
+        fila(w, n::noticias, {L("id"), L("titular"), L("texto"), L("fecha"), L("idioma")},
+             {i, QStringLiteral("Titular %1").arg(i), QStringLiteral("Texto %1").arg(i), w.adaptar(QDate(2024, i, 10 + i)),
+              QStringList{L("Esp"), L("Cat"), L("Eng")}.at(i - 1)});
+      f = {n::noticias, L("id"), {L("TxtNomNoticia"), L("TxtFecha"), L("TxtObs")},
+           {{L("Titular 1"), L("11/01/2024"), L("Texto 1")}, {L("Titular 2"), L("12/02/2024"), L("Texto 2")},
+            {L("Titular 3"), L("13/03/2024"), L("Texto 3")}},
+           {L("1"), L("2"), L("3")}, "cmbIdioma", {1, 2, 5}, "TxtNomNoticia", L("titular"), 2,
+           {"cmdPrimero", "cmdAnterior", "cmdSiguiente", "cmdUltimo"}, "cmdEditar", "CmdGrabar"};
+      break;
+    case E::Cortes:
+      for (int i = 1; i <= 3; ++i)
+        fila(w, n::cortes_luz, {L("id"), L("dia"), L("Horas"), L("Municipio"), L("Lugar"), L("idioma")},
+             {i, w.adaptar(QDate(2025, i, i)), QStringLiteral("%1:00").arg(i), QStringLiteral("Municipio %1").arg(i),
+              QStringLiteral("Calle %1").arg(i), QStringList{L("Es"), L("Ca"), L("En")}.at(i - 1)});
+      f = {n::cortes_luz, L("id"), {L("txtIDCorte"), L("TxtFechaCorte"), L("TxtHorasCorte"), L("TxtMunicipioCorte"), L("TxtMotivoCorte")},
+           {{L("1"), L("01/01/2025"), L("1:00"), L("Municipio 1"), L("Calle 1")},
+            {L("2"), L("02/02/2025"), L("2:00"), L("Municipio 2"), L("Calle 2")},
+            {L("3"), L("03/03/2025"), L("3:00"), L("Municipio 3"), L("Calle 3")}},
+           {L("1"), L("2"), L("3")}, "cmbIdiomaCorte", {1, 2, 5}, "TxtMunicipioCorte", L("Municipio"), 0,
+           {"CmdPrimerCorte", "CmdAnteriorCorte", "CmdSiguienteCorte", "CmdUltimoCorte"}, "cmdEditarCorte", "cmdOkCorte"};
+      break;
+    case E::TextoRD:
+      for (int i = 1; i <= 3; ++i)
+        fila(w, n::TextoRD, {L("IdTextoRD"), L("TextoRD"), L("Idioma")},
+             {i, QStringLiteral("Texto RD %1\nsegunda línea").arg(i), QStringList{L("Esp"), L("Gal"), L("Eus")}.at(i - 1)});
+      f = {n::TextoRD, L("IdTextoRD"), {L("txtTextoRD")},
+           {{L("Texto RD 1\nsegunda línea")}, {L("Texto RD 2\nsegunda línea")}, {L("Texto RD 3\nsegunda línea")}},
+           {L("1"), L("2"), L("3")}, "cmbIdiomaTextoRD", {1, 3, 4}, "txtTextoRD", L("TextoRD"), 0,
+           {"CmdPrimerRD", "CmdAnteriorRD", "CmdSiguienteRD", "CmdUltimoRD"}, "CmdEditarRD", "CmdGrabarRD"};
+      break;
+    case E::Ciudades:
+      for (int i = 1; i <= 3; ++i) fila(w, n::CiudadesSuministro, {L("IdCiudad"), L("Ciudad")}, {i * 10, QStringLiteral("Ciudad %1").arg(i)});
+      f = {n::CiudadesSuministro, L("IdCiudad"), {L("txtIdCiudad"), L("txtCiudad")},
+           {{L("10"), L("Ciudad 1")}, {L("20"), L("Ciudad 2")}, {L("30"), L("Ciudad 3")}},
+           {L("10"), L("20"), L("30")}, nullptr, {}, "txtCiudad", L("Ciudad"), 0,
+           {"CmdPrimerCiudad", "CmdAnteriorCiudad", "CmdSiguienteCiudad", "CmdUltimoCiudad"}, "CmdEditarCiudad", "CmdGrabarCiudad"};
+      break;
+    case E::TarifasTextos: {
+      // Listed by type and position, not by id: 3, 2, 1.
+      const QStringList c{L("IdTarifa"), L("Tarifa"), L("TipoPotencia"), L("Orden"), L("TarifaTitulo_es"), L("TarifaAclarador_es"),
+                          L("TarifaTitulo_ca"), L("PotenciaP1")};
+      fila(w, n::TarifasDetalles, c, {1, L("Tarifa 1"), 2, 1, L("Título 1"), L("Aclara 1"), L("Títol 1"), 0.25});
+      fila(w, n::TarifasDetalles, c, {2, L("Tarifa 2"), 1, 2, L("Título 2"), L("Aclara 2"), L("Títol 2"), 0.5});
+      fila(w, n::TarifasDetalles, c, {3, L("Tarifa 3"), 1, 1, L("Título 3"), L("Aclara 3"), L("Títol 3"), 0.75});
+      f = {n::TarifasDetalles, L("IdTarifa"),
+           {L("txtDescripcionTTW"), L("txtTipoTTW"), L("txtOrdenTTW"), L("txtTitularTTW"), L("txtAclaradorTTW")},
+           {{L("Tarifa 3"), L("1"), L("1"), L("Título 3"), L("Aclara 3")},
+            {L("Tarifa 2"), L("1"), L("2"), L("Título 2"), L("Aclara 2")},
+            {L("Tarifa 1"), L("2"), L("1"), L("Título 1"), L("Aclara 1")}},
+           {L("3"), L("2"), L("1")}, nullptr, {}, "txtTitularTTW", L("TarifaTitulo_es"), 0,
+           {"CmdPrimerTarContra", "CmdAntesTarContra", "CmdSiguienteTarContra", "CmdUltimoTarContra"}, "cmdEditarTTW",
+           "cmdGrabarTTW"};
+      break;
+    }
+  }
+  return f;
+}
+
+QString textoCaja(QWidget* v, const QString& nombre) {
+  if (auto* le = v->findChild<QLineEdit*>(nombre)) return le->text();
+  if (auto* pt = v->findChild<QPlainTextEdit*>(nombre)) return pt->toPlainText();
+  qFatal("sin caja %s", qPrintable(nombre));
+}
+
+void ponerCaja(QWidget* v, const QString& nombre, const QString& texto) {
+  if (auto* le = v->findChild<QLineEdit*>(nombre)) le->setText(texto);
+  else v->findChild<QPlainTextEdit*>(nombre)->setPlainText(texto);
+}
+
+// Every row and column of a table, in key order.
+QList<QVariantList> volcado(Conexion& w, const QString& tabla, const QString& clave) {
+  QList<QVariantList> r;
+  Consulta q = w.consulta(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(w.citar(tabla), w.citar(clave)));
+  while (q.siguiente()) {
+    QVariantList f;
+    for (int i = 0; i < q.columnas(); ++i) f << q.valor(i);
+    r << f;
+  }
+  return r;
+}
+
+void pulsar(QWidget* v, const char* boton) { control<QAbstractButton>(v, boton)->click(); }
 }  // namespace
 
 class PruebaVentanaMantenimiento : public QObject {
@@ -258,6 +366,151 @@ class PruebaVentanaMantenimiento : public QObject {
     QVERIFY(filtro->isEnabled());
     QCOMPARE(fixturas::columna(b.web(), n::TarifasDetalles, L("TarifaTitulo_ca"), L("IdTarifa")).first().toString(), L("Títol nou"));
     QCOMPARE(fixturas::columna(b.web(), n::TarifasDetalles, L("TarifaTitulo_es"), L("IdTarifa")).first().toString(), L("Título"));
+  }
+
+
+  void editoresSiguenLaFila_data() {
+    QTest::addColumn<int>("editor");
+    QTest::addColumn<bool>("mariadb");
+    const char* nombres[] = {"noticias", "cortes", "texto RD", "ciudades", "tarifas textos"};
+    for (bool m : {false, true})
+      for (int e = 0; e < 5; ++e)
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(L(nombres[e]), m ? L("MariaDB") : L("SQLite")))) << e << m;
+  }
+  // At opening and after every move of the navigation buttons the editor shows the row the grid and
+  // the table stand on: Editar then Grabar without a change leaves the table exactly as it was, and
+  // an edit lands on the row shown.
+  void editoresSiguenLaFila() {
+    QFETCH(int, editor);
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    const E e = E(editor);
+    fixturas::Mantenimiento b(mariadb);
+    Conexion& w = b.web();
+    const FilasEditor f = filasEditor(e, w);
+    const QList<QVariantList> antes = volcado(w, f.tabla, f.clave);
+    FrmMantenimientoWeb v(b.ctx);
+    elegir(v, panelDe(e));
+    const R rejilla = e == E::Noticias ? R::Noticias : e == E::TextoRD ? R::TextoRD : e == E::Ciudades ? R::Ciudades : R::TarifasTextos;
+    int pos = f.inicial;
+    auto comprobar = [&](const QString& paso) {
+      for (int i = 0; i < f.cajas.size(); ++i)
+        QVERIFY2(textoCaja(&v, f.cajas.at(i)) == f.mostradas.at(pos).at(i),
+                 qPrintable(paso + QStringLiteral(": ") + f.cajas.at(i) + QStringLiteral(" = ") + textoCaja(&v, f.cajas.at(i))));
+      if (f.combo) QCOMPARE(control<QComboBox>(&v, f.combo)->currentIndex(), f.idiomas.at(pos));
+      QCOMPARE(v.tabla(e).valor(f.clave).toString(), f.claves.at(pos));
+      if (e != E::Cortes) QCOMPARE(v.rejilla(rejilla)->vista()->currentIndex().row(), pos);
+      pulsar(&v, f.editar);
+      QVERIFY(v.enEdicion(e));
+      pulsar(&v, f.grabar);
+      QVERIFY(!v.enEdicion(e));
+      QVERIFY2(volcado(w, f.tabla, f.clave) == antes, qPrintable(paso));
+    };
+    comprobar(QStringLiteral("apertura"));
+    if (QTest::currentTestFailed()) return;
+    // Every button, each end reached and passed.
+    for (const Navegacion m : {Navegacion::Siguiente, Navegacion::Primero, Navegacion::Anterior, Navegacion::Siguiente,
+                               Navegacion::Ultimo, Navegacion::Siguiente, Navegacion::Anterior, Navegacion::Anterior}) {
+      const int k = int(m);
+      pulsar(&v, f.botones.at(std::size_t(k)));
+      pos = m == Navegacion::Primero ? 0 : m == Navegacion::Ultimo ? 2 : m == Navegacion::Anterior ? std::max(0, pos - 1) : std::min(2, pos + 1);
+      comprobar(QStringLiteral("%1, fila %2").arg(L(f.botones.at(std::size_t(k)))).arg(pos));
+      if (QTest::currentTestFailed()) return;
+    }
+    QCOMPARE(b.dialogos.preguntasSinGuion, 0);
+    // An edit of the row shown (the second listed) changes that row and no other.
+    pulsar(&v, f.botones[0]);
+    pulsar(&v, f.botones[2]);
+    pulsar(&v, f.editar);
+    ponerCaja(&v, L(f.libre), L("Cambiado"));
+    pulsar(&v, f.grabar);
+    const QList<QVariantList> despues = volcado(w, f.tabla, f.clave);
+    QCOMPARE(despues.size(), antes.size());
+    Consulta q = w.consulta(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(w.citar(f.columnaLibre), w.citar(f.tabla), w.citar(f.clave)),
+                            {f.claves.at(1).toInt()});
+    QVERIFY(q.siguiente());
+    QCOMPARE(q.valor(0).toString(), L("Cambiado"));
+    int cambiadas = 0;
+    for (int i = 0; i < antes.size(); ++i) cambiadas += antes.at(i) != despues.at(i);
+    QCOMPARE(cambiadas, 1);
+    QCOMPARE(textoCaja(&v, L(f.libre)), L("Cambiado"));
+  }
+
+  // The city grid takes typing in place: the editor's commands first write what was typed, so
+  // Editar shows it and saves it, and a key typed over another city's refuses Borrar instead of
+  // deleting that other city.
+  void ciudadesTecleadasEnRejilla() {
+    fixturas::Mantenimiento b;
+    Conexion& w = b.web();
+    for (const auto& [id, nombre] : {std::pair{1, "Huesca"}, {2, "Jaca"}, {12, "Teruel"}})
+      fila(w, n::CiudadesSuministro, {L("IdCiudad"), L("Ciudad")}, {id, L(nombre)});
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    elegir(v, "OptCiudades");
+    QTableView* vista = v.rejilla(R::Ciudades)->vista();
+    vista->setCurrentIndex(vista->model()->index(0, 1));
+    QTest::keyClicks(vista, L("x"));
+    pulsar(&v, "CmdEditarCiudad");
+    QCOMPARE(control<QLineEdit>(&v, "txtCiudad")->text(), L("Huescax"));
+    pulsar(&v, "CmdGrabarCiudad");
+    QCOMPARE(fixturas::columna(w, n::CiudadesSuministro, L("Ciudad"), L("IdCiudad")),
+             (QVariantList{L("Huescax"), L("Jaca"), L("Teruel")}));
+    // "2" typed after the key 1: 12 is Teruel's.
+    vista->setCurrentIndex(vista->model()->index(0, 0));
+    QTest::keyClicks(vista, L("2"));
+    b.dialogos.responder({true});
+    pulsar(&v, "CmdBorrarCiudad");
+    QCOMPARE(b.dialogos.mensajes(), QStringList{L("Los datos ya existen")});
+    QCOMPARE(b.dialogos.preguntas(), QStringList());
+    QCOMPARE(fixturas::columna(w, n::CiudadesSuministro, L("Ciudad"), L("IdCiudad")),
+             (QVariantList{L("Huescax"), L("Jaca"), L("Teruel")}));
+  }
+
+
+  void cajasOcultas_data() {
+    QTest::addColumn<QString>("opcion");  // empty: the data-protection panel, which no option opens
+    QTest::addColumn<QStringList>("cajas");
+    QTest::addColumn<QString>("editar");  // the edit button, so the boxes of edit mode are walked too
+    QTest::newRow("noticias") << L("OptNoticias") << QStringList{L("TxtCodNoticia")} << L("cmdEditar");
+    QTest::newRow("cortes") << L("OptCortes") << QStringList{L("TxtAyudaCorte")} << L("cmdEditarCorte");
+    QTest::newRow("texto RD") << L("OptTextoRD") << QStringList{L("txtIdTextoRD"), L("TxtAyudaRD")} << L("CmdEditarRD");
+    QTest::newRow("tarifas textos") << L("OptTarContra") << QStringList{L("txtIdTTW")} << L("cmdEditarTTW");
+    QTest::newRow("texto LOPD") << QString() << QStringList{L("TxtAyudaLOPD")} << QString();
+  }
+  // The key and help boxes that hold values for the program only are hidden: not drawn, and Tab
+  // never stops on them, in browse mode or in edit mode.
+  void cajasOcultas() {
+    QFETCH(QString, opcion);
+    QFETCH(QStringList, cajas);
+    QFETCH(QString, editar);
+    fixturas::Mantenimiento b;
+    Conexion& w = b.web();
+    noticia(w, 902);
+    fila(w, n::cortes_luz, {L("id"), L("dia")}, {1, w.adaptar(QDate(2025, 1, 1))});
+    fila(w, n::TextoRD, {L("IdTextoRD"), L("TextoRD"), L("Idioma")}, {1, L("t"), L("Esp")});
+    fila(w, n::TarifasDetalles, {L("IdTarifa"), L("Tarifa")}, {1, L("2.0TD")});
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    if (opcion.isEmpty()) v.MostrarPanelOculto(R::LOPD);
+    else elegir(v, qPrintable(opcion));
+    for (int modo = 0; modo < (editar.isEmpty() ? 1 : 2); ++modo) {
+      if (modo == 1) pulsar(&v, qPrintable(editar));
+      for (const QString& c : cajas) QVERIFY2(!control<QWidget>(&v, qPrintable(c))->isVisible(), qPrintable(c));
+      // Tab pressed on every control Tab can reach: it never lands on a hidden box.
+      QList<QWidget*> alcanzables;
+      for (QWidget* x = v.nextInFocusChain(); x != &v; x = x->nextInFocusChain())
+        if (x->isVisible() && x->isEnabled() && (x->focusPolicy() & Qt::TabFocus)) alcanzables << x;
+      QVERIFY(alcanzables.size() > 3);
+      for (QWidget* x : alcanzables) {
+        QVERIFY2(!cajas.contains(x->objectName()), qPrintable(x->objectName()));
+        x->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(x, Qt::Key_Tab);
+        QWidget* foco = QApplication::focusWidget();
+        QVERIFY(foco);
+        QVERIFY2(!cajas.contains(foco->objectName()), qPrintable(x->objectName() + L(" > ") + foco->objectName()));
+      }
+    }
   }
 
   // A real statement time-out on MariaDB (the news table locked by another session): Ok and a save

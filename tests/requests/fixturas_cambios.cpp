@@ -3,6 +3,9 @@
 #include "common/db/nombres_tablas.h"
 #include "demo/tablas.h"
 
+#include <QRegularExpression>
+#include <cstdlib>
+
 namespace fixturas {
 
 namespace {
@@ -89,6 +92,41 @@ void abonado(Conexion& c, int empresa, int cliente, const QVariantMap& columnas)
 
 QVariant valor(Conexion& c, const QString& tabla, const QString& columna, const QString& donde, const QVariantList& v) {
   return c.valor(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c.citar(columna), c.citar(tabla), donde), v);
+}
+
+QString ladoALado(const QString& texto, const QStringList& columnas, const QList<QStringList>& lineas) {
+  const QStringList todas = texto.split(QLatin1Char('\n'));
+  // The headings' line: every heading, in order.
+  qsizetype cabecera = -1;
+  QList<qsizetype> posiciones;
+  for (qsizetype i = 0; i < todas.size() && cabecera < 0; ++i) {
+    posiciones.clear();
+    qsizetype desde = 0;
+    for (const QString& c : columnas) {
+      const qsizetype p = todas[i].indexOf(c, desde);
+      if (p < 0) break;
+      posiciones << p;
+      desde = p + c.size();
+    }
+    if (posiciones.size() == columnas.size()) cabecera = i;
+  }
+  if (cabecera < 0) return QStringLiteral("sin la línea de «%1»").arg(columnas.join(QStringLiteral("», «")));
+  for (const QStringList& linea : lineas) {
+    const QRegularExpression rotulo(QStringLiteral("^\\s*") + QRegularExpression::escape(linea.first()) + QStringLiteral("(\\s{2,}|$)"));
+    qsizetype i = cabecera + 1;
+    while (i < todas.size() && !rotulo.match(todas[i]).hasMatch()) ++i;
+    if (i == todas.size()) return QStringLiteral("sin la línea «%1»").arg(linea.first());
+    qsizetype desde = 0;
+    for (qsizetype j = 1; j < linea.size() && j <= columnas.size(); ++j) {
+      if (linea[j].isEmpty()) continue;
+      const qsizetype p = todas[i].indexOf(linea[j], desde);
+      // pdftotext puts a column's texts at its heading's place, give or take a character.
+      if (p < 0 || std::abs(p - posiciones[j - 1]) > 1)
+        return QStringLiteral("«%1» no está bajo «%2» en: %3").arg(linea[j], columnas[j - 1], todas[i]);
+      desde = p + linea[j].size();
+    }
+  }
+  return {};
 }
 
 }  // namespace fixturas

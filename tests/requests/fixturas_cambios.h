@@ -21,4 +21,10 @@ void abonado(Conexion& c, int empresa, int cliente, const QVariantMap& columnas)
 // One row's column.
 QVariant valor(Conexion& c, const QString& tabla, const QString& columna, const QString& donde, const QVariantList& v);
 
+// Whether a sheet's text (pdftotext -layout) sets values side by side: after the line of the
+// column headings `columnas`, the first line captioned with each line's first text holds the
+// line's other texts, each under its heading (an empty text is not looked for). Empty when it does,
+// else what is wrong.
+QString ladoALado(const QString& texto, const QStringList& columnas, const QList<QStringList>& lineas);
+
 }  // namespace fixturas

@@ -557,6 +557,16 @@ class PruebaCambioDomiciliacion : public QObject {
                               "ES9121000418450200051332", "Domiciliación bancaria", "Nueva cuenta"})
       QVERIFY2(texto.contains(s(visto)), visto);
     QVERIFY(!texto.contains(s("DE LA OTRA EMPRESA")));
+    // The contract's bank details beside the requested ones.
+    const QString error = ladoALado(texto, {s("Contrato"), s("Solicitud")},
+                                    {{s("Cliente"), s("40"), s("40")},
+                                     {s("Nombre"), s("ROSA NAVARRO"), s("ROSA NAVARRO")},
+                                     {s("Población"), s("Sevilla"), {}},
+                                     {s("Forma de pago"), s("Ventanilla"), s("Domiciliación bancaria")},
+                                     {s("Banco"), s("Banco d'Andorra"), s("CaixaBank")},
+                                     {s("Cuenta"), s("30 1 11 00300001110000000001"), kCuenta},
+                                     {s("IBAN"), s("AD1200012030200359100100"), kIban}});
+    QVERIFY2(error.isEmpty(), qPrintable(error + s("\n") + texto));
     QCOMPARE(b.ctx.ConexionEmpresa->valor(s("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('view', 'table') AND name LIKE '%Informe%'")).toInt(), 0);
   }
 

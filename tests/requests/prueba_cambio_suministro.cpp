@@ -3,6 +3,7 @@
 // values and checks, the delete that keeps another pending section, the look-ups and red names,
 // the keys of the boxes, the review sheet read back from its PDF and the viewer's time-out.
 #include "bd_prueba.h"
+#include "procesos_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
 #include "common/ui/abridor_ventanas.h"
@@ -16,11 +17,14 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace fixturas;
@@ -476,6 +480,42 @@ class PruebaCambioSuministro : public QObject {
                               "Landis", "PR5", "Subir potencia", "Eléctrica de Prueba"})
       QVERIFY2(texto.contains(s(visto)), visto);
     for (const char* oculto : {"CONT-6", "CONT-DOBLE", "OTRO-TIPO", "DE LA OTRA EMPRESA"}) QVERIFY2(!texto.contains(s(oculto)), oculto);
+    // The contracted supply beside the requested one, the meters one beside the other.
+    const struct {
+      QStringList columnas;
+      QList<QStringList> lineas;
+    } bloques[] = {
+        {{s("Contrato"), s("Solicitud")}, {{s("Nombre"), s("ANA PÉREZ"), s("ANA PÉREZ")}, {s("Población"), s("Sevilla"), {}}}},
+        {{s("Contratados"), s("Solicitados")},
+         {{s("Tarifa"), {}, s("Hogar Estable")},
+          {s("Potencia"), s("0"), s("5.75")},
+          {s("Tensión"), s("230 V"), s("400 V trifásica")},
+          {s("Fases"), s("1"), s("3")},
+          {s("Discriminador"), s("1"), s("2")},
+          {s("Reactiva"), s("No"), s("NO")},
+          {s("Maxímetro"), s("No"), s("SI")},
+          {s("Modo"), s("1"), s("3")},
+          {s("Centro de transformación"), s("5 CT Alameda")}}},
+        {{s("Aparato 1"), s("Aparato 2"), s("Aparato 3"), s("Aparato 4"), s("Aparato 5")},
+         {{s("Número"), s("CONT-1"), s("CONT-2"), s("CONT-3"), s("CONT-4"), s("CONT-5")},
+          {s("Marca"), s("Landis"), s("Landis"), s("Landis"), s("Landis"), s("Landis")},
+          {s("Precinto"), s("PR1"), s("PR2"), s("PR3"), s("PR4"), s("PR5")}}}};
+    for (const auto& bloque : bloques) {
+      const QString error = ladoALado(texto, bloque.columnas, bloque.lineas);
+      QVERIFY2(error.isEmpty(), qPrintable(error + s("\n") + texto));
+    }
+    // The preview shows the sheet's first page as it prints.
+    QString vista;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == s("VistaInforme") && d->isVisible()) {
+          vista = prueba::textoPintado(d->findChild<QWidget*>(s("PaginaVistaPrevia")), salida.path());
+          d->accept();
+        }
+    });
+    f.Imprimir();
+    const auto palabras = [](const QString& t) { return t.split(QRegularExpression(s("\\s+")), Qt::SkipEmptyParts); };
+    QCOMPARE(palabras(vista), palabras(texto.split(QLatin1Char('\f')).first()));
     // Nothing left behind in the company database.
     QCOMPARE(e.valor(s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
     // A request that is gone prints nothing and says so.

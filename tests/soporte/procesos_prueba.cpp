@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QPdfWriter>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QThread>
+#include <QWidget>
 
 namespace prueba {
 
@@ -85,6 +87,16 @@ QString textoPdf(const QString& pdf) {
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   p.waitForFinished(60000);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString textoPintado(QWidget* widget, const QString& carpeta) {
+  const QString fichero = QDir(carpeta).filePath(QStringLiteral("pintado.pdf"));
+  {
+    QPdfWriter pdf(fichero);
+    pdf.setResolution(96);
+    widget->render(&pdf);
+  }
+  return textoPdf(fichero);
 }
 
 QString guionRegistro(const QString& carpeta, const QString& registro, int salida) {

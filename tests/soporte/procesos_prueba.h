@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QWidget;
+
 namespace prueba {
 
 // The SMTP server of tests/common/servidor_smtp.py on a free local port; stops when destroyed.
@@ -35,6 +37,9 @@ bool hayLibreOffice();
 QString convertirPdf(const QString& documento, const QString& carpeta);
 // The text of a PDF (pdftotext) and its number of pages (form feeds + 1).
 QString textoPdf(const QString& pdf);
+// The text a widget paints (a report's preview page), rendered into a PDF in `carpeta` and read back
+// as textoPdf reads a saved one.
+QString textoPintado(QWidget* widget, const QString& carpeta);
 
 // A launcher script in `carpeta` that appends its arguments (one line, separated by "|") to
 // `registro` and exits with `salida`; returns its path.

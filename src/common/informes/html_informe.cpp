@@ -21,22 +21,65 @@ QString sustituir(QString texto, const QHash<QString, QString>& formulas) {
   return texto;
 }
 
-QString textoCampo(const CampoInforme& f, const Consulta& q, const QHash<QString, QString>& formulas) {
-  const QString v = f.columna.isEmpty() ? formulas.value(f.formula) : valorCampo(q.valor(f.columna), f.formato);
-  return v.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+QString html(const QString& texto) { return texto.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")); }
+
+QString htmlCampo(const CampoInforme& f, const Consulta& q, const QHash<QString, QString>& formulas) {
+  return html(textoCampo(f, f.columna.isEmpty() ? QVariant() : q.valor(f.columna), formulas));
+}
+
+// A sheet's cell: its fields' texts one after the other, the empty ones left out.
+QString htmlCelda(const CeldaFicha& celda, const Consulta& q, const QHash<QString, QString>& formulas) {
+  QStringList partes;
+  for (const CampoInforme& f : celda)
+    if (QString t = textoCampo(f, f.columna.isEmpty() ? QVariant() : q.valor(f.columna), formulas); !t.isEmpty())
+      partes << t;
+  return html(partes.join(QLatin1Char(' ')));
+}
+
+QString htmlTablaFicha(const BloqueFicha& b, const Consulta& q, const QHash<QString, QString>& formulas) {
+  QString h;
+  if (!b.titulo.isEmpty())
+    h += QStringLiteral("<p style=\"margin-top: 16px; margin-bottom: 4px;\"><b>%1</b></p>").arg(b.titulo.toHtmlEscaped());
+  // The captions take a fifth of the width, the columns share the rest.
+  std::size_t columnas = b.columnas.size();
+  for (const FilaFicha& f : b.filas) columnas = std::max(columnas, f.celdas.size());
+  const int ancho = columnas ? 80 / int(columnas) : 80;
+  h += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"0\">");
+  if (!b.columnas.isEmpty()) {
+    h += QStringLiteral("<tr><th width=\"20%\"></th>");
+    for (const QString& c : b.columnas)
+      h += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>").arg(ancho).arg(c.toHtmlEscaped());
+    h += QStringLiteral("</tr>");
+  }
+  for (const FilaFicha& f : b.filas) {
+    h += QStringLiteral("<tr><td width=\"20%\"><b>%1</b></td>").arg(f.cabecera.toHtmlEscaped());
+    for (std::size_t i = 0; i < columnas; ++i)
+      h += QStringLiteral("<td width=\"%1%\">%2</td>").arg(ancho).arg(i < f.celdas.size() ? htmlCelda(f.celdas[i], q, formulas) : QString());
+    h += QStringLiteral("</tr>");
+  }
+  return h + QStringLiteral("</table>");
 }
 }  // namespace
+
+QString textoCampo(const CampoInforme& f, const QVariant& valor, const QHash<QString, QString>& formulas) {
+  return f.columna.isEmpty() ? formulas.value(f.formula) : valorCampo(valor, f.formato);
+}
 
 QString tituloInforme(const PlantillaInforme& p, const QHash<QString, QString>& formulas) {
   if (const auto it = p.titulos.find(formulas.value(QStringLiteral("Titulo"))); it != p.titulos.end()) return it.value();
   return p.titulo;
 }
 
+QStringList lineasCabecera(const PlantillaInforme& p, const QHash<QString, QString>& formulas) {
+  QStringList lineas;
+  for (const QString& linea : p.cabecera) lineas << sustituir(linea, formulas);
+  return lineas;
+}
+
 QString htmlEncabezado(const PlantillaInforme& p, const QHash<QString, QString>& formulas) {
-  QString html;
-  for (const QString& linea : p.cabecera)
-    html += QStringLiteral("<p>") + sustituir(linea, formulas).toHtmlEscaped() + QStringLiteral("</p>");
-  return html + QStringLiteral("<h2>") + tituloInforme(p, formulas).toHtmlEscaped() + QStringLiteral("</h2>");
+  QString h;
+  for (const QString& linea : lineasCabecera(p, formulas)) h += QStringLiteral("<p>") + linea.toHtmlEscaped() + QStringLiteral("</p>");
+  return h + QStringLiteral("<h2>") + tituloInforme(p, formulas).toHtmlEscaped() + QStringLiteral("</h2>");
 }
 
 QString htmlAbrirTabla(const PlantillaInforme& p) {
@@ -49,34 +92,39 @@ QString htmlAbrirTabla(const PlantillaInforme& p) {
 }
 
 QString htmlGrupo(const PlantillaInforme& p, const Consulta& q, QString& grupo, bool& primero) {
-  QString html;
+  QString h;
   if (!p.agrupar.isEmpty()) {
     const QString g = q.valor(p.agrupar).toString();
     if (primero || g != grupo) {
       if (p.disposicion != QLatin1String("ficha"))
-        html = QStringLiteral("<tr><td colspan=\"%1\"><b>%2</b></td></tr>").arg(p.campos.size()).arg(g.toHtmlEscaped());
+        h = QStringLiteral("<tr><td colspan=\"%1\"><b>%2</b></td></tr>").arg(p.campos.size()).arg(g.toHtmlEscaped());
       grupo = g;
     }
   }
   primero = false;
-  return html;
+  return h;
 }
 
 QString htmlFilaLista(const PlantillaInforme& p, const Consulta& q, const QHash<QString, QString>& formulas) {
-  QString html = QStringLiteral("<tr>");
+  QString h = QStringLiteral("<tr>");
   for (const CampoInforme& f : p.campos) {
     // Dates, hours and numbers never wrap inside their cell.
-    html += (f.formato == QLatin1String("texto") ? QStringLiteral("<td>") : QStringLiteral("<td nowrap>")) +
-            textoCampo(f, q, formulas) + QStringLiteral("</td>");
+    h += (f.formato == QLatin1String("texto") ? QStringLiteral("<td>") : QStringLiteral("<td nowrap>")) +
+         htmlCampo(f, q, formulas) + QStringLiteral("</td>");
   }
-  return html + QStringLiteral("</tr>");
+  return h + QStringLiteral("</tr>");
 }
 
 QString htmlBloqueFicha(const PlantillaInforme& p, const Consulta& q, const QHash<QString, QString>& formulas) {
-  QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
-  for (const CampoInforme& f : p.campos)
-    html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(f.cabecera.toHtmlEscaped(), textoCampo(f, q, formulas));
-  return html + QStringLiteral("</table><hr/>");
+  QString h;
+  if (!p.campos.empty()) {
+    h += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+    for (const CampoInforme& f : p.campos)
+      h += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(f.cabecera.toHtmlEscaped(), htmlCampo(f, q, formulas));
+    h += QStringLiteral("</table>");
+  }
+  for (const BloqueFicha& b : p.bloques) h += htmlTablaFicha(b, q, formulas);
+  return h + QStringLiteral("<hr/>");
 }
 
 }  // namespace informes

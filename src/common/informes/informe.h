@@ -1,9 +1,10 @@
 #pragma once
 // The report layer: a report is a template (one per report name, "<name>.informe", JSON) in the
 // reports folder, with fields bound to the columns of its work view and to named formulas. A print
-// drops and creates a work view named per report, company and user, renders it with QTextDocument
-// to a preview window, the printer, a PDF (QPdfWriter) or an ODT document, and drops the view
-// again, also when the render fails.
+// drops and creates a work view named per report, company and user, renders it to the preview
+// window, the printer or a PDF as pages (`paginas_informe`: a list painted row by row, a sheet
+// through a rich-text document), or to an ODT document, and drops the view again, also when the
+// render fails.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -25,13 +26,31 @@ struct CampoInforme {
   int ancho = 10;    // relative width
 };
 
+// A cell of a sheet's block: one field, or several printed one after the other with a blank between.
+using CeldaFicha = std::vector<CampoInforme>;
+
+// A line of a sheet's block: its caption and a cell under each of the block's columns.
+struct FilaFicha {
+  QString cabecera;
+  std::vector<CeldaFicha> celdas;
+};
+
+// Part of a sheet laid out as a table: values side by side under the column headings (the
+// contract's beside the requested ones, a meter per column).
+struct BloqueFicha {
+  QString titulo;
+  QStringList columnas;
+  std::vector<FilaFicha> filas;
+};
+
 // A report template as data.
 struct PlantillaInforme {
   QString nombre;
   QString titulo;                    // fixed title
   QHash<QString, QString> titulos;   // title chosen by the formula "Titulo"
   QString disposicion = QStringLiteral("lista");  // "lista" (one line per row) or "ficha" (one row per block)
-  std::vector<CampoInforme> campos;
+  std::vector<CampoInforme> campos;  // a list's columns; a sheet's caption and value lines
+  std::vector<BloqueFicha> bloques;  // a sheet's tables, after its value lines
   QStringList orden;                 // sort fields (view columns)
   QString agrupar;                   // view column that starts a group
   QStringList cabecera;              // header lines; "{Formula}" stands for a formula's value
@@ -60,7 +79,7 @@ QString nombreVista(const QString& base, int empresa, int usuario);
 // Throws what failed.
 void imprimir(Contexto& ctx, const PeticionInforme& p, QWidget* padre = nullptr);
 
-// Renders the rows of a query on the connection into a document (used by imprimir).
+// Renders the rows of a query on the connection into one rich-text document (sheets, and the ODT).
 void componer(QTextDocument& doc, Conexion& c, const QString& sql, const PlantillaInforme& plantilla,
               const QHash<QString, QString>& formulas, const QVariantList& valores = {});
 
