@@ -195,6 +195,9 @@ std::vector<CampoFicha> camposIncidencias(bool web) {
   r.push_back(horaR);
   r.push_back(derivado("TxtDirCli", 0));
   r.push_back(derivado("TxtPobCli", 0));
+  // Texts are saved without surrounding blanks; an empty one is the empty text.
+  for (CampoFicha& c : r)
+    if (c.tipo == TipoCampo::Texto || c.tipo == TipoCampo::Memo) c.recortar = true;
   if (web)
     for (CampoFicha& c : r) c.editable = false;
   return r;
@@ -321,15 +324,3 @@ const DeclaracionFicha& declaracionIncidenciasWeb() {
   return d;
 }
 
-void ConservarValoresMostrados(const DeclaracionFicha& d, const FilaFicha& fila,
-                               const std::function<QString(const QString&)>& texto, QVariantMap& valores) {
-  if (fila.vacia()) return;
-  for (const CampoFicha& c : d.campos) {
-    if (c.columna.isEmpty() || !c.escribir || (c.tipo != TipoCampo::Fecha && c.tipo != TipoCampo::Hora)) continue;
-    const QVariant v = fila.valor(c.columna);
-    if (v.isNull()) continue;
-    const QString mostrado = c.tipo == TipoCampo::Fecha ? fichas::TextoFechaColumna(v) : fichas::TextoHoraColumna(v);
-    const QDateTime guardado = aFechaHora(v);
-    if (texto(c.control) == mostrado && guardado.isValid()) valores.insert(c.columna, guardado);
-  }
-}

@@ -285,7 +285,9 @@ class PruebaVentanasFicha : public QObject {
     b.dialogos.limpiar();
     f.Grabar();
     QCOMPARE(b.dialogos.mensajes().size(), 1);
-    QVERIFY(b.dialogos.mensajes().first().startsWith(QStringLiteral("No se han podido grabar los datos.")));
+    QVERIFY2(b.dialogos.mensajes().first().startsWith(QStringLiteral("Este registro ya no existe")) &&
+                 b.dialogos.mensajes().first().contains(QStringLiteral("No se ha grabado nada")),
+             qPrintable(b.dialogos.mensajes().first()));
     QVERIFY(f.enEdicion());
     QCOMPARE(f.findChild<QPlainTextEdit*>(QStringLiteral("TxtObs"))->toPlainText(), QStringLiteral("cambiado"));
   }

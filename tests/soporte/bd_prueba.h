@@ -2,6 +2,7 @@
 #include "common/db/conexion.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -20,6 +21,10 @@ ParametrosConexion mariadbNueva(const QString& prefijo);
 // Opened connection to such a database.
 std::unique_ptr<Conexion> mariadb(const QString& prefijo);
 void borrarMariaDB(const QString& baseDatos);
+
+// Every column of every row of a table as comparable text (the driver's type and the value), rows
+// sorted: two reads differ exactly when some value of some row changed.
+QStringList contenido(Conexion& c, const QString& tabla);
 
 // A MariaDB account of its own on `p`'s database that may hold one connection only, as on a host
 // that limits them: a second connection of it cannot open. Created now, dropped with the object.

@@ -9,17 +9,40 @@
 #include <atomic>
 #include <optional>
 
-namespace {
-std::atomic<int> gPrimeraPagina{64};
-std::atomic<int> gMaximaPagina{4096};
+namespace fichas {
 
-// Key values as two reads of the same row give them (dates by value, whatever the engine returns).
-bool mismoValor(const QVariant& a, const QVariant& b) {
+// Values as two reads of the same row give them (dates by value, whatever the engine returns).
+bool MismoValorLeido(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
   const QDateTime fa = aFechaHora(a), fb = aFechaHora(b);
   if (fa.isValid() && fb.isValid()) return fa == fb;
+  if (a.typeId() == b.typeId()) return a == b;
   return a.toString() == b.toString();
 }
+
+void ComprobarSinCambios(Conexion& c, const QString& tabla, const QString& condicion, const QVariantList& valores,
+                         const FilaFicha& leida, quint32 saltar) {
+  Consulta q = c.consulta(c.dialecto().seleccionParaCambiar(QStringLiteral("*"), c.citar(tabla), condicion), valores);
+  while (q.siguiente()) {
+    if (saltar > 0) {
+      --saltar;
+      continue;
+    }
+    // Compared in the program, not by the server: no collation, float or text-type rule can make
+    // two different values equal or a value unequal to itself.
+    for (const QString& columna : leida.columnas())
+      if (!q.tieneColumna(columna) || !MismoValorLeido(q.valor(columna), leida.valor(columna))) throw FilaCambiada(false);
+    return;
+  }
+  throw FilaCambiada(true);
+}
+
+}  // namespace fichas
+
+namespace {
+using fichas::MismoValorLeido;
+std::atomic<int> gPrimeraPagina{64};
+std::atomic<int> gMaximaPagina{4096};
 
 // Two rows of one query with the same values (a Null equals a Null).
 bool mismaFila(const QVariantList& a, const QVariantList& b) {
@@ -535,7 +558,7 @@ FilaFicha ControladorFicha::actual() {
   return fila;
 }
 
-void ControladorFicha::borrarActual() {
+void ControladorFicha::borrarActual(const FilaFicha& leida) {
   if (!enTramo(posicion_)) return;
   const int recordada = posicion_;
   const Tupla tupla = tuplaEn(recordada);
@@ -547,8 +570,11 @@ void ControladorFicha::borrarActual() {
   condiciones << condicionClave(claveEn(posicion_), valores);
   std::exception_ptr fallo;
   try {
+    Transaccion t(c);
+    if (!leida.vacia()) comprobarSinCambios(leida);
     c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2").arg(c.citar(d_.tabla), condiciones.join(QStringLiteral(" AND "))),
                valores);
+    t.confirmar();
   } catch (...) {
     fallo = std::current_exception();
   }
@@ -662,13 +688,33 @@ bool ControladorFicha::hayDuplicado(const QVariantMap& valores, bool alta) {
   while (q.siguiente()) {
     if (!hayPropia) return true;
     bool misma = true;
-    for (qsizetype i = 0; i < d_.clave.size() && misma; ++i) misma = mismoValor(q.valor(int(i)), propia[i]);
+    for (qsizetype i = 0; i < d_.clave.size() && misma; ++i) misma = MismoValorLeido(q.valor(int(i)), propia[i]);
     if (!misma) return true;
   }
   return false;
 }
 
-void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
+void ControladorFicha::comprobarSinCambios(const FilaFicha& leida) {
+  if (!enTramo(posicion_)) throw FilaCambiada(true);
+  QVariantList valores;
+  QStringList condiciones;
+  if (const QString f = filtroEmpresa(valores); !f.isEmpty()) condiciones << f;
+  condiciones << condicionClave(claveEn(posicion_), valores);
+  fichas::ComprobarSinCambios(conexion(), d_.tabla, condiciones.join(QStringLiteral(" AND ")), valores, leida,
+                              d_.claveUnica ? 0 : repeticionEn(posicion_));
+}
+
+QVariantList ControladorFicha::claveActual() const { return enTramo(posicion_) ? claveEn(posicion_) : QVariantList(); }
+
+int ControladorFicha::posicionDe(const QVariantList& clave) {
+  if (clave.size() != d_.clave.size()) return 0;
+  QVariantMap valores;
+  for (qsizetype i = 0; i < clave.size(); ++i) valores.insert(d_.clave.at(i), clave[i]);
+  const std::optional<Tupla> t = buscar(valores, true);
+  return t ? lugarDe(*t, 0) : 0;
+}
+
+bool ControladorFicha::grabar(const QVariantMap& valores, bool alta, const FilaFicha& leida) {
   const int recordada = posicion_;
   const Tupla anterior = tuplaEn(recordada);
   const quint32 repeticion = repeticionEn(recordada);
@@ -693,6 +739,7 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
     columnas << c.citar(it.key());
     params << it.value();
   }
+  Transaccion t(c);
   if (alta) {
     QStringList marcas;
     for (int i = 0; i < columnas.size(); ++i) marcas << QStringLiteral("?");
@@ -701,6 +748,7 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
                params);
   } else {
     if (!enTramo(posicion_)) throw ErrorBD(CategoriaError::Otra, QStringLiteral("No hay registro actual"));
+    if (!leida.vacia()) comprobarSinCambios(leida);
     QStringList asignaciones;
     for (const QString& col : columnas) asignaciones << col + QStringLiteral(" = ?");
     QStringList condiciones;
@@ -714,6 +762,7 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
       throw ErrorBD(CategoriaError::Otra,
                     QStringLiteral("El registro ya no existe: otro usuario lo ha borrado o cambiado"));
   }
+  t.confirmar();
   // The list again, standing on the saved row.
   if (const std::optional<Tupla> hallada = buscar(valores)) {
     QVariantList v;
@@ -722,21 +771,22 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
     if (!f.empty()) {
       hacerTramo(1, f, 0, false, false, int(f.size()) < primeraPagina_);
       posicion_ = 1;
-      return;
+      return true;
     }
   }
   // A saved row that left a filtered list: stand where a delete would.
-  if (!d_.filtro.isEmpty() && !anterior.empty()) return reponer(anterior, repeticion, recordada);
-  cargar();
+  if (!d_.filtro.isEmpty() && !anterior.empty()) reponer(anterior, repeticion, recordada);
+  else cargar();
+  return false;
 }
 
-// The saved row by its probed values (or, without a probe, by its whole key): the first match in
-// list order; nothing when it is not in the list.
-std::optional<ControladorFicha::Tupla> ControladorFicha::buscar(const QVariantMap& valores) {
+// The saved row by its probed values (or, without a probe or `porClave`, by its whole key): the first
+// match in list order; nothing when it is not in the list.
+std::optional<ControladorFicha::Tupla> ControladorFicha::buscar(const QVariantMap& valores, bool porClave) {
   std::vector<std::pair<int, const ColumnaSondeo*>> columnas;
   for (const ColumnaSondeo& s : d_.sondeo) {
     const int i = int(d_.clave.indexOf(s.columna, 0));
-    if (i >= 0) columnas.emplace_back(i, &s);
+    if (i >= 0 && !porClave) columnas.emplace_back(i, &s);
   }
   QStringList condiciones;
   QVariantList vc;
@@ -765,7 +815,7 @@ std::optional<ControladorFicha::Tupla> ControladorFicha::buscar(const QVariantMa
     bool todo = true;
     if (columnas.empty()) {
       for (qsizetype i = 0; i < d_.clave.size() && todo; ++i)
-        todo = mismoValor(t[indiceClave_[std::size_t(i)]], valores.value(d_.clave.at(i)));
+        todo = MismoValorLeido(t[indiceClave_[std::size_t(i)]], valores.value(d_.clave.at(i)));
     } else {
       for (const auto& [i, s] : columnas)
         if (!coincide(t[indiceClave_[std::size_t(i)]], valores.value(d_.clave.at(i)), s->comparacion)) {

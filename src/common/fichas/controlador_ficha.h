@@ -12,10 +12,12 @@
 #include "common/fichas/declaracion_ficha.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <deque>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 class Conexion;
@@ -28,10 +30,34 @@ class FilaFicha {
   void poner(const QString& columna, const QVariant& v) { valores_.insert(columna.toLower(), v); }
   bool vacia() const { return valores_.isEmpty(); }
   bool contiene(const QString& columna) const { return valores_.contains(columna.toLower()); }
+  // The columns held (in lower case).
+  QStringList columnas() const { return valores_.keys(); }
 
  private:
   QHash<QString, QVariant> valores_;
 };
+
+// The stored row is no longer the one that was read and shown: another clerk or the import changed
+// or removed it since. Nothing was written.
+class FilaCambiada : public std::runtime_error {
+ public:
+  explicit FilaCambiada(bool borrada)
+      : std::runtime_error(borrada ? "El registro ya no existe" : "El registro ha cambiado"), borrada_(borrada) {}
+  bool borrada() const { return borrada_; }
+
+ private:
+  bool borrada_;
+};
+
+namespace fichas {
+// Two reads of one value are the same value (null only equals null; dates by value).
+bool MismoValorLeido(const QVariant& a, const QVariant& b);
+// Optimistic check of a write about to be made in the caller's transaction: reads the row of
+// `tabla` that `condicion` selects (the `saltar`+1-th of them), locked until the transaction ends
+// where the engine can, and throws FilaCambiada when it is gone or any column `leida` holds differs.
+void ComprobarSinCambios(Conexion& c, const QString& tabla, const QString& condicion, const QVariantList& valores,
+                         const FilaFicha& leida, quint32 saltar = 0);
+}  // namespace fichas
 
 class ControladorFicha {
  public:
@@ -75,7 +101,8 @@ class ControladorFicha {
 
   // Deletes the current row, reads the list again and stands on the row that followed it (or the
   // new last row). The read and the repositioning run also when the delete fails, which rethrows.
-  void borrarActual();
+  // With `leida`, the row is deleted only while it still holds what was read (else FilaCambiada).
+  void borrarActual(const FilaFicha& leida = {});
   // After the list was read again: the row that took the place of the one at `recordada` (1-based),
   // or the new last row.
   void reposicionar(int recordada);
@@ -87,8 +114,17 @@ class ControladorFicha {
   // counts as its own duplicate).
   bool hayDuplicado(const QVariantMap& valores, bool alta);
   // Adds or changes the row (values by column, the company column added here), reads the list
-  // again and stands on the saved row. A refused row throws and changes nothing.
-  void grabar(const QVariantMap& valores, bool alta);
+  // again and stands on the saved row; false when the saved row left the list (the position is then
+  // where a delete would leave it). A refused row throws and changes nothing. A change with `leida`
+  // (the row as read and shown) is written only while the stored row still holds it: otherwise
+  // FilaCambiada is thrown and nothing is written.
+  bool grabar(const QVariantMap& valores, bool alta, const FilaFicha& leida = {});
+  // In the caller's transaction: throws FilaCambiada unless the current row still holds `leida`.
+  void comprobarSinCambios(const FilaFicha& leida);
+  // The key of the current row as the list holds it (empty with no rows), and the position of a key
+  // in the list (0 when it is not there; counted, so it may read).
+  QVariantList claveActual() const;
+  int posicionDe(const QVariantList& clave);
 
  private:
   using Tupla = QVariantList;  // the order columns of one row
@@ -134,7 +170,7 @@ class ControladorFicha {
 
   bool coincide(const QVariant& guardado, const QVariant& buscado, ComparacionSondeo c) const;
   QString condicionSondeo(const ColumnaSondeo& s, const QVariant& v, QVariantList& valores) const;
-  std::optional<Tupla> buscar(const QVariantMap& valores);
+  std::optional<Tupla> buscar(const QVariantMap& valores, bool porClave = false);
 
   Contexto& ctx_;
   const DeclaracionFicha& d_;

@@ -32,6 +32,7 @@ struct CampoFicha {
   enum class Defecto { Ninguno, Hoy, Ahora } defecto = Defecto::Ninguno;  // value of a new record
   bool nuloSiVacio = false;  // date and number boxes: an empty box saves Null
   QString mensajeFecha;      // date boxes: the leave check's own message (empty: the usual one)
+  bool recortar = false;     // text boxes: saved without leading and trailing blanks
 };
 
 // How a key column is compared by the duplicate probe.

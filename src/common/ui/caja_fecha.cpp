@@ -2,6 +2,7 @@
 
 #include "common/dialogos.h"
 #include "common/ui/guarda_salida.h"
+#include "common/ui/limite_tecleo.h"
 #include "common/varios.h"
 
 #include <QCalendarWidget>
@@ -133,7 +134,7 @@ void AplicarCajasFecha(QWidget* ventana, Dialogos& dialogos, const QList<CajaFec
     if (!caja) continue;
     auto* picker = ventana->findChild<QDateEdit*>(def.picker);
     caja->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    caja->setMaxLength(10);
+    LimitarTecleo(caja, 10);
     caja->setToolTip(QStringLiteral("Fecha formato dd/mm/aaaa"));
     caja->setFont(letra);
     if (picker) {
