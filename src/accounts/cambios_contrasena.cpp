@@ -12,6 +12,18 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
+QString CondicionIgualNula(Conexion& c, const QStringList& columnas) {
+  QStringList cond;
+  for (const QString& col : columnas) cond << u("(%1=? OR (%1 IS NULL AND ? IS NULL))").arg(c.citar(col));
+  return cond.join(u(" AND "));
+}
+
+QVariantList ValoresIgualNula(const QVariantList& valores) {
+  QVariantList r;
+  for (const QVariant& v : valores) r << v << v;
+  return r;
+}
+
 std::vector<CambioContrasena> LeerCambiosContrasena(Contexto& ctx) {
   Conexion& w = ctx.web();
   auto q = [&](const char* x) { return w.citar(u(x)); };
@@ -58,13 +70,10 @@ ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<Cambi
   try {
     Conexion& w = ctx.web();
     // Null-safe on every value: the row applied and no other.
-    QStringList cond;
-    for (const char* col : {"Cliente", "Usuario", "ContraseñaAntigua", "ContraseñaActual"})
-      cond << u("(%1=? OR (%1 IS NULL AND ? IS NULL))").arg(w.citar(u(col)));
+    const QString cond = CondicionIgualNula(w, {u("Cliente"), u("Usuario"), u("ContraseñaAntigua"), u("ContraseñaActual")});
     Transaccion t(w);
-    Sentencia s(w, u("DELETE FROM %1 WHERE %2").arg(w.citar(nombres::CambioContrasenaWeb), cond.join(u(" AND "))));
-    for (const CambioContrasena* c : aplicados)
-      s.ejecutar({c->cliente, c->cliente, c->usuario, c->usuario, c->antigua, c->antigua, c->actual, c->actual});
+    Sentencia s(w, u("DELETE FROM %1 WHERE %2").arg(w.citar(nombres::CambioContrasenaWeb), cond));
+    for (const CambioContrasena* c : aplicados) s.ejecutar(ValoresIgualNula({c->cliente, c->usuario, c->antigua, c->actual}));
     t.confirmar();
     r.completo = true;
   } catch (const ErrorBD& x) {

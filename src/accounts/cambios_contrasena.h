@@ -6,8 +6,14 @@
 #include <QVariant>
 #include <vector>
 
+class Conexion;
 class Contexto;
 class QWidget;
+
+// "Every column equals its value, a Null equal to a Null": (c=? OR (c IS NULL AND ? IS NULL)) AND
+// ...; `ValoresIgualNula` gives the bound values in that order (each twice).
+QString CondicionIgualNula(Conexion& c, const QStringList& columnas);
+QVariantList ValoresIgualNula(const QVariantList& valores);
 
 struct CambioContrasena {
   QVariant cliente, usuario, antigua, actual;  // as the web row holds them

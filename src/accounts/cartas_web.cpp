@@ -1,5 +1,6 @@
 #include "accounts/cartas_web.h"
 
+#include "common/calle_cliente.h"
 #include "common/clientes_activos.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
@@ -53,24 +54,27 @@ QString seleccionFuente(Conexion& c, VarianteCartas v, const QString& filtro) {
                     "d.NombreCalle AS cs, a.NumDomicilio AS ns, a.Extnumerodomici1 AS x1, a.AmpExtension1 AS x2, "
                     "a.DistriPostal AS ps, ci.%1 AS ts, pr.%2 AS rs, %3, a.%4 AS em ")
                     .arg(q(QStringLiteral("texto-ciudad")), q(QStringLiteral("prov-nom")), login, emailCol);
-  const QString dom = q(nombres::Domicilios), ciu = q(nombres::Ciudades), prov = q(nombres::TablaProvincias);
+  const QString ciu = q(nombres::Ciudades), prov = q(nombres::TablaProvincias);
   const QString pe = q(QStringLiteral("prov-emp")), pc = q(QStringLiteral("prov-cod"));
   sql += QStringLiteral("FROM %1 a ").arg(q(nombres::Abonados));
   if (multi)
     sql += QStringLiteral("INNER JOIN %1 cm ON cm.Empresa=a.Empresa AND cm.Cif=a.%2 ")
                .arg(q(nombres::ContrasenasMultipuntos), factu ? QStringLiteral("DNIFactu") : QStringLiteral("Nif"));
+  // Each address block's street, one row whatever its zone.
+  const Dialecto& d = c.dialecto();
+  const QString a = QStringLiteral("a");
+  sql += UnirCalleCliente(d, QStringLiteral("d"), a, QStringLiteral("Ciudad"), QStringLiteral("Domicilio")) +
+         UnirCalleCliente(d, QStringLiteral("df"), a, QStringLiteral("CiudadFactu"), QStringLiteral("CalleFactu")) +
+         UnirCalleCliente(d, QStringLiteral("de"), a, QStringLiteral("CiudadEnvio"), QStringLiteral("CalleEnvio"));
   sql += QStringLiteral(
-             "LEFT JOIN %1 d ON a.Empresa=d.Empresa AND a.Domicilio=d.Codigo AND a.Ciudad=d.Ciudad "
-             "LEFT JOIN %2 ci ON a.Empresa=ci.Empresa AND a.Ciudad=ci.Codigo "
-             "LEFT JOIN %2 cif ON a.Empresa=cif.Empresa AND a.CiudadFactu=cif.Codigo "
-             "LEFT JOIN %1 df ON a.Empresa=df.Empresa AND a.CiudadFactu=df.Ciudad AND a.CalleFactu=df.Codigo "
-             "LEFT JOIN %2 cie ON a.Empresa=cie.Empresa AND a.CiudadEnvio=cie.Codigo "
-             "LEFT JOIN %1 de ON a.Empresa=de.Empresa AND a.CiudadEnvio=de.Ciudad AND a.CalleEnvio=de.Codigo "
-             "LEFT JOIN %3 pr ON ci.Empresa=pr.%4 AND ci.Provincia=pr.%5 "
-             "LEFT JOIN %3 prf ON a.Empresa=prf.%4 AND a.ProvinciaFactu=prf.%5 "
-             "LEFT JOIN %3 pre ON a.Empresa=pre.%4 AND a.ProvinciaEnvio=pre.%5 "
-             "LEFT JOIN %6 cp ON a.Empresa=cp.Empresa AND a.CodAbonado=cp.Cliente ")
-             .arg(dom, ciu, prov, pe, pc, q(nombres::ClientesPassword));
+             "LEFT JOIN %1 ci ON a.Empresa=ci.Empresa AND a.Ciudad=ci.Codigo "
+             "LEFT JOIN %1 cif ON a.Empresa=cif.Empresa AND a.CiudadFactu=cif.Codigo "
+             "LEFT JOIN %1 cie ON a.Empresa=cie.Empresa AND a.CiudadEnvio=cie.Codigo "
+             "LEFT JOIN %2 pr ON ci.Empresa=pr.%3 AND ci.Provincia=pr.%4 "
+             "LEFT JOIN %2 prf ON a.Empresa=prf.%3 AND a.ProvinciaFactu=prf.%4 "
+             "LEFT JOIN %2 pre ON a.Empresa=pre.%3 AND a.ProvinciaEnvio=pre.%4 "
+             "LEFT JOIN %5 cp ON a.Empresa=cp.Empresa AND a.CodAbonado=cp.Cliente ")
+             .arg(ciu, prov, pe, pc, q(nombres::ClientesPassword));
   sql += QStringLiteral("WHERE a.Empresa=? ") + filtro;
   return sql;
 }

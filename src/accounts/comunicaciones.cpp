@@ -1,7 +1,9 @@
 #include "accounts/comunicaciones.h"
 
 #include "accounts/cartas_web.h"
+#include "common/calle_cliente.h"
 #include "common/cartas/combinacion.h"
+#include "common/cartas/documentos.h"
 #include "common/cartas/impresion.h"
 #include "common/contexto.h"
 #include "common/correo/correo.h"
@@ -11,10 +13,13 @@
 #include "common/informes/informe.h"
 #include "common/ui/progreso.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutex>
+#include <QSet>
 #include <QTime>
 
 namespace {
@@ -30,17 +35,6 @@ QString numeroTexto(const QVariant& v) {
 }
 
 QString textoError(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-template <typename F>
-bool intentar(ResultadoComunicacion& r, F&& f) {
-  try {
-    f();
-    return true;
-  } catch (const std::exception& e) {
-    r.errores << textoError(e);
-    return false;
-  }
-}
 
 }  // namespace
 
@@ -58,11 +52,12 @@ std::vector<ClienteComunicar> ClientesComunicar(Contexto& ctx, CanalComunicacion
   const QString sql =
       QStringLiteral(
           "SELECT a.CodAbonado, a.NombreAbonado, d.NombreCalle, a.NumDomicilio, a.Extnumerodomici1, a.AmpExtension1, "
-          "ci.%1, %2, a.Fax FROM %3 a "
-          "LEFT JOIN %4 d ON a.Domicilio=d.Codigo AND a.Ciudad=d.Ciudad AND a.Empresa=d.Empresa "
+          "ci.%1, %2, a.Fax FROM %3 a %4"
           "LEFT JOIN %5 ci ON a.Empresa=ci.Empresa AND a.Ciudad=ci.Codigo "
           "WHERE a.Empresa=? AND %6 AND a.ComunicarCliente='S' ORDER BY a.CodAbonado")
-          .arg(c.citar(QStringLiteral("texto-ciudad")), em, c.citar(nombres::Abonados), c.citar(nombres::Domicilios),
+          .arg(c.citar(QStringLiteral("texto-ciudad")), em, c.citar(nombres::Abonados),
+               UnirCalleCliente(c.dialecto(), QStringLiteral("d"), QStringLiteral("a"), QStringLiteral("Ciudad"),
+                                QStringLiteral("Domicilio")),
                c.citar(nombres::Ciudades), condicion);
   std::vector<ClienteComunicar> r;
   Consulta q = c.consulta(sql, {ctx.codigoEmpresa()});
@@ -86,14 +81,29 @@ QString LineaFechaFax(const QDate& dia) {
   return QStringLiteral("%1 de %2 de %3").arg(dia.day()).arg(es.monthName(dia.month()).toLower()).arg(dia.year());
 }
 
-QString CarpetaCartas(const Contexto& ctx) {
-  return QDir(ctx.config.DirectorioBase).filePath(QStringLiteral("CartasWeb"));
+QStringList CarpetasPlantillas(const Contexto& ctx) {
+  const QString programa =
+      ctx.config.CarpetaPrograma.isEmpty() ? QCoreApplication::applicationDirPath() : ctx.config.CarpetaPrograma;
+  QStringList r{QDir(programa).filePath(QStringLiteral("CartasWeb"))};
+  if (!ctx.config.DirectorioBase.isEmpty()) {
+    const QString base = QDir(ctx.config.DirectorioBase).filePath(QStringLiteral("CartasWeb"));
+    if (QDir::cleanPath(base) != QDir::cleanPath(r.first())) r << base;
+  }
+  return r;
+}
+
+QString RutaPlantilla(const Contexto& ctx, const QString& nombre) {
+  for (const QString& carpeta : CarpetasPlantillas(ctx)) {
+    const QString ruta = QDir(carpeta).filePath(nombre);
+    if (QFileInfo(ruta).isFile()) return ruta;
+  }
+  return {};
 }
 
 QString GenerarDocumentoRegistrados(Contexto& ctx, int codigo) {
   Conexion& c = ctx.empresa();
   auto q = [&](const QString& x) { return c.citar(x); };
-  const QString dom = q(nombres::Domicilios), ciu = q(nombres::Ciudades);
+  const QString ciu = q(nombres::Ciudades);
   // Views take no bound values: the two numbers are written by the program.
   const QString seleccion =
       QStringLiteral(
@@ -106,14 +116,17 @@ QString GenerarDocumentoRegistrados(Contexto& ctx, int codigo) {
           "a.FechaBaja, a.Tarifa AS CodigoTarifa, tp.Texto, a.PCKW_AB AS Potencia, a.Discriminador, a.calle, "
           "a.localidad, a.dispostal, a.Telefono, a.Responsable, a.Dni, a.Temporada, a.PotenciaTransformador, a.Cups, "
           "a.PotenciaMaxima, a.CONTREAC, a.Maxisn, a.Modo "
-          "FROM %7 a "
-          "LEFT JOIN %8 d ON a.Empresa=d.Empresa AND a.Domicilio=d.Codigo AND a.Ciudad=d.Ciudad "
-          "LEFT JOIN %9 ci ON a.Ciudad=ci.Codigo AND a.Empresa=ci.Empresa "
-          "LEFT JOIN %8 d2 ON a.Domicilio2=d2.Codigo AND a.Empresa=d2.Empresa AND a.Ciudad2=d2.Ciudad "
-          "LEFT JOIN %9 ci2 ON a.Ciudad2=ci2.Codigo AND a.Empresa=ci2.Empresa ")
+          "FROM %7 a %8"
+          "LEFT JOIN %9 ci ON a.Ciudad=ci.Codigo AND a.Empresa=ci.Empresa ")
           .arg(q(QStringLiteral("texto-ciudad")), q(QStringLiteral("codigo-postal")), q(QStringLiteral("E-mail")),
                q(QStringLiteral("E-mail2")), q(QStringLiteral("fpa-text")), q(QStringLiteral("ban2-nom")),
-               q(nombres::Abonados), dom, ciu) +
+               q(nombres::Abonados),
+               UnirCalleCliente(c.dialecto(), QStringLiteral("d"), QStringLiteral("a"), QStringLiteral("Ciudad"),
+                                QStringLiteral("Domicilio")),
+               ciu) +
+      UnirCalleCliente(c.dialecto(), QStringLiteral("d2"), QStringLiteral("a"), QStringLiteral("Ciudad2"),
+                       QStringLiteral("Domicilio2")) +
+      QStringLiteral("LEFT JOIN %1 ci2 ON a.Ciudad2=ci2.Codigo AND a.Empresa=ci2.Empresa ").arg(ciu) +
       QStringLiteral(
           "LEFT JOIN %1 fp ON a.Empresa=fp.%2 AND a.TipoCobro=fp.%3 "
           "LEFT JOIN %4 b ON a.Empresa=b.%5 AND a.CodBanco=b.%6 "
@@ -123,9 +136,8 @@ QString GenerarDocumentoRegistrados(Contexto& ctx, int codigo) {
                q(QStringLiteral("ban2-emp")), q(QStringLiteral("ban2-cod")), q(nombres::TarifasPeajes))
           .arg(ctx.codigoEmpresa())
           .arg(codigo);
-  const QString carpeta = CarpetaCartas(ctx);
-  QDir().mkpath(carpeta);
-  const QString ruta = QDir(carpeta).filePath(QStringLiteral("Registrados%1.odt").arg(codigo));
+  // Registered data is personal: the private folder, owner-only.
+  const QString ruta = cartas::rutaDocumento(QStringLiteral("Registrados%1.odt").arg(codigo));
   QFile::remove(ruta);
   informes::PeticionInforme p;
   p.informe = QStringLiteral("DatosRegistrados");
@@ -138,6 +150,7 @@ QString GenerarDocumentoRegistrados(Contexto& ctx, int codigo) {
   informes::imprimir(ctx, p);
   if (!QFile::exists(ruta))
     throw std::runtime_error(QStringLiteral("No se ha escrito el documento %1").arg(QFileInfo(ruta).fileName()).toStdString());
+  cartas::soloPropietario(ruta);
   return ruta;
 }
 
@@ -146,6 +159,73 @@ void BajarMarcaComunicar(Contexto& ctx, int codigo) {
   c.ejecutar(QStringLiteral("UPDATE %1 SET ComunicarCliente='N' WHERE Empresa=? AND CodAbonado=?").arg(c.citar(nombres::Abonados)),
              {ctx.codigoEmpresa(), codigo});
 }
+
+namespace {
+
+// Customers told in this run of the program whose flag could not be lowered, by database and
+// company: they are not told again, only their flag is lowered.
+QMutex cerrojoMarcas;
+QSet<QString> marcasPendientes;
+
+QString claveMarca(Contexto& ctx, int codigo) {
+  return QStringLiteral("%1|%2|%3").arg(ctx.empresa().identidad()).arg(ctx.codigoEmpresa()).arg(codigo);
+}
+
+bool marcaPendiente(Contexto& ctx, int codigo) {
+  QMutexLocker l(&cerrojoMarcas);
+  return marcasPendientes.contains(claveMarca(ctx, codigo));
+}
+
+void anotarMarca(Contexto& ctx, int codigo, bool pendiente) {
+  QMutexLocker l(&cerrojoMarcas);
+  if (pendiente) marcasPendientes.insert(claveMarca(ctx, codigo));
+  else marcasPendientes.remove(claveMarca(ctx, codigo));
+}
+
+// Lowers the flags of the customers just told; a failure is tried once more at the end, and a
+// flag still up is remembered so the customer is never told twice.
+class Marcas {
+ public:
+  Marcas(Contexto& ctx, ResultadoComunicacion& r) : ctx_(ctx), r_(r) {}
+  void bajar(int codigo) {
+    try {
+      BajarMarcaComunicar(ctx_, codigo);
+      anotarMarca(ctx_, codigo, false);
+      ++r_.hechos;
+    } catch (const std::exception&) {
+      reintentar_ << codigo;
+    }
+  }
+  void terminar() {
+    for (int codigo : reintentar_) {
+      try {
+        BajarMarcaComunicar(ctx_, codigo);
+        anotarMarca(ctx_, codigo, false);
+        ++r_.hechos;
+      } catch (const std::exception& e) {
+        anotarMarca(ctx_, codigo, true);
+        ++r_.sinMarca;
+        r_.errores << QStringLiteral("Cliente %1: ya se le ha comunicado, pero no se ha podido quitar su marca de comunicar (%2). "
+                                     "No se le volverá a comunicar: la próxima vez solo se quitará la marca.")
+                          .arg(codigo)
+                          .arg(textoError(e));
+      }
+    }
+    reintentar_.clear();
+  }
+
+ private:
+  Contexto& ctx_;
+  ResultadoComunicacion& r_;
+  QList<int> reintentar_;
+};
+
+void fallo(ResultadoComunicacion& r, int codigo, const QString& texto) {
+  ++r.fallidos;
+  r.errores << QStringLiteral("Cliente %1: %2").arg(codigo).arg(texto);
+}
+
+}  // namespace
 
 ResultadoComunicacion EnviarCorreos(Contexto& ctx, const std::vector<ClienteComunicar>& seleccion) {
   ResultadoComunicacion r;
@@ -165,40 +245,44 @@ ResultadoComunicacion EnviarCorreos(Contexto& ctx, const std::vector<ClienteComu
     return r;
   }
   QString cuerpo;
-  const QString plantilla = QDir(CarpetaCartas(ctx)).filePath(QStringLiteral("WebEmail.odt"));
+  const QString plantilla = RutaPlantilla(ctx, QStringLiteral("WebEmail.odt"));
   try {
+    if (plantilla.isEmpty()) throw cartas::ErrorCartas(cartas::kNoExisteCarta);
     cuerpo = cartas::textoDocumento(plantilla);
   } catch (const cartas::ErrorCartas&) {
+    QStringList donde;
+    for (const QString& c : CarpetasPlantillas(ctx))
+      donde << QDir::toNativeSeparators(QDir(c).filePath(QStringLiteral("WebEmail.odt")));
     ctx.dialogos().mensaje(QStringLiteral("No se puede leer el texto del correo (%1). No se ha enviado ningún correo.")
-                               .arg(QDir::toNativeSeparators(plantilla)));
+                               .arg(plantilla.isEmpty() ? donde.join(QStringLiteral(", ")) : QDir::toNativeSeparators(plantilla)));
     r.detenido = true;
     return r;
   }
   ctx.dialogos().cursorEspera(true);
+  correo::Envio envio(ajustes);
+  Marcas marcas(ctx, r);
   for (const ClienteComunicar& cli : seleccion) {
     DejarPintar();
+    if (marcaPendiente(ctx, cli.codigo)) {
+      marcas.bajar(cli.codigo);  // told already: the flag only
+      continue;
+    }
     const QString email = cli.email.trimmed();
-    if (!correo::direccionValida(email)) {
-      ++r.fallidos;
-      r.errores << QStringLiteral("Cliente %1: la dirección de correo «%2» no es válida").arg(cli.codigo).arg(email.simplified());
-      continue;
-    }
     QString documento;
-    const bool ok = intentar(r, [&] {
+    try {
+      envio.comprobarDestinatario(email);
       documento = GenerarDocumentoRegistrados(ctx, cli.codigo);
-      correo::enviar(ajustes, {email, QStringLiteral("Modificaciones Oficina Virtual"), cuerpo, documento});
-    });
-    if (!ok) {
-      ++r.fallidos;
-      r.errores.last().prepend(QStringLiteral("Cliente %1: ").arg(cli.codigo));
+      envio.enviar({email, QStringLiteral("Modificaciones Oficina Virtual"), cuerpo, documento});
+    } catch (const std::exception& e) {
+      cartas::eliminarDocumento(documento);
+      fallo(r, cli.codigo, textoError(e));
       continue;
     }
+    cartas::eliminarDocumento(documento);
     // Sent: the flag falls now, so a later failure cannot keep a customer already told.
-    if (intentar(r, [&] { BajarMarcaComunicar(ctx, cli.codigo); }))
-      ++r.hechos;
-    else
-      ++r.fallidos;
+    marcas.bajar(cli.codigo);
   }
+  marcas.terminar();
   ctx.dialogos().cursorEspera(false);
   return r;
 }
@@ -208,28 +292,59 @@ ResultadoComunicacion ImprimirComunicaciones(Contexto& ctx, CanalComunicacion ca
                                              const QString& impresora, const QString& ciudadFecha) {
   ResultadoComunicacion r;
   const bool fax = canal == CanalComunicacion::Fax;
-  const QString carpeta = CarpetaCartas(ctx);
-  const QString plantilla = QDir(carpeta).filePath(fax ? QStringLiteral("WebFax.odt") : QStringLiteral("WebCarta.odt"));
-  if (!QFile::exists(plantilla)) {
+  const QString plantilla = RutaPlantilla(ctx, fax ? QStringLiteral("WebFax.odt") : QStringLiteral("WebCarta.odt"));
+  if (plantilla.isEmpty()) {
     ctx.dialogos().mensaje(cartas::kNoExisteCarta);
     r.detenido = true;
     return r;
   }
+  // Said once, before anything is printed or lowered.
+  try {
+    cartas::comprobarImpresora(impresora);
+  } catch (const cartas::ErrorCartas& e) {
+    ctx.dialogos().mensaje(e.texto() + QStringLiteral(". No se ha impreso nada."));
+    r.detenido = true;
+    return r;
+  }
+  Marcas marcas(ctx, r);
   // First pass: each customer's registered-data document to the printer.
-  QList<int> impresos;
+  QList<int> clientes;
+  QStringList documentos;
   for (const ClienteComunicar& cli : seleccion) {
     DejarPintar();
-    if (intentar(r, [&] { cartas::imprimirDocumento(GenerarDocumentoRegistrados(ctx, cli.codigo), impresora); })) {
-      impresos << cli.codigo;
-    } else {
-      ++r.fallidos;
-      r.errores.last().prepend(QStringLiteral("Cliente %1: ").arg(cli.codigo));
+    if (marcaPendiente(ctx, cli.codigo)) {
+      marcas.bajar(cli.codigo);  // printed already: the flag only
+      continue;
+    }
+    try {
+      documentos << GenerarDocumentoRegistrados(ctx, cli.codigo);
+      clientes << cli.codigo;
+    } catch (const std::exception& e) {
+      fallo(r, cli.codigo, textoError(e));
     }
   }
-  if (impresos.isEmpty()) return r;
+  std::vector<cartas::TrabajoImpresion> trabajos;
+  try {
+    trabajos = cartas::imprimirDocumentos(documentos, impresora);
+  } catch (const cartas::ErrorCartas& e) {
+    for (int codigo : clientes) fallo(r, codigo, e.texto());
+    clientes.clear();
+  }
+  for (const QString& d : documentos) cartas::eliminarDocumento(d);
+  QList<int> impresos;
+  for (qsizetype i = 0; i < clientes.size() && i < qsizetype(trabajos.size()); ++i) {
+    if (trabajos[size_t(i)].impreso()) impresos << clientes[i];
+    else fallo(r, clientes[i], trabajos[size_t(i)].error);
+  }
+  DejarPintar(true);
+  if (impresos.isEmpty()) {
+    marcas.terminar();
+    return r;
+  }
   // Then one merged document of the letters or faxes of those customers.
   Conexion& c = ctx.empresa();
-  const bool combinado = intentar(r, [&] {
+  QString destino;
+  try {
     QString tabla;
     if (fax) {
       RellenarFaxWeb(ctx, impresos, LineaFechaFax(QDate::currentDate()));
@@ -240,36 +355,41 @@ ResultadoComunicacion ImprimirComunicaciones(Contexto& ctx, CanalComunicacion ca
       RellenarCartasWeb(ctx, VarianteCartas::Comunicaciones, ciudadFecha, s);
       tabla = tablaCartasUsuario(ctx);
     }
-    const QString destino = QDir(carpeta).filePath(
-        QStringLiteral("%1_%2_%3.odt").arg(fax ? QStringLiteral("Faxes") : QStringLiteral("Cartas")).arg(ctx.codigoEmpresa()).arg(ctx.CodigoUsuarioActual));
-    Consulta filas = c.consulta(consultaCombinacion(c, tabla));
-    cartas::combinar(plantilla, destino, filas);
+    destino = cartas::rutaDocumento(QStringLiteral("%1_%2_%3.odt")
+                                        .arg(fax ? QStringLiteral("Faxes") : QStringLiteral("Cartas"))
+                                        .arg(ctx.codigoEmpresa())
+                                        .arg(ctx.CodigoUsuarioActual));
+    {
+      Consulta filas = c.consulta(consultaCombinacion(c, tabla));
+      cartas::combinar(plantilla, destino, filas);
+    }
     cartas::imprimirDocumento(destino, impresora);
     DejarPintar(true);
-  });
-  if (!combinado) {
-    r.fallidos += static_cast<int>(impresos.size());
+  } catch (const std::exception& e) {
+    cartas::eliminarDocumento(destino);
+    const QString texto = (fax ? QStringLiteral("los faxes no se han impreso: ") : QStringLiteral("las cartas no se han impreso: ")) +
+                          textoError(e);
+    for (int codigo : impresos) fallo(r, codigo, texto);
+    marcas.terminar();
     return r;
   }
-  for (int codigo : impresos) {
-    if (intentar(r, [&] { BajarMarcaComunicar(ctx, codigo); }))
-      ++r.hechos;
-    else
-      ++r.fallidos;
-  }
+  cartas::eliminarDocumento(destino);
+  for (int codigo : impresos) marcas.bajar(codigo);
+  marcas.terminar();
   return r;
 }
 
 QString MensajeFinal(CanalComunicacion canal, const ResultadoComunicacion& r) {
   if (r.detenido) return {};
-  if (r.fallidos == 0) return canal == CanalComunicacion::Email ? QStringLiteral("Datos Enviados") : QString();
+  if (r.fallidos == 0 && r.sinMarca == 0)
+    return canal == CanalComunicacion::Email ? QStringLiteral("Datos Enviados") : QString();
   QString t = canal == CanalComunicacion::Email
                   ? QStringLiteral("Correos enviados: %1. Sin enviar: %2 (siguen pendientes de comunicar).")
                   : QStringLiteral("Clientes impresos: %1. Sin imprimir: %2 (siguen pendientes de comunicar).");
-  t = t.arg(r.hechos).arg(r.fallidos);
-  QStringList vistos;
-  for (const QString& e : r.errores)
-    if (!vistos.contains(e) && vistos.size() < 5) vistos << e;
-  if (!vistos.isEmpty()) t += QStringLiteral("\n\n") + vistos.join(QLatin1Char('\n'));
+  t = t.arg(r.hechos + r.sinMarca).arg(r.fallidos);
+  QStringList distintos = r.errores;
+  distintos.removeDuplicates();
+  if (!distintos.isEmpty()) t += QStringLiteral("\n\n") + distintos.mid(0, 5).join(QLatin1Char('\n'));
+  if (distintos.size() > 5) t += QStringLiteral("\n(y %1 más)").arg(distintos.size() - 5);
   return t;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // "Visualizar Contraseñas Multipuntos": each multi-point password with every active customer whose
 // NIF (or billing NIF) is its CIF, that customer's own password and the CIF's number of points.
-// The rows go to a work table of the session ("TmpVisuContraMulti_<company>_<user>"); the grid and
-// the print read the same table, so they always agree.
+// The rows chosen (company, CIF, customer, points) go to a work table of the session
+// ("TmpVisuContraMulti_<company>_<user>"); the list and the print both read through it, so they
+// always agree. The list carries every column of ContraseñasMultipuntos, then CodAbonado,
+// NombreAbonado, Condabo, Password (the customer's own) and Puntos; the print the same but Puntos.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -12,17 +15,16 @@ class Contexto;
 
 QString tablaMultipuntos(const Contexto& ctx);
 
-struct FilaMultipunto {
-  QString cif, contrasenaMP;
-  int codAbonado = 0;
-  QString nombre, condabo;
-  QVariant password;
-  int puntos = 0;
+struct ListaMultipuntos {
+  QStringList columnas;              // as the database names them
+  std::vector<QVariantList> filas;   // by CIF and customer
+  // The position of a column, without regard to case; -1 when absent.
+  int columna(const QString& nombre) const;
 };
 
-// Rebuilds the work table (by holder NIF, or billing NIF with `nifFactu`) and returns its rows by
-// CIF and customer. Throws when it fails.
-std::vector<FilaMultipunto> CargarMultipuntos(Contexto& ctx, bool nifFactu, const QDate& limite);
+// Rebuilds the work table (by holder NIF, or billing NIF with `nifFactu`) and returns the list.
+// Throws when it fails.
+ListaMultipuntos CargarMultipuntos(Contexto& ctx, bool nifFactu, const QDate& limite);
 
 // Prints the rows whose CIF has more than `minimo` points (0: all), "ContraseñasMultipuntos" by
 // CIF and customer, or "ContraseñasMultipuntos1" by customer.

@@ -2,6 +2,7 @@
 
 #include "accounts/comunicaciones.h"
 #include "common/cartas/combinacion.h"
+#include "common/cartas/documentos.h"
 #include "common/cartas/impresion.h"
 #include "common/clientes_activos.h"
 #include "common/contexto.h"
@@ -64,6 +65,8 @@ Origen origen(Fuente f) {
 QString nombreBoton(int i) { return QStringLiteral("CmdBuscar(%1)").arg(i); }
 
 }  // namespace
+
+FiltrosContrasenas::~FiltrosContrasenas() { cartas::eliminarDocumento(documento_); }
 
 FiltrosContrasenas::FiltrosContrasenas(QWidget* ventana, Contexto& ctx, bool multipuntos, const QDate& limite)
     : QObject(ventana), ventana_(ventana), ctx_(ctx), multipuntos_(multipuntos), limite_(limite) {
@@ -286,10 +289,11 @@ bool FiltrosContrasenas::imprimirCartas() {
       d.mensaje(QStringLiteral("No hay datos"));
       return false;
     }
-    const QString carpeta = CarpetaCartas(ctx_);
-    const QString plantilla = QDir(carpeta).filePath(QStringLiteral("WebUsuarios.odt"));
-    const QString destino = QDir(carpeta).filePath(
+    const QString plantilla = RutaPlantilla(ctx_, QStringLiteral("WebUsuarios.odt"));
+    if (plantilla.isEmpty()) throw cartas::ErrorCartas(cartas::kNoExisteCarta);
+    const QString destino = cartas::rutaDocumento(
         QStringLiteral("CartasUsuarios_%1_%2.odt").arg(ctx_.codigoEmpresa()).arg(ctx_.CodigoUsuarioActual));
+    documento_ = destino;
     Conexion& c = ctx_.empresa();
     Consulta filas = c.consulta(consultaCombinacion(c, tablaCartasUsuario(ctx_)));
     cartas::combinar(plantilla, destino, filas);

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QCalendarWidget>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSqlQueryModel>
 #include <QTimer>
 
@@ -30,9 +31,13 @@ FrmAnulaUsuariosBaja::FrmAnulaUsuariosBaja(Contexto& ctx, QWidget* padre)
   AplicarCajasFecha(this, ctx_.dialogos(), {{u("TxtFecha"), u("DTPicker1"), CajaFecha::Intro::Comprobar, {}, false}});
   ui_->TdbgridDatos->setModel(modelo_);
   connect(ui_->TxtFecha, &QLineEdit::editingFinished, this, &FrmAnulaUsuariosBaja::salirFecha);
-  // The picked date reaches the box first; then the box is left as if by hand.
-  connect(ui_->DTPicker1->calendarWidget(), &QCalendarWidget::clicked, this,
-          [this] { QTimer::singleShot(0, this, &FrmAnulaUsuariosBaja::salirFecha); });
+  // A date written into the box from outside it (the picker, by mouse or keyboard) is taken as a
+  // leave once the picker has closed; what the person types waits for Enter or the leave.
+  connect(ui_->TxtFecha, &QLineEdit::textChanged, this, [this] {
+    if (!ui_->TxtFecha->hasFocus()) QTimer::singleShot(0, this, &FrmAnulaUsuariosBaja::salirFecha);
+  });
+  // Seen before the date box's own filter: Enter checks the date and builds its list.
+  ui_->TxtFecha->installEventFilter(this);
   for (QRadioButton* o : {ui_->OptCliente, ui_->OptContrasena, ui_->OptDireccion})
     connect(o, &QRadioButton::clicked, this, &FrmAnulaUsuariosBaja::OrdenarUsuariosBaja);
   connect(ui_->CmdGrabar, &QToolButton::clicked, this, &FrmAnulaUsuariosBaja::Grabar);
@@ -45,6 +50,21 @@ FrmAnulaUsuariosBaja::~FrmAnulaUsuariosBaja() {
 }
 
 void FrmAnulaUsuariosBaja::soltarLista() { modelo_->setQuery(QSqlQuery()); }
+
+bool FrmAnulaUsuariosBaja::eventFilter(QObject* o, QEvent* e) {
+  if (o == ui_->TxtFecha && e->type() == QEvent::KeyPress) {
+    const int k = static_cast<QKeyEvent*>(e)->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+      if (ComprobarCajaFecha(this, u("TxtFecha"))) salirFecha();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+bool FrmAnulaUsuariosBaja::listaDeLaFecha() const {
+  return fecha_.isValid() && LeerFecha(ui_->TxtFecha->text()) == fecha_;
+}
 
 void FrmAnulaUsuariosBaja::salirFecha() {
   const QString texto = ui_->TxtFecha->text().trimmed();
@@ -101,7 +121,18 @@ void FrmAnulaUsuariosBaja::Grabar() {
     d.mensaje(u("No ha seleccionado ningún Registro"));
     return;
   }
-  if (!d.preguntaSiNo(u("Se procede a dar de baja a toda la información \r\nExistente en la Página Web de los Clientes \r\nSeleccionados ")))
+  if (!listaDeLaFecha()) {
+    // A date typed and not yet taken (the button takes no focus): its list is built and the
+    // selection made on the other one is gone.
+    const QDate enCaja = LeerFecha(ui_->TxtFecha->text());
+    if (enCaja.isValid()) salirFecha();
+    d.mensaje(enCaja.isValid() ? u("La lista se ha vuelto a cargar para la fecha %1. Seleccione de nuevo los clientes.")
+                                     .arg(TextoFecha(enCaja))
+                               : u("La lista no es la de la fecha indicada en «Desde Fecha Baja». Escriba una fecha y pulse Intro."));
+    return;
+  }
+  if (!d.preguntaAceptarCancelar(
+          u("Se procede a dar de baja a toda la información \r\nExistente en la Página Web de los Clientes \r\nSeleccionados ")))
     return;
   QList<qint64> codigos;
   for (const QModelIndex& i : filas) codigos << modelo_->data(i).toLongLong();

@@ -10,7 +10,9 @@ class FrmAnulaUsuariosBaja;
 }
 
 // "Anulación de Datos en Clientes dados de Baja": lists the customers withdrawn since a date with
-// their web login, prints the list and removes the selected customers' web office data.
+// their web login, prints the list and removes the selected customers' web office data. The list
+// is built for the date in the box by Enter, by leaving the box and by the picker; the removal
+// never acts on a list that the date shown did not select.
 class FrmAnulaUsuariosBaja : public QWidget {
   Q_OBJECT
  public:
@@ -23,6 +25,8 @@ class FrmAnulaUsuariosBaja : public QWidget {
 
   // The leave step of the date box: a new valid date rebuilds the list.
   void salirFecha();
+  // Whether the list on show is that of the date the box shows.
+  bool listaDeLaFecha() const;
   void CargarUsuariosBaja();
   void OrdenarUsuariosBaja();
   void Grabar();
@@ -30,6 +34,7 @@ class FrmAnulaUsuariosBaja : public QWidget {
 
  private:
   QString orden() const;
+  bool eventFilter(QObject* o, QEvent* e) override;
   void soltarLista();
   Contexto& ctx_;
   std::unique_ptr<Ui::FrmAnulaUsuariosBaja> ui_;

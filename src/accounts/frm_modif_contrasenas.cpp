@@ -133,6 +133,7 @@ FrmPasCom::FrmPasCom(Contexto& ctx, QWidget* padre)
   for (const auto& [b, i] : iconos) b->setIcon(style()->standardIcon(i));
   modelo_->setHorizontalHeaderLabels({u("Nombre Empresa"), u("Usuario"), u("Password")});
   ui_->TdbgridDatos->setModel(modelo_);
+  ui_->TdbgridDatos->setColumnWidth(0, 200);  // the company's name, heading included
   connect(ui_->cmdAltas, &QToolButton::clicked, this, &FrmPasCom::Altas);
   connect(ui_->cmdEditar, &QToolButton::clicked, this, &FrmPasCom::Editar);
   connect(ui_->cmdBorrar, &QToolButton::clicked, this, &FrmPasCom::Borrar);
@@ -167,9 +168,9 @@ void FrmPasCom::cargar() {
                               .arg(w.citar(u("NombreEmpresa")), w.citar(u("Usuario")), w.citar(u("Password")),
                                    w.citar(nombres::PasswordComercializadoras)));
   while (c.siguiente()) {
-    lista_.push_back({c.valor(0).toString(), c.valor(1).toString(), c.valor(2).toString()});
-    modelo_->appendRow({new QStandardItem(lista_.back().nombre), new QStandardItem(lista_.back().usuario),
-                        new QStandardItem(lista_.back().password)});
+    lista_.push_back({c.valor(0), c.valor(1), c.valor(2)});
+    modelo_->appendRow({new QStandardItem(lista_.back().nombre.toString()), new QStandardItem(lista_.back().usuario.toString()),
+                        new QStandardItem(lista_.back().password.toString())});
   }
   if (!lista_.empty()) irA(0);
 }
@@ -198,10 +199,10 @@ void FrmPasCom::Editar() {
   if (lista_.empty()) return;
   alta_ = false;
   editada_ = lista_.at(size_t(filaActual()));
-  ui_->TxtEmpresa->setText(editada_.nombre);
-  ui_->TxtUsuario->setText(editada_.usuario);
+  ui_->TxtEmpresa->setText(editada_.nombre.toString());
+  ui_->TxtUsuario->setText(editada_.usuario.toString());
   // The password as stored, blanks included: a save must not change what was not typed.
-  ui_->TxtPasword->setText(editada_.password);
+  ui_->TxtPasword->setText(editada_.password.toString());
   modoEdicion(true);
   ui_->TxtEmpresa->setFocus();
   ui_->TxtEmpresa->selectAll();
@@ -218,9 +219,10 @@ void FrmPasCom::Borrar() {
   ControlErrores ce(d);
   ce.paso([&] {
     Conexion& w = ctx_.web();
-    w.ejecutar(u("DELETE FROM %1 WHERE %2=? AND %3=?")
-                   .arg(w.citar(nombres::PasswordComercializadoras), w.citar(u("NombreEmpresa")), w.citar(u("Usuario"))),
-               {f.nombre, f.usuario});
+    unaFila(u("DELETE FROM %1 WHERE %2")
+                .arg(w.citar(nombres::PasswordComercializadoras),
+                     CondicionIgualNula(w, {u("NombreEmpresa"), u("Usuario"), u("Password")})),
+            ValoresIgualNula({f.nombre, f.usuario, f.password}), u("borrado"));
   });
   ce.paso([&] { cargar(); });
   if (!lista_.empty()) irA(std::min(p, filas() - 1));
@@ -233,14 +235,16 @@ void FrmPasCom::Grabar() {
   const QString nombre = ui_->TxtEmpresa->text(), usuario = ui_->TxtUsuario->text(), clave = ui_->TxtPasword->text();
   Conexion& w = ctx_.web();
   const QString t = w.citar(nombres::PasswordComercializadoras), cn = w.citar(u("NombreEmpresa")), cu = w.citar(u("Usuario"));
+  const QString fila = CondicionIgualNula(w, {u("NombreEmpresa"), u("Usuario"), u("Password")});
+  const QVariantList valoresFila = ValoresIgualNula({editada_.nombre, editada_.usuario, editada_.password});
   try {
-    if (alta_ || nombre != editada_.nombre || usuario != editada_.usuario) {
+    if (alta_ || nombre != editada_.nombre.toString() || usuario != editada_.usuario.toString()) {
       // The pair as the web database compares texts; the edited row is not its own duplicate.
       QString sql = u("SELECT COUNT(*) FROM %1 WHERE %2=? AND %3=?").arg(t, cn, cu);
       QVariantList v{nombre, usuario};
       if (!alta_) {
-        sql += u(" AND NOT (%1=? AND %2=?)").arg(cn, cu);
-        v << editada_.nombre << editada_.usuario;
+        sql += u(" AND NOT (%1)").arg(fila);
+        v << valoresFila;
       }
       if (w.valor(sql, v).toLongLong() > 0) {
         d.mensaje(u("Los datos ya existen"));
@@ -249,11 +253,12 @@ void FrmPasCom::Grabar() {
         return;
       }
     }
-    if (alta_)
+    if (alta_) {
       w.ejecutar(u("INSERT INTO %1 (%2,%3,%4) VALUES (?,?,?)").arg(t, cn, cu, w.citar(u("Password"))), {nombre, usuario, clave});
-    else
-      w.ejecutar(u("UPDATE %1 SET %2=?,%3=?,%4=? WHERE %2=? AND %3=?").arg(t, cn, cu, w.citar(u("Password"))),
-                 {nombre, usuario, clave, editada_.nombre, editada_.usuario});
+    } else if (!unaFila(u("UPDATE %1 SET %2=?,%3=?,%4=? WHERE %5").arg(t, cn, cu, w.citar(u("Password")), fila),
+                        QVariantList{nombre, usuario, clave} + valoresFila, u("grabado"))) {
+      return;  // said; edit mode stays with what was typed
+    }
   } catch (const std::exception& e) {
     // Refused: the boxes keep what was typed and edit mode stays.
     d.mensaje(mensajeError(e));
@@ -262,9 +267,29 @@ void FrmPasCom::Grabar() {
   ControlErrores ce(d);
   ce.paso([&] { cargar(); });
   for (int i = 0; i < filas(); ++i)
-    if (lista_.at(size_t(i)).nombre == nombre && lista_.at(size_t(i)).usuario == usuario) irA(i);
+    if (lista_.at(size_t(i)).nombre.toString() == nombre && lista_.at(size_t(i)).usuario.toString() == usuario) irA(i);
   modoEdicion(false);
   ui_->cmdAltas->setFocus();
+}
+
+bool FrmPasCom::unaFila(const QString& sql, const QVariantList& valores, const QString& accion) {
+  Dialogos& d = ctx_.dialogos();
+  try {
+    Conexion& w = ctx_.web();
+    Transaccion t(w);
+    const int n = w.ejecutar(sql, valores);
+    if (n == 1) {
+      t.confirmar();
+      return true;
+    }
+    // Rolled back when `t` goes: nothing changes.
+    d.mensaje(n == 0 ? u("No se ha %1 nada: el registro ya no está en la web como se mostraba (otro usuario lo ha "
+                         "cambiado o borrado).").arg(accion)
+                     : u("No se ha %1 nada: en la web hay %2 registros iguales a este.").arg(accion).arg(n));
+  } catch (const std::exception& e) {
+    d.mensaje(mensajeError(e));
+  }
+  return false;
 }
 
 bool FrmPasCom::eventFilter(QObject* o, QEvent* e) {
@@ -289,6 +314,7 @@ bool FrmPasCom::eventFilter(QObject* o, QEvent* e) {
 frmDNI::frmDNI(QWidget* padre) : QWidget(padre, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), ui_(std::make_unique<Ui::frmDNI>()) {
   ui_->setupUi(this);
   PrepararVentanaTarea(this, {});
+  setProperty(kVentanaPropia, true);  // on the desktop, not inside the main window
   connect(ui_->cmdAceptar, &QPushButton::clicked, this, &frmDNI::Aceptar);
   connect(ui_->cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
   ui_->PassWord->installEventFilter(this);

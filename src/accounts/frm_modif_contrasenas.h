@@ -1,4 +1,5 @@
 #pragma once
+#include <QVariant>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -52,9 +53,12 @@ class FrmPasCom : public QWidget {
   int filas() const;
 
  private:
+  // As the web row holds them: a Null stays Null, so the row is found again.
   struct Fila {
-    QString nombre, usuario, password;
+    QVariant nombre, usuario, password;
   };
+  // Runs one write that must change exactly the row shown; says so and writes nothing otherwise.
+  bool unaFila(const QString& sql, const QVariantList& valores, const QString& accion);
   void cargar();
   void modoEdicion(bool edicion);
   void irA(int fila);

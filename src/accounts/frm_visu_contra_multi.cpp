@@ -16,14 +16,14 @@
 
 namespace {
 
-enum Columna { ColContrasenaMP, ColCliente, ColNombre, ColEstado, ColContrasena, ColCif, ColPuntos };
-
-// The list's order (by CIF and customer, or by customer) and the minimum of points.
+// The list's order (by CIF and customer, or by customer) and the minimum of points; the columns
+// it reads are found by name in the list.
 class VistaMultipuntos : public QSortFilterProxyModel {
  public:
   using QSortFilterProxyModel::QSortFilterProxyModel;
   bool porCif = true;
   int minimo = 0;
+  int colCif = -1, colCliente = -1, colPuntos = -1;
   void aplicar() {
     invalidate();
     sort(0);
@@ -31,17 +31,28 @@ class VistaMultipuntos : public QSortFilterProxyModel {
 
  protected:
   bool filterAcceptsRow(int fila, const QModelIndex& padre) const override {
-    return sourceModel()->index(fila, ColPuntos, padre).data().toInt() > minimo || minimo == 0;
+    return minimo == 0 || sourceModel()->index(fila, colPuntos, padre).data().toInt() > minimo;
   }
   bool lessThan(const QModelIndex& a, const QModelIndex& b) const override {
     auto v = [&](const QModelIndex& i, int col) { return sourceModel()->index(i.row(), col).data(); };
     if (porCif) {
-      const int c = QString::compare(v(a, ColCif).toString(), v(b, ColCif).toString());
+      const int c = QString::compare(v(a, colCif).toString(), v(b, colCif).toString());
       if (c != 0) return c < 0;
     }
-    return v(a, ColCliente).toInt() < v(b, ColCliente).toInt();
+    return v(a, colCliente).toInt() < v(b, colCliente).toInt();
   }
 };
+
+// The grid's columns, as the window gives them: caption and column of the list.
+struct ColumnaRejilla {
+  const char* titulo;
+  const char* columna;
+};
+constexpr ColumnaRejilla kRejilla[] = {{"Contraseña MP", "Contraseña"},
+                                        {"Cliente", "CodAbonado"},
+                                        {"Nombre", "NombreAbonado"},
+                                        {"Estado", "Condabo"},
+                                        {"Contraseña", "Password"}};
 
 }  // namespace
 
@@ -54,15 +65,10 @@ FrmVisuContraMulti::FrmVisuContraMulti(Contexto& ctx, QWidget* padre)
   FiltroTeclas puntos;
   puntos.control = QStringLiteral("TxtPuntos");
   AplicarFiltrosTeclas(this, {puntos});
-  modelo_ = new QStandardItemModel(0, 7, this);
-  modelo_->setHorizontalHeaderLabels({QStringLiteral("Contraseña MP"), QStringLiteral("Cliente"), QStringLiteral("Nombre"),
-                                      QStringLiteral("Estado"), QStringLiteral("Contraseña"), QStringLiteral("CIF"),
-                                      QStringLiteral("Puntos")});
+  modelo_ = new QStandardItemModel(this);
   vista_ = new VistaMultipuntos(this);
   vista_->setSourceModel(modelo_);
   ui_->TDBGridDatos->setModel(vista_);
-  ui_->TDBGridDatos->setColumnHidden(ColCif, true);
-  ui_->TDBGridDatos->setColumnHidden(ColPuntos, true);
   ui_->TDBGridDatos->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui_->TDBGridDatos->setSelectionBehavior(QAbstractItemView::SelectRows);
   ui_->TxtPuntos->installEventFilter(this);
@@ -84,25 +90,44 @@ FrmVisuContraMulti::~FrmVisuContraMulti() {
 
 void FrmVisuContraMulti::CargarMultipuntos() {
   modelo_->removeRows(0, modelo_->rowCount());
-  std::vector<FilaMultipunto> filas;
+  ListaMultipuntos lista;
   try {
-    filas = ::CargarMultipuntos(ctx_, ui_->ChkNifFactu->isChecked(), limite_);
+    lista = ::CargarMultipuntos(ctx_, ui_->ChkNifFactu->isChecked(), limite_);
   } catch (const std::exception& e) {
     ctx_.dialogos().mensaje(QString::fromUtf8(e.what()));
     return;
   }
-  for (const FilaMultipunto& f : filas) {
+  // The list keeps every column; the grid shows the window's five.
+  modelo_->setColumnCount(int(lista.columnas.size()));
+  QStringList titulos = lista.columnas;
+  QList<int> visibles;
+  for (const ColumnaRejilla& c : kRejilla) {
+    // The customer's own password is the last column of that name (the list's own come first).
+    int i = lista.columna(QString::fromUtf8(c.columna));
+    if (QLatin1String(c.columna) == QLatin1String("Password"))
+      for (int k = 0; k < lista.columnas.size(); ++k)
+        if (lista.columnas.at(k).compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) i = k;
+    if (i < 0) continue;
+    titulos[i] = QString::fromUtf8(c.titulo);
+    visibles << i;
+  }
+  modelo_->setHorizontalHeaderLabels(titulos);
+  for (int i = 0; i < lista.columnas.size(); ++i) ui_->TDBGridDatos->setColumnHidden(i, !visibles.contains(i));
+  for (const QVariantList& f : lista.filas) {
     QList<QStandardItem*> fila;
-    auto* cliente = new QStandardItem;
-    cliente->setData(f.codAbonado, Qt::DisplayRole);
-    auto* puntos = new QStandardItem;
-    puntos->setData(f.puntos, Qt::DisplayRole);
-    fila << new QStandardItem(f.contrasenaMP) << cliente << new QStandardItem(f.nombre) << new QStandardItem(f.condabo)
-         << new QStandardItem(f.password.isNull() ? QString() : f.password.toString()) << new QStandardItem(f.cif) << puntos;
+    for (const QVariant& v : f) {
+      auto* item = new QStandardItem;
+      if (!v.isNull()) item->setData(v, Qt::DisplayRole);
+      fila << item;
+    }
     modelo_->appendRow(fila);
   }
   // The rebuilt list keeps the minimum in force, as the print does.
   auto* v = static_cast<VistaMultipuntos*>(vista_);
+  v->colCif = lista.columna(QStringLiteral("Cif"));
+  v->colCliente = lista.columna(QStringLiteral("CodAbonado"));
+  v->colPuntos = lista.columna(QStringLiteral("Puntos"));
+  colCliente_ = v->colCliente;
   v->porCif = true;
   v->aplicar();
   if (vista_->rowCount() > 0) ui_->TDBGridDatos->setCurrentIndex(vista_->index(0, 0));
@@ -154,9 +179,11 @@ void FrmVisuContraMulti::mover(int fila) {
   ui_->TDBGridDatos->setCurrentIndex(vista_->index(std::clamp(fila, 0, n - 1), 0));
 }
 
+QAbstractItemModel* FrmVisuContraMulti::lista() const { return modelo_; }
+
 QList<int> FrmVisuContraMulti::clientesVisibles() const {
   QList<int> r;
-  for (int i = 0; i < vista_->rowCount(); ++i) r << vista_->index(i, ColCliente).data().toInt();
+  for (int i = 0; i < vista_->rowCount(); ++i) r << vista_->index(i, colCliente_).data().toInt();
   return r;
 }
 

@@ -7,6 +7,7 @@
 
 class Contexto;
 class FiltrosContrasenas;
+class QAbstractItemModel;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 namespace Ui {
@@ -27,6 +28,8 @@ class FrmVisuContraMulti : public QWidget {
   int minimoPuntos() const { return minimo_; }
   // The rows shown, in the grid's order: customer codes.
   QList<int> clientesVisibles() const;
+  // The list behind the grid: every column it carries.
+  QAbstractItemModel* lista() const;
   FiltrosContrasenas* filtros() const { return filtros_; }
 
  protected:
@@ -41,5 +44,6 @@ class FrmVisuContraMulti : public QWidget {
   int minimo_ = 0;
   QStandardItemModel* modelo_;
   QSortFilterProxyModel* vista_;
+  int colCliente_ = -1;
   FiltrosContrasenas* filtros_;
 };

@@ -1,5 +1,6 @@
 #include "accounts/usuarios_baja.h"
 
+#include "common/calle_cliente.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/def_tabla.h"
@@ -50,15 +51,15 @@ void ConstruirUsuariosBaja(Contexto& ctx, const QString& tabla, const QDate& des
                                             vacio(u("a.") + q("Extnumerodomici1")), u("' '"), vacio(u("a.") + q("AmpExtension1"))});
     const QString sql =
         u("INSERT INTO %1 (%2) SELECT a.%3, a.%4, %5, ci.%6, CASE WHEN cp.%7 IS NULL THEN %8 ELSE cp.%9 END, "
-          "CASE WHEN cp.%7 IS NULL THEN a.%10 ELSE cp.%11 END FROM %12 a "
-          "LEFT JOIN %13 dm ON a.%14=dm.%15 AND a.%16=dm.%16 AND a.%17=dm.%17 "
-          "LEFT JOIN %18 ci ON a.%17=ci.%17 AND a.%16=ci.%15 "
-          "LEFT JOIN %19 cp ON cp.%17=a.%17 AND cp.%7=a.%3 "
-          "WHERE a.%17=? AND a.%20='Baja' AND a.%21>=?")
+          "CASE WHEN cp.%7 IS NULL THEN a.%10 ELSE cp.%11 END FROM %12 a %13"
+          "LEFT JOIN %17 ci ON a.%16=ci.%16 AND a.%15=ci.%14 "
+          "LEFT JOIN %18 cp ON cp.%16=a.%16 AND cp.%7=a.%3 "
+          "WHERE a.%16=? AND a.%19='Baja' AND a.%20>=?")
             .arg(c.citar(tabla), def.nombresColumnas().join(QLatin1Char(',')), q("CodAbonado"), q("NombreAbonado"), direccion,
                  q("texto-Ciudad"), q("Cliente"), d.aTexto(u("a.") + q("CodAbonado"), 15), q("Usuario"))
-            .arg(q("Nif"), q("Password"), c.citar(nombres::Abonados), c.citar(nombres::Domicilios), q("Domicilio"),
-                 q("Codigo"), q("Ciudad"), q("Empresa"), c.citar(nombres::Ciudades), c.citar(nombres::ClientesPassword))
+            .arg(q("Nif"), q("Password"), c.citar(nombres::Abonados),
+                 UnirCalleCliente(d, u("dm"), u("a"), u("Ciudad"), u("Domicilio")), q("Codigo"), q("Ciudad"),
+                 q("Empresa"), c.citar(nombres::Ciudades), c.citar(nombres::ClientesPassword))
             .arg(q("Condabo"), q("FechaBaja"));
     c.ejecutar(sql, {ctx.codigoEmpresa(), c.adaptar(desde)});
   } catch (...) {

@@ -1,5 +1,6 @@
 #include "accounts/usuarios_pas_cli.h"
 
+#include "common/calle_cliente.h"
 #include "common/clientes_activos.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
@@ -66,14 +67,16 @@ int VisualizarUsuarios(Contexto& ctx, const FiltroUsuarios& f, const QDate& limi
   const QString sql =
       QStringLiteral(
           "SELECT a.CodAbonado, a.NombreAbonado, d.NombreCalle, a.NumDomicilio, a.Extnumerodomici1, a.AmpExtension1, "
-          "ci.%1, a.%2, cp.Usuario, cp.%3, cp.Fecha, cp.Hora FROM %4 a "
-          "LEFT JOIN %5 d ON a.Domicilio=d.Codigo AND a.Ciudad=d.Ciudad AND a.Empresa=d.Empresa "
+          "ci.%1, a.%2, cp.Usuario, cp.%3, cp.Fecha, cp.Hora FROM %4 a %5"
           "LEFT JOIN %6 ci ON a.Empresa=ci.Empresa AND a.Ciudad=ci.Codigo "
           "LEFT JOIN %7 cp ON cp.Empresa=a.Empresa AND cp.Cliente=a.CodAbonado "
           "WHERE a.Empresa=? AND %8%9 "
           "ORDER BY a.CodAbonado")
           .arg(c.citar(QStringLiteral("texto-ciudad")), c.citar(QStringLiteral("e-mail")), c.citar(QStringLiteral("Password")),
-               c.citar(nombres::Abonados), c.citar(nombres::Domicilios), c.citar(nombres::Ciudades),
+               c.citar(nombres::Abonados),
+               UnirCalleCliente(c.dialecto(), QStringLiteral("d"), QStringLiteral("a"), QStringLiteral("Ciudad"),
+                                QStringLiteral("Domicilio")),
+               c.citar(nombres::Ciudades),
                c.citar(nombres::ClientesPassword), clientes_activos::condicionLimite(c, QStringLiteral("a")), filtro);
   const QString insercion =
       QStringLiteral("INSERT INTO %1 (Codigo, Nombre, Direccion, Poblacion, Usuario, %2, %3, Fecha, Hora) "

@@ -51,6 +51,7 @@ QString rutaFichero(const QString& carpetaPrograma, const QString& ruta) {
 
 void LeerConfiguracion(Configuracion& c, const EntornoArranque& e) {
   const QString programa = e.carpetaPrograma;
+  c.CarpetaPrograma = programa;
   c.SaltoLinea = QStringLiteral("\r\n");
   ignorar([&] {
     QString w = e.carpetaSistema;

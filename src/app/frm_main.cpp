@@ -1,5 +1,6 @@
 #include "app/frm_main.h"
 
+#include "app/indicadores_teclado.h"
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/ui/progreso.h"
@@ -101,7 +102,15 @@ FrmMain::FrmMain(Contexto& ctx, const RegistroVentanas& registro, QWidget* padre
   panel2_->setObjectName(QStringLiteral("Panel2"));
   barra->addWidget(panel1_, 3);
   barra->addWidget(panel2_, 1);
-  for (const char* t : {"MAYÚS", "NÚM", "INS"}) barra->addPermanentWidget(new QLabel(QString::fromUtf8(t), barra));
+  QList<QLabel*> teclas;
+  for (const char* t : {"MAYÚS", "NÚM", "INS"}) {
+    auto* l = new QLabel(QString::fromUtf8(t), barra);
+    l->setObjectName(QStringLiteral("Panel%1").arg(teclas.size() + 3));
+    barra->addPermanentWidget(l);
+    teclas << l;
+  }
+  indicadores_ = new IndicadoresTeclado(teclas[0], teclas[1], teclas[2], this);
+  for (QLabel* l : {panel1_, panel2_}) l->setTextFormat(Qt::PlainText);  // the company's name is data
 
   ctx_.abridor = this;
 }
@@ -112,6 +121,8 @@ FrmMain::~FrmMain() {
   for (const auto& sub : std::as_const(abiertas_))
     if (sub) sub->disconnect(this);
   abiertas_.clear();
+  for (const auto& w : std::as_const(sueltas_)) delete w.data();
+  sueltas_.clear();
 }
 
 void FrmMain::closeEvent(QCloseEvent* e) {
@@ -119,6 +130,9 @@ void FrmMain::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  // The windows of their own go with the main window, or the program would outlive it.
+  for (const auto& w : std::as_const(sueltas_))
+    if (w) w->close();
   QMainWindow::closeEvent(e);
 }
 
@@ -152,6 +166,12 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
     area_->setActiveSubWindow(sub);
     return true;
   }
+  if (QWidget* suelta = sueltas_.value(nombre)) {
+    suelta->show();
+    suelta->raise();
+    suelta->activateWindow();
+    return true;
+  }
   const bool anterior = ctx_.FalloCarga;
   ctx_.FalloCarga = false;
   QWidget* ventana = registro_.crear(nombre, ctx_);
@@ -166,6 +186,15 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
     return false;
   }
   if (!fallo) ctx_.FalloCarga = anterior;
+  if (ventana->property(kVentanaPropia).toBool()) {
+    // A window of its own on the desktop (the password calculator): one instance, in front.
+    ventana->setAttribute(Qt::WA_DeleteOnClose);
+    sueltas_.insert(nombre, ventana);
+    ventana->show();
+    ventana->raise();
+    ventana->activateWindow();
+    return true;
+  }
   QMdiSubWindow* activa = area_->activeSubWindow();
   // A form placed control by control keeps its designed size as its least; when the area is
   // smaller (a small screen) the window scrolls instead of losing its lower and right parts.
@@ -189,6 +218,7 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
 }
 
 QWidget* FrmMain::ventanaAbierta(const QString& nombre) const {
+  if (QWidget* suelta = sueltas_.value(nombre)) return suelta;
   QMdiSubWindow* sub = abiertas_.value(nombre);
   auto* marco = sub ? qobject_cast<QScrollArea*>(sub->widget()) : nullptr;
   return marco ? marco->widget() : nullptr;

@@ -12,6 +12,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QAction;
 class QLabel;
+class IndicadoresTeclado;
 
 // The main window: an MDI frame whose menus open every task window, one instance per kind.
 class FrmMain : public QMainWindow, public AbridorVentanas {
@@ -27,6 +28,7 @@ class FrmMain : public QMainWindow, public AbridorVentanas {
   QList<QAction*> entradasMenu() const;
   QAction* entrada(const QString& nombreControl) const;
   QMdiArea* area() const { return area_; }
+  IndicadoresTeclado* indicadores() const { return indicadores_; }
   // Fills status bar panels 1 and 2 and the caption after a login.
   void mostrarSesion(const QDate& hoy);
 
@@ -41,8 +43,10 @@ class FrmMain : public QMainWindow, public AbridorVentanas {
   QMdiArea* area_;
   QLabel* panel1_;
   QLabel* panel2_;
+  IndicadoresTeclado* indicadores_;
   QList<QAction*> entradas_;
   QHash<QString, QPointer<QMdiSubWindow>> abiertas_;
+  QHash<QString, QPointer<QWidget>> sueltas_;  // windows of their own (Qt::Window), outside the area
 };
 
 // " <name, padded to 60>TARVINO<57 blanks>dd/mm/yyyy"

@@ -6,6 +6,7 @@
 #include "app/ventanas.h"
 #include "common/contexto.h"
 #include "common/ui/dialogos_qt.h"
+#include "common/ui/idioma.h"
 #include "common/ui/registro_ventanas.h"
 #include "common/zona_horaria.h"
 
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
   fijarZonaHoraria();
   QApplication app(argc, argv);
+  InstalarEspanol(app);
   // No application display name: the window system would append it to every caption.
   DialogosQt dialogos;
   Contexto ctx(dialogos);

@@ -48,9 +48,7 @@ void SelectorVentanas::conectar(const QString& nombreSalir) {
   if (auto* barra = findChild<QWidget*>(QStringLiteral("fraBotones"))) Alinear(barra, Alineacion::Arriba);
   auto* salir = findChild<QAbstractButton*>(nombreSalir);
   salir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-  for (const char* ayuda : {"cmdAyudaGeneral", "cmdAyudaCampos", "CmdAyudaGeneral", "CmdAyudaCampos"})
-    if (auto* b = findChild<QAbstractButton*>(QLatin1String(ayuda)))
-      b->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  // The pictures of the top bar come with the shared look (the registry), one per action.
   connect(findChild<QAbstractButton*>(QStringLiteral("CmdOk")), &QAbstractButton::clicked, this, [this] { Aceptar(); });
   auto cerrar = [this] { CerrarFormulario(this); };
   connect(findChild<QAbstractButton*>(QStringLiteral("CmdCancel")), &QAbstractButton::clicked, this, cerrar);

@@ -9,6 +9,7 @@ struct Configuracion {
   QString SaltoLinea = QStringLiteral("\r\n");
   QString CarpetaWindows;   // the system configuration folder, with a trailing separator
   QString FicheroIni;
+  QString CarpetaPrograma;  // the program's own folder; empty: the executable's
   QString DirectorioBase;
   QString CarpetaInformes;
   QString CatalogoEmpresa, ServidorEmpresa;

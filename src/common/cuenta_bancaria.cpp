@@ -40,6 +40,12 @@ bool RecalcularCabeceraIban(GruposIban& iban) {
   return true;
 }
 
+QString AvisoCabeceraIban(const GruposIban& iban) {
+  if (iban[0].size() == 4) return {};
+  return QString::fromUtf8("No se pueden calcular los dígitos de control del IBAN: la cuenta lleva caracteres que no "
+                           "son cifras.");
+}
+
 ResultadoIban ComprobarIban(const QString& iban, bool extranjero) {
   const qsizetype n = iban.size();
   if (n == 0 || n == kLongitudIbanEs) return {};

@@ -36,6 +36,10 @@ bool CalcularIban(const PartesCuenta& partes, GruposIban& iban);
 // false (box 0 untouched) otherwise.
 bool RecalcularCabeceraIban(GruposIban& iban);
 
+// What the clerk is told when the header just computed has no check digits (the account part
+// holds something that is no digit: box 0 is left "ES"); empty when it has them.
+QString AvisoCabeceraIban(const GruposIban& iban);
+
 // The IBAN length rule applied before an account is saved or transferred.
 struct ResultadoIban {
   bool pasa = true;

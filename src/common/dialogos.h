@@ -11,6 +11,10 @@ class Dialogos {
   // An empty title stands for the application's title.
   virtual void mensaje(const QString& texto, const QString& titulo = {}, Icono icono = Icono::Ninguno) = 0;
   virtual bool preguntaSiNo(const QString& texto, const QString& titulo = {}, Icono icono = Icono::Ninguno) = 0;
+  // A question with OK and Cancel buttons: true for OK. Without a box of its own it is a Yes/No.
+  virtual bool preguntaAceptarCancelar(const QString& texto, const QString& titulo = {}, Icono icono = Icono::Ninguno) {
+    return preguntaSiNo(texto, titulo, icono);
+  }
   // Input box: nothing when cancelled.
   virtual std::optional<QString> entrada(const QString& texto, const QString& titulo = {},
                                          const QString& defecto = {}) = 0;

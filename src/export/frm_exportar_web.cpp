@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -50,9 +49,7 @@ FrmExportarWeb::FrmExportarWeb(Contexto& ctx, QWidget* padre)
   ui_->setupUi(this);
   NombresFormulario(this);
   Alinear(ui_->Barra, Alineacion::Arriba);
-  ui_->CmdSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-  ui_->SSCommand3->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-  ui_->SSCommand4->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  // The pictures of the top bar come with the shared look (the registry), one per action.
 
   familias_ = new QButtonGroup(this);
   familias_->setExclusive(true);

@@ -9,15 +9,12 @@
 #include "ui_frm_exportar_web_cambios.h"
 
 #include <QButtonGroup>
-#include <QStyle>
 
 FrmExportarWebCambios::FrmExportarWebCambios(Contexto& ctx, QWidget* padre)
     : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmExportarWebCambios>()) {
   ui_->setupUi(this);
   NombresFormulario(this);
-  ui_->CmdSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-  ui_->SSCommand3_0->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-  ui_->SSCommand4_0->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  // The pictures of the top bar come with the shared look (the registry), one per action.
 
   // The export options are one choice (the two PDF ones never show).
   opciones_ = new QButtonGroup(this);

@@ -97,6 +97,8 @@ bool FrmActuAutoWeb::eventFilter(QObject* objeto, QEvent* evento) {
   if ((objeto == ui_->ComboAuto || objeto == ui_->ComboAuto1) && evento->type() == QEvent::KeyPress) {
     auto* combo = static_cast<QComboBox*>(objeto);
     const auto* k = static_cast<QKeyEvent*>(evento);
+    // Tab and Shift+Tab leave the combo as from any other control.
+    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return QWidget::eventFilter(objeto, evento);
     const QString t = k->text().toUpper();
     if (t == QLatin1String("S")) combo->setCurrentIndex(0);
     else if (t == QLatin1String("N")) combo->setCurrentIndex(1);

@@ -8,7 +8,6 @@
 #include "ui_frm_importar_web.h"
 
 #include <QButtonGroup>
-#include <QStyle>
 
 FrmImportarWeb::FrmImportarWeb(Contexto& ctx, QWidget* padre)
     : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmImportarWeb>()) {
@@ -18,9 +17,7 @@ FrmImportarWeb::FrmImportarWeb(Contexto& ctx, QWidget* padre)
   gris.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
   setPalette(gris);
   setAutoFillBackground(true);
-  ui_->cmdSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-  ui_->cmdAyudaGeneral->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-  ui_->cmdAyudaCampos->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+  // The pictures of the top bar come with the shared look (the registry), one per action.
 
   // Two groups of their own: the option buttons share one panel with the password sub-options.
   auto* importaciones = new QButtonGroup(this);

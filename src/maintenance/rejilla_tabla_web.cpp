@@ -6,6 +6,7 @@
 #include "common/db/insercion_multiple.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
+#include "common/ui/tecla_decimal.h"
 #include "maintenance/idiomas_web.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -23,27 +25,21 @@
 #include <QTableView>
 #include <cmath>
 
-QString FormatoNumero(double v, int decimales) {
-  const QLocale l;
-  QString s = QString::number(std::fabs(v), 'f', decimales);
-  QString entera = s.section(QLatin1Char('.'), 0, 0);
-  const QString dec = s.section(QLatin1Char('.'), 1);
-  for (int i = entera.size() - 3; i > 0; i -= 3) entera.insert(i, l.groupSeparator());
-  QString r = entera;
-  if (decimales > 0) r += l.decimalPoint() + dec;
-  if (v < 0 && QString::number(std::fabs(v), 'f', decimales).contains(QRegularExpression(QStringLiteral("[1-9]"))))
-    r.prepend(QLatin1Char('-'));
-  return r;
-}
+// Spanish separators whatever the machine's locale.
+QString FormatoNumero(double v, int decimales) { return FormatearDecimal(v, decimales); }
 
 bool LeerNumero(const QString& texto, double* v) {
-  QString t = texto.trimmed();
+  const QString t = texto.trimmed();
   if (t.isEmpty()) return false;
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double d = t.toDouble(&ok);
-  if (ok && v) *v = d;
-  return ok;
+  // Spanish as shown ("1.234,5"), or a plain number with a point ("15.5").
+  std::optional<double> d = LeerDecimal(t);
+  if (!d) {
+    bool ok = false;
+    const double x = QLocale::c().toDouble(t, &ok);
+    if (ok) d = x;
+  }
+  if (d && v) *v = *d;
+  return d.has_value();
 }
 
 namespace {
@@ -65,6 +61,7 @@ class Delegado : public QStyledItemDelegate {
       w = QStyledItemDelegate::createEditor(padre, o, i);
     }
     if (w) {
+      w->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));  // numbers edited the Spanish way
       w->installEventFilter(rejilla_);
       editor = w;
     }

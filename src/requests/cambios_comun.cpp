@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include "common/ui/tecla_decimal.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -93,24 +95,18 @@ QString TextoPotencia(const QVariant& v, bool ceroVacio, int decimales) {
   const double d = v.toDouble(&ok);
   if (!ok) return v.toString();
   if (ceroVacio && d == 0) return {};
-  // Thousands always grouped (the locale alone would leave 1234 ungrouped in Spanish).
-  const QLocale l;
-  QString t = QString::number(std::fabs(d), 'f', decimales);
-  const qsizetype punto = t.indexOf(QLatin1Char('.'));
-  QString entera = punto < 0 ? t : t.left(punto);
-  const QString fraccion = punto < 0 ? QString() : t.mid(punto + 1);
-  for (qsizetype i = entera.size() - 3; i > 0; i -= 3) entera.insert(i, l.groupSeparator());
-  t = entera;
-  if (!fraccion.isEmpty()) t += l.decimalPoint() + fraccion;
-  return d < 0 ? l.negativeSign() + t : t;
+  // Spanish separators and thousands always grouped, whatever the machine's locale.
+  return FormatearDecimal(d, decimales);
 }
 
 std::optional<double> LeerPotencia(const QString& texto) {
   const QString t = texto.trimmed();
-  bool ok = false;
-  double d = QLocale().toDouble(t, &ok);
-  if (!ok) d = QLocale::c().toDouble(t, &ok);
-  if (!ok || !std::isfinite(d)) return std::nullopt;
+  std::optional<double> d = LeerDecimal(t);
+  if (!d) {
+    bool ok = false;
+    const double x = QLocale::c().toDouble(t, &ok);
+    if (ok && std::isfinite(x)) d = x;
+  }
   return d;
 }
 

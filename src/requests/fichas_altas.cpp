@@ -171,6 +171,7 @@ DeclaracionFicha revision() {
   d.columnaEmpresa = QStringLiteral("Empresa");
   // Printed by the window itself: the sheet is of the shown registration only.
   d.informe = {QStringLiteral("FichaAltaWebI"), QStringLiteral("InformeAbonados"), nullptr};
+  d.ayudaImprimir = QStringLiteral("Imprimir Ficha de Cliente");
   return d;
 }
 

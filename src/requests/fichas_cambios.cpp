@@ -120,6 +120,7 @@ DeclaracionFicha suministro(bool web) {
   d.campos = camposSuministro(web);
   d.cadena = cadenaSuministro(web);
   d.focoEdicion = QStringLiteral("TxtTarifa1");
+  d.ayudaImprimir = QStringLiteral("Imprimir Ficha de Cliente");
   d.habilitarEnEdicion = web ? QStringList{}
                              : QStringList{QStringLiteral("DTPicker1(3)"), QStringLiteral("CmdBuscar(0)"),
                                            QStringLiteral("CmdBuscar(1)"), QStringLiteral("CmdBuscar(2)")};
@@ -217,6 +218,7 @@ DeclaracionFicha domiciliacion(bool web) {
   d.campos = camposDomiciliacion(web);
   d.cadena = cadenaDomiciliacion(web);
   d.focoEdicion = QStringLiteral("TxtPago1");
+  d.ayudaImprimir = QStringLiteral("Imprimir Ficha de Cliente");
   if (!web) {
     d.habilitarEnEdicion = {QStringLiteral("ChkOpcion(7)"), QStringLiteral("DTPicker1(3)")};
     for (int i = 0; i < 6; ++i) d.habilitarEnEdicion << QStringLiteral("CmdBuscar(%1)").arg(i);

@@ -1,5 +1,7 @@
 #include "requests/fichas_datos_modificados.h"
 
+#include "common/ui/tecla_decimal.h"
+
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
 
@@ -222,17 +224,7 @@ QStringList PartesCuenta(const QString& cuenta) {
   return r;
 }
 
-QString TextoImporte(double valor, int decimales) {
-  QString t = QString::number(std::abs(valor), 'f', decimales);
-  QString entera = t.section(QLatin1Char('.'), 0, 0);
-  const QString fraccion = decimales > 0 ? t.section(QLatin1Char('.'), 1) : QString();
-  for (qsizetype i = entera.size() - 3; i > 0; i -= 3) entera.insert(i, QLatin1Char('.'));
-  QString r = entera;
-  if (decimales > 0) r += QLatin1Char(',') + fraccion;
-  // A value that rounds to zero shows no sign.
-  if (valor < 0 && QString::number(std::abs(valor), 'f', decimales).toDouble() != 0) r.prepend(QLatin1Char('-'));
-  return r;
-}
+QString TextoImporte(double valor, int decimales) { return FormatearDecimal(valor, decimales); }
 
 std::optional<double> LeerImporte(const QString& texto) {
   QString t = texto.trimmed();

@@ -65,6 +65,7 @@ std::vector<CampoFicha> camposLecturas(bool web) {
   }
   CampoFicha registro = campo("TxtFechaRegistro", "FechaRegistro", TipoCampo::Fecha, 10);
   registro.selector = QStringLiteral("DTPicker1(1)");
+  registro.filtroFecha = false;  // any key; a text that is no date is refused on leaving
   registro.defecto = CampoFicha::Defecto::Hoy;
   r.push_back(registro);
   CampoFicha hora = campo("TxtHoraRegistro", "HoraRegistro", TipoCampo::Hora, 5);
@@ -139,7 +140,8 @@ DeclaracionFicha lecturas() {
   d.focoGrabado = QStringLiteral("cmdAltas");
   d.preguntaBorrar = QStringLiteral("¿Desea eliminar la Lectura seleccionada?");
   d.habilitarEnEdicion = {S("DTPicker1(0)"), S("DTPicker1(1)"), S("CmdBuscar(0)")};
-  return d;  // no sheet: the print button has no action
+  d.ayudaImprimir = QStringLiteral("Imprimir Ficha de Cliente");
+  return d;  // no sheet: the print button stays disabled
 }
 
 DeclaracionFicha lecturasWeb() {
@@ -188,6 +190,7 @@ std::vector<CampoFicha> camposIncidencias(bool web) {
   r.push_back(campo("TxtDes", "Descripcion", TipoCampo::Memo));
   CampoFicha registro = campo("TxtFechaR", "FechaRegistro", TipoCampo::Fecha, 10);
   registro.selector = QStringLiteral("DTPicker1(1)");
+  registro.filtroFecha = false;  // any key; a text that is no date is refused on leaving
   registro.defecto = CampoFicha::Defecto::Hoy;
   r.push_back(registro);
   CampoFicha horaR = campo("TxtHoraR", "HoraRegistro", TipoCampo::Hora, 5);

@@ -77,6 +77,7 @@ DeclaracionFicha declaracion(bool web) {
   d.habilitarEnEdicion = {QStringLiteral("DTPicker1(0)"), QStringLiteral("DTPicker1(1)"), QStringLiteral("CmdBuscar(0)"),
                           QStringLiteral("CmdBuscar(1)"), QStringLiteral("CmdBuscar(2)")};
   if (!web) d.informe = {QStringLiteral("WILecturasClientes"), QStringLiteral("TmpWiLecturasClientes"), seleccionInforme};
+  d.ayudaImprimir = QStringLiteral("Imprimir Lecturas");
   return d;
 }
 }  // namespace

@@ -69,6 +69,7 @@ DeclaracionFicha editor() {
   d.mensajeFinLista = QStringLiteral("No hay mas noticias");
   d.habilitarEnEdicion = {QStringLiteral("DTPicker1(0)")};
   d.informe = {QStringLiteral("WiNoticias"), QStringLiteral("TmpWiNoticias"), seleccionInforme};
+  d.ayudaImprimir = QStringLiteral("Imprimir Noticias");
   return d;
 }
 

@@ -206,6 +206,7 @@ DeclaracionFicha revision() {
   d.habilitarEnEdicion = {QStringLiteral("DTPicker1(3)")};
   // Printed by the window itself: the sheet is of the shown request only.
   d.informe = {QStringLiteral("FichaSolicitudWebI"), QStringLiteral("InformeSolicitud"), nullptr};
+  d.ayudaImprimir = QStringLiteral("Imprimir Ficha de Cliente");
   return d;
 }
 

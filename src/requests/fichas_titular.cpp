@@ -2,6 +2,12 @@
 
 #include "common/db/nombres_tablas.h"
 
+namespace {
+// The boxes of an address block, by their name without the block's suffix, in Enter order.
+const char* const kRaicesBloque[] = {"TxtNombre", "TxtCalle", "TxtNum", "TxtExt",   "TxtAclara", "TxtCP",    "TxtPob",
+                                     "TxtProv",   "TxtPais",  "TxtTfn", "TxtMovil", "TxtFax",    "TxtEmail", "TxtDNI"};
+}  // namespace
+
 namespace titular {
 
 const std::vector<BloqueDireccion>& bloques() {
@@ -15,6 +21,23 @@ const std::vector<Bandera>& banderas() {
                                       {"ChkEnv", "CambioEnvio"},       {"ChkPaga", "CambioPagador"},
                                       {"ChkDom", "CambioDomiciliacion"}, {"ChkRep", "CambioRepresentante"}};
   return b;
+}
+
+QStringList ordenTabulacion() {
+  QStringList r{QStringLiteral("COD"), QStringLiteral("TxtDNICli"), QStringLiteral("TxtUsuario"), QStringLiteral("TxtPasWord")};
+  for (const char* n : {"TxtCalleSum", "TxtNumSum", "TxtExtSum", "TxtAclaraSum", "TxtCPSum", "TxtPobSum", "TxtProvSum",
+                        "TxtTfnSum", "TxtMovilSum", "TxtFaxSum", "TxtEmailSum"})
+    r << QLatin1String(n);
+  for (const BloqueDireccion& b : bloques())
+    for (const char* raiz : kRaicesBloque) r << QLatin1String(raiz) + QLatin1String(b.sufijo);
+  r << QStringLiteral("TxtPago") << QStringLiteral("TxtEntidad");
+  for (int i = 0; i < 4; ++i) r << QStringLiteral("NumCuenta(%1)").arg(i);
+  for (int i = 0; i < 9; ++i) r << QStringLiteral("TxtIban(%1)").arg(i);
+  for (const char* n : {"TxtObs", "TxtRep", "TxtDNI", "TxtFechaRegistro", "TxtHoraRegistro", "TxtCodCiudad",
+                        "TxtNomCiudad", "TxtCodCalle", "TxtNomCalle", "TxtCodPago", "TxtNomPago", "TxtCodBanco",
+                        "TxtNomBanco", "TxtCUPS", "TxtNomProv", "TxtCodProv"})
+    r << QLatin1String(n);
+  return r;
 }
 
 QStringList cajasMarcadas() {
@@ -153,8 +176,7 @@ std::vector<EslabonFicha> cadena(bool web) {
   e(QStringLiteral("TxtFaxSum"), QStringLiteral("TxtEmailSum"));
   e(QStringLiteral("TxtEmailSum"), QStringLiteral("TxtNombreTit"));
   e(QStringLiteral("TxtCUPS"), QStringLiteral("TxtNombreTit"));
-  static const char* raices[] = {"TxtNombre", "TxtCalle", "TxtNum", "TxtExt", "TxtAclara", "TxtCP", "TxtPob",
-                                 "TxtProv",   "TxtPais",  "TxtTfn", "TxtMovil", "TxtFax", "TxtEmail", "TxtDNI"};
+  const char* const* raices = kRaicesBloque;
   const QStringList salida{QStringLiteral("TxtNombreFactu"), QStringLiteral("TxtNombreEnv"),
                            QStringLiteral("TxtNombrePaga"), QStringLiteral("TxtPago")};
   int k = 0;
@@ -210,6 +232,7 @@ const DeclaracionFicha& declaracionTitular() {
     x.focoSondeo = QStringLiteral("COD");
     x.cadena = cadena(false);
     x.focoEdicion = QStringLiteral("TxtTfnSum");
+    x.ayudaImprimir = QStringLiteral("Imprimir Ficha de Cliente");
     x.habilitarEnEdicion = {QStringLiteral("ChkOpcion(7)"), QStringLiteral("DTPicker1(0)"), QStringLiteral("CmdOkDom"),
                             QStringLiteral("CmdOkPago"),    QStringLiteral("CmdOkBanco")};
     for (int i = 0; i < 15; ++i) x.habilitarEnEdicion << QStringLiteral("CmdBuscar(%1)").arg(i);

@@ -23,4 +23,6 @@ struct Bandera {
 const std::vector<Bandera>& banderas();
 // Boxes coloured red while their name is unknown to the company.
 QStringList cajasMarcadas();
+// The Tab key's order through the review window's boxes.
+QStringList ordenTabulacion();
 }  // namespace titular

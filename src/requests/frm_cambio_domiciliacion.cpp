@@ -38,8 +38,6 @@ FrmCambioDomiciliacion::FrmCambioDomiciliacion(Contexto& ctx, QWidget* padre)
     : VentanaCambio(ctx, declaracionCambioDomiciliacion(), padre), ui_(std::make_unique<Ui::FormularioCambioDomiciliacion>()) {
   ui_->setupUi(this);
   ColocarTituloCambio(this, ui_->lblTitulo, d_);
-  ui_->CmdTraspasar->setToolTip(QStringLiteral("Traspasar datos a la tabla de Tarvino.NET"));
-  ui_->CmdTraspasar->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
   cuenta_ = {ui_->NumCuenta_0, ui_->NumCuenta_1, ui_->NumCuenta_2, ui_->NumCuenta_3,
              ui_->NumCuenta_4, ui_->NumCuenta_5, ui_->NumCuenta_6, ui_->NumCuenta_7};
   iban_ = {ui_->TxtIban_0,  ui_->TxtIban_1,  ui_->TxtIban_2,  ui_->TxtIban_3,  ui_->TxtIban_4,  ui_->TxtIban_5,
@@ -116,7 +114,11 @@ bool FrmCambioDomiciliacion::eventFilter(QObject* o, QEvent* ev) {
       const int i = iban_.indexOf(static_cast<QLineEdit*>(o));
       if (i >= 9 && i <= 13 && !ui_->ChkOpcion_7->isChecked()) {
         cuenta_bancaria::GruposIban g = ibanSolicitado();
-        if (cuenta_bancaria::RecalcularCabeceraIban(g)) ponerIbanSolicitado(g);
+        if (cuenta_bancaria::RecalcularCabeceraIban(g)) {
+          ponerIbanSolicitado(g);
+          if (const QString aviso = cuenta_bancaria::AvisoCabeceraIban(g); !aviso.isEmpty())
+          ComprobarTrasSalir(this, [this, aviso] { mensaje(aviso); });
+        }
       }
       if (o == ui_->TxtCodPago) NombreDesdeCodigo(false);
     }
@@ -143,7 +145,10 @@ void FrmCambioDomiciliacion::ponerIbanSolicitado(const cuenta_bancaria::GruposIb
 void FrmCambioDomiciliacion::CalcularIban() {
   if (!enEdicion() || ui_->ChkOpcion_7->isChecked()) return;
   cuenta_bancaria::GruposIban g = ibanSolicitado();
-  if (cuenta_bancaria::CalcularIban(cuentaSolicitada(), g)) ponerIbanSolicitado(g);
+  if (!cuenta_bancaria::CalcularIban(cuentaSolicitada(), g)) return;
+  ponerIbanSolicitado(g);
+  if (const QString aviso = cuenta_bancaria::AvisoCabeceraIban(g); !aviso.isEmpty())
+          ComprobarTrasSalir(this, [this, aviso] { mensaje(aviso); });
 }
 
 // ---- Display ----

@@ -35,7 +35,6 @@ FrmCambioSuministro::FrmCambioSuministro(Contexto& ctx, QWidget* padre)
     : VentanaCambio(ctx, declaracionCambioSuministro(), padre), ui_(std::make_unique<Ui::FormularioCambioSuministro>()) {
   ui_->setupUi(this);
   ColocarTituloCambio(this, ui_->lblTitulo, d_);
-  ui_->CmdTraspasar->setToolTip(QStringLiteral("Traspasar datos a la tabla de Tarvino.NET"));
 
   lista_ = new ListaBusqueda(ui_->TdbgridBuscar, ctx.dialogos());
   ui_->TdbgridBuscar->resize(px(6015), px(2700));
@@ -56,10 +55,12 @@ FrmCambioSuministro::FrmCambioSuministro(Contexto& ctx, QWidget* padre)
   connect(ui_->CmdBuscar_0, &QAbstractButton::clicked, this, [this] { Buscar(0); });
   connect(ui_->CmdBuscar_1, &QAbstractButton::clicked, this, [this] { Buscar(1); });
   connect(ui_->CmdBuscar_2, &QAbstractButton::clicked, this, [this] { Buscar(2); });
+  ui_->CmdBuscar_0->setToolTip(QStringLiteral("Buscar tarifa"));
+  ui_->CmdBuscar_1->setToolTip(QString::fromUtf8("Buscar tipo de tensión"));
+  ui_->CmdBuscar_2->setToolTip(QStringLiteral("Buscar tipo de alquiler"));
   for (auto* b : {ui_->CmdBuscar_0, ui_->CmdBuscar_1, ui_->CmdBuscar_2})
     b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   connect(ui_->CmdTraspasar, &QAbstractButton::clicked, this, [this] { Traspasar(); });
-  ui_->CmdTraspasar->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
 
   // Name checks on every change of the text, typed, picked or shown.
   connect(ui_->TxtTarifa1, &QLineEdit::textChanged, this,

@@ -33,7 +33,6 @@ FrmDatosSolicitud::FrmDatosSolicitud(Contexto& ctx, QWidget* padre)
   BloquearCombos(this, kCombos, true);
   // Browse mode as the window opens: the picker too waits for edit mode.
   findChild<QDateEdit*>(QStringLiteral("DTPicker1(3)"))->setEnabled(false);
-  findChild<QAbstractButton*>(QStringLiteral("cmdImprimir"))->setToolTip(QStringLiteral("Imprimir Ficha de Cliente"));
 }
 
 FrmDatosSolicitud::~FrmDatosSolicitud() = default;

@@ -35,7 +35,6 @@ FrmHojaAlta::FrmHojaAlta(Contexto& ctx, bool web, QWidget* padre)
   for (QWidget* w : ocultos) w->hide();
   ui_->SSTab1->setCurrentIndex(0);
   preparar();
-  if (ui_->cmdImprimir) ui_->cmdImprimir->setToolTip(QStringLiteral("Imprimir Ficha de Cliente"));
   // Locked combos that still take the focus; the remarks take typing that is never stored.
   PrepararCombosBloqueables(this);
   BloquearCombos(this, {QStringLiteral("Combo1"), QStringLiteral("Combosino(2)"), QStringLiteral("Combosino(0)")}, true);

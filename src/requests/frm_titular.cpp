@@ -1,5 +1,6 @@
 #include "requests/frm_titular.h"
 
+#include "common/calle_cliente.h"
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
@@ -8,6 +9,7 @@
 #include "common/dialogos.h"
 #include "common/db/dialecto.h"
 #include "common/informes/informe.h"
+#include "common/ui/cadena_intro.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/varios.h"
 #include "common/ui/guarda_salida.h"
@@ -158,6 +160,7 @@ FrmTitular::FrmTitular(Contexto& ctx, QWidget* padre)
   preparar();
   ui_->DTPicker1_0->setEnabled(false);
   ui_->SSTab1->setCurrentIndex(0);
+  OrdenTabulacion(this, titular::ordenTabulacion());
 }
 
 FrmTitular::~FrmTitular() = default;
@@ -205,7 +208,10 @@ void FrmTitular::ponerIban(const GruposIban& g) {
 void FrmTitular::CalcularIban() {
   if (!enEdicion() || ui_->ChkOpcion_7->isChecked()) return;
   GruposIban g = gruposIban();
-  if (cuenta_bancaria::CalcularIban(partesCuenta(), g)) ponerIban(g);
+  if (!cuenta_bancaria::CalcularIban(partesCuenta(), g)) return;
+  ponerIban(g);
+  if (const QString aviso = AvisoCabeceraIban(g); !aviso.isEmpty())
+          ComprobarTrasSalir(this, [this, aviso] { mensaje(aviso); });
 }
 
 // ---- Save ----
@@ -408,7 +414,11 @@ bool FrmTitular::eventFilter(QObject* o, QEvent* ev) {
       } else if (n.startsWith(QLatin1String("TxtIban(")) && enEdicion() && !ui_->ChkOpcion_7->isChecked()) {
         const int i = n.mid(8, 1).toInt();
         GruposIban g = gruposIban();
-        if (i >= 1 && i <= 5 && RecalcularCabeceraIban(g)) ponerCaja(this, QStringLiteral("TxtIban(0)"), g[0]);
+        if (i >= 1 && i <= 5 && RecalcularCabeceraIban(g)) {
+          ponerCaja(this, QStringLiteral("TxtIban(0)"), g[0]);
+          if (const QString aviso = AvisoCabeceraIban(g); !aviso.isEmpty())
+          ComprobarTrasSalir(this, [this, aviso] { mensaje(aviso); });
+        }
       } else if (n.startsWith(QLatin1String("TxtCod")) && enEdicion()) {
         salirCodigo(n);
       }
@@ -646,7 +656,7 @@ void FrmTitular::ok(int panel) {
 
 QString FrmTitular::seleccionFicha(const Dialecto& d, int empresa, qint64 cliente) {
   const QString w = d.citar(nombres::WEBIDatosRegistrados), a = d.citar(nombres::Abonados);
-  const QString dm = d.citar(nombres::Domicilios), ci = d.citar(nombres::Ciudades);
+  const QString ci = d.citar(nombres::Ciudades);
   return QStringLiteral(
              "SELECT a.CodAbonado AS ClienteAbonado, a.Poliza AS PolizaAbonado, a.NombreAbonado, a.Nif AS NifAbonado, "
              "dm.NombreCalle AS DomicilioAbonado, a.NumDomicilio AS NumeroAbonado1, a.Extnumerodomici1 AS PisoAbonado, "
@@ -661,12 +671,12 @@ QString FrmTitular::seleccionFicha(const Dialecto& d, int empresa, qint64 client
              "w.EnvioTelefono2 AS Telefono22, w.EnvioFax AS Fax2, w.EnvioEmail AS %3, w.FacturaCalle AS calleFactu, "
              "w.FacturaNumero AS NumeroAbonado, w.RepresentanteEmpresa AS Responsable, w.DNIRepresentante AS Dni, "
              "w.Observaciones "
-             "FROM %4 w LEFT JOIN %5 a ON a.Empresa = w.Empresa AND a.CodAbonado = w.CodigoCliente "
-             "LEFT JOIN %6 dm ON dm.Empresa = a.Empresa AND dm.Codigo = a.Domicilio AND dm.Ciudad = a.Ciudad AND dm.Zona = 1 "
+             "FROM %4 w LEFT JOIN %5 a ON a.Empresa = w.Empresa AND a.CodAbonado = w.CodigoCliente %6"
              "LEFT JOIN %7 c ON c.Codigo = a.Ciudad AND c.Empresa = a.Empresa "
              "WHERE w.Empresa = %8 AND w.CodigoCliente = %9")
       .arg(d.citar(QStringLiteral("codigo-postal")), d.citar(QStringLiteral("texto-ciudad")), d.citar(QStringLiteral("E-mail2")),
-           w, a, dm, ci)
+           w, a, UnirCalleCliente(d, QStringLiteral("dm"), QStringLiteral("a"), QStringLiteral("Ciudad"), QStringLiteral("Domicilio")),
+           ci)
       .arg(empresa)
       .arg(cliente);
 }

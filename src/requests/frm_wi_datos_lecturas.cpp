@@ -41,12 +41,17 @@ FrmWiDatosLecturas::FrmWiDatosLecturas(Contexto& ctx, QWidget* padre)
   });
   connect(ui_->CmdBuscar_0, &QAbstractButton::clicked, this, [this] { Buscar(); });
   ui_->CmdBuscar_0->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  ui_->CmdBuscar_0->setToolTip(QStringLiteral("Buscar cliente"));
   ui_->COD->installEventFilter(this);
   QList<CajaDecimal> maximetros;
   for (const QString& c : cajasLectura())
     if (esMaximetro(c)) maximetros << CajaDecimal{c};
   AplicarCajasDecimales(this, ctx.dialogos(), maximetros);
   preparar();
+  // No sheet to print and no help: the print button stays disabled, the help buttons hidden.
+  inhabilitarSiempre(QStringLiteral("cmdImprimir"));
+  ui_->cmdAyudaGeneral->hide();
+  ui_->cmdAyudaCampos->hide();
 }
 
 FrmWiDatosLecturas::~FrmWiDatosLecturas() = default;

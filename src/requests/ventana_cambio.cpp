@@ -23,6 +23,7 @@ void VentanaCambio::GrabarSolicitud(QVariantMap columnas) {
       valores << *it;
     }
     valores << ctx_.codigoEmpresa() << cliente;
+    if (filaMostrada().vacia()) throw FilaCambiada(true);
     Transaccion t(c);
     controlador_->comprobarSinCambios(filaMostrada());
     const int filas = c.ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE Empresa = ? AND CodigoCliente = ?")

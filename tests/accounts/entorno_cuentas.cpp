@@ -43,6 +43,11 @@ EntornoCuentas::EntornoCuentas(const QString& prefijo, bool webEnMariaDB) {
                    {QStringLiteral("empresa"), QStringLiteral("Ciudad"), QStringLiteral("Codigo"), QStringLiteral("Zona"),
                     QStringLiteral("NombreCalle")},
                    {emp, 10, 100, 1, QStringLiteral("Calle Feria")});
+    // The same street code recorded under a second zone: still one row per customer.
+    demo::insertar(c, nombres::Domicilios,
+                   {QStringLiteral("empresa"), QStringLiteral("Ciudad"), QStringLiteral("Codigo"), QStringLiteral("Zona"),
+                    QStringLiteral("NombreCalle")},
+                   {emp, 10, 100, 2, QStringLiteral("Calle Feria (zona rural)")});
   }
 }
 

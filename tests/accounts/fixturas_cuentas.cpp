@@ -40,6 +40,7 @@ Cuentas::Cuentas(bool mariadb, int empresa, int usuario) {
   ctx.NombreEmpresaActual = QStringLiteral("Eléctrica O'Donnell, S.L.");
   ctx.CodigoUsuarioActual = usuario;
   ctx.config.DirectorioBase = dir.path() + QLatin1Char('/');
+  ctx.config.CarpetaPrograma = dir.filePath(QStringLiteral("programa"));
   ctx.config.FicheroIni = dir.filePath(QStringLiteral("consolaweb.ini"));
   carpetaCartas = dir.filePath(QStringLiteral("CartasWeb"));
   QDir().mkpath(carpetaCartas);
@@ -61,6 +62,9 @@ Cuentas::Cuentas(bool mariadb, int empresa, int usuario) {
                            QStringLiteral("Zona"), QStringLiteral("NombreCalle")};
     demo::insertar(e, nombres::Domicilios, cDom, {emp, 1, 1, 1, QStringLiteral("Calle Real")});
     demo::insertar(e, nombres::Domicilios, cDom, {emp, 1, 2, 1, QStringLiteral("Calle Feria")});
+    // The billing suite may record one street code under two zones; every customer's street here is one.
+    demo::insertar(e, nombres::Domicilios, cDom, {emp, 1, 2, 2, QStringLiteral("Calle Feria (zona rural)")});
+    demo::insertar(e, nombres::Domicilios, cDom, {emp, 1, 9, 2, QStringLiteral("Vereda de la Zona Dos")});
     demo::insertar(e, nombres::Domicilios, cDom, {emp, 2, 1, 1, QStringLiteral("Rambla")});
     const QStringList cPro{QStringLiteral("prov-emp"), QStringLiteral("prov-cod"), QStringLiteral("prov-nom")};
     demo::insertar(e, nombres::TablaProvincias, cPro, {emp, 41, QStringLiteral("SEVILLA")});

@@ -1,11 +1,13 @@
 // "Comunicaciones a Clientes": the lists by channel, the e-mail run against a real SMTP server, the
-// letter and fax runs through a recording print launcher, and the flags that fall only for the
-// customers that were told.
+// letter and fax runs through scripts that behave as the print system does, the flags that fall
+// only for the customers that were told, a customer never told twice, the documents (owner-only,
+// removed once used) and where the templates are looked for.
 #include "accounts/cartas_web.h"
 #include "accounts/comunicaciones.h"
 #include "accounts/frm_comunicaciones.h"
 #include "bd_prueba.h"
 #include "common/cartas/combinacion.h"
+#include "common/cartas/documentos.h"
 #include "common/cartas/impresion.h"
 #include "common/db/nombres_tablas.h"
 #include "fixturas_cuentas.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +46,7 @@ void poblar(fixturas::Cuentas& f) {
   cliente(1, 6, QStringLiteral("seis@x.example"), QVariant(), QVariant());
   cliente(1, 7, QStringLiteral("siete@x.example\r\nBcc: otro@x.example"), QVariant(), s);
   cliente(1, 8, QStringLiteral("ocho@x.example"), QVariant(), s);
+  cliente(1, 9, QStringLiteral("łucja@x.example"), QVariant(), s);
   cliente(2, 1, QStringLiteral("otra@x.example"), QVariant(), s);
   cartas::crearPlantilla(QDir(f.carpetaCartas).filePath(QStringLiteral("WebEmail.odt")), QString(),
                          {QStringLiteral("Estimado cliente:"), QStringLiteral("Le adjuntamos sus datos registrados.")});
@@ -74,17 +78,9 @@ void seleccionar(FrmComunicaciones& w, const QList<int>& cods) {
         grid->selectionModel()->select(grid->model()->index(i, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-// A launcher that records its document and fails for the customer 3's document.
-QString lanzadorQueFalla(const QString& carpeta, const QString& registro) {
-  const QString ruta = QDir(carpeta).filePath(QStringLiteral("lanzador_falla.sh"));
-  QFile f(ruta);
-  f.open(QIODevice::WriteOnly);
-  f.write(QStringLiteral("#!/bin/sh\necho \"$4|$5\" >> '%1'\ncase \"$5\" in *Registrados3.odt) exit 2;; esac\nexit 0\n")
-              .arg(registro)
-              .toUtf8());
-  f.close();
-  f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-  return ruta;
+// Documents of this program's run left in the private folder (none should stay once used).
+QStringList documentosQueQuedan() {
+  return QDir(cartas::carpetaDocumentos()).entryList({QStringLiteral("*.odt"), QStringLiteral("*.pdf")}, QDir::Files);
 }
 
 }  // namespace
@@ -93,12 +89,10 @@ class PruebaComunicaciones : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { cartas::fijarProgramaImpresion({}); }
-
   void listasPorCanal_data() {
     QTest::addColumn<int>("canal");
     QTest::addColumn<QList<int>>("esperados");
-    QTest::newRow("email") << int(CanalComunicacion::Email) << QList<int>{1, 2, 7, 8};
+    QTest::newRow("email") << int(CanalComunicacion::Email) << QList<int>{1, 2, 7, 8, 9};
     QTest::newRow("fax") << int(CanalComunicacion::Fax) << QList<int>{3};
     QTest::newRow("carta") << int(CanalComunicacion::Carta) << QList<int>{3, 4};
   }
@@ -107,7 +101,10 @@ class PruebaComunicaciones : public QObject {
     QFETCH(QList<int>, esperados);
     fixturas::Cuentas f;
     poblar(f);
-    QCOMPARE(codigos(ClientesComunicar(f.ctx, static_cast<CanalComunicacion>(canal))), esperados);
+    // Every customer's street is recorded under two zones: still one row each, the zone-1 name.
+    const std::vector<ClienteComunicar> l = ClientesComunicar(f.ctx, static_cast<CanalComunicacion>(canal));
+    QCOMPARE(codigos(l), esperados);
+    QVERIFY(l.front().direccion.startsWith(QStringLiteral("Calle Feria  3 ")));
   }
 
   void ventana() {
@@ -118,7 +115,7 @@ class PruebaComunicaciones : public QObject {
     QVERIFY(w.findChild<QRadioButton*>(QStringLiteral("OptEmail"))->isChecked());
     QVERIFY(!ciudad->isEnabled());
     QCOMPARE(LimiteTecleo(ciudad), 100);
-    QCOMPARE(codigos(w.lista()), (QList<int>{1, 2, 7, 8}));
+    QCOMPARE(codigos(w.lista()), (QList<int>{1, 2, 7, 8, 9}));
     w.findChild<QRadioButton*>(QStringLiteral("OptCarta"))->click();
     QVERIFY(ciudad->isEnabled());
     ciudad->setText(QStringLiteral("Sevilla"));
@@ -149,7 +146,9 @@ class PruebaComunicaciones : public QObject {
   }
 
   // E-mails in selection order with subject, body from the template and one attachment; a refused
-  // recipient, an address with a line break and a stopped server keep the flag.
+  // recipient, an address with a line break, a mailbox name the server cannot take as written and
+  // a stopped server keep the flag, each said in Spanish with the customer's number. The
+  // documents do not outlive the run.
   void correos() {
     prueba::ServidorSmtp smtp;
     QVERIFY2(smtp.listo(), "No arranca el servidor SMTP (python3-aiosmtpd)");
@@ -157,7 +156,7 @@ class PruebaComunicaciones : public QObject {
     poblar(f);
     f.configurarCorreo(smtp.puerto());
     FrmComunicaciones w(f.ctx);
-    seleccionar(w, {8, 2, 7, 1});
+    seleccionar(w, {8, 2, 7, 9, 1});
     f.dialogos.responder({true});
     w.CmdGrabar_Click();
     const QList<QJsonObject> m = smtp.mensajes();
@@ -170,17 +169,22 @@ class PruebaComunicaciones : public QObject {
     const QJsonArray adj = m[0][QStringLiteral("adjuntos")].toArray();
     QCOMPARE(adj.size(), 1);
     QCOMPARE(adj[0][QStringLiteral("nombre")].toString(), QStringLiteral("Registrados8.odt"));
-    QVERIFY(cartas::textoDocumento(QDir(f.carpetaCartas).filePath(QStringLiteral("Registrados8.odt"))).contains(QStringLiteral("CLIENTE 8")));
+    for (const QString& orden : smtp.ordenes()) QVERIFY2(!orden.contains(QStringLiteral("ucja")), qPrintable(orden));
+    QCOMPARE(documentosQueQuedan(), QStringList());
     Conexion& e = f.ctx.empresa();
     QCOMPARE(marca(e, 1, 8), QStringLiteral("N"));
     QCOMPARE(marca(e, 1, 1), QStringLiteral("N"));
-    QCOMPARE(marca(e, 1, 2), QStringLiteral("S"));
-    QCOMPARE(marca(e, 1, 7), QStringLiteral("S"));
+    for (int c : {2, 7, 9}) QCOMPARE(marca(e, 1, c), QStringLiteral("S"));
     QCOMPARE(marca(e, 2, 1), QStringLiteral("S"));
     const QString fin = f.dialogos.mensajes().last();
-    QVERIFY(fin.startsWith(QStringLiteral("Correos enviados: 2. Sin enviar: 2")));
-    QCOMPARE(codigos(w.lista()), (QList<int>{2, 7}));
-    // The server stops: the flag stays.
+    QVERIFY2(fin.startsWith(QStringLiteral("Correos enviados: 2. Sin enviar: 3")), qPrintable(fin));
+    QVERIFY2(fin.contains(QStringLiteral("Cliente 2: No se ha podido enviar el correo a rechazo@x.example: el servidor de "
+                                         "correo ha rechazado la dirección del destinatario (respuesta del servidor: 550")),
+             qPrintable(fin));
+    QVERIFY(fin.contains(QStringLiteral("Cliente 7: La dirección de correo «siete@x.example Bcc: otro@x.example» no es válida")));
+    QVERIFY(fin.contains(QStringLiteral("Cliente 9: La dirección de correo «łucja@x.example» lleva letras que no son ASCII")));
+    QCOMPARE(codigos(w.lista()), (QList<int>{2, 7, 9}));
+    // The server stops: the flag stays and the clerk reads why in Spanish.
     smtp.parar();
     e.ejecutar(QStringLiteral("UPDATE Abonados SET ComunicarCliente='S' WHERE Empresa=1 AND CodAbonado=8"));
     w.CargarClientesComunicar();
@@ -189,6 +193,61 @@ class PruebaComunicaciones : public QObject {
     w.CmdGrabar_Click();
     QCOMPARE(marca(e, 1, 8), QStringLiteral("S"));
     QVERIFY(f.dialogos.mensajes().last().startsWith(QStringLiteral("Correos enviados: 0. Sin enviar: 1")));
+    QVERIFY(f.dialogos.mensajes().last().contains(
+        QStringLiteral("Cliente 8: No se ha podido enviar el correo a ocho@x.example: no se puede conectar con el servidor de correo 127.0.0.1")));
+  }
+
+  // A server that announces SMTPUTF8 takes the mailbox exactly as written.
+  void correoInternacional() {
+    prueba::OpcionesSmtp o;
+    o.smtputf8 = true;
+    prueba::ServidorSmtp smtp(o);
+    QVERIFY(smtp.listo());
+    fixturas::Cuentas f;
+    poblar(f);
+    f.configurarCorreo(smtp.puerto());
+    const std::vector<ClienteComunicar> l = ClientesComunicar(f.ctx, CanalComunicacion::Email);
+    std::vector<ClienteComunicar> sel;
+    for (const ClienteComunicar& c : l)
+      if (c.codigo == 9) sel.push_back(c);
+    const ResultadoComunicacion r = EnviarCorreos(f.ctx, sel);
+    QCOMPARE(r.hechos, 1);
+    QCOMPARE(smtp.mensajes().size(), 1);
+    QCOMPARE(smtp.mensajes()[0][QStringLiteral("para")].toArray().at(0).toString(), QStringLiteral("łucja@x.example"));
+    QCOMPARE(marca(f.ctx.empresa(), 1, 9), QStringLiteral("N"));
+  }
+
+  // The server took the mail but the flag cannot fall: the customer's number is said, the mail is
+  // not sent again, and a later run only lowers the flag.
+  void marcaQueNoBaja() {
+    prueba::ServidorSmtp smtp;
+    QVERIFY(smtp.listo());
+    fixturas::Cuentas f;
+    poblar(f);
+    f.configurarCorreo(smtp.puerto());
+    Conexion& e = f.ctx.empresa();
+    e.ejecutar(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE OF ComunicarCliente ON Abonados "
+                              "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+    FrmComunicaciones w(f.ctx);
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+      if (vuelta == 2) e.ejecutar(QStringLiteral("DROP TRIGGER bloqueo"));
+      w.CargarClientesComunicar();
+      QVERIFY(codigos(w.lista()).contains(8));
+      seleccionar(w, {8});
+      f.dialogos.responder({true});
+      w.CmdGrabar_Click();
+      QCOMPARE(smtp.mensajes().size(), 1);
+      const QString fin = f.dialogos.mensajes().last();
+      if (vuelta < 2) {
+        QVERIFY2(fin.contains(QStringLiteral("Cliente 8: ya se le ha comunicado, pero no se ha podido quitar su marca de comunicar")),
+                 qPrintable(fin));
+        QCOMPARE(marca(e, 1, 8), QStringLiteral("S"));
+      } else {
+        QCOMPARE(fin, QStringLiteral("Datos Enviados"));
+        QCOMPARE(marca(e, 1, 8), QStringLiteral("N"));
+      }
+    }
+    QCOMPARE(codigos(w.lista()).contains(8), false);
   }
 
   // Nothing is sent without settings or without a readable body; all sent says "Datos Enviados".
@@ -219,13 +278,42 @@ class PruebaComunicaciones : public QObject {
     QCOMPARE(smtp.mensajes().size(), 1);
   }
 
-  // Letters: each document printed on the chosen printer, then the merged letters of those that
-  // went out; the one whose document failed keeps its flag and is not in the letters.
+  // Letters: each document goes to the print system (owner-only), then the merged letters of
+  // those it took; a customer counts as printed only with job ids for both.
+  void cartas_data() {
+    QTest::addColumn<QString>("fallo");
+    QTest::addColumn<QStringList>("titulos");  // the jobs taken, by title
+    QTest::addColumn<QString>("marca3");
+    QTest::addColumn<QString>("marca4");
+    QTest::addColumn<QString>("mensaje");      // in the closing message
+    QTest::newRow("todo bien") << QString() << QStringList{QStringLiteral("Registrados4.odt"), QStringLiteral("Registrados3.odt"),
+                                                           QStringLiteral("Cartas_1_7.odt")}
+                               << QStringLiteral("N") << QStringLiteral("N") << QString();
+    QTest::newRow("documento ilegible")
+        << QStringLiteral("Registrados3") << QStringList{QStringLiteral("Registrados4.odt"), QStringLiteral("Cartas_1_7.odt")}
+        << QStringLiteral("S") << QStringLiteral("N")
+        << QStringLiteral("Cliente 3: No se ha podido preparar Registrados3.odt para imprimir: LibreOffice no lo ha podido abrir "
+                          "(Error: source file could not be loaded)");
+    QTest::newRow("cartas ilegibles")
+        << QStringLiteral("Cartas_*") << QStringList{QStringLiteral("Registrados4.odt"), QStringLiteral("Registrados3.odt")}
+        << QStringLiteral("S") << QStringLiteral("S")
+        << QStringLiteral("Cliente 4: las cartas no se han impreso: No se ha podido preparar Cartas_1_7.odt para imprimir");
+    QTest::newRow("cola parada") << QStringLiteral("parada") << QStringList() << QStringLiteral("S") << QStringLiteral("S")
+                                 << QStringLiteral("Cliente 4: La impresora «Oficina» no ha aceptado Registrados4.odt "
+                                                   "(lp: lp: The printer or class does not exist.)");
+  }
   void cartas() {
+    QFETCH(QString, fallo);
+    QFETCH(QStringList, titulos);
+    QFETCH(QString, marca3);
+    QFETCH(QString, marca4);
+    QFETCH(QString, mensaje);
     fixturas::Cuentas f;
     poblar(f);
-    const QString registro = f.dir.filePath(QStringLiteral("impresiones.txt"));
-    cartas::fijarProgramaImpresion(lanzadorQueFalla(f.dir.path(), registro));
+    QDir(f.dir.path()).mkpath(QStringLiteral("cups"));
+    prueba::SistemaImpresion impresion(f.dir.filePath(QStringLiteral("cups")), {QStringLiteral("Oficina")});
+    if (fallo == QLatin1String("parada")) impresion.pararImpresoras();
+    else if (!fallo.isEmpty()) impresion.fallarConversion(fallo);
     FrmComunicaciones w(f.ctx);
     w.findChild<QRadioButton*>(QStringLiteral("OptCarta"))->click();
     w.findChild<QLineEdit*>(QStringLiteral("TxtCiudadFecha"))->setText(QStringLiteral("L'Hospitalet, 5 de julio de 2024"));
@@ -233,20 +321,49 @@ class PruebaComunicaciones : public QObject {
     f.dialogos.responder({true});
     f.dialogos.responderImpresora(QStringLiteral("Oficina"));
     w.CmdGrabar_Click();
-    const QStringList impresos = prueba::lineasRegistro(registro);
-    QCOMPARE(impresos.size(), 3);
-    QVERIFY(impresos[0].endsWith(QStringLiteral("Registrados4.odt")));
-    QVERIFY(impresos[1].endsWith(QStringLiteral("Registrados3.odt")));
-    QVERIFY(impresos[2].startsWith(QStringLiteral("Oficina|")));
-    const QString cartasOdt = impresos[2].section(QLatin1Char('|'), 1);
-    const QString texto = cartas::textoDocumento(cartasOdt);
-    QVERIFY(texto.contains(QStringLiteral("CLIENTE 4")));
-    QVERIFY(!texto.contains(QStringLiteral("CLIENTE 3")));
-    QVERIFY(texto.contains(QStringLiteral("L'Hospitalet, 5 de julio de 2024")));
+    QStringList hechos;
+    for (const QString& t : impresion.trabajos()) {
+      const QStringList campos = t.split(QLatin1Char('|'));
+      hechos << campos.value(1);
+      QCOMPARE(campos.value(0), QStringLiteral("Oficina"));
+      QCOMPARE(campos.value(3), QStringLiteral("600"));  // what reaches the printer is the owner's alone
+    }
+    QCOMPARE(hechos, titulos);
+    for (const QString& c : impresion.convertidos()) QVERIFY2(c.endsWith(QStringLiteral("|600")), qPrintable(c));
+    if (titulos.contains(QStringLiteral("Cartas_1_7.odt"))) {
+      // The merged letters are those of the customers whose documents were printed.
+      const QString texto = impresion.textoTrabajo(int(titulos.size()));
+      QVERIFY(texto.contains(QStringLiteral("CLIENTE 4")));
+      QCOMPARE(texto.contains(QStringLiteral("CLIENTE 3")), marca3 == QLatin1String("N"));
+      QVERIFY(texto.contains(QStringLiteral("L'Hospitalet, 5 de julio de 2024")));
+    }
     Conexion& e = f.ctx.empresa();
-    QCOMPARE(marca(e, 1, 4), QStringLiteral("N"));
-    QCOMPARE(marca(e, 1, 3), QStringLiteral("S"));
-    QVERIFY(f.dialogos.mensajes().last().startsWith(QStringLiteral("Clientes impresos: 1. Sin imprimir: 1")));
+    QCOMPARE(marca(e, 1, 3), marca3);
+    QCOMPARE(marca(e, 1, 4), marca4);
+    const QString fin = f.dialogos.mensajes().value(f.dialogos.mensajes().size() - 1);
+    if (mensaje.isEmpty()) QVERIFY2(f.dialogos.mensajes().isEmpty(), qPrintable(fin));
+    else QVERIFY2(fin.contains(mensaje), qPrintable(fin));
+    QCOMPARE(documentosQueQuedan(), QStringList());
+  }
+
+  // A printer the print system does not know is said once, before anything is printed or lowered.
+  void impresoraQueNoExiste() {
+    fixturas::Cuentas f;
+    poblar(f);
+    QDir(f.dir.path()).mkpath(QStringLiteral("cups"));
+    prueba::SistemaImpresion impresion(f.dir.filePath(QStringLiteral("cups")), {QStringLiteral("Oficina")});
+    FrmComunicaciones w(f.ctx);
+    w.findChild<QRadioButton*>(QStringLiteral("OptFax"))->click();
+    seleccionar(w, {3});
+    f.dialogos.responder({true});
+    f.dialogos.responderImpresora(QStringLiteral("Almacén"));
+    w.CmdGrabar_Click();
+    QCOMPARE(f.dialogos.mensajes(),
+             QStringList{QStringLiteral("La impresora «Almacén» no existe en el sistema de impresión (lpstat: lpstat: Invalid "
+                                        "destination name in list \"Almacén\".). No se ha impreso nada.")});
+    QCOMPARE(impresion.convertidos(), QStringList());
+    QCOMPARE(impresion.trabajos(), QStringList());
+    QCOMPARE(marca(f.ctx.empresa(), 1, 3), QStringLiteral("S"));
     QCOMPARE(codigos(w.lista()), QList<int>{3});
   }
 
@@ -254,8 +371,8 @@ class PruebaComunicaciones : public QObject {
   void faxes() {
     fixturas::Cuentas f;
     poblar(f);
-    const QString registro = f.dir.filePath(QStringLiteral("impresiones.txt"));
-    cartas::fijarProgramaImpresion(prueba::guionRegistro(f.dir.path(), registro));
+    QDir(f.dir.path()).mkpath(QStringLiteral("cups"));
+    prueba::SistemaImpresion impresion(f.dir.filePath(QStringLiteral("cups")), {QStringLiteral("Fax 1")});
     ResultadoComunicacion r = ImprimirComunicaciones(f.ctx, CanalComunicacion::Fax, ClientesComunicar(f.ctx, CanalComunicacion::Fax),
                                                     QStringLiteral("Fax 1"), QString());
     QCOMPARE(r.hechos, 1);
@@ -265,7 +382,7 @@ class PruebaComunicaciones : public QObject {
     QCOMPARE(fx[0].value(QStringLiteral("nombreempresa")).toString(), f.ctx.NombreEmpresaActual);
     QCOMPARE(fx[0].value(QStringLiteral("fecha")).toString(), LineaFechaFax(QDate::currentDate()));
     QCOMPARE(fx[0].value(QStringLiteral("fax")).toString(), QStringLiteral("955000003"));
-    QCOMPARE(prueba::lineasRegistro(registro).size(), 2);
+    QCOMPARE(impresion.trabajos().size(), 2);
     QCOMPARE(MensajeFinal(CanalComunicacion::Fax, r), QString());
     // A missing template stops before anything is printed.
     QFile::remove(QDir(f.carpetaCartas).filePath(QStringLiteral("WebFax.odt")));
@@ -274,7 +391,65 @@ class PruebaComunicaciones : public QObject {
                                QStringLiteral("Fax 1"), QString());
     QVERIFY(r.detenido);
     QCOMPARE(f.dialogos.mensajes().last(), cartas::kNoExisteCarta);
-    QCOMPARE(prueba::lineasRegistro(registro).size(), 2);
+    QCOMPARE(impresion.trabajos().size(), 2);
+  }
+
+  // Templates are looked for in the program folder's CartasWeb first, then in the base folder's.
+  void plantillas_data() {
+    QTest::addColumn<bool>("enPrograma");
+    QTest::addColumn<bool>("enBase");
+    QTest::newRow("en las dos") << true << true;
+    QTest::newRow("solo en la del programa") << true << false;
+    QTest::newRow("solo en la base") << false << true;
+    QTest::newRow("en ninguna") << false << false;
+  }
+  void plantillas() {
+    QFETCH(bool, enPrograma);
+    QFETCH(bool, enBase);
+    fixturas::Cuentas f;
+    poblar(f);
+    const QString programa = QDir(f.ctx.config.CarpetaPrograma).filePath(QStringLiteral("CartasWeb"));
+    QCOMPARE(CarpetasPlantillas(f.ctx), (QStringList{programa, f.carpetaCartas}));
+    QDir().mkpath(programa);
+    const QString base = QDir(f.carpetaCartas).filePath(QStringLiteral("WebCarta.odt"));
+    QFile::remove(base);
+    if (enPrograma)
+      cartas::crearPlantilla(QDir(programa).filePath(QStringLiteral("WebCarta.odt")), QStringLiteral("CartasWeb"),
+                             {QStringLiteral("Plantilla del programa"), QStringLiteral("«NombreEnvio»")});
+    if (enBase)
+      cartas::crearPlantilla(base, QStringLiteral("CartasWeb"), {QStringLiteral("Plantilla de la base"), QStringLiteral("«NombreEnvio»")});
+    QDir(f.dir.path()).mkpath(QStringLiteral("cups"));
+    prueba::SistemaImpresion impresion(f.dir.filePath(QStringLiteral("cups")), {QStringLiteral("Oficina")});
+    std::vector<ClienteComunicar> sel;
+    for (const ClienteComunicar& c : ClientesComunicar(f.ctx, CanalComunicacion::Carta))
+      if (c.codigo == 4) sel.push_back(c);
+    const ResultadoComunicacion r = ImprimirComunicaciones(f.ctx, CanalComunicacion::Carta, sel, QStringLiteral("Oficina"), QString());
+    if (!enPrograma && !enBase) {
+      QVERIFY(r.detenido);
+      QCOMPARE(impresion.trabajos(), QStringList());
+      return;
+    }
+    QCOMPARE(r.hechos, 1);
+    QVERIFY(impresion.textoTrabajo(2).startsWith(enPrograma ? QStringLiteral("Plantilla del programa")
+                                                            : QStringLiteral("Plantilla de la base")));
+  }
+
+  // The registered-data document: the customer's data, his street once, owner-only.
+  void documentoRegistrados() {
+    fixturas::Cuentas f;
+    poblar(f);
+    const QString doc = GenerarDocumentoRegistrados(f.ctx, 4);
+    QCOMPARE(QFileInfo(doc).fileName(), QStringLiteral("Registrados4.odt"));
+    QCOMPARE(QFileInfo(doc).absolutePath(), QFileInfo(cartas::carpetaDocumentos()).absoluteFilePath());
+    const QFileDevice::Permissions grupoYOtros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                                 QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(doc).permissions() & grupoYOtros, QFileDevice::Permissions());
+    QVERIFY(QFileInfo(doc).permissions() & QFileDevice::ReadOwner);
+    const QString texto = cartas::textoDocumento(doc);
+    QCOMPARE(texto.count(QStringLiteral("CLIENTE 4")), 1);
+    QVERIFY(texto.contains(QStringLiteral("Calle Feria")));
+    QVERIFY(!texto.contains(QStringLiteral("zona rural")));
+    cartas::eliminarDocumento(doc);
   }
 
   void lineaFecha_data() {

@@ -92,6 +92,65 @@ class PruebaCuentasWeb : public QObject {
     }
   }
 
+  // Rows whose name, user or password is Null are found again by the edit and the delete; a row
+  // another clerk changed meanwhile is reported and nothing is written.
+  void comercializadorasNulas_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  void comercializadorasNulas() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    EntornoCuentas e(s("pascom_nulos"), mariadb);
+    const QStringList c{s("NombreEmpresa"), s("Usuario"), s("Password")};
+    demo::insertar(e.web(), nombres::PasswordComercializadoras, c, {QVariant(), s("sinnombre"), s("p1")});
+    demo::insertar(e.web(), nombres::PasswordComercializadoras, c, {s("BETA"), QVariant(), QVariant()});
+    demo::insertar(e.web(), nombres::PasswordComercializadoras, c, {s("GAMMA"), s("g"), s("p3")});
+    FrmPasCom w(e.ctx);
+    QCOMPARE(w.filas(), 3);
+    auto* rejilla = w.findChild<QTableView*>(s("TdbgridDatos"));
+    auto* grabar = w.findChild<QToolButton*>(s("CmdGrabar"));
+    // Edit the row without a name: that row is saved (an empty name is stored as one blank).
+    MoverRejilla(rejilla, 0);
+    w.Editar();
+    w.findChild<QLineEdit*>(s("TxtPasword"))->setText(s("nueva"));
+    grabar->click();
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QVERIFY(!grabar->isEnabled());
+    QCOMPARE(e.contar(e.web(), nombres::PasswordComercializadoras, s("NombreEmpresa IS NULL")), qint64(0));
+    QCOMPARE(e.contar(e.web(), nombres::PasswordComercializadoras,
+                      s("NombreEmpresa = ' ' AND Usuario = 'sinnombre' AND Password = 'nueva'")),
+             qint64(1));
+    // Delete the row without a user.
+    MoverRejilla(rejilla, 1);
+    e.dialogos.responder({true});
+    w.Borrar();
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(e.contar(e.web(), nombres::PasswordComercializadoras, s("NombreEmpresa = 'BETA'")), qint64(0));
+    QCOMPARE(w.filas(), 2);
+    // Another clerk changes GAMMA's password while it is being edited: nothing is written.
+    MoverRejilla(rejilla, 1);
+    w.Editar();
+    e.web().ejecutar(s("UPDATE PasswordComercializadoras SET Password = 'otra' WHERE NombreEmpresa = 'GAMMA'"));
+    w.findChild<QLineEdit*>(s("TxtPasword"))->setText(s("mia"));
+    grabar->click();
+    QCOMPARE(e.dialogos.mensajes(), QStringList{s("No se ha grabado nada: el registro ya no está en la web como se mostraba "
+                                                  "(otro usuario lo ha cambiado o borrado).")});
+    QVERIFY(grabar->isEnabled());  // edit mode stays, with what was typed
+    QCOMPARE(w.findChild<QLineEdit*>(s("TxtPasword"))->text(), s("mia"));
+    QCOMPARE(e.contar(e.web(), nombres::PasswordComercializadoras, s("Password = 'otra'")), qint64(1));
+    w.Cancelar();
+    // And a row deleted meanwhile is said, not silently skipped.
+    e.dialogos.limpiar();
+    e.web().ejecutar(s("DELETE FROM PasswordComercializadoras WHERE NombreEmpresa = 'GAMMA'"));
+    e.dialogos.responder({true});
+    w.Borrar();
+    QCOMPARE(e.dialogos.mensajes(), QStringList{s("No se ha borrado nada: el registro ya no está en la web como se mostraba "
+                                                  "(otro usuario lo ha cambiado o borrado).")});
+    QCOMPARE(w.filas(), 1);
+  }
+
   // Deleting the last row makes the new last row current; deleting the only one leaves the grid empty.
   void borrar() {
     REQUIERE_MARIADB();

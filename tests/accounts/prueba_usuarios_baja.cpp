@@ -6,6 +6,8 @@
 #include "common/informes/informe.h"
 #include "entorno_cuentas.h"
 
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QFile>
 #include <QLineEdit>
@@ -100,6 +102,57 @@ class PruebaUsuariosBaja : public QObject {
     QCOMPARE(e.dialogos.mensajes(), QStringList());
   }
 
+  // With the keyboard: Enter in the date builds its list; a date typed and not taken is never the
+  // list the removal acts on (it is built, the selection made on the other is gone); a date
+  // picked in the calendar builds its list too.
+  void fechaConTeclado() {
+    EntornoCuentas e(s("baja_teclado"));
+    clientes(e);
+    publicar(e, {101, 102, 103});
+    FrmAnulaUsuariosBaja w(e.ctx);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* caja = w.findChild<QLineEdit*>(s("TxtFecha"));
+    caja->setFocus();
+    QTest::keyClicks(caja, s("1/2/2024"));
+    QCOMPARE(w.modelo()->rowCount(), 0);
+    QTest::keyClick(caja, Qt::Key_Return);
+    QCOMPARE(caja->text(), s("01/02/2024"));
+    QCOMPARE(w.fechaLista(), kDesde);
+    QCOMPARE(w.modelo()->rowCount(), 3);
+    QVERIFY(caja->hasFocus());
+    elegir(w, {101, 103});
+    // A new date typed, and the removal pressed straight away (the button takes no focus).
+    caja->selectAll();
+    QTest::keyClicks(caja, s("5/2/2024"));
+    w.findChild<QToolButton*>(s("CmdGrabar"))->click();
+    QCOMPARE(e.dialogos.preguntas(), QStringList());
+    QCOMPARE(e.dialogos.mensajes(),
+             QStringList{s("La lista se ha vuelto a cargar para la fecha 05/02/2024. Seleccione de nuevo los clientes.")});
+    QCOMPARE(w.fechaLista(), QDate(2024, 2, 5));
+    QCOMPARE(filas(w).size(), 1);
+    for (const TablaAnulacion& t : TablasAnulacion()) QCOMPARE(quedan(e, t), (QList<int>{101, 102, 103}));
+    // An empty box: no list of that date, so no removal either.
+    elegir(w, {102});
+    caja->clear();
+    e.dialogos.limpiar();
+    w.findChild<QToolButton*>(s("CmdGrabar"))->click();
+    QCOMPARE(e.dialogos.preguntas(), QStringList());
+    QCOMPARE(e.contar(e.web(), nombres::DatosRegistrados), qint64(3));
+    // The calendar: opened by its button, a date picked by keyboard reaches the box and builds its list.
+    auto* picker = w.findChild<QDateEdit*>(s("DTPicker1"));
+    picker->setDate(QDate(2024, 2, 4));
+    w.findChild<QRadioButton*>(s("OptCliente"))->setFocus();
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+    QCalendarWidget* calendario = picker->calendarWidget();
+    QTRY_VERIFY(calendario->isVisible());
+    QTest::keyClick(calendario->focusWidget() ? calendario->focusWidget() : calendario, Qt::Key_Return);
+    QTRY_VERIFY(!calendario->isVisible());
+    QTRY_COMPARE(w.fechaLista(), QDate(2024, 2, 4));
+    QCOMPARE(caja->text(), s("04/02/2024"));
+    QCOMPARE(filas(w).size(), 2);
+  }
+
   // Company 1 with user 15 and company 11 with user 5 each get a table of their own; the exit drops it.
   void tablasPorUsuario() {
     EntornoCuentas e(s("baja_nombres"));
@@ -149,6 +202,8 @@ class PruebaUsuariosBaja : public QObject {
     e.dialogos.responder({true});
     w.findChild<QToolButton*>(s("CmdGrabar"))->click();
     QCOMPARE(e.dialogos.preguntas(), QStringList{s("Se procede a dar de baja a toda la información \r\nExistente en la Página Web de los Clientes \r\nSeleccionados ")});
+    for (const DialogosGuion::Registro& r : e.dialogos.registro)
+      if (r.tipo == DialogosGuion::Registro::Pregunta) QCOMPARE(r.botones, DialogosGuion::Registro::AceptarCancelar);
     const QStringList m = e.dialogos.mensajes();
     QVERIFY2(!m.isEmpty() && m.last().startsWith(ultimo), qPrintable(m.join(s(" | "))));
     if (caso == 1) QVERIFY(m.first().contains(s("102")));

@@ -16,6 +16,7 @@
 #include "common/ui/progreso.h"
 #include "demo/tablas.h"
 #include "fixturas_cuentas.h"
+#include "procesos_prueba.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QRegularExpression>
 #include <QSqlTableModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -260,14 +262,50 @@ class PruebaUsuariosPasCli : public QObject {
     w.findChild<QCheckBox*>(QStringLiteral("ChkNifFactu"))->click();
     QCOMPARE(w.minimoPuntos(), 1);
     QCOMPARE(w.clientesVisibles(), (QList<int>{200, 201, 202}));
-    // The print reads the same rows.
+    // The list carries every column of the multi-point passwords, then the customer's; the grid
+    // shows the window's five.
+    const QStringList columnas{QStringLiteral("Empresa"), QStringLiteral("Cif"), QString::fromUtf8("Contraseña"),
+                               QStringLiteral("Fecha"), QStringLiteral("Hora"), QStringLiteral("CodAbonado"),
+                               QStringLiteral("NombreAbonado"), QStringLiteral("Condabo"), QStringLiteral("Password"),
+                               QStringLiteral("Puntos")};
+    QAbstractItemModel* lista = w.lista();
+    QStringList enLista, enRejilla;
+    auto* rejilla = w.findChild<QTableView*>(QStringLiteral("TDBGridDatos"));
+    for (int i = 0; i < lista->columnCount(); ++i) {
+      if (!rejilla->isColumnHidden(i)) enRejilla << lista->headerData(i, Qt::Horizontal).toString();
+      enLista << (rejilla->isColumnHidden(i) ? lista->headerData(i, Qt::Horizontal).toString() : QString());
+    }
+    QCOMPARE(enRejilla, (QStringList{QStringLiteral("Contraseña MP"), QStringLiteral("Cliente"), QStringLiteral("Nombre"),
+                                     QStringLiteral("Estado"), QStringLiteral("Contraseña")}));
+    QCOMPARE(lista->columnCount(), int(columnas.size()));
+    for (const QString& c : {QStringLiteral("Empresa"), QStringLiteral("Cif"), QStringLiteral("Fecha"), QStringLiteral("Hora"),
+                             QStringLiteral("Puntos")})
+      QVERIFY2(enLista.contains(c, Qt::CaseInsensitive), qPrintable(c));
+    // The print reads the same rows and the list's columns but Puntos.
     Conexion& e = f.ctx.empresa();
     QList<int> impresos;
-    Consulta q = e.consulta(seleccionImpresionMultipuntos(f.ctx, w.minimoPuntos()) + QStringLiteral(" ORDER BY Cif, CodAbonado"));
-    while (q.siguiente()) impresos << q.valor(QStringLiteral("CodAbonado")).toInt();
+    Consulta q = e.consulta(QStringLiteral("SELECT * FROM (%1) x ORDER BY Cif, CodAbonado")
+                                .arg(seleccionImpresionMultipuntos(f.ctx, w.minimoPuntos())));
+    QStringList deLaHoja;
+    for (int i = 0; i < q.columnas(); ++i) deLaHoja << q.nombreColumna(i).toLower();
+    QStringList esperadas;
+    for (const QString& c : columnas.mid(0, columnas.size() - 1)) esperadas << c.toLower();
+    QCOMPARE(deLaHoja, esperadas);
+    while (q.siguiente()) {
+      impresos << q.valor(QStringLiteral("CodAbonado")).toInt();
+      QCOMPARE(q.valor(QString::fromUtf8("Contraseña")).toString(), QStringLiteral("CLAVEM1"));
+    }
     QCOMPARE(impresos, w.clientesVisibles());
     w.findChild<QRadioButton*>(QStringLiteral("OptCliente"))->click();
     QCOMPARE(w.clientesVisibles(), (QList<int>{200, 201, 202}));
+    // The sheet prints them: the multi-point password and the customers.
+    QTemporaryDir salida;
+    informes::forzarDestino(informes::Destino::Pdf, salida.path());
+    w.Imprimir();
+    informes::forzarDestino(informes::Destino::Vista, {});
+    QCOMPARE(f.dialogos.mensajes(), QStringList());
+    const QString texto = prueba::textoPdf(salida.filePath(QString::fromUtf8("ContraseñasMultipuntos1.pdf")));
+    QVERIFY2(texto.contains(QStringLiteral("CLAVEM1")) && texto.contains(QStringLiteral("DANIEL")), qPrintable(texto));
   }
 
   // The letters panel: its filters, "No hay datos", and the merged letters opened.

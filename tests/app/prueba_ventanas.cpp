@@ -9,6 +9,7 @@
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/ui/dialogos_qt.h"
+#include "common/ui/idioma.h"
 #include "common/ui/panel_progreso.h"
 #include "common/ui/progreso.h"
 #include "common/ui/registro_ventanas.h"
@@ -20,6 +21,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -28,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QScrollBar>
 #include <QStyle>
 #include <QThread>
@@ -288,6 +292,23 @@ class PruebaVentanas : public QObject {
     QCOMPARE(codUsuario->currentText(), QStringLiteral("5"));
   }
 
+  // A window no menu opens that is a window of its own (the password calculator) opens from the
+  // registry as every other: outside the main window's area, one instance, gone with the main window.
+  void ventanaPropiaDelRegistro() {
+    Montaje m(empresa_);
+    QVERIFY(m.registro.contiene(QStringLiteral("frmDNI")));
+    QPointer<QWidget> w = m.abrir(QStringLiteral("frmDNI"));
+    QVERIFY(w);
+    QVERIFY(w->isWindow());
+    QCOMPARE(w->parentWidget(), nullptr);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Brasquel System, S.L."));
+    QVERIFY(m.principal->area()->subWindowList().isEmpty());
+    QCOMPARE(m.abrir(QStringLiteral("frmDNI")), w.data());
+    m.principal->close();
+    QTRY_VERIFY(w.isNull());
+  }
+
   // Before the login the main window is hidden: boxes are centred over the window on screen.
   void cajasSobreLaVentanaVisible() {
     QWidget oculta;
@@ -308,6 +329,31 @@ class PruebaVentanas : public QObject {
     QCOMPARE(padre, &visible);
     oculta.show();
     QCOMPARE(d.padreVisible(), &oculta);
+  }
+
+  // Texts of the boxes carry values of the databases and the web: shown as written, never as markup
+  // or links, in messages, questions and input boxes alike.
+  void cajasEnTextoPlano() {
+    const QString valor = QStringLiteral("<b>0049</b><a href=\"http://x.example\">pulse</a><img src=x>");
+    DialogosQt d;
+    QStringList vistos;
+    auto mirar = [&] {
+      QTimer::singleShot(0, [&] {
+        QWidget* caja = QApplication::activeModalWidget();
+        QVERIFY(caja);
+        for (QLabel* l : caja->findChildren<QLabel*>())
+          if (l->text() == valor) vistos << (l->textFormat() == Qt::PlainText ? QStringLiteral("plano") : QStringLiteral("marcado"));
+        if (auto* m = qobject_cast<QMessageBox*>(caja)) m->buttons().first()->click();
+        else if (auto* dlg = qobject_cast<QDialog*>(caja)) dlg->reject();
+      });
+    };
+    mirar();
+    d.mensaje(valor, {}, Dialogos::Icono::Ninguno);
+    mirar();
+    d.preguntaSiNo(valor, {}, Dialogos::Icono::Pregunta);
+    mirar();
+    QCOMPARE(d.entrada(valor, {}, {}), std::nullopt);
+    QCOMPARE(vistos, (QStringList{QStringLiteral("plano"), QStringLiteral("plano"), QStringLiteral("plano")}));
   }
 
   // Long work lets pending events through a few times a second, so the windows repaint.
@@ -336,6 +382,60 @@ class PruebaVentanas : public QObject {
       QVERIFY(m.principal->isVisible());
     }
     QVERIFY(m.principal->close());
+  }
+
+  // Qt's own dialogs and buttons speak Spanish, numbers and dates follow Spain whatever the
+  // machine says, and the save dialogs start in the documents folder.
+  void espanol() {
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QVERIFY2(InstalarEspanol(*qApp), "faltan las traducciones de Qt (qt6-translations-l10n)");
+    QCOMPARE(QLocale().language(), QLocale::Spanish);
+    QCOMPARE(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1234,50"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("&Nombre de fichero:"));
+    QMessageBox caja(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("¿Seguro?"), QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(caja.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    QVERIFY(QDir(CarpetaDocumentos()).exists());
+    QCOMPARE(CarpetaDocumentos(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).isEmpty() ||
+                                          !QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).exists()
+                                      ? QDir::homePath()
+                                      : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QLocale::setDefault(antes);
+  }
+
+  // MAYÚS, NÚM and INS in the status bar follow the keys pressed in any window of the program.
+  void indicadoresDeTeclas() {
+    Montaje m(empresa_);
+    m.principal->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m.principal.get()));
+    QWindow* v = m.principal->windowHandle();
+    auto* mayus = m.principal->findChild<QLabel*>(QStringLiteral("Panel3"));
+    auto* num = m.principal->findChild<QLabel*>(QStringLiteral("Panel4"));
+    auto* ins = m.principal->findChild<QLabel*>(QStringLiteral("Panel5"));
+    QCOMPARE(mayus->text(), QStringLiteral("MAYÚS"));
+    QVERIFY(!mayus->isEnabled() && ins->isEnabled());
+    QTest::keyClick(v, Qt::Key_CapsLock);
+    QVERIFY(mayus->isEnabled());
+    QTest::keyClick(v, Qt::Key_CapsLock);
+    QVERIFY(!mayus->isEnabled());
+    // The lock's state as typed letters tell it, whatever it was when the program started.
+    QTest::keyClick(v, 'A');
+    QVERIFY(mayus->isEnabled());
+    QTest::keyClick(v, 'b', Qt::ShiftModifier);
+    QVERIFY(mayus->isEnabled());
+    QTest::keyClick(v, 'c');
+    QVERIFY(!mayus->isEnabled());
+    QTest::keyClick(v, Qt::Key_5, Qt::KeypadModifier);
+    QVERIFY(num->isEnabled());
+    QTest::keyClick(v, Qt::Key_Home, Qt::KeypadModifier);
+    QVERIFY(!num->isEnabled());
+    QTest::keyClick(v, Qt::Key_NumLock);
+    QVERIFY(num->isEnabled());
+    QTest::keyClick(v, Qt::Key_Insert);
+    QVERIFY(!ins->isEnabled());
+    QTest::keyClick(v, Qt::Key_Insert);
+    QVERIFY(ins->isEnabled());
   }
 
   // The logo is on screen before start-up goes on to open the connections.

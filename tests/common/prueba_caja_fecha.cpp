@@ -177,6 +177,35 @@ class PruebaCajaFecha : public QObject {
     QCOMPARE(QApplication::focusWidget(), v.boton);
   }
 
+  // A box that takes any key and has no length limit: letters stay until the box is left, when
+  // the text is refused; a long date text with blanks around it is typed whole and read.
+  void sinFiltroNiLimite() {
+    DialogosGuion d;
+    QWidget v;
+    auto* caja = new QLineEdit(&v);
+    caja->setObjectName(QStringLiteral("TxtFecha"));
+    auto* otra = new QLineEdit(&v);
+    otra->move(0, 40);
+    CajaFecha def{QStringLiteral("TxtFecha"), {}};
+    def.soloFecha = false;
+    def.longitud = 0;
+    AplicarCajasFecha(&v, d, {def});
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    caja->setFocus();
+    QTest::keyClicks(caja, QStringLiteral("ayer, 1/2"));
+    QCOMPARE(caja->text(), QStringLiteral("ayer, 1/2"));
+    QTest::keyClick(caja, Qt::Key_Tab);
+    QTRY_COMPARE(d.mensajes(), QStringList{QStringLiteral("La Fecha no es correcta")});
+    QCOMPARE(QApplication::focusWidget(), caja);
+    caja->clear();
+    QTest::keyClicks(caja, QStringLiteral("   01/02/2024   "));
+    QCOMPARE(caja->text().size(), 16);
+    otra->setFocus();
+    QTRY_COMPARE(caja->text(), QStringLiteral("01/02/2024"));
+    QCOMPARE(d.mensajes().size(), 1);
+  }
+
   // Closing the calendar writes the picker's date into its box, unchecked, wherever the focus is.
   void picker() {
     DialogosGuion d;

@@ -1,17 +1,25 @@
 // The merge layer over real ODT files: fields filled, blank lines dropped, a page per letter,
-// read back through LibreOffice and pdftotext; printing through a recording launcher.
+// read back through LibreOffice and pdftotext; control characters; printing through the real
+// LibreOffice and scripts that behave as the print system does.
 #include "common/cartas/combinacion.h"
+#include "common/cartas/documentos.h"
 #include "common/cartas/impresion.h"
 #include "procesos_prueba.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
 namespace {
+
+constexpr QFileDevice::Permissions kTodos =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+    QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 QByteArray entrada(const QString& odt, const QString& nombre) {
   QuaZip zip(odt);
@@ -156,20 +164,107 @@ class PruebaCartas : public QObject {
     QVERIFY_THROWS_EXCEPTION(cartas::ErrorCartas, cartas::textoDocumento(dir.filePath(QStringLiteral("no.odt"))));
   }
 
-  // The launcher gets an argument list (a printer name with blanks stays one argument); a
-  // failing launcher is an error.
-  void impresionPorLanzador() {
-    const QString registro = dir.filePath(QStringLiteral("registro.txt"));
-    const QString doc = dir.filePath(QStringLiteral("cartas.odt"));
-    cartas::fijarProgramaImpresion(prueba::guionRegistro(dir.path(), registro, 0));
-    cartas::imprimirDocumento(doc, QStringLiteral("Oficina 2; planta"));
-    QCOMPARE(prueba::lineasRegistro(registro),
-             QStringList{QStringLiteral("--headless|--norestore|--pt|Oficina 2; planta|") + doc});
-    cartas::fijarProgramaImpresion(prueba::guionRegistro(dir.path(), registro, 3));
-    QVERIFY_THROWS_EXCEPTION(cartas::ErrorCartas, cartas::imprimirDocumento(doc, QStringLiteral("X")));
-    QVERIFY_THROWS_EXCEPTION(cartas::ErrorCartas,
-                             cartas::imprimirDocumento(dir.filePath(QStringLiteral("no.odt")), QStringLiteral("X")));
-    cartas::fijarProgramaImpresion({});
+  // Every C0 character in a merged value leaves content.xml well-formed: tab, line feed and
+  // carriage return stay, the others XML 1.0 forbids become a blank.
+  void caracteresDeControl_data() {
+    QTest::addColumn<int>("codigo");
+    for (int c = 0; c < 0x20; ++c) QTest::newRow(qPrintable(QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')))) << c;
+    QTest::newRow("U+FFFE") << 0xFFFE;
+    QTest::newRow("suplente suelto") << 0xD800;
+  }
+  void caracteresDeControl() {
+    QFETCH(int, codigo);
+    const QString valor = QStringLiteral("ANA") + QChar(char16_t(codigo)) + QStringLiteral("GIL");
+    const QString destino = dir.filePath(QStringLiteral("control.odt"));
+    cartas::FilaCombinacion f{{QStringLiteral("nombreenvio"), valor}, {QStringLiteral("password"), valor}};
+    QCOMPARE(cartas::combinar(plantilla, destino, filas({f})), 1);
+    QXmlStreamReader x(entrada(destino, QStringLiteral("content.xml")));
+    QString texto;
+    while (!x.atEnd())
+      if (x.readNext() == QXmlStreamReader::Characters) texto += x.text();
+    QVERIFY2(!x.hasError(), qPrintable(x.errorString()));
+    const bool permitido = codigo == 0x09 || codigo == 0x0A || codigo == 0x0D;
+    const QString esperado = permitido ? valor
+                             : codigo < 0x20 ? QStringLiteral("ANA GIL")
+                                             : QStringLiteral("ANAGIL");
+    QVERIFY2(texto.contains(QStringLiteral("Estimado cliente ") + esperado), qPrintable(texto));
+    QVERIFY(cartas::textoDocumento(destino).contains(QStringLiteral("Clave: ")));
+  }
+
+  // Merged letters are their owner's alone.
+  void soloElPropietarioLee() {
+    const QString destino = cartas::rutaDocumento(QStringLiteral("CartasUsuarios_1_1.odt"));
+    cartas::combinar(plantilla, destino, filas(tresFilas()));
+    QCOMPARE(QFileInfo(destino).permissions() & kTodos, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(QFileInfo(cartas::carpetaDocumentos()).permissions() & kTodos,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    cartas::eliminarDocumento(destino);
+    QVERIFY(!QFile::exists(destino));
+  }
+
+  // Printing through the real LibreOffice: a good document gets the print system's job id, an
+  // unreadable one and a missing one get none and say why; the PDFs do not stay behind.
+  void impresionConLibreOffice() {
+    if (!prueba::hayLibreOffice()) QSKIP("Sin LibreOffice (scripts/install-deps lo instala)");
+    QTemporaryDir sistema;
+    prueba::SistemaImpresion impresion(sistema.path(), {QStringLiteral("Oficina 2; planta")}, true);
+    const QString buena = cartas::rutaDocumento(QStringLiteral("Cartas_1_1.odt"));
+    cartas::combinar(plantilla, buena, filas(tresFilas()));
+    const QString rota = cartas::rutaDocumento(QStringLiteral("Registrados7.odt"));
+    {
+      QFile b(buena), r(rota);
+      QVERIFY(b.open(QIODevice::ReadOnly) && r.open(QIODevice::WriteOnly));
+      r.write(b.readAll().left(b.size() / 2));  // a zip cut in half
+    }
+    const QString falta = cartas::rutaDocumento(QStringLiteral("Registrados8.odt"));
+    const std::vector<cartas::TrabajoImpresion> t =
+        cartas::imprimirDocumentos({buena, rota, falta}, QStringLiteral("Oficina 2; planta"));
+    QCOMPARE(int(t.size()), 3);
+    QCOMPARE(t[0].trabajo, QStringLiteral("Oficina 2; planta-1"));
+    QVERIFY(!t[1].impreso());
+    QVERIFY2(t[1].error.startsWith(QStringLiteral("No se ha podido preparar Registrados7.odt para imprimir")), qPrintable(t[1].error));
+    QVERIFY2(t[1].error.contains(QStringLiteral("Error: source file could not be loaded")), qPrintable(t[1].error));
+    QVERIFY(!t[2].impreso());
+    QCOMPARE(t[2].error, QStringLiteral("No existe el documento Registrados8.odt"));
+    const QStringList trabajos = impresion.trabajos();
+    QCOMPARE(trabajos.size(), 1);
+    const QStringList campos = trabajos[0].split(QLatin1Char('|'));
+    QCOMPARE(campos.value(0), QStringLiteral("Oficina 2; planta"));
+    QCOMPARE(campos.value(1), QStringLiteral("Cartas_1_1.odt"));
+    QCOMPARE(campos.value(3), QStringLiteral("600"));
+    QCOMPARE(campos.value(4), QStringLiteral("%PDF"));
+    QVERIFY(!QFile::exists(campos.value(2)));
+  }
+
+  // A printer the print system does not know is said before anything is printed; one that
+  // refuses the job gives no job id.
+  void impresoraQueFaltaOQueRechaza() {
+    QTemporaryDir sistema;
+    prueba::SistemaImpresion impresion(sistema.path(), {QStringLiteral("Oficina")});
+    cartas::comprobarImpresora(QStringLiteral("Oficina"));
+    for (const QString& otra : {QStringLiteral("Almacén"), QString()}) {
+      try {
+        cartas::comprobarImpresora(otra);
+        QFAIL("impresora que no existe aceptada");
+      } catch (const cartas::ErrorCartas& e) {
+        QCOMPARE(e.texto(), otra.isEmpty() ? QStringLiteral("No se ha elegido ninguna impresora")
+                                           : QStringLiteral("La impresora «Almacén» no existe en el sistema de impresión "
+                                                            "(lpstat: lpstat: Invalid destination name in list \"Almacén\".)"));
+      }
+    }
+    const QString doc = cartas::rutaDocumento(QStringLiteral("Faxes_1_1.odt"));
+    cartas::combinar(plantilla, doc, filas(tresFilas()));
+    QCOMPARE(cartas::imprimirDocumento(doc, QStringLiteral("Oficina")), QStringLiteral("Oficina-1"));
+    impresion.pararImpresoras();
+    try {
+      cartas::imprimirDocumento(doc, QStringLiteral("Oficina"));
+      QFAIL("impreso en una cola parada");
+    } catch (const cartas::ErrorCartas& e) {
+      QCOMPARE(e.texto(), QStringLiteral("La impresora «Oficina» no ha aceptado Faxes_1_1.odt (lp: lp: The printer or class does not exist.)"));
+    }
+    QCOMPARE(impresion.trabajos().size(), 1);
+    cartas::fijarProgramasImpresion({QStringLiteral("/no/existe/soffice"), QStringLiteral("lp"), QStringLiteral("lpstat")});
+    QVERIFY_THROWS_EXCEPTION(cartas::ErrorCartas, cartas::imprimirDocumentos({doc}, QStringLiteral("Oficina")));
   }
 };
 

@@ -37,7 +37,7 @@ void teclear(QWidget* w, const QString& guion) {
       {QStringLiteral("BS"), Qt::Key_Backspace}, {QStringLiteral("Del"), Qt::Key_Delete},
       {QStringLiteral("Left"), Qt::Key_Left},    {QStringLiteral("Right"), Qt::Key_Right},
       {QStringLiteral("Home"), Qt::Key_Home},    {QStringLiteral("End"), Qt::Key_End},
-      {QStringLiteral("Space"), Qt::Key_Space}};
+      {QStringLiteral("Space"), Qt::Key_Space},  {QStringLiteral("Ins"), Qt::Key_Insert}};
   for (const QString& t : guion.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
     if (t.startsWith(QLatin1Char('<')) && t.endsWith(QLatin1Char('>'))) {
       QString nombre = t.mid(1, t.size() - 2);
@@ -79,17 +79,20 @@ class PruebaFiltroTeclas : public QObject {
     QTest::newRow("Ctrl+A y suprimir") << digitos() << "2026" << "" << "<C-a> <Del>" << "";
     QTest::newRow("Ctrl+A y letra no borra") << digitos() << "2026" << "" << "<C-a> x" << "2026";
     QTest::newRow("limite de longitud") << digitos(4) << "" << "" << "2 0 2 6 7" << "2026";
-    QTest::newRow("pegar filtra") << digitos() << "" << "12ab 34" << "<C-v>" << "1234";
-    QTest::newRow("pegar filtra antes de cortar") << digitos(4) << "" << "a1b2c3d4e5" << "<C-v>" << "1234";
-    QTest::newRow("pegar sobre la seleccion") << digitos(4) << "2026" << "x19y" << "<C-a> <C-v>" << "19";
-    QTest::newRow("pegar nada valido") << digitos() << "55" << "abc" << "<C-v>" << "55";
+    // The digit filters drop the clipboard keys like every other control key.
+    QTest::newRow("Ctrl+V no pega cifras") << digitos() << "55" << "12" << "<C-v>" << "55";
+    QTest::newRow("Ctrl+V no pega sobre la seleccion") << digitos(4) << "2026" << "19" << "<C-a> <C-v>" << "2026";
+    QTest::newRow("Ctrl+X no corta") << digitos() << "2026" << "" << "<C-a> <C-x>" << "2026";
+    QTest::newRow("Mayus+Supr no corta") << digitos() << "2026" << "" << "<C-a> <S-Del>" << "2026";
+    QTest::newRow("Mayus+Insert no pega") << digitos() << "" << "7" << "<S-Ins>" << "";
     QTest::newRow("separador") << decimal() << "" << "" << "1 . 5" << "1,5";
     QTest::newRow("un solo separador") << decimal() << "" << "" << "1 , 5 , . 2" << "1,52";
     QTest::newRow("separador de nuevo tras borrarlo") << decimal() << "" << "" << "1 , <BS> . 2" << "1,2";
-    QTest::newRow("pegar importe") << decimal() << "" << "1.234,5" << "<C-v>" << "1,2345";
+    QTest::newRow("Ctrl+V no pega importe") << decimal() << "" << "1.234,5" << "<C-v>" << "";
     QTest::newRow("si/no en mayusculas") << siNo() << "" << "" << "s" << "S";
     QTest::newRow("si/no otra letra") << siNo() << "" << "" << "x 1 n" << "N";
     QTest::newRow("si/no cabe una") << siNo() << "" << "" << "S n" << "S";
+    QTest::newRow("pegar filtra letras") << siNo() << "" << "x1s" << "<C-v>" << "S";
   }
   void teclas() {
     QFETCH(FiltroTeclas, filtro);

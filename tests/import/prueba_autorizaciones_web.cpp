@@ -157,6 +157,13 @@ class PruebaAutorizacionesWeb : public QObject {
       QCOMPARE(combo->currentText(), QStringLiteral("NO"));
       QTest::keyClick(combo, Qt::Key_Return);
       QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(w, "CmdGrabar"));
+      // Tab and Shift+Tab leave the combo, the choice kept.
+      for (Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        combo->setFocus();
+        QTest::keyClick(combo, tecla, tecla == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QVERIFY(QApplication::focusWidget() != combo);
+        QCOMPARE(combo->currentText(), QStringLiteral("NO"));
+      }
     }
   }
 

@@ -157,8 +157,16 @@ class PruebaLecturasIncidencias : public QObject {
     QCOMPARE(texto(&f, "TxtCalleSum"), S());
     QCOMPARE(texto(&f, "TxtUsuario"), S("sinabonado"));
     QCOMPARE(texto(&f, "txtP1A"), S("7,25"));
-    // The print button does nothing; leaving the code in browse mode looks nothing up.
-    boton(&f, S("cmdImprimir"))->click();
+    // No sheet: the print button is disabled in both modes; the help buttons are hidden.
+    QVERIFY(!boton(&f, S("cmdImprimir"))->isEnabled());
+    QVERIFY(boton(&f, S("cmdAyudaGeneral"))->isHidden());
+    QVERIFY(boton(&f, S("cmdAyudaCampos"))->isHidden());
+    f.Editar();
+    QVERIFY(!boton(&f, S("cmdImprimir"))->isEnabled());
+    f.Cancelar();
+    QVERIFY(!boton(&f, S("cmdImprimir"))->isEnabled());
+    QVERIFY(boton(&f, S("cmdPrimero"))->isEnabled());
+    // Leaving the code in browse mode looks nothing up.
     caja(&f, S("COD"))->setFocus();
     asentar();
     caja(&f, S("TxtContador"))->setFocus();
@@ -333,6 +341,10 @@ class PruebaLecturasIncidencias : public QObject {
     QTest::newRow("digits only") << L << S("txtP3A") << S("1a.2,3 ") << false << S("123") << S("txtP3A") << S();
     QTest::newRow("txtP6A to txtP1R") << L << S("txtP6A") << S("\r") << false << S() << S("txtP1R") << S();
     QTest::newRow("txtP6M to TxtObs") << L << S("txtP6M") << S("\r") << false << S() << S("TxtObs") << S();
+    QTest::newRow("registration date takes any key") << L << S("TxtFechaRegistro") << S("hoy") << true << S("hoy")
+                                                    << S("TxtFechaRegistro") << S("La Fecha no es correcta");
+    QTest::newRow("reading date, no length limit") << L << S("TxtFechaLectura") << S("  01/02/2024  ") << true
+                                                  << S("01/02/2024") << S("TxtContador") << S();
     QTest::newRow("hour completed") << L << S("TxtHoraRegistro") << S("930") << true << S("09:30") << S("TxtContador") << S();
     QTest::newRow("viewer hour swallows Enter") << W << S("TxtHoraRegistro") << S("\r") << false << S("10:30")
                                                << S("TxtHoraRegistro") << S();
@@ -375,7 +387,9 @@ class PruebaLecturasIncidencias : public QObject {
     if (!texto.isEmpty()) QCOMPARE(qobject_cast<QLineEdit*>(c)->text(), texto);
     QCOMPARE(b.dialogos.mensajes(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
     if (!mensaje.isEmpty()) {
-      QVERIFY(b.dialogos.registro.first().icono == Dialogos::Icono::Informacion);
+      // The number message carries the information icon, the date one none.
+      QVERIFY(b.dialogos.registro.first().icono ==
+              (mensaje == S("La Fecha no es correcta") ? Dialogos::Icono::Ninguno : Dialogos::Icono::Informacion));
       QCOMPARE(qobject_cast<QLineEdit*>(c)->selectedText(), texto);
     }
     if (foco == S("TxtObs")) QCOMPARE(f->findChild<QPlainTextEdit*>(S("TxtObs"))->textCursor().selectedText(), S());

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTabWidget>
@@ -456,8 +457,20 @@ class PruebaVentanaTitular : public QObject {
     QVERIFY(texto.contains(s("envio@example.es")));
     QVERIFY(!texto.contains(s("SOLICITUD DE LA DOS")));
     QVERIFY(!texto.contains(s("OTRA EMPRESA")));
+    // The customer's street is recorded under zones 1 and 2: one sheet, the zone-1 name.
+    QCOMPARE(texto.count(s("NUEVA TITULAR DE LA UNO")), 1);
+    QVERIFY(texto.contains(s("Calle Real")));
+    QVERIFY(!texto.contains(s("Camino de la Zona Dos")));
     // Nothing left behind in the company database.
     QCOMPARE(c.valor(s("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
+    // A street recorded under zone 2 only is the customer's street all the same.
+    demo::insertar(c, nombres::Domicilios, {s("empresa"), s("Ciudad"), s("Codigo"), s("Zona"), s("NombreCalle")},
+                   {1, 1, 5, 2, s("Vereda Solo de Zona Dos")});
+    c.ejecutar(s("UPDATE Abonados SET Domicilio = 5 WHERE Empresa = 1 AND CodAbonado = 3"));
+    f.ImprimirFicha(int(informes::Destino::Pdf), pdf);
+    p.start(s("pdftotext"), {s("-layout"), pdf, s("-")});
+    QVERIFY(p.waitForFinished());
+    QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(s("Vereda Solo de Zona Dos")));
   }
 
   void datosDemo() {
@@ -469,6 +482,9 @@ class PruebaVentanaTitular : public QObject {
     QCOMPARE(f.controlador().cuenta(), 6);  // the bank-only request and company 2's are not listed
     FrmTitularWeb v(b->ctx);
     QCOMPARE(v.controlador().cuenta(), 5);
+    // The viewer's own title, in the caption and over the boxes.
+    QCOMPARE(v.windowTitle(), s("Cambios Titular Web"));
+    QCOMPARE(v.findChild<QLabel*>(s("lblTitulo"))->text(), s("Cambios Titular Web"));
     // The web inbox has no IBAN columns: said once, not at every row.
     QCOMPARE(b->dialogos.mensajes().size(), 1);
     v.Siguiente();

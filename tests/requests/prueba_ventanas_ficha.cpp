@@ -122,7 +122,9 @@ class PruebaVentanasFicha : public QObject {
     for (const QString& foco : {d.focoAlta, d.focoEdicion, d.focoGrabado, d.focoSondeo})
       if (!foco.isEmpty()) QVERIFY2(f->findChild<QWidget*>(foco), qPrintable(foco));
     for (const VentanaFicha::BotonBarra& bb : VentanaFicha::botonesBarra())
-      if (auto* x = boton(f, QLatin1String(bb.control))) QCOMPARE(x->toolTip(), QString::fromUtf8(bb.tooltip));
+      if (auto* x = boton(f, QLatin1String(bb.control)))
+        QCOMPARE(x->toolTip(), QLatin1String(bb.control) == QLatin1String("cmdImprimir") ? d.ayudaImprimir
+                                                                                        : QString::fromUtf8(bb.tooltip));
     QVERIFY(b.dialogos.mensajes().isEmpty());
   }
 

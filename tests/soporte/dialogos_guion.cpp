@@ -13,6 +13,12 @@ bool DialogosGuion::preguntaSiNo(const QString& texto, const QString& titulo, Ic
   return respuestas_.dequeue();
 }
 
+bool DialogosGuion::preguntaAceptarCancelar(const QString& texto, const QString& titulo, Icono icono) {
+  const bool r = preguntaSiNo(texto, titulo, icono);
+  registro.last().botones = Registro::AceptarCancelar;
+  return r;
+}
+
 std::optional<QString> DialogosGuion::entrada(const QString& texto, const QString& titulo, const QString&) {
   registro.append({Registro::Entrada, texto, titulo, Icono::Ninguno});
   if (entradas_.isEmpty()) {

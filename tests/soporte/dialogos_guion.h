@@ -14,10 +14,12 @@ class DialogosGuion : public Dialogos {
     QString texto;
     QString titulo;
     Icono icono;
+    enum Botones { SiNo, AceptarCancelar } botones = SiNo;  // of a question
   };
 
   void mensaje(const QString& texto, const QString& titulo, Icono icono) override;
   bool preguntaSiNo(const QString& texto, const QString& titulo, Icono icono) override;
+  bool preguntaAceptarCancelar(const QString& texto, const QString& titulo, Icono icono) override;
   std::optional<QString> entrada(const QString& texto, const QString& titulo, const QString& defecto) override;
   void cursorEspera(bool activo) override { esperas += activo ? 1 : -1; }
   // The print dialog: the next scripted printer; without one it is cancelled and noted.
@@ -31,7 +33,8 @@ class DialogosGuion : public Dialogos {
   }
   void responderImpresora(const std::optional<QString>& r) { impresoras_.enqueue(r); }
 
-  // Answers to the next questions, in order; a question without one is answered No and noted.
+  // Answers to the next questions (Yes or OK: true), in order; a question without one is answered
+  // No (Cancel) and noted.
   void responder(std::initializer_list<bool> respuestas) { for (bool r : respuestas) respuestas_.enqueue(r); }
   void responderEntrada(const std::optional<QString>& r) { entradas_.enqueue(r); }
 

@@ -1,5 +1,6 @@
 #include "procesos_prueba.h"
 
+#include "common/cartas/combinacion.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,7 +18,7 @@ namespace {
 QString fuentes() { return qEnvironmentVariable("CONSOLAWEB_FUENTES", QStringLiteral(".")); }
 }  // namespace
 
-ServidorSmtp::ServidorSmtp() {
+ServidorSmtp::ServidorSmtp(const OpcionesSmtp& o) {
   {
     QTcpServer libre;
     if (!libre.listen(QHostAddress::LocalHost, 0)) return;
@@ -27,8 +28,13 @@ ServidorSmtp::ServidorSmtp() {
   const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                 : QStringLiteral("python3");
   proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  proceso_.start(python, {fuentes() + QStringLiteral("/tests/common/servidor_smtp.py"), QString::number(puerto_),
-                          dir_.path()});
+  QStringList argumentos{fuentes() + QStringLiteral("/scripts/servidor_smtp.py"), QString::number(puerto_), dir_.path(),
+                         QStringLiteral("--json")};
+  if (o.smtputf8) argumentos << QStringLiteral("--smtputf8");
+  if (o.tls) argumentos << QStringLiteral("--tls");
+  if (!o.usuario.isEmpty()) argumentos << QStringLiteral("--usuario") << o.usuario << QStringLiteral("--clave") << o.clave;
+  if (o.loginSinTls) argumentos << QStringLiteral("--login-sin-tls");
+  proceso_.start(python, argumentos);
   if (!proceso_.waitForStarted(10000)) return;
   QElapsedTimer t;
   t.start();
@@ -63,6 +69,14 @@ QList<QJsonObject> ServidorSmtp::mensajes() const {
   }
   return r;
 }
+
+QStringList ServidorSmtp::ordenes() const {
+  QFile f(QDir(dir_.path()).filePath(QStringLiteral("ordenes.log")));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString ServidorSmtp::certificado() const { return QDir(dir_.path()).filePath(QStringLiteral("certificado.pem")); }
 
 bool hayLibreOffice() { return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty(); }
 
@@ -113,6 +127,90 @@ QStringList lineasRegistro(const QString& registro) {
   QFile f(registro);
   if (!f.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+namespace {
+void guion(const QString& ruta, const QString& texto) {
+  QFile f(ruta);
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(texto.toUtf8());
+  f.close();
+  f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+}  // namespace
+
+SistemaImpresion::SistemaImpresion(const QString& carpeta, const QStringList& impresoras, bool oficinaReal)
+    : carpeta_(carpeta) {
+  QDir d(carpeta);
+  const QString lista = d.filePath(QStringLiteral("impresoras.txt"));
+  {
+    QFile f(lista);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (const QString& i : impresoras) f.write((i + QLatin1Char('\n')).toUtf8());
+  }
+  cartas::ProgramasImpresion p;
+  p.consulta = d.filePath(QStringLiteral("lpstat"));
+  guion(p.consulta, QStringLiteral("#!/bin/sh\n"
+                                   "if [ \"$1\" = -p ] && grep -qxF -- \"$2\" '%1'; then echo \"printer $2 is idle.\"; exit 0; fi\n"
+                                   "echo \"lpstat: Invalid destination name in list \\\"$2\\\".\" >&2; exit 1\n")
+                        .arg(lista));
+  p.envio = d.filePath(QStringLiteral("lp"));
+  const QString trabajos = d.filePath(QStringLiteral("trabajos.txt"));
+  guion(p.envio, QStringLiteral("#!/bin/sh\n"
+                                "[ \"$1\" = -d ] && [ \"$3\" = -t ] || { echo 'lp: bad arguments' >&2; exit 2; }\n"
+                                "if [ -f '%1.parada' ] || ! grep -qxF -- \"$2\" '%2'; then\n"
+                                "  echo 'lp: The printer or class does not exist.' >&2; exit 1; fi\n"
+                                "n=1; [ -f '%1' ] && n=$(( $(wc -l < '%1') + 1 ))\n"
+                                "printf '%s|%s|%s|%s|%s\\n' \"$2\" \"$4\" \"$5\" \"$(stat -c %a \"$5\")\" \"$(head -c 4 \"$5\")\" >> '%1'\n"
+                                "cp \"$5\" \"$(dirname '%1')/trabajo-$n.pdf\"\n"
+                                "echo \"request id is $2-$n (1 file(s))\"\n")
+                     .arg(trabajos, lista));
+  if (oficinaReal) {
+    p.oficina = QStringLiteral("soffice");
+  } else {
+    p.oficina = d.filePath(QStringLiteral("soffice"));
+    guion(p.oficina, QStringLiteral("#!/bin/sh\n"
+                                    "shift 6; dir=\"$1\"; shift\n"
+                                    "for f in \"$@\"; do\n"
+                                    "  b=$(basename \"$f\"); b=\"${b%.*}\"\n"
+                                    "  [ -f \"$f\" ] && echo \"$f|$(stat -c %a \"$f\")\" >> '%1'\n"
+                                    "  patron=$(cat '%2' 2>/dev/null || echo '*FALLA*')\n"
+                                    "  case \"$b\" in $patron) echo 'Error: source file could not be loaded' >&2; continue;; esac\n"
+                                    "  [ -f \"$f\" ] || { echo 'Error: source file could not be loaded' >&2; continue; }\n"
+                                    "  { printf '%%PDF'; cat \"$f\"; } > \"$dir/$b.pdf\"\n"
+                                    "  echo \"convert $f -> $dir/$b.pdf using filter : writer_pdf_Export\"\n"
+                                    "done\n")
+                          .arg(d.filePath(QStringLiteral("convertidos.txt")), d.filePath(QStringLiteral("falla.txt"))));
+  }
+  cartas::fijarProgramasImpresion(p);
+}
+
+SistemaImpresion::~SistemaImpresion() { cartas::fijarProgramasImpresion({}); }
+
+QStringList SistemaImpresion::trabajos() const { return lineasRegistro(QDir(carpeta_).filePath(QStringLiteral("trabajos.txt"))); }
+QString SistemaImpresion::textoTrabajo(int n) const {
+  QFile pdf(QDir(carpeta_).filePath(QStringLiteral("trabajo-%1.pdf").arg(n)));
+  if (!pdf.open(QIODevice::ReadOnly)) return {};
+  const QString odt = QDir(carpeta_).filePath(QStringLiteral("trabajo-%1.odt").arg(n));
+  QFile copia(odt);
+  if (!copia.open(QIODevice::WriteOnly)) return {};
+  copia.write(pdf.readAll().mid(4));
+  copia.close();
+  return cartas::textoDocumento(odt);
+}
+
+QStringList SistemaImpresion::convertidos() const {
+  return lineasRegistro(QDir(carpeta_).filePath(QStringLiteral("convertidos.txt")));
+}
+void SistemaImpresion::fallarConversion(const QString& patron) {
+  QFile f(QDir(carpeta_).filePath(QStringLiteral("falla.txt")));
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(patron.toUtf8());
+}
+
+void SistemaImpresion::pararImpresoras() {
+  QFile f(QDir(carpeta_).filePath(QStringLiteral("trabajos.txt.parada")));
+  f.open(QIODevice::WriteOnly);
 }
 
 }  // namespace prueba

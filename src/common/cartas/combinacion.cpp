@@ -1,5 +1,6 @@
 #include "common/cartas/combinacion.h"
 
+#include "common/cartas/documentos.h"
 #include "common/db/conexion.h"
 
 #include <QDomDocument>
@@ -72,6 +73,25 @@ bool parrafoEnBlanco(const QDomElement& p) {
   return p.elementsByTagName(QStringLiteral("draw:frame")).isEmpty();
 }
 
+// A value as XML 1.0 can hold it: control characters it forbids (a pasted vertical tab) become a
+// blank, unpaired surrogates and the non-characters U+FFFE and U+FFFF are dropped.
+QString textoXml(const QString& v) {
+  QString r;
+  r.reserve(v.size());
+  for (qsizetype i = 0; i < v.size(); ++i) {
+    const char16_t c = v.at(i).unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < v.size() && QChar::isLowSurrogate(v.at(i + 1).unicode())) {
+      r += v.at(i);
+      r += v.at(++i);
+    } else if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) {
+      r += QLatin1Char(' ');
+    } else if (!QChar::isSurrogate(c) && c != 0xFFFE && c != 0xFFFF) {
+      r += v.at(i);
+    }
+  }
+  return r;
+}
+
 // Fills the fields of one copy of the body; drops paragraphs whose fields left them blank.
 void rellenar(QDomElement raiz, const FilaCombinacion& fila) {
   QDomDocument doc = raiz.ownerDocument();
@@ -87,7 +107,7 @@ void rellenar(QDomElement raiz, const FilaCombinacion& fila) {
         break;
       }
     }
-    c.parentNode().replaceChild(doc.createTextNode(fila.value(columna)), c);
+    c.parentNode().replaceChild(doc.createTextNode(textoXml(fila.value(columna))), c);
   }
   for (const QString& otro : {QStringLiteral("text:database-next"), QStringLiteral("text:database-row-select")}) {
     const QDomNodeList l = raiz.elementsByTagName(otro);
@@ -198,6 +218,8 @@ int combinar(const QString& plantilla, const QString& destino, const SiguienteFi
     zip.close();
     if (zip.getZipError() != ZIP_OK) throw fallo();
   }
+  // Merged letters hold personal data: their owner alone reads them.
+  soloPropietario(temporal);
   QFile::remove(destino);
   if (!QFile::rename(temporal, destino)) {
     QFile::remove(temporal);

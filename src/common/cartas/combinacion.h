@@ -31,7 +31,8 @@ using FilaCombinacion = QHash<QString, QString>;
 // Fills the next row; false at the end.
 using SiguienteFila = std::function<bool(FilaCombinacion&)>;
 
-// Merges `plantilla` over the rows into `destino` (replaced). Returns the number of letters.
+// Merges `plantilla` over the rows into `destino` (replaced), readable by its owner only; control
+// characters XML 1.0 forbids in a value become blanks. Returns the number of letters.
 // Throws ErrorCartas: kNoExisteCarta when the template is missing or unreadable, another text when
 // the result cannot be written (then no partial file is left).
 int combinar(const QString& plantilla, const QString& destino, const SiguienteFila& siguiente);

@@ -33,6 +33,7 @@ struct CampoFicha {
   bool nuloSiVacio = false;  // date and number boxes: an empty box saves Null
   QString mensajeFecha;      // date boxes: the leave check's own message (empty: the usual one)
   bool recortar = false;     // text boxes: saved without leading and trailing blanks
+  bool filtroFecha = true;   // date boxes: only digits and "/" can be typed (false: any key)
 };
 
 // How a key column is compared by the duplicate probe.
@@ -101,6 +102,7 @@ struct DeclaracionFicha {
   // bring it to the front), or it closes itself.
   bool cerrarSiFallaCarga = false;
   InformeFicha informe;
+  QString ayudaImprimir = QStringLiteral("Imprimir");  // tool tip of the print button
   // A fixed condition of the list besides the company (the declaration's own SQL, never typed
   // text) the rows of the list must also meet, e.g. the pending flag of one section of the change
   // requests. It narrows the list only: probes and saves see every row of the company.

@@ -2,6 +2,7 @@
 
 #include "common/control_errores.h"
 #include "common/ui/progreso.h"
+#include "common/ui/idioma.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -131,11 +132,11 @@ VistaPreviaInforme::VistaPreviaInforme(FabricaPaginas fabrica, const QString& ti
     if (acciones_.imprimir) accion([this] { acciones_.imprimir(this); });
   });
   connect(pdf, &QPushButton::clicked, this, [this] {
-    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar PDF"), {}, QStringLiteral("PDF (*.pdf)"));
+    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar PDF"), CarpetaDocumentos(), QStringLiteral("PDF (*.pdf)"));
     if (!f.isEmpty() && acciones_.pdf) accion([&] { acciones_.pdf(f); });
   });
   connect(odt, &QPushButton::clicked, this, [this] {
-    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar ODT"), {}, QStringLiteral("ODT (*.odt)"));
+    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar ODT"), CarpetaDocumentos(), QStringLiteral("ODT (*.odt)"));
     if (!f.isEmpty() && acciones_.odt) accion([&] { acciones_.odt(f); });
   });
   connect(cerrar, &QPushButton::clicked, this, &QDialog::accept);

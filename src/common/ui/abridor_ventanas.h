@@ -6,6 +6,9 @@ class QWidget;
 // Property of a window whose loading failed (FalloCarga) but which stays open, empty; without it
 // such a window is unloaded. Either way the opener does not bring it to the front.
 inline constexpr char kAbiertaTrasFalloCarga[] = "abiertaTrasFalloCarga";
+// Property of a window that stands on the desktop on its own, not inside the main window (still
+// one instance per kind).
+inline constexpr char kVentanaPropia[] = "ventanaPropia";
 
 // Opens task windows as child windows of the main window, one instance per kind.
 class AbridorVentanas {

@@ -4,6 +4,8 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace {
@@ -38,3 +40,19 @@ void CadenaIntro(QWidget* ventana, const QList<EslabonIntro>& cadena) {
 }
 
 void FiltroSoloNumeros(QWidget* campo) { AplicarFiltroTeclas(campo, FiltroTeclas{}); }
+
+void OrdenTabulacion(QWidget* ventana, const QStringList& controles) {
+  QWidget* anterior = nullptr;
+  for (const QString& n : controles) {
+    QWidget* w = ventana->findChild<QWidget*>(n);
+    if (!w) continue;
+    if (anterior) QWidget::setTabOrder(anterior, w);
+    anterior = w;
+  }
+}
+
+void MostrarPestanaDe(QWidget* w) {
+  for (QWidget* hijo = w, *padre = w->parentWidget(); padre; hijo = padre, padre = padre->parentWidget())
+    if (auto* pila = qobject_cast<QStackedWidget*>(padre))
+      if (auto* t = qobject_cast<QTabWidget*>(pila->parentWidget())) t->setCurrentWidget(hijo);
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -18,3 +19,8 @@ struct EslabonIntro {
 void CadenaIntro(QWidget* ventana, const QList<EslabonIntro>& cadena);
 // Numeric box: only digits and Backspace reach it.
 void FiltroSoloNumeros(QWidget* campo);
+// Brings to the front the tab page of every tab control that holds the widget, so it can take the focus.
+void MostrarPestanaDe(QWidget* w);
+// The Tab key's order through the named controls of the window (those missing are skipped; the
+// other controls keep their places after them).
+void OrdenTabulacion(QWidget* ventana, const QStringList& controles);

@@ -1,9 +1,10 @@
 #include "common/ui/caja_fecha.h"
 
 #include "common/dialogos.h"
+#include "common/ui/cadena_intro.h"
+#include "common/ui/filtro_teclas.h"
 #include "common/ui/guarda_salida.h"
 #include "common/ui/limite_tecleo.h"
-#include "common/varios.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -66,6 +67,8 @@ class FiltroCajaFecha : public QObject {
     return false;
   }
 
+  const CajaFecha& definicion() const { return def_; }
+
   bool eventFilter(QObject* o, QEvent* ev) override {
     if (o == caja_) {
       if (ev->type() == QEvent::KeyPress) return tecla(static_cast<QKeyEvent*>(ev));
@@ -82,32 +85,26 @@ class FiltroCajaFecha : public QObject {
   }
 
  private:
-  // TeclaFecha: true when the key is swallowed.
+  // Enter does the box's action; every other key is the key filter's (Tab, Delete and the
+  // editing keys reach the box).
   bool tecla(QKeyEvent* k) {
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      intro();
-      return true;
-    }
-    const QString t = k->text();
-    if (t.isEmpty() || t == QLatin1String("/")) return false;
-    return SoloNumeros(t.at(0).unicode()) == 0;
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return true;
+    intro();
+    return true;
   }
 
+  // The focus goes on (the leave check follows it); where it cannot go, or the box checks in
+  // place, the check runs now.
   void intro() {
-    switch (def_.intro) {
-      case CajaFecha::Intro::SiguienteCaja:
-        if (auto* w = ventana_->findChild<QLineEdit*>(def_.destino)) {
-          w->setFocus(Qt::OtherFocusReason);
-          if (def_.seleccionar) w->setSelection(0, int(w->text().size()));
-        }
-        break;
-      case CajaFecha::Intro::Boton:
-        if (auto* w = ventana_->findChild<QWidget*>(def_.destino)) w->setFocus(Qt::OtherFocusReason);
-        break;
-      case CajaFecha::Intro::Comprobar:
-        comprobar();
-        break;
+    QWidget* destino = def_.intro == CajaFecha::Intro::Comprobar ? nullptr : ventana_->findChild<QWidget*>(def_.destino);
+    if (destino && !destino->isVisible()) MostrarPestanaDe(destino);
+    if (destino && destino->isVisible() && destino->isEnabled()) {
+      destino->setFocus(Qt::OtherFocusReason);
+      auto* l = qobject_cast<QLineEdit*>(destino);
+      if (l && def_.intro == CajaFecha::Intro::SiguienteCaja && def_.seleccionar) l->setSelection(0, int(l->text().size()));
     }
+    if (caja_->hasFocus()) comprobar();
   }
 
   // Leaving the box for another control of the window checks it once the focus has settled.
@@ -134,7 +131,16 @@ void AplicarCajasFecha(QWidget* ventana, Dialogos& dialogos, const QList<CajaFec
     if (!caja) continue;
     auto* picker = ventana->findChild<QDateEdit*>(def.picker);
     caja->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LimitarTecleo(caja, 10);
+    if (def.longitud > 0) LimitarTecleo(caja, def.longitud);
+    if (def.soloFecha) {
+      FiltroTeclas f;
+      f.control = def.caja;
+      f.tipo = TipoFiltro::DigitosYSeparador;
+      f.separador = QLatin1Char('/');
+      f.separadores = QStringLiteral("/");
+      f.unSoloSeparador = false;
+      AplicarFiltroTeclas(caja, f);
+    }
     caja->setToolTip(QStringLiteral("Fecha formato dd/mm/aaaa"));
     caja->setFont(letra);
     if (picker) {
@@ -153,4 +159,9 @@ bool ComprobarCajaFecha(QWidget* ventana, const QString& caja) {
   if (!c) return false;
   auto* f = c->findChild<QObject*>(QLatin1String(nombreFiltro), Qt::FindDirectChildrenOnly);
   return f ? static_cast<FiltroCajaFecha*>(f)->comprobar() : LeerFecha(c->text()).isValid() || c->text().isEmpty();
+}
+
+const CajaFecha* DefinicionCajaFecha(const QWidget* caja) {
+  auto* f = caja ? caja->findChild<QObject*>(QLatin1String(nombreFiltro), Qt::FindDirectChildrenOnly) : nullptr;
+  return f ? &static_cast<FiltroCajaFecha*>(f)->definicion() : nullptr;
 }

@@ -28,14 +28,19 @@ struct CajaFecha {
   bool escribePicker = true;  // a valid date also goes to the picker
   QString mensaje = QStringLiteral("La Fecha no es correcta");
   bool seleccionar = true;  // SiguienteCaja: the next box's text is selected
+  bool soloFecha = true;    // only digits and "/" can be typed (false: any text, refused on leaving)
+  int longitud = 10;        // most characters typed; 0 for no limit
 };
 
 // Applies the date-box behaviour to the window's boxes: only digits, "/" and Backspace can be typed
-// (ten characters at most); Enter does the box's action; leaving the box checks its text (empty
-// passes; a date is rewritten "dd/mm/yyyy"; anything else shows the box's message, and the focus
-// comes back with the text selected); closing the picker's calendar writes its date into the box.
-// The pickers start on today.
+// (as the box says; the clipboard keys are dropped with the other keys, editing and moving keys
+// work); Enter does the box's action; leaving the box, by Tab, Enter or the mouse, checks its text
+// (empty passes; a date is rewritten "dd/mm/yyyy"; anything else shows the box's message at once,
+// and the focus comes back with the text selected); closing the picker's calendar writes its date
+// into the box. The pickers start on today.
 void AplicarCajasFecha(QWidget* ventana, Dialogos& dialogos, const QList<CajaFecha>& cajas);
 
 // The check of one box, as leaving it runs it; true when the text is empty or a date.
 bool ComprobarCajaFecha(QWidget* ventana, const QString& caja);
+// The settings a date box was given; nothing for a box that is no date box.
+const CajaFecha* DefinicionCajaFecha(const QWidget* caja);

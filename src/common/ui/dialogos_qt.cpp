@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -34,26 +35,45 @@ QWidget* DialogosQt::padreVisible() const {
   return nullptr;
 }
 
+// Texts carry values from the databases and the web: they are shown as they are, never as markup.
 void DialogosQt::mensaje(const QString& texto, const QString& t, Icono i) {
-  QMessageBox caja(icono(i), titulo(t), texto, QMessageBox::Ok, padreVisible());
+  QMessageBox caja(icono(i), titulo(t), QString(), QMessageBox::Ok, padreVisible());
+  caja.setTextFormat(Qt::PlainText);
+  caja.setText(texto);
   caja.exec();
   trasCerrar();
 }
 
 bool DialogosQt::preguntaSiNo(const QString& texto, const QString& t, Icono i) {
-  QMessageBox caja(icono(i), titulo(t), texto, QMessageBox::Yes | QMessageBox::No, padreVisible());
+  QMessageBox caja(icono(i), titulo(t), QString(), QMessageBox::Yes | QMessageBox::No, padreVisible());
+  caja.setTextFormat(Qt::PlainText);
+  caja.setText(texto);
   caja.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
   const bool si = caja.exec() == QMessageBox::Yes;
   trasCerrar();
   return si;
 }
 
+bool DialogosQt::preguntaAceptarCancelar(const QString& texto, const QString& t, Icono i) {
+  QMessageBox caja(icono(i), titulo(t), texto, QMessageBox::Ok | QMessageBox::Cancel, padreVisible());
+  caja.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+  caja.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  const bool ok = caja.exec() == QMessageBox::Ok;
+  trasCerrar();
+  return ok;
+}
+
 std::optional<QString> DialogosQt::entrada(const QString& texto, const QString& t, const QString& defecto) {
-  bool ok = false;
-  const QString r = QInputDialog::getText(padreVisible(), titulo(t), texto, QLineEdit::Normal, defecto, &ok);
+  QInputDialog caja(padreVisible());
+  caja.setWindowTitle(titulo(t));
+  caja.setInputMode(QInputDialog::TextInput);
+  caja.setLabelText(texto);
+  caja.setTextValue(defecto);
+  for (QLabel* l : caja.findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
+  const bool ok = caja.exec() == QDialog::Accepted;
   trasCerrar();
   if (!ok) return std::nullopt;
-  return r;
+  return caja.textValue();
 }
 
 void DialogosQt::cursorEspera(bool activo) {

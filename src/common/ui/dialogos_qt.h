@@ -14,6 +14,7 @@ class DialogosQt : public Dialogos {
   QWidget* padreVisible() const;
   void mensaje(const QString& texto, const QString& titulo, Icono icono) override;
   bool preguntaSiNo(const QString& texto, const QString& titulo, Icono icono) override;
+  bool preguntaAceptarCancelar(const QString& texto, const QString& titulo, Icono icono) override;
   std::optional<QString> entrada(const QString& texto, const QString& titulo, const QString& defecto) override;
   void cursorEspera(bool activo) override;
 

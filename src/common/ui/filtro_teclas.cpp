@@ -50,6 +50,10 @@ class FiltroCaja : public QObject {
 
  private:
   bool enCaja(QLineEdit* e, QKeyEvent* k) {
+    // The digit filters drop every control key but the editing ones, the clipboard's among them.
+    if (f_.tipo == TipoFiltro::Digitos || f_.tipo == TipoFiltro::DigitosYSeparador)
+      if (k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste))
+        return true;
     if (e->isReadOnly()) return false;
     if (k->matches(QKeySequence::Paste)) {
       const QString pegado = CabeEnCaja(e, filtrarTexto(f_, QGuiApplication::clipboard()->text(), restoSinSeleccion(e)));

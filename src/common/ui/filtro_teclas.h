@@ -6,8 +6,9 @@
 class QWidget;
 
 // Key filters of input boxes, held as data and applied by one function. They act on typed
-// characters only: editing and moving keys (Backspace, Delete, arrows, Home, End, Tab, Enter) and
-// the Ctrl shortcuts keep working; pasted text goes through the same filter.
+// characters only: editing and moving keys (Backspace, Delete, arrows, Home, End, Tab, Enter, Ctrl+A,
+// undo) keep working. The digit filters drop the clipboard keys (cut, copy, paste), as every key
+// but the digits and Backspace; in the others pasted text goes through the same filter.
 enum class TipoFiltro {
   Libre,              // every character (only the length limit applies)
   Digitos,            // SoloNumeros: digits only

@@ -1,6 +1,8 @@
 #include "common/ui/guarda_salida.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QWidget>
 #include <QTimer>
 
 namespace {
@@ -17,8 +19,18 @@ bool SalidaDeCaja(const QEvent* ev) {
   return razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
 }
 
+namespace {
+const char* const kAbandona = "abandonaEdicion";
+}
+
 void ComprobarTrasSalir(QObject* contexto, std::function<void()> comprobacion) {
   QTimer::singleShot(0, contexto, [c = std::move(comprobacion)] {
-    if (!GuardaSalida::activa()) c();
+    if (GuardaSalida::activa()) return;
+    if (QWidget* f = QApplication::focusWidget(); f && f->property(kAbandona).toBool()) return;
+    c();
   });
+}
+
+void AbandonaEdicion(QWidget* control) {
+  if (control) control->setProperty(kAbandona, true);
 }

@@ -7,6 +7,7 @@
 
 class QEvent;
 class QObject;
+class QWidget;
 
 class GuardaSalida {
  public:
@@ -24,5 +25,10 @@ class GuardaSalida {
 bool SalidaDeCaja(const QEvent* ev);
 
 // Runs a leave check once the focus has settled (a message box shown in the middle of a focus change
-// fights it for the focus), unless `contexto` is gone or a leave check holds the guard by then.
+// fights it for the focus), unless `contexto` is gone or a leave check holds the guard by then, or
+// the focus went to a control that abandons what was typed (a cancel button).
 void ComprobarTrasSalir(QObject* contexto, std::function<void()> comprobacion);
+
+// Marks a control that abandons what is being typed: leaving a box for it checks nothing, so a
+// wrong value never keeps the person from cancelling.
+void AbandonaEdicion(QWidget* control);

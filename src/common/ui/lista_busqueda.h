@@ -1,12 +1,17 @@
 #pragma once
 // The look-up pop-up grid: one grid per window serves all its look-up fields. Each button opens
 // its own list at its own place; the same button closes it again; a pick (double click or Enter)
-// reports the row's code and name and hides the grid. The window asks the component which button's
-// list is open, never the grid's coordinates.
+// reports the row's code and name and hides the grid. An open list has the keyboard: the arrows
+// move the selection, Enter picks, Escape closes it; either way the focus goes back to where it
+// was before the list opened. The window asks the component which button's list is open, never
+// the grid's coordinates.
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
+
+class QWidget;
 
 class Conexion;
 class Dialogos;
@@ -24,6 +29,7 @@ class ListaBusqueda : public QObject {
   // empty list) and shows it.
   bool alternar(const QString& boton, const QPoint& lugar, Conexion& conexion, const QString& sql,
                 const QVariantList& valores = {});
+  // Hides the list; the focus goes back to where it was when the list opened.
   void ocultar();
   bool visible() const;
   // The button whose list is showing; empty when hidden.
@@ -46,4 +52,5 @@ class ListaBusqueda : public QObject {
   Dialogos& dialogos_;
   ModeloFilas* modelo_;
   QString boton_;
+  QPointer<QWidget> anterior_;  // the focus before the list opened
 };

@@ -2,7 +2,10 @@
 
 #include "ui_panel_progreso.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QProgressBar>
 #include <algorithm>
 #include <climits>
@@ -29,7 +32,67 @@ void PanelProgreso::colocarEnFases(QPoint lugar, const QStringList& fases) {
   fasesQueColocan_ = fases;
 }
 
+void PanelProgreso::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  // The captions and the bar span the panel, whatever its width.
+  const int ancho = width() - 16;
+  ui_->Label8->setGeometry(8, ui_->Label8->y(), ancho, ui_->Label8->height());
+  ui_->MarcoBarra->setGeometry(8, ui_->MarcoBarra->y(), ancho, ui_->MarcoBarra->height());
+  ui_->Label7->setGeometry(4, ui_->Label7->y(), ancho - 8, ui_->Label7->height());
+  ui_->pBR->setGeometry(4, ui_->pBR->y(), ancho - 8, ui_->pBR->height());
+  ui_->LblInfor->setGeometry(8, ui_->LblInfor->y(), ancho, ui_->LblInfor->height());
+  ui_->LblInfor->setText(ui_->LblInfor->fontMetrics().elidedText(linea_, Qt::ElideMiddle, ancho));
+}
+
+void PanelProgreso::ajustarAncho(const QString& titulo) {
+  const int necesario = ui_->Label8->fontMetrics().horizontalAdvance(titulo) + 24;
+  QWidget* p = parentWidget();
+  if (necesario <= width() || !p) return;
+  QRect r = geometry();
+  r.setWidth(std::min(necesario, p->width() - 8));
+  if (r.right() > p->width() - 4) r.moveRight(p->width() - 4);
+  setGeometry(r);
+}
+
+// The panel covers the work's window while it runs, but never the captions of its options: it
+// stays where it is placed unless a caption lies under it, and then moves to the nearest place,
+// right of or below the captions, where it covers none and still fits in the window.
+void PanelProgreso::apartarDeOpciones() {
+  QWidget* p = parentWidget();
+  if (!p) return;
+  QList<QRect> leyendas;
+  for (QAbstractButton* b : p->findChildren<QAbstractButton*>())
+    if (b->isVisible() && (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b)))
+      leyendas << QRect(b->mapTo(p, QPoint(0, 0)), QSize(std::min(b->width(), b->sizeHint().width()), b->height()));
+  const QRect r = geometry();
+  auto libre = [&](const QRect& x) {
+    if (!p->rect().adjusted(4, 4, -4, -4).contains(x)) return false;
+    for (const QRect& l : leyendas)
+      if (x.intersects(l)) return false;
+    return true;
+  };
+  if (libre(r)) return;
+  QList<int> xs{r.x(), p->width() - 4 - r.width()}, ys{r.y(), p->height() - 4 - r.height()};
+  for (const QRect& l : leyendas) {
+    xs << l.right() + 9;
+    ys << l.bottom() + 9 << l.top() - 9 - r.height();
+  }
+  QRect mejor = r;
+  qint64 distancia = -1;
+  for (int x : xs)
+    for (int y : ys) {
+      const QRect c(QPoint(x, y), r.size());
+      const qint64 d = qint64(x - r.x()) * (x - r.x()) + qint64(y - r.y()) * (y - r.y());
+      if (libre(c) && (distancia < 0 || d < distancia)) {
+        mejor = c;
+        distancia = d;
+      }
+    }
+  if (mejor != r) setGeometry(mejor);
+}
+
 void PanelProgreso::mostrar() {
+  apartarDeOpciones();
   show();
   raise();
   repaint();
@@ -39,6 +102,7 @@ void PanelProgreso::mostrar() {
 
 void PanelProgreso::fase(const QString& titulo, qint64 total) {
   ui_->Label8->setText(titulo);
+  ajustarAncho(titulo);
   ui_->pBR->setValue(0);
   // An empty source keeps the previous maximum and the panel where it was.
   if (total > 0) {
@@ -50,7 +114,7 @@ void PanelProgreso::fase(const QString& titulo, qint64 total) {
 
 void PanelProgreso::avance(qint64 actual, const QString& lineaActual) {
   ui_->pBR->setValue(int(std::min<qint64>(actual, ui_->pBR->maximum())));
-  if (!lineaActual.isEmpty()) ui_->LblInfor->setText(lineaActual);
+  if (!lineaActual.isEmpty()) ponerLinea(lineaActual);
   if (reloj_.elapsed() >= msEntreRepintados || actual >= ui_->pBR->maximum()) {
     repaint();
     reloj_.restart();
@@ -59,9 +123,14 @@ void PanelProgreso::avance(qint64 actual, const QString& lineaActual) {
 }
 
 void PanelProgreso::linea(const QString& texto) {
-  ui_->LblInfor->setText(texto);
+  ponerLinea(texto);
   ui_->LblInfor->repaint();
   DejarPintar();
+}
+
+void PanelProgreso::ponerLinea(const QString& texto) {
+  linea_ = texto;
+  ui_->LblInfor->setText(ui_->LblInfor->fontMetrics().elidedText(texto, Qt::ElideMiddle, ui_->LblInfor->width()));
 }
 
 void PanelProgreso::terminar() { hide(); }

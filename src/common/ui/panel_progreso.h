@@ -16,7 +16,9 @@ class PanelProgreso;
 // The progress panel of long processes: a fixed "please wait" line (Label7), the phase caption
 // (Label8), a bar sized to the source's row count (pBR) and the current-row line (LblInfor).
 // Hidden until the first phase. The work runs inside a click handler, so the panel repaints itself
-// and lets the other pending paint events through (DejarPintar) a few times a second.
+// and lets the other pending paint events through (DejarPintar) a few times a second. A phase
+// caption longer than the panel widens it (within its window), the current-row line is shortened
+// with "…" when it does not fit, and the panel stands clear of the window's option captions.
 class PanelProgreso : public QFrame, public Progreso {
   Q_OBJECT
  public:
@@ -36,10 +38,17 @@ class PanelProgreso : public QFrame, public Progreso {
   QLabel* etiquetaLinea() const;
   QProgressBar* barra() const;
 
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
   void mostrar();
+  void ajustarAncho(const QString& titulo);
+  void ponerLinea(const QString& texto);  // keeps the whole line and shows what fits
+  void apartarDeOpciones();
   std::unique_ptr<Ui::PanelProgreso> ui_;
   QElapsedTimer reloj_;
   QPoint lugarTrabajo_;
   QStringList fasesQueColocan_;
+  QString linea_;  // the current-row line, whole
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/ui/aspecto_ventana.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,10 +15,13 @@ class RegistroVentanas {
   using Fabrica = std::function<QWidget*(Contexto&)>;
   void registrar(const QString& nombre, Fabrica fabrica) { fabricas_[nombre] = std::move(fabrica); }
   bool contiene(const QString& nombre) const { return fabricas_.count(nombre) > 0; }
-  // nullptr when no window of that name is built.
+  // nullptr when no window of that name is built. Every window gets the shared look.
   QWidget* crear(const QString& nombre, Contexto& ctx) const {
     auto it = fabricas_.find(nombre);
-    return it == fabricas_.end() ? nullptr : it->second(ctx);
+    if (it == fabricas_.end()) return nullptr;
+    QWidget* w = it->second(ctx);
+    PrepararAspecto(w);
+    return w;
   }
   QStringList nombres() const {
     QStringList r;

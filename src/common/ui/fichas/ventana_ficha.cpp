@@ -7,6 +7,7 @@
 #include "common/fichas/fechas_ficha.h"
 #include "common/informes/impresion_informe.h"
 #include "common/ui/abridor_ventanas.h"
+#include "common/ui/aspecto_ventana.h"
 #include "common/ui/caja_fecha.h"
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/guarda_salida.h"
@@ -23,6 +24,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSet>
@@ -31,13 +33,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
-
-// A box on a tab that is not in front: its tab comes to the front, so the box can take the focus.
-void MostrarPestanaDe(QWidget* w) {
-  for (QWidget* hijo = w, *padre = w->parentWidget(); padre; hijo = padre, padre = padre->parentWidget())
-    if (auto* pila = qobject_cast<QStackedWidget*>(padre))
-      if (auto* t = qobject_cast<QTabWidget*>(pila->parentWidget())) t->setCurrentWidget(hijo);
-}
 
 namespace {
 const QString kFalloWeb = QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo");
@@ -59,6 +54,7 @@ const std::vector<VentanaFicha::BotonBarra>& VentanaFicha::botonesBarra() {
       {"CmdGrabar", "Grabar los datos visualizados.", true},
       {"cmdCancelar(0)", "Cancelar ", true},
       {"cmdImprimir", "Imprimir", true},
+      {"CmdTraspasar", "Traspasar datos a la tabla de Tarvino.NET", true, true},
       {"cmdAyudaGeneral", "Información General", false},
       {"cmdAyudaCampos", "Información Detallada", false},
       {"cmdSalir", "Salir al menú principal. ", false},
@@ -81,7 +77,7 @@ QStringList VentanaFicha::comprobarFormulario(const QWidget* f, const Declaracio
     }
   };
   for (const BotonBarra& b : botonesBarra())
-    if (!d.soloLectura || !b.edicion) exigir(QLatin1String(b.control), (QAbstractButton*)nullptr, "botón");
+    if ((!d.soloLectura || !b.edicion) && !b.opcional) exigir(QLatin1String(b.control), (QAbstractButton*)nullptr, "botón");
   for (const CampoFicha& c : d.campos) {
     if (vistos.contains(c.control)) problemas << QStringLiteral("%1: %2 declarado dos veces").arg(d.ventana, c.control);
     vistos.insert(c.control);
@@ -150,24 +146,19 @@ void VentanaFicha::mensaje(const QString& t, const QString& titulo) {
 
 void VentanaFicha::preparar() {
   NombresFormulario(this);
-  const QStyle::StandardPixmap dibujos[] = {
-      QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
-      QStyle::SP_MediaSkipForward,  QStyle::SP_FileIcon,          QStyle::SP_TrashIcon,
-      QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogSaveButton, QStyle::SP_DialogCancelButton,
-      QStyle::SP_FileDialogContentsView, QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxInformation,
-      QStyle::SP_DialogCloseButton};
-  for (std::size_t i = 0; i < botonesBarra().size(); ++i)
-    if (auto* b = findChild<QAbstractButton*>(QLatin1String(botonesBarra()[i].control))) {
-      b->setIcon(style()->standardIcon(dibujos[i]));
-      b->setText({});
-    }
   const QStringList problemas = comprobarFormulario(this, d_);
   if (!problemas.isEmpty()) throw ErrorFormulario(problemas.join(QLatin1Char('\n')).toStdString());
 
+  // Picture buttons: the picture, the tool tip and the name a screen reader says.
   for (const BotonBarra& b : botonesBarra()) {
-    if (d_.soloLectura && b.edicion) continue;
     auto* boton = findChild<QAbstractButton*>(QLatin1String(b.control));
-    boton->setToolTip(QString::fromUtf8(b.tooltip));
+    if (!boton) continue;
+    const QString ayuda = QLatin1String(b.control) == QLatin1String("cmdImprimir") ? d_.ayudaImprimir
+                                                                                   : QString::fromUtf8(b.tooltip);
+    boton->setIcon(DibujoAccion(boton, ayuda));
+    boton->setText({});
+    boton->setToolTip(ayuda);
+    boton->setAccessibleName(NombreAccesible(ayuda));
   }
   auto conectar = [this](const char* nombre, void (VentanaFicha::*f)()) {
     if (auto* b = findChild<QAbstractButton*>(QLatin1String(nombre)))
@@ -185,6 +176,7 @@ void VentanaFicha::preparar() {
     conectar("CmdGrabar", &VentanaFicha::Grabar);
     conectar("cmdImprimir", &VentanaFicha::Imprimir);
     conectar(kCancelar.toLatin1().constData(), &VentanaFicha::Cancelar);
+    AbandonaEdicion(findChild<QAbstractButton*>(kCancelar));
     // The cancel button is the window's Escape key while it is enabled.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -202,6 +194,7 @@ void VentanaFicha::preparar() {
       l->setReadOnly(true);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
       p->setReadOnly(true);
+      p->setTabChangesFocus(true);  // Tab leaves the remarks, as it leaves every box
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
       cb->setEnabled(false);
     }
@@ -211,6 +204,8 @@ void VentanaFicha::preparar() {
       cf.picker = c.selector;
       cf.intro = CajaFecha::Intro::Comprobar;
       if (!c.mensajeFecha.isEmpty()) cf.mensaje = c.mensajeFecha;
+      cf.soloFecha = c.filtroFecha;
+      cf.longitud = c.longitud;
       for (const EslabonFicha& e : d_.cadena)
         if (e.control == c.control && !e.siguiente.isEmpty()) {
           cf.intro = CajaFecha::Intro::SiguienteCaja;
@@ -265,14 +260,29 @@ bool VentanaFicha::enEdicion() const {
   return b && !b->isEnabled();
 }
 
+void VentanaFicha::inhabilitarSiempre(const QString& boton) {
+  inhabilitados_ << boton;
+  if (QWidget* w = control(boton)) w->setEnabled(false);
+}
+
 void VentanaFicha::marcar(const QString& nombre, bool rojo) {
   QWidget* w = control(nombre);
   if (!w) return;
   marcados_.removeAll(nombre);
   if (rojo) marcados_ << nombre;
   w->setProperty("marcaRoja", rojo);
-  // The mark is the box's background in pure red; without it the box has the window's own colour.
-  w->setStyleSheet(rojo ? QStringLiteral("background-color: #ff0000;") : QString());
+  // The mark is the box's background in pure red with black text, readable locked or not; without
+  // it the box has the window's own colours.
+  if (!rojo) {
+    w->setPalette(QPalette());
+    return;
+  }
+  QPalette p = w->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    p.setColor(g, QPalette::Base, QColor(0xFF, 0, 0));
+    p.setColor(g, QPalette::Text, Qt::black);
+  }
+  w->setPalette(p);
 }
 
 bool VentanaFicha::marcado(const QString& nombre) const { return marcados_.contains(nombre); }
@@ -475,6 +485,7 @@ void VentanaFicha::ponerModoEdicion(bool edicion) {
   for (const BotonBarra& b : botonesBarra()) {
     const QString n = QLatin1String(b.control);
     if (n == QLatin1String("cmdAyudaGeneral") || n == QLatin1String("cmdAyudaCampos")) continue;
+    if (inhabilitados_.contains(n)) continue;
     habilitar(control(n), (n == QLatin1String("CmdGrabar") || n == kCancelar) == edicion);
   }
   for (const CampoFicha& c : d_.campos) {
@@ -547,8 +558,9 @@ void VentanaFicha::Borrar() {
   });
 }
 
-// Every box is read and checked before anything is written. A box left as shown gives the stored
-// value, whatever its display made of it (a date's seconds, a number's decimals, Null).
+// Every box is read and checked before anything is written. A column the save keeps (conservada)
+// gets its stored value, whatever its box's display made of it (a date's seconds, a number's
+// decimals, Null).
 bool VentanaFicha::leerValores(QVariantMap& valores) {
   conservadas_.clear();
   QVariantMap propios;
@@ -607,10 +619,7 @@ bool VentanaFicha::leerValores(QVariantMap& valores) {
       default: valores.insert(c.columna, textoOVacio(c.recortar ? t.trimmed() : t)); break;
     }
   }
-  if (!alta_ && !filaMostrada_.vacia())
-    for (auto it = propios.begin(); it != propios.end(); ++it)
-      if (igualQueAlMostrar(it.key(), *it))
-        conservar(it.key(), *it, todo, it->isNull() || it->typeId() == QMetaType::QString);
+  conservarMostrados(propios);
   valores.insert(propios);
   return comprobarValores(valores);
 }
@@ -641,6 +650,8 @@ void VentanaFicha::Grabar() {
   }
   bool enLaLista = true;
   try {
+    // A row that could not be read when shown is not written: the boxes may hold another row.
+    if (!alta_ && filaMostrada_.vacia()) throw FilaCambiada(true);
     enLaLista = controlador_->grabar(valores, alta_, alta_ ? FilaFicha() : filaMostrada_);
   } catch (const FilaCambiada& e) {
     // Another clerk or the import wrote the row since it was shown: edit mode stays, as typed.

@@ -5,6 +5,7 @@
 // date and hour boxes, red marks and the web viewers' load. What only one window does is a hook.
 #include "common/fichas/controlador_ficha.h"
 #include "common/fichas/declaracion_ficha.h"
+#include "common/ui/cadena_intro.h"  // MostrarPestanaDe
 
 #include <QHash>
 #include <QStringList>
@@ -27,11 +28,13 @@ class VentanaFicha : public QWidget {
  public:
   ~VentanaFicha() override;
 
-  // The buttons of the bar, in order, with their tooltips.
+  // The buttons of the bar, in order, with their tooltips and pictures (the tooltip, without its
+  // trailing blank or full stop, is also the button's accessible name).
   struct BotonBarra {
     const char* control;
-    const char* tooltip;
-    bool edicion;  // only in windows that edit
+    const char* tooltip;  // the print button's is the declaration's own
+    bool edicion;         // only in windows that edit
+    bool opcional = false;  // only some windows have it
   };
   static const std::vector<BotonBarra>& botonesBarra();
   // What is wrong with a form against a declaration (empty when nothing): missing controls, wrong
@@ -112,6 +115,8 @@ class VentanaFicha : public QWidget {
   // Says that the shown row changed or went since it was read and that nothing was `accion`
   // ("grabado", "borrado", "traspasado"); `deNuevo` when the row is then shown again.
   void avisarFilaCambiada(const FilaCambiada& e, const QString& accion, bool deNuevo = false);
+  // A bar button the window never uses (a print without a sheet): disabled in both modes.
+  void inhabilitarSiempre(const QString& boton);
 
   QWidget* control(const QString& nombre) const;
   QString texto(const QString& control) const;
@@ -144,7 +149,5 @@ class VentanaFicha : public QWidget {
   QHash<QString, QString> textosMostrados_;  // declared box -> text the display left in it
   QVariantMap valoresMostrados_;             // valoresGrabar right after the display
   QStringList conservadas_;                  // columns the save in progress keeps (lower case)
+  QStringList inhabilitados_;
 };
-
-// Brings to the front the tab page of every tab control that holds the widget.
-void MostrarPestanaDe(QWidget* w);

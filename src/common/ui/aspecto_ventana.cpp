@@ -1,0 +1,225 @@
+#include "common/ui/aspecto_ventana.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QIcon>
+#include <QRadioButton>
+#include <QStyle>
+#include <QEvent>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <cmath>
+
+namespace {
+// The button bars run across the top of the windows.
+constexpr int kAltoBarra = 50;
+
+// A grid or list of the form itself: not the look-up pop-up grid, which stands over the form at its
+// own size, nor the lists of a combo's or a date picker's pop-up (windows of their own).
+bool creciente(const QWidget* w) {
+  if (!qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QHeaderView*>(w) ||
+      w->objectName() == QLatin1String("TdbgridBuscar"))
+    return false;
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+    if (p->isWindow()) return !p->parentWidget();  // the form itself has no parent yet (or is its own window)
+    if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QCalendarWidget*>(p)) return false;
+  }
+  return true;
+}
+
+bool contieneCreciente(const QWidget* w) {
+  if (creciente(w)) return true;
+  for (const QWidget* h : w->findChildren<QWidget*>())
+    if (creciente(h)) return true;
+  return false;
+}
+
+// Grows the window's grids and lists, with what holds them, into the space beyond the design size.
+class Crecimiento : public QObject {
+ public:
+  explicit Crecimiento(QWidget* ventana) : QObject(ventana), ventana_(ventana), tamano_(ventana->size()) {
+    for (QWidget* w : ventana->findChildren<QWidget*>()) diseno_.insert(w, w->geometry());
+    ventana->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == ventana_ && e->type() == QEvent::Resize) {
+      const QSize s = ventana_->size();
+      crecer(ventana_, std::max(0, s.width() - tamano_.width()), std::max(0, s.height() - tamano_.height()));
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  QRect diseno(QWidget* w) const { return diseno_.value(w, w->geometry()); }
+  QSize disenoPadre(QWidget* p) const { return p == ventana_ ? tamano_ : diseno(p).size(); }
+
+  // Nothing shown beside `c` in its container, to its right (or below it).
+  bool libre(QWidget* c, bool derecha) const {
+    const QRect g = diseno(c);
+    for (QObject* o : c->parent()->children()) {
+      auto* s = qobject_cast<QWidget*>(o);
+      if (!s || s == c || s->isWindow() || s->isHidden() || !diseno_.contains(s)) continue;
+      const QRect x = diseno(s);
+      if (derecha && x.left() >= g.right() - 1 && x.bottom() >= g.top() && x.top() <= g.bottom()) return false;
+      if (!derecha && x.top() >= g.bottom() - 1 && x.right() >= g.left() && x.left() <= g.right()) return false;
+    }
+    return true;
+  }
+
+  void crecer(QWidget* padre, int dx, int dy) {
+    // Tab pages and stacked pages follow their container by themselves.
+    if (qobject_cast<QTabWidget*>(padre) || qobject_cast<QScrollArea*>(padre)) {
+      for (QStackedWidget* pila : padre->findChildren<QStackedWidget*>(Qt::FindDirectChildrenOnly))
+        for (int i = 0; i < pila->count(); ++i) crecer(pila->widget(i), dx, dy);
+      return;
+    }
+    const QSize p = disenoPadre(padre);
+    for (QObject* o : padre->children()) {
+      auto* c = qobject_cast<QWidget*>(o);
+      if (!c || c->isWindow() || !diseno_.contains(c)) continue;
+      const QRect g = diseno(c);
+      int cx = 0, cy = 0;
+      if (contieneCreciente(c)) {
+        if (libre(c, true)) cx = dx;
+        if (libre(c, false)) cy = dy;
+      } else if (g.left() <= 1 && g.right() >= p.width() - 2) {
+        cx = dx;  // a bar as wide as its container
+      }
+      if (c->geometry() != g.adjusted(0, 0, cx, cy)) c->setGeometry(g.adjusted(0, 0, cx, cy));
+      // A grid grown wider gives its last column the new space.
+      if (auto* t = qobject_cast<QTableView*>(c); t && creciente(c)) t->horizontalHeader()->setStretchLastSection(cx > 0);
+      if (!creciente(c)) crecer(c, cx, cy);
+    }
+  }
+
+  QWidget* ventana_;
+  QSize tamano_;
+  QHash<QWidget*, QRect> diseno_;
+};
+}  // namespace
+
+namespace {
+// A tool tip compared without case, accents, blanks around or the closing full stop.
+QString clave(const QString& ayuda) {
+  QString n = ayuda.normalized(QString::NormalizationForm_D);
+  n.remove(QRegularExpression(QStringLiteral("\\p{Mn}")));
+  return NombreAccesible(n).toLower();
+}
+}  // namespace
+
+double Contraste(const QColor& a, const QColor& b) {
+  auto luz = [](const QColor& c) {
+    auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+  };
+  const double x = luz(a), y = luz(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QIcon DibujoAccion(const QWidget* boton, const QString& ayuda) {
+  struct Accion {
+    const char* comienzo;  // how the tool tip begins
+    QStyle::StandardPixmap dibujo;
+  };
+  static const Accion acciones[] = {
+      {"mostrar primero", QStyle::SP_MediaSkipBackward},
+      {"mostrar anterior", QStyle::SP_MediaSeekBackward},
+      {"mostrar siguiente", QStyle::SP_MediaSeekForward},
+      {"mostrar ultimo", QStyle::SP_MediaSkipForward},
+      {"anadir registro", QStyle::SP_FileIcon},
+      {"nuevo", QStyle::SP_FileIcon},
+      {"borrar", QStyle::SP_TrashIcon},
+      {"eliminar", QStyle::SP_TrashIcon},
+      {"modificar", QStyle::SP_FileDialogDetailedView},
+      {"grabar", QStyle::SP_DialogSaveButton},
+      {"cancelar", QStyle::SP_DialogCancelButton},
+      {"imprimir", QStyle::SP_FileDialogContentsView},
+      {"seleccionar impresion", QStyle::SP_FileDialogContentsView},
+      {"visualizar", QStyle::SP_FileDialogListView},
+      {"actualizar", QStyle::SP_BrowserReload},
+      {"traspasar", QStyle::SP_ArrowRight},
+      {"informacion general", QStyle::SP_MessageBoxQuestion},
+      {"informacion detallada", QStyle::SP_MessageBoxInformation},
+      {"ayuda general", QStyle::SP_MessageBoxQuestion},
+      {"ayuda especifica", QStyle::SP_MessageBoxInformation},
+      {"salir", QStyle::SP_DialogCloseButton},
+  };
+  const QString k = clave(ayuda);
+  for (const Accion& a : acciones)
+    if (k.startsWith(QLatin1String(a.comienzo))) return boton->style()->standardIcon(a.dibujo, nullptr, boton);
+  return {};
+}
+
+QString NombreAccesible(const QString& ayuda) {
+  QString n = ayuda.trimmed();
+  while (n.endsWith(QLatin1Char('.'))) n.chop(1);
+  return n.trimmed();
+}
+
+void NombrarBotonImagen(QAbstractButton* boton) {
+  if (boton && boton->text().isEmpty() && boton->accessibleName().isEmpty())
+    boton->setAccessibleName(NombreAccesible(boton->toolTip()));
+}
+
+// The three look-up buttons of a field, in the order the windows place them: by code, by a name
+// containing the typed text, by the names from the typed text on. A window whose buttons mean
+// something else gives them its own tool tips.
+QString ayudaBusqueda(const QString& boton) {
+  static const QRegularExpression indice(QStringLiteral("^CmdBuscar\\((\\d+)\\)$"));
+  const QRegularExpressionMatch m = indice.match(boton);
+  if (!m.hasMatch()) return {};
+  switch (m.captured(1).toInt() % 3) {
+    case 0: return QStringLiteral("Buscar por código");
+    case 1: return QStringLiteral("Buscar por nombre que contenga el texto escrito");
+    default: return QStringLiteral("Buscar por nombre a partir del texto escrito");
+  }
+}
+
+void PrepararAspecto(QWidget* ventana) {
+  if (!ventana) return;
+  // A disabled caption stays readable: the lightest grey that still stands out from the window's
+  // background (a contrast of 4.5 at least), not the background's own grey.
+  QPalette paleta = ventana->palette();
+  const QColor fondo = paleta.color(QPalette::Disabled, QPalette::Window);
+  QColor gris(0x30, 0x30, 0x30);
+  for (int g : {0x70, 0x60, 0x50, 0x40}) {
+    if (Contraste(QColor(g, g, g), fondo) >= 4.5) {
+      gris = QColor(g, g, g);
+      break;
+    }
+  }
+  for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    paleta.setColor(QPalette::Disabled, r, gris);
+  ventana->setPalette(paleta);
+  for (QLabel* l : ventana->findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
+  for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>()) {
+    if (b->toolTip().isEmpty()) b->setToolTip(ayudaBusqueda(b->objectName()));
+    // The window's top bar: picture buttons, one picture per action.
+    if (b->mapTo(ventana, QPoint(0, 0)).y() < kAltoBarra && !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b))
+      if (const QIcon dibujo = DibujoAccion(b, b->toolTip()); !dibujo.isNull()) {
+        b->setIcon(dibujo);
+        b->setText({});
+      }
+    // The corner button of a grid selects every cell.
+    if (b->text().isEmpty() && b->toolTip().isEmpty() && qobject_cast<QTableView*>(b->parentWidget()))
+      b->setAccessibleName(QStringLiteral("Seleccionar todo"));
+    NombrarBotonImagen(b);
+  }
+  const bool hayRejillas = [&] {
+    for (QWidget* w : ventana->findChildren<QWidget*>())
+      if (creciente(w)) return true;
+    return false;
+  }();
+  if (hayRejillas) new Crecimiento(ventana);
+}

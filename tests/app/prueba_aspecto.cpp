@@ -1,0 +1,413 @@
+// The look of every registered window, in each of its modes and on each of its tabs: every caption
+// fits its control, no two controls cover each other, every picture button has a name a screen
+// reader can say, and labels show their text as plain text.
+#include "common/ui/aspecto_ventana.h"
+#include "common/ui/fichas/ventana_ficha.h"
+#include "common/ui/panel_progreso.h"
+#include "maintenance/frm_mantenimiento_web.h"
+#include "ventanas_demo.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QHash>
+#include <QSet>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <cmath>
+#include <QToolButton>
+
+namespace {
+// What is wrong with one state of a window.
+class Revision {
+ public:
+  explicit Revision(QWidget* ventana) : ventana_(ventana) {}
+  QStringList problemas;
+
+  // The whole window, or only a panel shown over it (its own controls among themselves).
+  void revisar(const QString& estado, QWidget* raiz = nullptr) {
+    estado_ = estado;
+    if (!raiz) raiz = ventana_;
+    for (QWidget* w : raiz->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(ventana_)) continue;
+      if (auto* l = qobject_cast<QLabel*>(w)) etiqueta(l);
+      else if (auto* b = qobject_cast<QAbstractButton*>(w)) boton(b);
+      else if (auto* g = qobject_cast<QGroupBox*>(w)) marco(g);
+      else if (auto* t = qobject_cast<QTabBar*>(w)) pestanas(t);
+      else if (auto* v = qobject_cast<QTableView*>(w)) cabeceras(v);
+      hijos(w);
+    }
+    hijos(raiz);
+  }
+
+ private:
+  void anotar(const QWidget* w, const QString& que) {
+    const QString p = QStringLiteral("%1 %2: %3").arg(estado_, w->objectName(), que);
+    if (!problemas.contains(p)) problemas << p;
+  }
+  static int ancho(const QWidget* w, const QString& t) { return w->fontMetrics().horizontalAdvance(t); }
+  static QString sinAcelerador(QString t) { return t.remove(QRegularExpression(QStringLiteral("&(?!&)"))); }
+
+  // A disabled caption must still be read against what lies under it.
+  void legible(QWidget* w) {
+    if (w->isEnabled()) return;
+    const QColor texto = w->palette().color(QPalette::Disabled, w->foregroundRole());
+    const QColor fondo = w->palette().color(QPalette::Disabled, QPalette::Window);
+    if (Contraste(texto, fondo) < 4.5) anotar(w, QStringLiteral("texto inhabilitado que no se lee"));
+  }
+
+  void etiqueta(QLabel* l) {
+    if (l->textFormat() != Qt::PlainText) anotar(l, QStringLiteral("etiqueta que interpreta su texto"));
+    if (!l->text().trimmed().isEmpty()) legible(l);
+    const QString t = sinAcelerador(l->text());
+    if (t.trimmed().isEmpty()) return;
+    const QRect r = l->contentsRect();
+    if (l->wordWrap()) {
+      if (l->heightForWidth(l->width()) > l->height()) anotar(l, QStringLiteral("texto cortado por abajo: ") + t);
+      return;
+    }
+    int mayor = 0;
+    for (const QString& linea : t.split(QLatin1Char('\n'))) mayor = std::max(mayor, ancho(l, linea));
+    if (mayor > r.width()) anotar(l, QStringLiteral("texto cortado (%1 > %2): %3").arg(mayor).arg(r.width()).arg(t));
+    if (l->fontMetrics().height() * int(t.count(QLatin1Char('\n')) + 1) > r.height() + 2)
+      anotar(l, QStringLiteral("texto más alto que la etiqueta: ") + t);
+  }
+
+  void boton(QAbstractButton* b) {
+    const QString t = sinAcelerador(b->text());
+    const bool casilla = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+    if (t.isEmpty() && casilla) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+      if (!a || a->text(QAccessible::Name).trimmed().isEmpty()) anotar(b, QStringLiteral("casilla sin nombre accesible"));
+      return;
+    }
+    if (!t.isEmpty()) legible(b);
+    if (t.isEmpty() && qobject_cast<QTableView*>(b->parentWidget())) {  // a grid's corner button
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+      if (!a || a->text(QAccessible::Name).trimmed().isEmpty()) anotar(b, QStringLiteral("botón de rejilla sin nombre"));
+      return;
+    }
+    if (t.isEmpty()) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+      if (!a || a->text(QAccessible::Name).trimmed().isEmpty()) anotar(b, QStringLiteral("botón de imagen sin nombre accesible"));
+      if (b->icon().isNull()) anotar(b, QStringLiteral("botón sin texto ni imagen"));
+      if (b->toolTip().trimmed().isEmpty()) anotar(b, QStringLiteral("botón de imagen sin ayuda"));
+      return;
+    }
+    int necesario = 0;
+    if (casilla) necesario = b->sizeHint().width();
+    else necesario = ancho(b, t) + 8 + (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
+    if (necesario > b->width()) anotar(b, QStringLiteral("texto cortado (%1 > %2): %3").arg(necesario).arg(b->width()).arg(t));
+  }
+
+  void marco(QGroupBox* g) {
+    const QString t = sinAcelerador(g->title());
+    if (!t.isEmpty() && ancho(g, t) + 16 > g->width()) anotar(g, QStringLiteral("título cortado: ") + t);
+  }
+
+  void pestanas(QTabBar* t) {
+    for (int i = 0; i < t->count(); ++i) {
+      const QString x = sinAcelerador(t->tabText(i));
+      if (ancho(t, x) + 8 > t->tabRect(i).width()) anotar(t, QStringLiteral("pestaña cortada: ") + x);
+    }
+    if (t->count() > 0 && t->tabRect(t->count() - 1).right() > t->width())
+      anotar(t, QStringLiteral("pestañas que no caben en su barra"));
+  }
+
+  void cabeceras(QTableView* v) {
+    QHeaderView* h = v->horizontalHeader();
+    if (!h->isVisible() || !v->model()) return;
+    for (int i = 0; i < h->count(); ++i) {
+      if (h->isSectionHidden(i)) continue;
+      const QString x = v->model()->headerData(i, Qt::Horizontal).toString();
+      if (ancho(h, x) + 8 > h->sectionSize(i)) anotar(v, QStringLiteral("cabecera cortada: ") + x);
+    }
+  }
+
+  // A date box that lies over its picker, so that only the picker's button shows, is one control.
+  static bool cajaSobreSelector(const QWidget* a, const QWidget* b) {
+    auto par = [](const QWidget* caja, const QWidget* selector) {
+      return qobject_cast<const QLineEdit*>(caja) && qobject_cast<const QDateEdit*>(selector) &&
+             selector->geometry().contains(caja->geometry()) && selector->geometry().left() == caja->geometry().left();
+    };
+    return par(a, b) || par(b, a);
+  }
+
+  // Visible siblings must not cover each other.
+  void hijos(QWidget* padre) {
+    if (qobject_cast<QStackedWidget*>(padre) || qobject_cast<QTabWidget*>(padre)) return;
+    QList<QWidget*> vistos;
+    for (QObject* o : padre->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (!w || w->isWindow() || !w->isVisibleTo(ventana_)) continue;
+      if (w->objectName().startsWith(QLatin1String("qt_"))) continue;
+      vistos << w;
+    }
+    for (int i = 0; i < vistos.size(); ++i)
+      for (int j = i + 1; j < vistos.size(); ++j) {
+        QWidget *a = vistos[i], *b = vistos[j];
+        if (!a->geometry().intersects(b->geometry()) || cajaSobreSelector(a, b)) continue;
+        anotar(a, QStringLiteral("se monta con %1").arg(b->objectName()));
+      }
+  }
+
+  QWidget* ventana_;
+  QString estado_;
+};
+}  // namespace
+
+class PruebaAspecto : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { demo_ = std::make_unique<VentanasDemo>(); }
+
+  void ventanas_data() {
+    QTest::addColumn<QString>("ventana");
+    for (const QString& v : demo_->nombres()) QTest::newRow(qPrintable(v)) << v;
+  }
+  // Each window as it opens, on each of its tabs, and a record window also adding and editing.
+  void ventanas() {
+    QFETCH(QString, ventana);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    Revision r(w.get());
+    auto recorrer = [&](const QString& modo) {
+      const QList<QTabWidget*> pestanas = w->findChildren<QTabWidget*>();
+      r.revisar(modo);
+      capturar(w.get(), ventana + modo);
+      for (QTabWidget* t : pestanas)
+        for (int i = 1; i < t->count(); ++i) {
+          t->setCurrentIndex(i);
+          r.revisar(QStringLiteral("%1, pestaña %2").arg(modo).arg(i));
+          capturar(w.get(), QStringLiteral("%1%2-%3").arg(ventana, modo).arg(i));
+        }
+      for (QTabWidget* t : pestanas) t->setCurrentIndex(0);
+    };
+    recorrer(QString());
+    // "Mantenimiento": each panel its options open, and the two no option opens.
+    if (auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get())) {
+      for (QRadioButton* o : m->findChildren<QRadioButton*>()) {
+        if (!o->objectName().startsWith(QLatin1String("Opt"))) continue;
+        m->VolverOpciones();
+        o->setChecked(true);
+        m->Ok();
+        recorrer(QStringLiteral("-") + o->objectName());
+      }
+      for (auto r : {FrmMantenimientoWeb::Rejilla::LOPD, FrmMantenimientoWeb::Rejilla::TipoAlquiler}) {
+        m->VolverOpciones();
+        m->MostrarPanelOculto(r);
+        recorrer(QStringLiteral("-oculto%1").arg(int(r)));
+      }
+    }
+    // Panels a button shows over the window.
+    static const QHash<QString, QString> paneles = {{QStringLiteral("FrmActuAutoWeb"), QStringLiteral("cmdImprimir")},
+                                                   {QStringLiteral("FrmCreaUsuarioPasCli"), QStringLiteral("CmdImprimirCartas")},
+                                                   {QStringLiteral("FrmVisuContraMulti"), QStringLiteral("CmdImprimirCartas")}};
+    if (paneles.contains(ventana)) {
+      const QList<QWidget*> antes = w->findChildren<QWidget*>();
+      QSet<QWidget*> ocultos;
+      for (QWidget* x : antes)
+        if (!x->isVisibleTo(w.get())) ocultos.insert(x);
+      w->findChild<QAbstractButton*>(paneles.value(ventana))->click();
+      for (QWidget* x : ocultos)
+        if (x->isVisibleTo(w.get()) && x->parentWidget() && !ocultos.contains(x->parentWidget())) {
+          r.revisar(QStringLiteral("-panel"), x);
+          capturar(w.get(), ventana + QStringLiteral("-panel"));
+        }
+    }
+    if (auto* f = qobject_cast<VentanaFicha*>(w.get()); f && !f->declaracion().soloLectura) {
+      f->Altas();
+      recorrer(QStringLiteral("-alta"));
+      f->Cancelar();
+      f->Editar();
+      recorrer(QStringLiteral("-edicion"));
+      f->Cancelar();
+    }
+    QVERIFY2(r.problemas.isEmpty(), qPrintable(r.problemas.join(QLatin1Char('\n'))));
+  }
+
+  // Red marks: a marked box, locked or not, shows its text dark on the pure red, in the box's own
+  // font; unmarked, it has the window's colours again.
+  void marcasRojas_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("caja");
+    QTest::newRow("Datos Titular") << "FrmWIDatosRegistradosTitular" << "TxtPobTit";
+    QTest::newRow("Domiciliación Bancaria") << "FrmWIDatosRegistradosDomiciliacion" << "TxtBanco1";
+    QTest::newRow("Tipos de Suministro") << "FrmWIDatosRegistradosSuministro" << "TxtTarifa1";
+  }
+  void marcasRojas() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, caja);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    auto* f = qobject_cast<VentanaFicha*>(w.get());
+    auto* c = w->findChild<QLineEdit*>(caja);
+    MostrarPestanaDe(c);
+    const QFont letra = c->font();
+    const QColor fondo = c->palette().color(QPalette::Base);
+    c->setText(QStringLiteral("MMMMMMMM"));
+    for (bool edicion : {false, true}) {
+      if (edicion) f->Editar();
+      QCOMPARE(c->isReadOnly(), !edicion);
+      c->deselect();
+      f->marcar(caja, true);
+      QVERIFY(f->marcado(caja));
+      QCOMPARE(c->font(), letra);
+      const QImage imagen = c->grab().toImage();
+      int rojos = 0, oscuros = 0;
+      for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x) {
+          const QColor p = imagen.pixelColor(x, y);
+          if (p.red() > 240 && p.green() < 20 && p.blue() < 20) ++rojos;
+          if (p.lightness() < 60) ++oscuros;
+        }
+      QVERIFY2(rojos > imagen.width() * imagen.height() / 3, "el fondo no es rojo");
+      QVERIFY2(oscuros > 20, "el texto no se lee sobre el rojo");
+      f->marcar(caja, false);
+      QVERIFY(!f->marcado(caja));
+      QCOMPARE(c->palette().color(QPalette::Base), fondo);
+    }
+    f->Cancelar();
+  }
+
+  // The progress panel while work runs: its captions fit, it stays inside its window and it leaves
+  // the option captions readable, for the longest phase caption and for the phases that move it.
+  void panelesProgreso_data() {
+    QTest::addColumn<QString>("ventana");
+    for (const QString& v : demo_->nombres())
+      if (demo_->crear(v)->findChild<PanelProgreso*>()) QTest::newRow(qPrintable(v)) << v;
+  }
+  void panelesProgreso() {
+    QFETCH(QString, ventana);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    for (PanelProgreso* p : w->findChildren<PanelProgreso*>()) {
+      QWidget* padre = p->parentWidget();
+      if (!padre->isVisible()) continue;
+      for (const QString& fase : {QStringLiteral("Actualizando Facturas Información (Líneas Varios) "),
+                                  QStringLiteral("Contratos Información"), QStringLiteral("Tarifas ML")}) {
+        p->fase(fase, 10);
+        p->avance(1, QStringLiteral("Cliente: 123456 MARÍA DE LAS MERCEDES FERNÁNDEZ-VILLAVERDE Y GONZÁLEZ DE LA RIVA"));
+        QVERIFY(p->isVisible());
+        QVERIFY2(padre->rect().contains(p->geometry()), qPrintable(fase));
+        QLabel* titulo = p->etiquetaFase();
+        QVERIFY2(titulo->fontMetrics().horizontalAdvance(fase) <= titulo->contentsRect().width(), qPrintable(fase));
+        QLabel* linea = p->etiquetaLinea();
+        QVERIFY(linea->fontMetrics().horizontalAdvance(linea->text()) <= linea->contentsRect().width());
+        for (QAbstractButton* b : padre->findChildren<QAbstractButton*>()) {
+          if (!b->isVisible() || (!qobject_cast<QRadioButton*>(b) && !qobject_cast<QCheckBox*>(b))) continue;
+          const QRect leyenda(b->mapTo(padre, QPoint(0, 0)), QSize(std::min(b->width(), b->sizeHint().width()), b->height()));
+          QVERIFY2(!p->geometry().intersects(leyenda), qPrintable(fase + QLatin1String(": ") + b->objectName()));
+        }
+        capturar(w.get(), ventana + QStringLiteral("-progreso"));
+      }
+      p->terminar();
+    }
+  }
+
+  // Numbers show the Spanish way (full stops between thousands, a decimal comma) whatever the
+  // machine's locale, on display and in edit mode.
+  void numerosEspanoles_data() { ventanas_data(); }
+  void numerosEspanoles() {
+    QFETCH(QString, ventana);
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    static const QRegularExpression numero(QStringLiteral("^-?[0-9][0-9.,]*$"));
+    static const QRegularExpression espanol(QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{3})*(,[0-9]+)?$|^-?[0-9]+(,[0-9]+)?$"));
+    QStringList malos;
+    auto mirar = [&](const QString& modo) {
+      for (QLineEdit* l : w->findChildren<QLineEdit*>()) {
+        const QString t = l->text().trimmed();
+        // Dates, hours and codes have no separators of these kinds.
+        if (!numero.match(t).hasMatch() || (!t.contains(QLatin1Char(',')) && !t.contains(QLatin1Char('.')))) continue;
+        if (!espanol.match(t).hasMatch()) malos << QStringLiteral("%1 %2: %3").arg(modo, l->objectName(), t);
+      }
+    };
+    mirar(QStringLiteral("consulta"));
+    if (auto* f = qobject_cast<VentanaFicha*>(w.get()); f && !f->declaracion().soloLectura && f->controlador().cuenta() > 0) {
+      f->Editar();
+      mirar(QStringLiteral("edición"));
+      f->Cancelar();
+    }
+    QLocale::setDefault(antes);
+    QVERIFY2(malos.isEmpty(), qPrintable(malos.join(QLatin1Char('\n'))));
+  }
+
+  // A window shown larger than its design: its grids and lists grow with it, keeping their margins
+  // to the window's right and bottom edges; at the design size everything stands where the form
+  // puts it.
+  void rejillasCrecen_data() {
+    QTest::addColumn<QString>("ventana");
+    for (const QString& v : demo_->nombres()) {
+      std::unique_ptr<QWidget> w = demo_->crear(v);
+      for (QAbstractItemView* r : w->findChildren<QAbstractItemView*>())
+        if (rejillaPropia(r, w.get())) {
+          QTest::newRow(qPrintable(v)) << v;
+          break;
+        }
+    }
+  }
+  void rejillasCrecen() {
+    QFETCH(QString, ventana);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    if (auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get())) {  // a panel with a grid
+      m->findChild<QRadioButton*>(QStringLiteral("OptTarifas"))->setChecked(true);
+      m->Ok();
+    }
+    const QSize diseno = w->size();
+    struct Margen {
+      QAbstractItemView* vista;
+      QRect sitio;
+      int derecha, abajo;
+    };
+    QList<Margen> margenes;
+    for (QAbstractItemView* r : w->findChildren<QAbstractItemView*>()) {
+      if (!r->isVisible() || !rejillaPropia(r, w.get())) continue;
+      const QRect g(r->mapTo(w.get(), QPoint(0, 0)), r->size());
+      margenes.push_back({r, g, diseno.width() - g.right(), diseno.height() - g.bottom()});
+    }
+    QVERIFY(!margenes.isEmpty());
+    w->resize(diseno + QSize(200, 150));
+    QCoreApplication::processEvents();
+    for (const Margen& m : margenes) {
+      const QRect g(m.vista->mapTo(w.get(), QPoint(0, 0)), m.vista->size());
+      QCOMPARE(g.topLeft(), m.sitio.topLeft());
+      QCOMPARE(w->width() - g.right(), m.derecha);
+      QCOMPARE(w->height() - g.bottom(), m.abajo);
+    }
+    w->resize(diseno);
+    QCoreApplication::processEvents();
+    for (const Margen& m : margenes) QCOMPARE(QRect(m.vista->mapTo(w.get(), QPoint(0, 0)), m.vista->size()), m.sitio);
+  }
+
+ private:
+  // A grid or list of the form: not a header, not the look-up pop-up, not a combo's or calendar's list.
+  static bool rejillaPropia(QAbstractItemView* r, QWidget* ventana) {
+    return !qobject_cast<QHeaderView*>(r) && r->objectName() != QLatin1String("TdbgridBuscar") && r->window() == ventana;
+  }
+
+  // With CONSOLAWEB_CAPTURAS naming a folder, each state is left there as a picture to look at.
+  static void capturar(QWidget* w, const QString& nombre) {
+    const QString carpeta = qEnvironmentVariable("CONSOLAWEB_CAPTURAS");
+    if (!carpeta.isEmpty()) w->grab().save(QDir(carpeta).filePath(nombre + QStringLiteral(".png")));
+  }
+
+  std::unique_ptr<VentanasDemo> demo_;
+};
+
+QTEST_MAIN(PruebaAspecto)
+#include "prueba_aspecto.moc"

@@ -1,0 +1,95 @@
+#include "ventanas_demo.h"
+
+#include "app/ventanas.h"
+#include "common/ui/fichas/ventana_ficha.h"
+#include "common/varios.h"
+#include "maintenance/frm_mantenimiento_web.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QDir>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+#include <stdexcept>
+
+namespace {
+std::unique_ptr<Conexion> abrirSqlite(const QString& ruta) {
+  ParametrosConexion p;
+  p.motor = Motor::SQLite;
+  p.baseDatos = ruta;
+  auto c = std::make_unique<Conexion>(p);
+  c->abrir();
+  return c;
+}
+
+bool editable(QWidget* w) {
+  if (!w || !w->isVisible() || !w->isEnabled()) return false;
+  auto* l = qobject_cast<QLineEdit*>(w);
+  return !l || !l->isReadOnly();
+}
+}  // namespace
+
+VentanasDemo::VentanasDemo() {
+  // The demo program as it is, at a small size: every window finds the rows it shows.
+  QProcess demo;
+  demo.start(QStringLiteral(CONSOLAWEB_PROGRAMA_DEMO),
+             {QStringLiteral("--carpeta"), dir_.path(), QStringLiteral("--clientes"), QStringLiteral("30")});
+  if (!demo.waitForFinished(300000) || demo.exitCode() != 0)
+    throw std::runtime_error("consolaweb-demo: " + demo.readAllStandardError().toStdString());
+  const QDir d(dir_.path());
+  ctx_.ConexionEmpresa = abrirSqlite(d.filePath(QStringLiteral("empresa.sqlite")));
+  ctx_.ConexionWeb = abrirSqlite(d.filePath(QStringLiteral("web.sqlite")));
+  ctx_.ConexionTM = abrirSqlite(d.filePath(QStringLiteral("curvasTM.sqlite")));
+  ctx_.ConexionDistribuidora = abrirSqlite(d.filePath(QStringLiteral("distribuidora.sqlite")));
+  ctx_.CodigoEmpresaActual = FormatearCodigoEmpresa(1);
+  ctx_.NombreEmpresaActual =
+      ctx_.empresa().valor(QStringLiteral("SELECT nombreempresa FROM Empresa WHERE CODIGOEmpresa = 1")).toString();
+  ctx_.CodigoUsuarioActual = 1;
+  registrarTodasLasVentanas(registro_);
+}
+
+VentanasDemo::~VentanasDemo() = default;
+
+std::unique_ptr<QWidget> VentanasDemo::crear(const QString& nombre) {
+  std::unique_ptr<QWidget> w(registro_.crear(nombre, ctx_));
+  if (!w) throw std::runtime_error("sin ventana " + nombre.toStdString());
+  w->resize(w->size().expandedTo(QSize(792, 573)));
+  return w;
+}
+
+std::unique_ptr<QWidget> VentanasDemo::abrir(const QString& nombre) {
+  std::unique_ptr<QWidget> w = crear(nombre);
+  w->show();
+  w->activateWindow();
+  if (!QTest::qWaitForWindowActive(w.get())) throw std::runtime_error("la ventana no se activa");
+  return w;
+}
+
+void PrepararEdicion(QWidget* ventana, const QString& control) {
+  if (auto* f = qobject_cast<VentanaFicha*>(ventana)) {
+    if (f->declaracion().soloLectura) return;
+    auto* altas = f->findChild<QAbstractButton*>(QStringLiteral("cmdAltas"));
+    if (altas && altas->isEnabled() && altas->isVisible()) f->Altas();
+    else f->Editar();
+    return;
+  }
+  auto* m = qobject_cast<FrmMantenimientoWeb*>(ventana);
+  if (!m || control.isEmpty()) return;
+  QWidget* buscado = m->findChild<QWidget*>(control);
+  // The option whose panel shows the control, then each editor's new record until it is editable.
+  for (QRadioButton* o : m->findChildren<QRadioButton*>()) {
+    if (!o->objectName().startsWith(QLatin1String("Opt"))) continue;
+    m->VolverOpciones();
+    o->setChecked(true);
+    m->Ok();
+    if (!buscado->isVisible()) continue;
+    using E = FrmMantenimientoWeb::Editor;
+    for (E e : {E::Noticias, E::Cortes, E::TextoRD, E::Ciudades, E::TarifasTextos}) {
+      if (editable(buscado)) return;
+      m->Nuevo(e);
+    }
+    if (editable(buscado)) return;
+  }
+}

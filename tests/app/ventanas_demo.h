@@ -1,0 +1,41 @@
+#pragma once
+// Every registered window over the demo's databases, as the clerk meets them: the demo program
+// builds the databases once (a small company), and each window is created through the registry
+// and shown as an active top-level window, so real key presses reach it.
+#include "common/contexto.h"
+#include "common/ui/registro_ventanas.h"
+#include "dialogos_guion.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class QWidget;
+
+class VentanasDemo {
+ public:
+  VentanasDemo();
+  ~VentanasDemo();
+
+  Contexto& ctx() { return ctx_; }
+  DialogosGuion& dialogos() { return dialogos_; }
+  const RegistroVentanas& registro() const { return registro_; }
+  QStringList nombres() const { return registro_.nombres(); }
+
+  // The window built by the registry (an exception of its own fails the test that called it),
+  // at least at the record windows' design size.
+  std::unique_ptr<QWidget> crear(const QString& nombre);
+  // Created, shown and active, with the focus in it.
+  std::unique_ptr<QWidget> abrir(const QString& nombre);
+
+ private:
+  QTemporaryDir dir_;
+  DialogosGuion dialogos_;
+  Contexto ctx_{dialogos_};
+  RegistroVentanas registro_;
+};
+
+// The state a window is put in so that its boxes can be typed into: a record window that edits
+// begins a new record (or edits the current one when it cannot add); "Mantenimiento" opens the
+// panel that holds `control`. Other windows stay as they open.
+void PrepararEdicion(QWidget* ventana, const QString& control = {});
