@@ -1,7 +1,9 @@
 // The record controller without widgets, on SQLite and on MariaDB: company filter, duplicate probe
 // to the minute, edits, deletes with repositioning, refused writes; and the same moves, saves and
-// deletes on pages of two keys, the list still being read around the current row.
+// deletes on pages of two keys, the list still being read around the current row, also while
+// another session adds and removes rows.
 #include "bd_prueba.h"
+#include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
 #include "common/fichas/controlador_ficha.h"
 #include "demo/tablas.h"
@@ -9,6 +11,7 @@
 #include "requests/fichas_solicitudes.h"
 
 #include <QtTest>
+#include <utility>
 
 using namespace fixturas;
 
@@ -313,6 +316,9 @@ class PruebaControladorFicha : public QObject {
                                                              << QStringLiteral("fg");
       QTest::addRow("%s: edición de la última", motor) << m << 0 << false << 12 << hora(9, 0) << 9 << nuevo
                                                       << QStringLiteral("h-");
+      // From the last page read to the first, which was never read.
+      QTest::addRow("%s: edición que vuelve al principio", motor) << m << 0 << false << 2 << hora(9, 0) << 1 << nuevo
+                                                                 << QStringLiteral("-a");
       // The probe compares the hour to the minute: the first row of the list that matches is found
       // back, here the one stored before at 09:00:00.
       QTest::addRow("%s: la primera que coincide", motor) << m << 3 << true << 8 << hora(9, 0, 30) << 7
@@ -366,7 +372,7 @@ class PruebaControladorFicha : public QObject {
   void borrarConClavesPorLlegar_data() {
     QTest::addColumn<bool>("mariadb");
     QTest::addColumn<bool>("sinClave");
-    QTest::addColumn<int>("desde");  // 0: the last row, reached from the end
+    QTest::addColumn<int>("desde");  // 0: the last row, reached from the end; below 0: see the rows
     QTest::addColumn<int>("quedan");
     QTest::addColumn<int>("posicion");
     QTest::addColumn<QString>("filas");  // remarks of the rows before, at and after it ('-': none)
@@ -376,8 +382,14 @@ class PruebaControladorFicha : public QObject {
       QTest::addRow("%s: en medio", motor) << m << false << 4 << 8 << 4 << QStringLiteral("cef");
       QTest::addRow("%s: lejos de las leídas", motor) << m << false << 6 << 8 << 6 << QStringLiteral("egh");
       QTest::addRow("%s: la última", motor) << m << false << 0 << 8 << 8 << QStringLiteral("gh-");
+      // The last row of a page, more rows after it not read yet (-2: the second row, -5: the fifth,
+      // read as the second of a page from the fourth).
+      QTest::addRow("%s: la última de la primera página", motor) << m << false << -2 << 8 << 2 << QStringLiteral("acd");
+      QTest::addRow("%s: la última de una página en medio", motor) << m << false << -5 << 8 << 5 << QStringLiteral("dfg");
       QTest::addRow("%s: buzón, una de tres iguales", motor) << m << true << 4 << 6 << 4 << QStringLiteral("shh");
       QTest::addRow("%s: buzón, la última", motor) << m << true << 0 << 8 << 8 << QStringLiteral("hh-");
+      QTest::addRow("%s: buzón, la última de la primera página", motor) << m << true << -2 << 8 << 2
+                                                                        << QStringLiteral("ngg");
     }
   }
   void borrarConClavesPorLlegar() {
@@ -391,8 +403,16 @@ class PruebaControladorFicha : public QObject {
     if (!b) QSKIP("Sin servidor MariaDB (ejecute scripts/test)");
     ControladorFicha c(b->ctx, conFilas(*b, sinClave));
     c.cargar();
-    if (desde == 0) c.ultimo();
-    else QVERIFY(c.irA(desde));
+    if (desde == 0) {
+      c.ultimo();
+    } else if (desde < 0) {
+      // Reached by a move inside the page, so the row ends the keys read.
+      QVERIFY(c.irA(-desde - 1));  // then Siguiente onto it
+      QCOMPARE(c.siguiente(), ControladorFicha::Movimiento::Hecho);
+      QCOMPARE(c.clavesLeidas(), 2);
+    } else {
+      QVERIFY(c.irA(desde));
+    }
     c.borrarActual();
     QCOMPARE(grupo(obs(c)), filas.mid(1, 1));
     if (filas.at(0) == QLatin1Char('-')) {
@@ -414,6 +434,100 @@ class PruebaControladorFicha : public QObject {
     QCOMPARE(c.cuenta(), quedan);
     if (sinClave) QCOMPARE(fixturas::filas(*b->ctx.ConexionWeb, nombres::SolicitudFacturas), quedan);
     else QCOMPARE(fixturas::filas(*b->ctx.ConexionEmpresa, kTabla), quedan + 2);  // and company 2's
+  }
+
+  // Another session adds rows before, among and after the list's and removes one not read yet, the
+  // list standing at its start, in its middle or at its end. The keys read next come from the list as
+  // it now stands: every row once and in list order, the ends answered as such, and the places
+  // counted again once a walk back reaches the start.
+  void otraSesionConClavesPorLlegar_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::addColumn<int>("desde");         // 0: the last row
+    QTest::addColumn<QString>("adelante");  // remarks from there to the end
+    QTest::addColumn<QString>("lista");     // remarks back from the end to the start, in list order
+    for (bool m : {false, true}) {
+      const char* motor = m ? "mariadb" : "sqlite";
+      // The rows read first start the list: one added before them is not among them.
+      QTest::addRow("%s: desde la primera", motor) << m << 1 << QStringLiteral("abcdexfhiz") << QStringLiteral("abcdexfhiz");
+      QTest::addRow("%s: desde en medio", motor) << m << 4 << QStringLiteral("dexfhiz") << QStringLiteral("0abcdexfhiz");
+      QTest::addRow("%s: desde la última", motor) << m << 0 << QStringLiteral("i") << QStringLiteral("0abcdexfhi");
+    }
+  }
+  void otraSesionConClavesPorLlegar() {
+    QFETCH(int, desde);
+    QFETCH(QString, adelante);
+    QFETCH(QString, lista);
+    const PaginasDeDos paginas;
+    BASES();
+    nueveSolicitudes(e);
+    c.cargar();
+    if (desde == 0) c.ultimo();
+    else QVERIFY(c.irA(desde));
+    QCOMPARE(c.clavesLeidas(), 2);
+
+    Conexion otra(e.parametros());
+    otra.abrir();
+    for (const auto& [cliente, o] : {std::pair{1, "0"}, std::pair{6, "x"}, std::pair{20, "z"}})
+      solicitud(otra, kTabla, 1, cliente, dia(2024, 1, 1), dia(2024, 6, 30), dia(2024, 7, 1), hora(9, 0),
+                QString::fromLatin1(o));
+    QCOMPARE(otra.ejecutar(QStringLiteral("DELETE FROM %1 WHERE Observaciones = ?").arg(otra.citar(kTabla)),
+                           {QStringLiteral("g")}),
+             1);
+
+    QString visto = obs(c);
+    ControladorFicha::Movimiento m;
+    while ((m = c.siguiente()) == ControladorFicha::Movimiento::Hecho) visto += obs(c);
+    QCOMPARE(m, ControladorFicha::Movimiento::FinLista);
+    QCOMPARE(visto, adelante);
+    visto = obs(c);
+    while ((m = c.anterior()) == ControladorFicha::Movimiento::Hecho) visto.prepend(obs(c));
+    QCOMPARE(m, ControladorFicha::Movimiento::FinLista);
+    QCOMPARE(visto, lista);
+    const int n = int(lista.size());
+    QCOMPARE(c.posicion(), 1);
+    QCOMPARE(c.cuenta(), n);
+    // Forwards again over the rows read: each at its place.
+    for (int p = 2; p <= n; ++p) {
+      QCOMPARE(c.siguiente(), ControladorFicha::Movimiento::Hecho);
+      QCOMPARE(c.posicion(), p);
+      QCOMPARE(obs(c), lista.mid(p - 1, 1));
+    }
+    QCOMPARE(c.siguiente(), ControladorFicha::Movimiento::FinLista);
+    // Read again, the list is the table's as it stands.
+    c.cargar();
+    QCOMPARE(obs(c), QStringLiteral("0"));
+    QCOMPARE(c.cuenta(), 11);
+  }
+
+  // A look-up by key (a change window after its transfer, a window shown again after a refused
+  // write) stands on that row with the page from it read, its place counted only when asked; a key
+  // no longer listed leaves the position where it was.
+  void irAClaveConClavesPorLlegar_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  void irAClaveConClavesPorLlegar() {
+    const PaginasDeDos paginas;
+    BASES();
+    nueveSolicitudes(e);
+    c.cargar();
+    const QVariantList f{7, dia(2024, 1, 1), dia(2024, 6, 30), dia(2024, 7, 1), hora(9, 0)};
+    QVERIFY(c.irAClave(f));
+    QCOMPARE(obs(c), QStringLiteral("f"));
+    QCOMPARE(c.clavesLeidas(), 2);
+    QCOMPARE(c.anterior(), ControladorFicha::Movimiento::Hecho);
+    QCOMPARE(obs(c), QStringLiteral("e"));
+    QCOMPARE(c.siguiente(), ControladorFicha::Movimiento::Hecho);
+    QCOMPARE(c.posicion(), 6);
+    QCOMPARE(c.claveActual().value(0).toInt(), 7);
+    // Company 2's customer 4 and a customer with no request are not in the list.
+    QVERIFY(!c.irAClave({4, dia(2024, 1, 1), dia(2024, 6, 30), dia(2024, 7, 1), hora(9, 0)}));
+    QVERIFY(!c.irAClave({40, dia(2024, 1, 1), dia(2024, 6, 30), dia(2024, 7, 1), hora(9, 0)}));
+    QCOMPARE(obs(c), QStringLiteral("f"));
+    QCOMPARE(c.posicion(), 6);
+    QCOMPARE(c.ultimo(), ControladorFicha::Movimiento::Hecho);
+    QCOMPARE(c.posicion(), 9);
   }
 };
 

@@ -706,12 +706,24 @@ void ControladorFicha::comprobarSinCambios(const FilaFicha& leida) {
 
 QVariantList ControladorFicha::claveActual() const { return enTramo(posicion_) ? claveEn(posicion_) : QVariantList(); }
 
-int ControladorFicha::posicionDe(const QVariantList& clave) {
-  if (clave.size() != d_.clave.size()) return 0;
+bool ControladorFicha::irAClave(const QVariantList& clave) {
+  if (clave.size() != d_.clave.size()) return false;
   QVariantMap valores;
   for (qsizetype i = 0; i < clave.size(); ++i) valores.insert(d_.clave.at(i), clave[i]);
   const std::optional<Tupla> t = buscar(valores, true);
-  return t ? lugarDe(*t, 0) : 0;
+  return t && pararEn(*t);
+}
+
+// Stands on the first row with order values `t`, the page from it read; its place is counted only
+// when asked. False when no row is there (or after it) any more.
+bool ControladorFicha::pararEn(const Tupla& t) {
+  QVariantList v;
+  const QString cond = condicionOrden(t, Lado::DesdeAqui, v);
+  const std::vector<Tupla> f = leer(cond, v, false, primeraPagina_);
+  if (f.empty()) return false;
+  hacerTramo(1, f, 0, false, false, int(f.size()) < primeraPagina_);
+  posicion_ = 1;
+  return true;
 }
 
 bool ControladorFicha::grabar(const QVariantMap& valores, bool alta, const FilaFicha& leida) {
@@ -764,16 +776,7 @@ bool ControladorFicha::grabar(const QVariantMap& valores, bool alta, const FilaF
   }
   t.confirmar();
   // The list again, standing on the saved row.
-  if (const std::optional<Tupla> hallada = buscar(valores)) {
-    QVariantList v;
-    const QString cond = condicionOrden(*hallada, Lado::DesdeAqui, v);
-    const std::vector<Tupla> f = leer(cond, v, false, primeraPagina_);
-    if (!f.empty()) {
-      hacerTramo(1, f, 0, false, false, int(f.size()) < primeraPagina_);
-      posicion_ = 1;
-      return true;
-    }
-  }
+  if (const std::optional<Tupla> hallada = buscar(valores); hallada && pararEn(*hallada)) return true;
   // A saved row that left a filtered list: stand where a delete would.
   if (!d_.filtro.isEmpty() && !anterior.empty()) reponer(anterior, repeticion, recordada);
   else cargar();

@@ -121,10 +121,11 @@ class ControladorFicha {
   bool grabar(const QVariantMap& valores, bool alta, const FilaFicha& leida = {});
   // In the caller's transaction: throws FilaCambiada unless the current row still holds `leida`.
   void comprobarSinCambios(const FilaFicha& leida);
-  // The key of the current row as the list holds it (empty with no rows), and the position of a key
-  // in the list (0 when it is not there; counted, so it may read).
+  // The key of the current row as the list holds it (empty with no rows).
   QVariantList claveActual() const;
-  int posicionDe(const QVariantList& clave);
+  // Stands on the row with key `clave`, reading the page from it; false (the position unchanged) when
+  // it is not in the list. Throws ErrorBD.
+  bool irAClave(const QVariantList& clave);
 
  private:
   using Tupla = QVariantList;  // the order columns of one row
@@ -167,6 +168,7 @@ class ControladorFicha {
   bool leerAdelante();
   bool leerAtras();
   void reponer(const Tupla& t, quint32 repeticion, int recordada);
+  bool pararEn(const Tupla& t);
 
   bool coincide(const QVariant& guardado, const QVariant& buscado, ComparacionSondeo c) const;
   QString condicionSondeo(const ColumnaSondeo& s, const QVariant& v, QVariantList& valores) const;

@@ -401,8 +401,7 @@ void VentanaFicha::MostrarDeNuevo(const QVariantList& clave, int posicion) {
     LimpiarCampos();
     return;
   }
-  if (const int p = controlador_->posicionDe(clave); p > 0) controlador_->irA(p);
-  else controlador_->reposicionar(posicion);
+  if (!controlador_->irAClave(clave)) controlador_->reposicionar(posicion);
   MostrarRegistro();
 }
 
