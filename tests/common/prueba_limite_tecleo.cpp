@@ -120,19 +120,21 @@ class PruebaLimiteTecleo : public QObject {
   }
 
   // A key filter installed before the limit (as some windows do): the pasted text is still
-  // filtered first, then cut; a mapped letter is cut too.
+  // filtered first, then cut; a mapped letter is cut too. (Digit filters drop the clipboard keys.)
   void conFiltroDeTeclas() {
     QLineEdit caja;
     FiltroTeclas f;
     f.control = QStringLiteral("Caja");
+    f.tipo = TipoFiltro::Letras;
+    for (const char l : {'a', 'b', 'c', 'd'}) f.letras << LetraFiltro{QLatin1Char(l), QChar(QLatin1Char(l)).toUpper()};
     AplicarFiltroTeclas(&caja, f);
     LimitarTecleo(&caja, 3);
     QGuiApplication::clipboard()->setText(QStringLiteral("a1b2c3d4"));
     teclear(&caja, QStringLiteral("<C-v>"));
-    QCOMPARE(caja.text(), QStringLiteral("123"));
-    caja.setText(QStringLiteral("123456"));
-    teclear(&caja, QStringLiteral("<End> 7 <BS>"));
-    QCOMPARE(caja.text(), QStringLiteral("12345"));
+    QCOMPARE(caja.text(), QStringLiteral("ABC"));
+    caja.setText(QStringLiteral("ABCDAB"));
+    teclear(&caja, QStringLiteral("<End> b <BS>"));
+    QCOMPARE(caja.text(), QStringLiteral("ABCDA"));
   }
 
   // A form's designed lengths (the .ui property, or a maxLength left in a design) become typing

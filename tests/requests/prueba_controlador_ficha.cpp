@@ -99,6 +99,13 @@ QString grupo(const QString& o) { return o.left(1); }
   Conexion& e = *b->ctx.ConexionEmpresa;                                     \
   ControladorFicha c(b->ctx, declaracionSolicitud(VarianteSolicitud::Facturas))
 
+// The nine requests or the inbox without a key, read two keys at a time by `c`.
+#define CON_FILAS_EN_PAGINAS_DE_DOS(sinClave)                                \
+  const PaginasDeDos paginas;                                                \
+  auto b = bases();                                                          \
+  if (!b) QSKIP("Sin servidor MariaDB (ejecute scripts/test)");              \
+  ControladorFicha c(b->ctx, conFilas(*b, sinClave))
+
 class PruebaControladorFicha : public QObject {
   Q_OBJECT
 
@@ -249,10 +256,7 @@ class PruebaControladorFicha : public QObject {
     QFETCH(bool, sinClave);
     QFETCH(QString, desde);
     QFETCH(QString, esperado);
-    const PaginasDeDos paginas;
-    auto b = bases();
-    if (!b) QSKIP("Sin servidor MariaDB (ejecute scripts/test)");
-    ControladorFicha c(b->ctx, conFilas(*b, sinClave));
+    CON_FILAS_EN_PAGINAS_DE_DOS(sinClave);
     const int n = int(esperado.size());
     c.cargar();
     QVERIFY(c.clavesLeidas() < n);
@@ -398,10 +402,7 @@ class PruebaControladorFicha : public QObject {
     QFETCH(int, quedan);
     QFETCH(int, posicion);
     QFETCH(QString, filas);
-    const PaginasDeDos paginas;
-    auto b = bases();
-    if (!b) QSKIP("Sin servidor MariaDB (ejecute scripts/test)");
-    ControladorFicha c(b->ctx, conFilas(*b, sinClave));
+    CON_FILAS_EN_PAGINAS_DE_DOS(sinClave);
     c.cargar();
     if (desde == 0) {
       c.ultimo();
