@@ -51,15 +51,14 @@ void generarAntiguas(Conexion& empresa, Conexion& web) {
     insertar(web, nombres::noticias, c, {901, s("Aviso de corte"), s("Corte el martes de 9 a 11."), hace(2)});
   });
   paso("DatosModificados", [&] {
-    const QStringList c{s("CodigoCliente"), s("Dni"), s("SuministroNombre"), s("SuministroCalle"), s("SuministroCiudad"),
-                        s("NumeroCuenta"), s("PotenciaContratada"), s("Temporada"), s("TipoTransaccion"),
-                        s("FechaRegistro"), s("HoraRegistro")};
-    const char* tipos[] = {"A", "T", "S", "B"};
+    // Only columns the company's received-changes table also has hold values: the web site fills
+    // the current layout, and "Recibir Web" copies every column by name.
+    const QStringList c{s("CodigoCliente"), s("Dni"), s("SuministroCalle"), s("SuministroCiudad"), s("NumeroCuenta"),
+                        s("PotenciaContratada"), s("FechaRegistro"), s("HoraRegistro")};
     for (int i = 0; i < 4; ++i)
       insertar(web, nombres::DatosModificados, c,
-               {3 + i, QStringLiteral("4500%1123A").arg(i), s("María López García"), s("Calle Real"), s("Sevilla"),
-                i == 3 ? QVariant(s("21000418450200051332")) : QVariant(), 3.464 + i, i % 2 ? s("N") : QVariant(),
-                s(tipos[i]), hace(4 - i), hora(9 + i, 5, 40)});
+               {3 + i, QStringLiteral("4500%1123A").arg(i), s("Calle Real"), s("Sevilla"),
+                i == 3 ? QVariant(s("21000418450200051332")) : QVariant(), 3.464 + i, hace(4 - i), hora(9 + i, 5, 40)});
   });
 }
 

@@ -65,7 +65,7 @@ void generarSolicitudes(Conexion& empresa, Conexion& web) {
              {1, ciudad, calle, 2, QStringLiteral("Camino Viejo (zona rural)")});
   t.confirmar();
 
-  // Pending requests on the web office, not imported yet; one without an e-mail or a final date.
+  // Pending requests on the web office, not imported yet; one without an e-mail.
   const QStringList cWeb{QStringLiteral("NumeroCliente"), QStringLiteral("Email"),         QStringLiteral("FechaInicial"),
                          QStringLiteral("FechaFinal"),    QStringLiteral("FechaRegistro"), QStringLiteral("HoraRegistro"),
                          QStringLiteral("Observaciones")};
@@ -79,7 +79,7 @@ void generarSolicitudes(Conexion& empresa, Conexion& web) {
     insertar(web, tabla, cWeb,
              {3, QStringLiteral("maria@correo.es"), dia(hoy.addMonths(-6)), dia(hoy), dia(hoy.addDays(-1)), hora(20, 5),
               QVariant()});
-    insertar(web, tabla, cWeb, {12, QVariant(), dia(hoy.addMonths(-3)), QVariant(), dia(hoy), hora(7, 0), QVariant()});
+    insertar(web, tabla, cWeb, {12, QVariant(), dia(hoy.addMonths(-3)), dia(hoy.addDays(-2)), dia(hoy), hora(7, 0), QVariant()});
     ++n;
   }
   tw.confirmar();

@@ -1,8 +1,8 @@
 // consolaweb-demo: creates the demo databases (SQLite files) and a demo configuration file.
 #include "common/db/conexion.h"
+#include "demo/bases_demo.h"
 #include "demo/generador.h"
 #include "demo/tablas.h"
-#include "schema/ejecutor_esquema.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -68,35 +68,13 @@ int main(int argc, char** argv) {
       const QString temporalWeb = rutaWeb + QStringLiteral(".nueva");
       {
         std::unique_ptr<Conexion> empresa, web;
-        if (nuevaEmpresa) {
-          QFile::remove(temporalEmpresa);
-          empresa = abrirNueva(temporalEmpresa);
-          demo::crearTablas(*empresa, demo::tablasEmpresa());
-          demo::generarLogin(*empresa);
-          demo::generarEmpresa(*empresa, o);
-        } else {
-          empresa = abrirNueva(rutaEmpresa);
-        }
-        if (nuevaWeb) {
-          QFile::remove(temporalWeb);
-          web = abrirNueva(temporalWeb);
-          demo::crearTablas(*web, demo::tablasWeb());
-          demo::generarDatosWeb(*web, o);
-        } else {
-          web = abrirNueva(rutaWeb);
-        }
-        for (const QString& aviso : esquema::ejecutarTodos(*empresa, *web))
+        if (nuevaEmpresa) QFile::remove(temporalEmpresa);
+        if (nuevaWeb) QFile::remove(temporalWeb);
+        empresa = abrirNueva(nuevaEmpresa ? temporalEmpresa : rutaEmpresa);
+        web = abrirNueva(nuevaWeb ? temporalWeb : rutaWeb);
+        for (const QString& aviso : demo::crearBasesDemo(*empresa, nuevaEmpresa, *web, nuevaWeb, o,
+                                                         carpeta.filePath(QStringLiteral("CartasWeb"))))
           std::fprintf(stderr, "Aviso: %s\n", qPrintable(aviso));
-        if (nuevaEmpresa && nuevaWeb) demo::generarSolicitudes(*empresa, *web);
-        if (nuevaEmpresa && nuevaWeb) demo::generarLecturasIncidencias(*empresa, *web);
-        if (nuevaEmpresa && nuevaWeb) demo::generarBuzonesWeb(*empresa, *web, o);
-        if (nuevaEmpresa && nuevaWeb) demo::generarDatosCuentas(*empresa, *web, o);
-        if (nuevaEmpresa && nuevaWeb) demo::generarMantenimiento(*empresa, *web);
-        if (nuevaEmpresa && nuevaWeb) demo::generarCambiosSolicitados(*empresa, *web);
-        if (nuevaEmpresa && nuevaWeb) demo::generarSuministro(*empresa, *web);
-        if (nuevaEmpresa && nuevaWeb) demo::generarAntiguas(*empresa, *web);
-        if (nuevaEmpresa) demo::generarDatosCartas(*empresa, carpeta.filePath(QStringLiteral("CartasWeb")));
-        if (nuevaEmpresa && nuevaWeb) demo::generarCambiosTitular(*empresa, *web);
       }
       // Only a complete database takes the real name.
       if (nuevaEmpresa) QFile::rename(temporalEmpresa, rutaEmpresa);

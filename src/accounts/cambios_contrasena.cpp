@@ -64,7 +64,7 @@ ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<Cambi
     t.confirmar();
     r.aplicados = int(aplicados.size());
   } catch (const ErrorBD& x) {
-    r.error = x.descripcion();
+    r.error = x.mensaje();
     return r;
   }
   try {
@@ -77,7 +77,7 @@ ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<Cambi
     t.confirmar();
     r.completo = true;
   } catch (const ErrorBD& x) {
-    r.error = x.descripcion();
+    r.error = x.mensaje();
   }
   return r;
 }

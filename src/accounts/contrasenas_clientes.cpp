@@ -1,5 +1,7 @@
 #include "accounts/contrasenas_clientes.h"
 
+#include "common/control_errores.h"
+
 #include "common/clientes_activos.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
@@ -65,10 +67,7 @@ class ContrasenasEnUso {
   QSet<quint64> usadas_;
 };
 
-QString textoError(const std::exception& e) {
-  if (auto* b = dynamic_cast<const ErrorBD*>(&e)) return b->descripcion();
-  return QString::fromUtf8(e.what());
-}
+QString textoError(const std::exception& e) { return ControlErrores::descripcion(e); }
 }  // namespace
 
 QDate FechaCorteActivos(const QDate& hoy) { return clientes_activos::fechaLimite(hoy); }

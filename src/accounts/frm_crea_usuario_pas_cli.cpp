@@ -2,6 +2,8 @@
 
 #include "accounts/filtros_contrasenas.h"
 #include "common/contexto.h"
+#include "common/db/conexion.h"
+#include "common/db/error_bd.h"
 #include "common/dialogos.h"
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/caja_fecha.h"
@@ -175,7 +177,10 @@ void FrmCreaUsuarioPasCli::Grabar() {
   }
   if (!d.preguntaSiNo(QStringLiteral("¿Desea grabar los datos visualizados?"))) return;
   if (!modelo_->submitAll()) {
-    d.mensaje(modelo_->lastError().text());
+    ErrorBD e = ErrorBD::desde(ctx_.empresa().motor(), modelo_->lastError());
+    e.ponerAccion(QStringLiteral("grabar la tabla «%1»").arg(modelo_->tableName()));
+    e.ponerOrigen(&ctx_.empresa());
+    d.mensaje(e.mensaje());
     return;
   }
   ResultadoGrabar r;

@@ -74,7 +74,7 @@ FrmModifContrasenas::FrmModifContrasenas(Contexto& ctx, QWidget* padre)
     cargar();
   } catch (const ErrorBD& e) {
     if (e.categoria() == CategoriaError::TiempoAgotado) FalloConexionWeb(ctx_);
-    else ctx_.dialogos().mensaje(e.descripcion());
+    else ctx_.dialogos().mensaje(e.mensaje());
   }
 }
 

@@ -123,7 +123,7 @@ ResultadoAnulacion AnularUsuariosBaja(Contexto& ctx, const QList<qint64>& codigo
     }
     r.completo = true;
   } catch (const ErrorBD& x) {
-    r.error = x.descripcion();
+    r.error = x.mensaje();
     r.anulados.clear();
   } catch (const std::exception& x) {
     r.error = QString::fromUtf8(x.what());

@@ -6,7 +6,7 @@ ControlErrores::ControlErrores(Dialogos& dialogos, Variante variante, QList<Cate
     : dialogos_(dialogos), variante_(variante), omitidas_(std::move(omitidas)) {}
 
 QString ControlErrores::descripcion(const std::exception& e) {
-  if (auto* bd = dynamic_cast<const ErrorBD*>(&e)) return bd->descripcion();
+  if (auto* bd = dynamic_cast<const ErrorBD*>(&e)) return bd->mensaje();
   return QString::fromUtf8(e.what());
 }
 

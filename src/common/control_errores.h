@@ -35,6 +35,8 @@ class ControlErrores {
   QStringList resumen() const;
   void mostrarResumen(const QString& titulo = {});
 
+  // What the clerk reads of an error: a database error's Spanish sentence with the server's text
+  // after it (ErrorBD::mensaje()), any other error's own text.
   static QString descripcion(const std::exception& e);
   static QString numero(const std::exception& e);
 

@@ -26,7 +26,10 @@ QString columnasOrigen(const Conexion& e, bool conImpagado) {
   QStringList l{c("r", "Numero_recibo"), c("r", "codigo_factura"), c("r", "fecha_factura"), c("r", "TipoFactura"),
                 c("r", "Codigo_cliente"), c("tc", "cli-raz"), c("tc", "cli-dir"), c("tc", "cli-pob")};
   if (conImpagado) l << c("i", "Estado_Impagado") << c("i", "Fecha_Impagado") << c("i", "Importe_Gastos");
-  else l << QStringLiteral("NULL") << QStringLiteral("NULL") << QStringLiteral("NULL");
+  // Named: the count reads the selection as a derived table, whose columns need names of their own.
+  else
+    l << QStringLiteral("NULL AS %1").arg(e.citar(u("Estado_Impagado"))) << QStringLiteral("NULL AS %1").arg(e.citar(u("Fecha_Impagado")))
+      << QStringLiteral("NULL AS %1").arg(e.citar(u("Importe_Gastos")));
   l << c("r", "Importe");
   return l.join(QStringLiteral(", "));
 }
@@ -120,7 +123,7 @@ ResultadoDeuda ActualizarDeuda(Contexto& ctx, const OpcionesDeuda& op, Progreso&
         else ++r.rechazados;
         progreso.avance(++n);
       }
-      if (q.qt().lastError().isValid()) throw ErrorBD::desde(e.motor(), q.qt().lastError());
+      q.comprobarFin();
     };
     fase(QStringLiteral("Traspasando Impagados"), impagados(e, empresa), "I", r.impagados);
     fase(QStringLiteral("Traspasando Recibos"), pendientes(e, empresa, op.todos ? QDate() : hoy.addDays(-30)), "F", r.pendientes);

@@ -74,7 +74,7 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
           for (int i = 0; i < columnasEmpresa.size(); ++i) fila << q.valor(i);
           bloque.push_back(std::move(fila));
         }
-        if (q.qt().lastError().isValid()) throw ErrorBD::desde(e.motor(), q.qt().lastError());
+        q.comprobarFin();
       }
       if (bloque.empty()) break;
       for (const QVariantList& f : bloque) {

@@ -2,9 +2,12 @@
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
+#include "common/db/cerrojo_nombrado.h"
 #include "common/db/conexion.h"
 #include "common/db/conexion_en_hilo.h"
 #include "common/db/nombres_tablas.h"
+#include "common/db/sentencia_masiva_mysql.h"
+#include "common/db/punto_guardado.h"
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
 #include "export/copia_tabla_web.h"
@@ -141,7 +144,7 @@ std::vector<std::pair<QVariant, qint64>> periodosPorMes(Conexion& e, const Selec
                           s.valores);
   std::vector<std::pair<QVariant, qint64>> r;
   while (c.siguiente()) r.emplace_back(c.valor(0), c.valor(1).toLongLong());
-  if (c.qt().lastError().isValid()) throw ErrorBD::desde(e.motor(), c.qt().lastError());
+  c.comprobarFin();
   return r;
 }
 
@@ -195,17 +198,88 @@ QHash<QString, int> mesesPorTipo(Conexion& e, int empresa) {
     const QString k = claveTipo(c.valor(0));
     if (!c.valor(0).isNull() && !r.contains(k)) r.insert(k, !c.valor(1).isNull() && c.valor(1).toInt() == 2 ? 2 : 1);
   }
-  if (c.qt().lastError().isValid()) throw ErrorBD::desde(e.motor(), c.qt().lastError());
+  c.comprobarFin();
   return r;
+}
+
+// The work tables of one rebuild: per user and, on MariaDB, where they are real tables other
+// sessions see, per session too, so two sessions of one user never meet in them.
+struct TablasTrabajo {
+  QString nuevos, reconstruida, sustituida;
+};
+QString prefijoTrabajo(const char* clase, int usuario) {
+  return QStringLiteral("ConsumosRD%1%2").arg(QLatin1String(clase)).arg(usuario);
+}
+TablasTrabajo tablasTrabajo(const Contexto& ctx, Conexion& w) {
+  QString sesion;
+  if (w.motor() == Motor::MySQL) sesion = QStringLiteral("_s") + w.valor(QStringLiteral("SELECT CONNECTION_ID()")).toString();
+  const int u = ctx.CodigoUsuarioActual;
+  return {prefijoTrabajo("Nuevos", u) + sesion, prefijoTrabajo("Reconstruida", u) + sesion,
+          prefijoTrabajo("Sustituida", u) + sesion};
+}
+
+// MariaDB: the work tables this user's sessions left when they ended before dropping them (a
+// session of the same account is visible in the process list, so a live one's are kept).
+void borrarRestos(Conexion& w, int usuario) {
+  QSet<QString> vivas;
+  {
+    Consulta c = w.consulta(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST"));
+    while (c.siguiente()) vivas.insert(c.valor(0).toString());
+  }
+  QStringList restos;
+  {
+    Consulta c = w.consulta(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                           "AND TABLE_NAME LIKE 'ConsumosRD%'"));
+    while (c.siguiente()) {
+      const QString t = c.valor(0).toString();
+      for (const char* clase : {"Nuevos", "Reconstruida", "Sustituida"}) {
+        const QString p = prefijoTrabajo(clase, usuario) + QStringLiteral("_s");
+        if (!t.startsWith(p, Qt::CaseInsensitive)) continue;
+        const QString id = t.mid(p.size());
+        bool numero = false;
+        id.toLongLong(&numero);
+        if (numero && !vivas.contains(id)) restos << t;
+      }
+    }
+  }
+  for (const QString& t : restos) w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(w.citar(t)));
+}
+
+// MariaDB: whether the rebuilt table may take ConsumosRD's place with nothing a user relies on
+// lost. A rename carries no trigger over and breaks foreign keys, and it needs rights to create,
+// alter and drop tables that the in-place rebuild does not (an account may be granted only to read
+// and write rows). Triggers are only visible with the right to make them, which is asked too.
+bool sePuedeSustituir(Conexion& w) {
+  const QString usuario = w.valor(QStringLiteral("SELECT CURRENT_USER()")).toString();
+  const qsizetype arroba = usuario.lastIndexOf(QLatin1Char('@'));
+  if (arroba < 0) return false;
+  const QString titular = QStringLiteral("'%1'@'%2'").arg(usuario.left(arroba), usuario.mid(arroba + 1));
+  QSet<QString> derechos;
+  Consulta c = w.consulta(QStringLiteral("SELECT PRIVILEGE_TYPE FROM information_schema.USER_PRIVILEGES WHERE GRANTEE = ? "
+                                         "UNION SELECT PRIVILEGE_TYPE FROM information_schema.SCHEMA_PRIVILEGES "
+                                         "WHERE GRANTEE = ? AND TABLE_SCHEMA = DATABASE()"),
+                          {titular, titular});
+  while (c.siguiente()) derechos.insert(c.valor(0).toString().toUpper());
+  for (const char* d : {"CREATE", "DROP", "ALTER", "INSERT", "TRIGGER"})
+    if (!derechos.contains(QLatin1String(d))) return false;
+  const QString tabla = nombres::ConsumosRD;
+  if (w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE() "
+                             "AND EVENT_OBJECT_TABLE = ?"),
+              {tabla})
+          .toLongLong() > 0)
+    return false;
+  return w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE (CONSTRAINT_SCHEMA = "
+                                "DATABASE() AND TABLE_NAME = ?) OR (UNIQUE_CONSTRAINT_SCHEMA = DATABASE() AND "
+                                "REFERENCED_TABLE_NAME = ?)"),
+                 {tabla, tabla})
+             .toLongLong() == 0;
 }
 
 // The rebuilt customers go first to a work table shaped like ConsumosRD, keyed by customer;
 // set-based statements then merge them with the rows that exist and add the missing ones. One row
-// at a time would cost a round trip per customer. On MariaDB it is a per-user table made before
+// at a time would cost a round trip per customer. On MariaDB it is a per-session table made before
 // the transaction (its DDL would end it), so the bulk path sees its column types and sends numbers
 // as numbers; elsewhere a temporary table inside the transaction.
-QString tablaNuevos(const Contexto& ctx) { return QStringLiteral("ConsumosRDNuevos%1").arg(ctx.CodigoUsuarioActual); }
-
 void crearTablaNuevos(Conexion& w, const QString& nuevos, const QStringList& columnas) {
   QStringList cols;
   for (const QString& c : columnas) cols << w.citar(c);
@@ -249,8 +323,6 @@ QString sqlActualizarExistentes(const Conexion& w, const QString& nuevos, const 
 // table without an undo record per row, while updating every wide row in place costs two to three
 // times as much. Until the rename the published table is not touched, so a failure leaves it as
 // it was; the web site only reads it.
-QString tablaReconstruida(const Contexto& ctx) { return QStringLiteral("ConsumosRDReconstruida%1").arg(ctx.CodigoUsuarioActual); }
-QString tablaSustituida(const Contexto& ctx) { return QStringLiteral("ConsumosRDSustituida%1").arg(ctx.CodigoUsuarioActual); }
 
 QSet<QString> enMinusculas(QStringList::const_iterator desde, QStringList::const_iterator hasta) {
   QSet<QString> r;
@@ -383,6 +455,108 @@ class CopiaPorTramos {
   std::vector<ConexionEnHilo*> abiertos_;
 };
 
+// MariaDB when the table cannot be set aside: each rebuilt customer's row is updated where it
+// exists and added where it does not, in the caller's unit, as the row-by-row rebuild does (its
+// triggers see each row). The updates go by array-bound batches; a refused value costs its
+// column, a row that cannot be written is reported, as in every web copy.
+class EscrituraEnSitio {
+ public:
+  EscrituraEnSitio(Conexion& w, const QStringList& columnas, int fijas, ControlErrores& errores)
+      : w_(w), fijas_(fijas), errores_(errores), nuevas_(w, nombres::ConsumosRD, columnas, errores) {
+    Consulta c = w.consulta(QStringLiteral("SELECT %1 FROM %2").arg(w.citar(columnas.first()), w.citar(nombres::ConsumosRD)));
+    while (c.siguiente()) existentes_.insert(c.valor(0).toLongLong());
+    QStringList sets, nombresParametros;
+    std::vector<SentenciaMasivaMySQL::Tipo> tipos;
+    for (int i = 1; i < columnas.size(); ++i) {
+      sets << w.citar(columnas.at(i)) + QStringLiteral(" = ?");
+      nombresParametros << columnas.at(i);
+      tipos.push_back(i >= fijas                                       ? SentenciaMasivaMySQL::Tipo::Real
+                      : columnas.at(i) == QLatin1String("AnioActual") ? SentenciaMasivaMySQL::Tipo::Entero
+                                                                       : SentenciaMasivaMySQL::Tipo::Texto);
+    }
+    nombresParametros << columnas.first();
+    tipos.push_back(SentenciaMasivaMySQL::Tipo::Entero);
+    sql_ = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+               .arg(w.citar(nombres::ConsumosRD), sets.join(QStringLiteral(", ")), w.citar(columnas.first()));
+    parametros_ = int(nombresParametros.size());
+    if (SentenciaMasivaMySQL::disponible(w)) {
+      masiva_ = std::make_unique<SentenciaMasivaMySQL>(w, sql_, parametros_, lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila,
+                                                       std::move(tipos));
+      masiva_->nombrarColumnas(nombresParametros);
+    } else {
+      una_ = std::make_unique<Sentencia>(w, sql_);
+    }
+    fila_.resize(size_t(parametros_));
+  }
+
+  // `valores`: one per column, the customer's code first.
+  void anadir(qint64 cliente, std::vector<QVariant>& valores) {
+    if (!existentes_.contains(cliente)) {
+      nuevas_.anadir(valores.data());
+      return;
+    }
+    // This year was cleared: a month no group reached stays 0 in a row that exists.
+    for (size_t k = size_t(fijas_); k < valores.size(); ++k)
+      if (valores[k].isNull()) valores[k] = 0.0;
+    if (masiva_) {
+      if (masiva_->filas() >= lote_) enviar();
+      for (size_t k = 1; k < valores.size(); ++k) fila_[k - 1] = &valores[k];
+      fila_.back() = &valores.front();
+      masiva_->anadirFila(fila_.data());
+      return;
+    }
+    QVariantList v;
+    for (size_t k = 1; k < valores.size(); ++k) v << valores[k];
+    v << valores.front();
+    PuntoGuardado punto(w_, QStringLiteral("fila_consumos"));
+    try {
+      una_->ejecutar(v);
+      punto.liberar();
+    } catch (const ErrorBD& e) {
+      if (!esErrorDeFila(e.categoria())) throw;
+      punto.deshacer();
+      errores_.informar(filaOmitida(nombres::ConsumosRD, e));
+      ++fallidas_;
+    }
+  }
+
+  void terminar() {
+    nuevas_.terminar();
+    if (!masiva_) return;
+    enviar();
+    w_.completarPendiente();
+    recoger();
+  }
+  qint64 nuevas() const { return nuevas_.escritas(); }
+  qint64 fallidas() const { return fallidas_ + nuevas_.fallidas(); }
+
+ private:
+  void enviar() {
+    masiva_->enviar(w_.enTransaccion());
+    recoger();
+  }
+  void recoger() {
+    const SentenciaMasivaMySQL::Balance b = masiva_->recoger();
+    fallidas_ += b.fallidas;
+    for (const ErrorBD& e : b.columnas) errores_.informar(valorOmitido(nombres::ConsumosRD, e));
+    for (const ErrorBD& e : b.errores) errores_.informar(filaOmitida(nombres::ConsumosRD, e));
+    for (const QString& c : b.convertidas) errores_.informar(valorConvertido(nombres::ConsumosRD, c));
+  }
+
+  static constexpr int lote_ = 500;
+  Conexion& w_;
+  int fijas_;
+  ControlErrores& errores_;
+  QSet<qint64> existentes_;
+  CopiaTablaWeb nuevas_;
+  QString sql_;
+  int parametros_ = 0;
+  std::unique_ptr<SentenciaMasivaMySQL> masiva_;
+  std::unique_ptr<Sentencia> una_;
+  std::vector<const QVariant*> fila_;
+  qint64 fallidas_ = 0;
+};
+
 // A value the readers left as a plain number of type T, read without a conversion.
 template <typename T>
 T numero(const QVariant& v) {
@@ -411,8 +585,29 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
   Conexion& e = ctx.empresa();
   Conexion& w = ctx.web();
   const int empresa = ctx.codigoEmpresa();
-  const QString nuevos = tablaNuevos(ctx);
-  const QString reconstruida = tablaReconstruida(ctx);
+  // How the rebuilt rows reach ConsumosRD: SQLite through a work table in one unit; MariaDB by a
+  // table set aside and swapped in, unless that would lose what a user relies on, then in place.
+  enum class Modo { Unidad, Aparte, EnSitio };
+  Modo modo = Modo::Unidad;
+  TablasTrabajo tablas;
+  // One rebuild at a time on a web office: two would each copy the table as the other left it. A
+  // second one waits a while for the first, then says so.
+  std::optional<CerrojoNombrado> cerrojo;
+  try {
+    cerrojo.emplace(w, QStringLiteral("consumos"), 120);
+    if (!cerrojo->tomado()) {
+      errores.informar(ErrorBD(CategoriaError::Otra, QStringLiteral("Otro puesto está actualizando los consumos del año en la "
+                                                                    "Web; inténtelo de nuevo cuando termine.")));
+      return r;
+    }
+    tablas = tablasTrabajo(ctx, w);
+    if (w.motor() == Motor::MySQL) modo = sePuedeSustituir(w) ? Modo::Aparte : Modo::EnSitio;
+  } catch (const std::exception& ex) {
+    errores.informar(ex);
+    return r;
+  }
+  const QString& nuevos = tablas.nuevos;
+  const QString& reconstruida = tablas.reconstruida;
   try {
     // Everything that reads the company comes first: a selection that cannot be opened leaves the
     // web table untouched.
@@ -478,11 +673,18 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
         }
       }
 
-    const bool aparte = w.motor() == Motor::MySQL;
+    const bool aparte = modo == Modo::Aparte;
     QStringList todas;
     std::optional<Transaccion> t;
     std::optional<CopiaPorTramos> tramos;
+    std::optional<EscrituraEnSitio> enSitio;
+    const bool conAnio = columnas.contains(QStringLiteral("AnioActual"));
     if (aparte) {
+      try {
+        borrarRestos(w, ctx.CodigoUsuarioActual);
+      } catch (const std::exception&) {
+        // What is left over goes at a later run.
+      }
       crearTablaNuevos(w, nuevos, columnas);
       todas = w.columnas(nombres::ConsumosRD);
       w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(w.citar(reconstruida)));
@@ -493,6 +695,11 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
                                          QStringLiteral(" WHERE "), QStringLiteral("c.") + codigo},
                      CopiaPorTramos::Sql{sqlAnadirNuevos(w, nuevos, columnas, reconstruida), QStringLiteral(" AND "),
                                          QStringLiteral("n.") + codigo});
+    } else if (modo == Modo::EnSitio) {
+      // This year of every row cleared, then each customer written, in one unit.
+      t.emplace(w);
+      if (!borrar.isEmpty() || conAnio) w.ejecutar(sqlBorrar(w, borrar, conAnio));
+      enSitio.emplace(w, columnas, fijas, errores);
     } else {
       t.emplace(w);
       crearTablaNuevos(w, nuevos, columnas);
@@ -517,6 +724,11 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
       auto escribir = [&](qint64 cliente) {
         for (size_t k = 0; k < mesPeriodo.size(); ++k)
           valores[size_t(fijas) + k] = fila.actual(mesPeriodo[k].first, mesPeriodo[k].second);
+        if (enSitio) {
+          enSitio->anadir(cliente, valores);
+          ++r.clientes;
+          return;
+        }
         if (!copia) {
           if (tramos) unidad.emplace(w);
           copia.emplace(w, nuevos, columnas, errores);
@@ -552,7 +764,7 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
           switch (fijasDe[size_t(k)]) {
             case Fija::Codigo: v = *codigo; break;
             case Fija::Usuario: v = textoOVacio(login ? login[1] : QVariant()); break;
-            case Fija::Clave: v = textoOVacio(login ? login[2] : QVariant()).left(15); break;
+            case Fija::Clave: v = textoOVacio(login ? login[2] : QVariant()); break;  // whole, never cut
             case Fija::Anio: v = anio; break;
           }
         }
@@ -573,9 +785,13 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
     if (tramos) {
       // The last range, and the end of the copy into the table set aside.
       r.filasNuevas = tramos->terminar();
+    } else if (enSitio) {
+      enSitio->terminar();
+      r.filasNuevas = enSitio->nuevas();
+      fallidas += enSitio->fallidas();
+      t->confirmar();
     } else {
       // This year of every row cleared and the rebuilt customers written, in the same unit.
-      const bool conAnio = columnas.contains(QStringLiteral("AnioActual"));
       if (!borrar.isEmpty() || conAnio) w.ejecutar(sqlBorrar(w, borrar, conAnio));
       if (columnas.size() > 1) w.ejecutar(sqlActualizarExistentes(w, nuevos, columnas, fijas));
       r.filasNuevas = w.ejecutar(sqlAnadirNuevos(w, nuevos, columnas));
@@ -584,7 +800,7 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
     }
     if (aparte) {
       // One statement swaps the two tables: a reader sees the old one or the new one.
-      const QString sustituida = tablaSustituida(ctx);
+      const QString& sustituida = tablas.sustituida;
       w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(w.citar(sustituida)));
       w.ejecutar(QStringLiteral("RENAME TABLE %1 TO %2, %3 TO %1")
                      .arg(w.citar(nombres::ConsumosRD), w.citar(sustituida), w.citar(reconstruida)));
@@ -602,8 +818,8 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
     errores.informar(ex);
     // The work tables outlive a rollback on MariaDB.
     try {
-      borrarTablaNuevos(w, nuevos);
-      if (w.motor() == Motor::MySQL) w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(w.citar(reconstruida)));
+      if (modo != Modo::EnSitio) borrarTablaNuevos(w, nuevos);
+      if (modo == Modo::Aparte) w.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(w.citar(reconstruida)));
     } catch (const std::exception&) {
     }
   }

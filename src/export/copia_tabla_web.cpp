@@ -5,6 +5,7 @@
 #include "common/db/punto_guardado.h"
 #include "common/db/sentencia_masiva_mysql.h"
 #include "common/db/insercion_multiple.h"
+#include "common/db/juego_caracteres.h"
 #include "export/fuente_empresa.h"
 
 #include <algorithm>
@@ -74,13 +75,25 @@ QHash<QString, QVariant> valoresPorDefecto(Conexion& conexion, const QString& ta
 ErrorBD valorOmitido(const QString& tabla, const ErrorBD& e) {
   const QString columna = e.columna().isEmpty() ? QStringLiteral("?") : e.columna();
   return ErrorBD(e.categoria(),
-                 QStringLiteral("%1, columna «%2»: el servidor no admite el valor (%3); se escribe la fila sin él.")
+                 QStringLiteral("%1, columna «%2»: el servidor no admite el valor; se escribe la fila sin él. Detalle del "
+                                "servidor: %3")
                      .arg(tabla, columna, e.descripcion()),
                  e.codigoNativo(), e.sql());
 }
 
+ErrorBD valorConvertido(const QString& tabla, const QString& columna) {
+  return ErrorBD(CategoriaError::ValorRechazado,
+                 QStringLiteral("%1, columna «%2»: la Web no admite algunos caracteres del valor; se escribe con «?» en "
+                                "su lugar, como los guarda la propia Web.")
+                     .arg(tabla, columna));
+}
+
 ErrorBD filaOmitida(const QString& tabla, const ErrorBD& e) {
-  return ErrorBD(e.categoria(), tabla + QStringLiteral(": ") + e.descripcion(), e.codigoNativo(), e.sql());
+  // Without the row's values, so a refusal repeated over many rows is one message with its count.
+  return ErrorBD(e.categoria(),
+                 QStringLiteral("%1: el servidor no admite la fila; no se ha escrito. Detalle del servidor: %2")
+                     .arg(tabla, textoSinValores(e.descripcion())),
+                 e.codigoNativo(), e.sql());
 }
 
 EscrituraFilaWeb::EscrituraFilaWeb(Conexion& web, const QString& tabla, const QStringList& nombres,
@@ -88,6 +101,8 @@ EscrituraFilaWeb::EscrituraFilaWeb(Conexion& web, const QString& tabla, const QS
     : web_(web), tabla_(tabla), nombres_(nombres), errores_(errores) {
   for (int i = 0; i < nombres.size(); ++i)
     if (esColumnaSecreta(nombres.at(i))) secretas_.push_back(i);
+  const QHash<QString, JuegoCaracteres> juegos = juegosColumnas(web, tabla);
+  for (const QString& n : nombres) juegos_.push_back(juegos.value(n.toLower(), JuegoCaracteres::Otro));
 }
 
 EscrituraFilaWeb::~EscrituraFilaWeb() = default;
@@ -106,7 +121,9 @@ Sentencia& EscrituraFilaWeb::sentencia(const std::vector<char>& fuera) {
   return **sentencias_.insert(clave, std::make_shared<Sentencia>(web_, sql));
 }
 
-bool EscrituraFilaWeb::escribir(const QVariantList& valores) {
+bool EscrituraFilaWeb::escribir(const QVariantList& dados) {
+  QVariantList valores = dados;
+  std::vector<char> convertida(size_t(nombres_.size()), 0);
   std::vector<char> fuera(size_t(nombres_.size()), 0);
   QStringList secretos;
   for (int i : secretas_)
@@ -124,6 +141,18 @@ bool EscrituraFilaWeb::escribir(const QVariantList& valores) {
       if (e.categoria() == CategoriaError::ValorRechazado && !e.columna().isEmpty())
         for (int i = 0; i < nombres_.size() && c < 0; ++i)
           if (nombres_.at(i).compare(e.columna(), Qt::CaseInsensitive) == 0) c = i;
+      // Characters the column's set lacks: the text as the web itself stores it, once.
+      if (c >= 0 && esCaracterNoAdmitido(e) && juegos_[size_t(c)] != JuegoCaracteres::Otro && !convertida[size_t(c)] &&
+          valores.at(c).typeId() == QMetaType::QString) {
+        convertida[size_t(c)] = 1;
+        bool cambiado = false;
+        const QString nuevo = comoGuardaElServidor(valores.at(c).toString(), juegos_[size_t(c)], &cambiado);
+        if (cambiado) {
+          valores[c] = nuevo;
+          errores_.informar(valorConvertido(tabla_, nombres_.at(c)));
+          continue;
+        }
+      }
       if (c >= 0 && !fuera[size_t(c)]) {
         fuera[size_t(c)] = 1;
         errores_.informar(valorOmitido(
@@ -163,6 +192,10 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
                                                      int(nombres_.size()), lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila,
                                                      tiposBulk(web, tabla, nombres_));
     masiva_->nombrarColumnas(nombres_);
+    const QHash<QString, JuegoCaracteres> juegos = juegosColumnas(web, tabla);
+    std::vector<JuegoCaracteres> porColumna;
+    for (const QString& n : nombres_) porColumna.push_back(juegos.value(n.toLower(), JuegoCaracteres::Otro));
+    masiva_->juegosColumnas(std::move(porColumna));
     filaMasiva_.resize(presentes_.size());
   } else {
     lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres_.size()));
@@ -269,6 +302,7 @@ void CopiaTablaWeb::recoger() {
   escritas_ += b.escritas;
   fallidas_ += b.fallidas;
   for (const ErrorBD& e : b.columnas) errores_.informar(valorOmitido(tabla_, e));
+  for (const QString& c : b.convertidas) errores_.informar(valorConvertido(tabla_, c));
   for (const ErrorBD& e : b.errores) errores_.informar(filaOmitida(tabla_, e));
   clavesFallidas_.insert(clavesFallidas_.end(), b.clavesFallidas.begin(), b.clavesFallidas.end());
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/db/error_bd.h"
+#include "common/db/juego_caracteres.h"
 #include "common/web/fila_web.h"
 
 #include <QByteArray>
@@ -16,7 +17,8 @@ class ControlErrores;
 class SentenciaMasivaMySQL;
 class Sentencia;
 
-// One row written alone by a single-row INSERT. A value the web refuses (esErrorDeFila) whose
+// One row written alone by a single-row INSERT. A text the web refuses for characters its column's
+// set lacks goes again as the web itself would store it ("?" for each), reported. A value the web refuses (esErrorDeFila) whose
 // column the server names is left out, so the column takes its default, and the row goes again
 // while the server names further columns; each value left out is reported (grouped: the text
 // carries no value and no row number). A row that cannot be written at all is reported and false
@@ -39,12 +41,15 @@ class EscrituraFilaWeb {
   QStringList nombres_;
   ControlErrores& errores_;
   std::vector<int> secretas_;
+  std::vector<JuegoCaracteres> juegos_;  // of each column
   QHash<QByteArray, std::shared_ptr<Sentencia>> sentencias_;  // by the columns left out
 };
 
 // The report of a value the web refused, left out of a row that was written; and of a row that
 // could not be written. One wording for every copy, so a repeated refusal is counted once.
 ErrorBD valorOmitido(const QString& tabla, const ErrorBD& e);
+// A text written with "?" for the characters its web column's set lacks, as the web itself would.
+ErrorBD valorConvertido(const QString& tabla, const QString& columna);
 ErrorBD filaOmitida(const QString& tabla, const ErrorBD& e);
 
 // The web copy idiom: new rows go to one web table in batches through one prepared statement (on

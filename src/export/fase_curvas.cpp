@@ -34,10 +34,6 @@ Conexion& conexionCurvas(Contexto& ctx) {
   return *ctx.ConexionTM;
 }
 
-void comprobarLectura(Conexion& c, Consulta& q) {
-  if (q.qt().lastError().isValid()) throw ErrorBD::desde(c.motor(), q.qt().lastError());
-}
-
 // Every column of a SELECT * under its own name.
 QStringList columnasDe(Consulta& q) {
   QStringList l;
@@ -78,7 +74,7 @@ class PublicadasMes {
     filas_.clear();
     Consulta q = sentencia_->consultar({empresa_, cliente, anio, mes});
     while (q.siguiente()) anotar(q.valor(0).toLongLong(), q.valor(1));
-    comprobarLectura(web_, q);
+    q.comprobarFin();
   }
   bool tieneDia(qint64 dia) const { return dias_.contains(dia); }
   bool tieneFila(qint64 dia, const QVariant& factura) const { return filas_.contains({dia, claveFactura(factura)}); }
@@ -164,7 +160,6 @@ SeleccionPerfilado seleccionPerfilado(Conexion& e, const EjecucionExportacion& x
 // A range's retail rows: each replaces the web rows of its customer, day and invoice; an identity's
 // rows go once per run, so several source rows of one identity all stay.
 void reemplazarPerfiladas(EjecucionExportacion& x, FaseWeb& fase, Consulta& ml, const QStringList& columnas) {
-  Conexion& e = x.ctx.empresa();
   fase.empezar();
   Conexion& web = fase.web();
   const char* const clave[] = {"Empresa", "Cliente", "Año", "Mes", "Dia", "Factura"};
@@ -204,10 +199,17 @@ void reemplazarPerfiladas(EjecucionExportacion& x, FaseWeb& fase, Consulta& ml, 
     else if (reemplazo.reemplazar(k, fila)) vistas.insert(id);
     x.progreso.avance(++n);
   }
-  comprobarLectura(e, ml);
+  ml.comprobarFin();
   fase.contar(reemplazo.escritas(), reemplazo.fallidas());
 }
 }  // namespace
+
+CondicionFechas condicionLecturasReales(const Conexion& tm, const QDate& desde, const QDate& hasta) {
+  // A day's readings run from its 01:00 to 00:00 of the next day, that hour included: the range is
+  // half-open, so a midnight stored as a bare day compares right on every engine.
+  return {QStringLiteral("%1 >= ? AND %1 < ?").arg(tm.citar(QStringLiteral("FechaMed"))),
+          {QDateTime(desde, QTime(1, 0)), QDateTime(hasta, QTime(0, 0, 1))}};
+}
 
 void ExportarCurvasRealesGeneral(EjecucionExportacion& x) {
   ejecutarFase(x, QStringLiteral("Curvas de Carga Reales"), [&](FaseWeb& fase) {
@@ -219,8 +221,9 @@ void ExportarCurvasRealesGeneral(EjecucionExportacion& x) {
     QString donde = QStringLiteral("%1 = ? AND %2 = 60").arg(c("Empresa"), c("periodomedida"));
     QVariantList valores{x.ctx.codigoEmpresa()};
     if (x.porRango) {
-      donde += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(c("FechaMed"));
-      valores << QDateTime(x.desde, QTime(1, 0)) << QDateTime(x.hasta, QTime(0, 0));
+      const CondicionFechas r = condicionLecturasReales(tm, x.desde, x.hasta);
+      donde += QStringLiteral(" AND ") + r.sql;
+      valores << r.valores;
     }
     const qint64 total =
         tm.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabla, donde), valores).toLongLong();
@@ -286,7 +289,7 @@ void ExportarCurvasPerfiladasGeneral(EjecucionExportacion& x) {
           fase, copia,
           [&] {
             if (ml.siguiente()) return true;
-            comprobarLectura(e, ml);
+            ml.comprobarFin();
             return false;
           },
           [&] { return lineaPerfilada(ml.valor(cCliente), ml.valor(cFactura)); },
@@ -346,7 +349,7 @@ void ExportarCurvasPerfiladasGeneral(EjecucionExportacion& x) {
       }
       x.progreso.avance(++n);
     }
-    comprobarLectura(e, peaje);
+    peaje.comprobarFin();
     fase.contar(escritura.escritas(), escritura.fallidas());
   });
 }

@@ -224,7 +224,7 @@ class FuenteLineas {
   void avanzar() {
     hay_ = consulta_.siguiente();
     if (!hay_) {
-      if (consulta_.qt().lastError().isValid()) throw ErrorBD::desde(e_.motor(), consulta_.qt().lastError());
+      consulta_.comprobarFin();
       return;
     }
     clave_ = posClave_->de([&](int i) { return consulta_.valor(i); });

@@ -58,13 +58,15 @@ void ejecutarFase(EjecucionExportacion& x, const QString& nombre, const std::fun
     if (!fase.confirmada()) fase.confirmar();
   } catch (const ErrorBD& e) {
     const QString bd = nombreBaseDatos(x.ctx, e);
-    if (bd.isEmpty()) {
+    if (bd.isEmpty() && !e.esDelServidor()) {
       x.errores.informar(e);
     } else {
+      // The phase, then what failed in it (statement, table), the server's text last.
       x.errores.informar(ErrorBD(e.categoria(),
                                  QStringLiteral("Error en %1 durante «%2»: la fase no se ha completado y sus tablas web "
                                                 "quedan como estaban.\n%3")
-                                     .arg(bd, nombre, e.descripcion()),
+                                     .arg(bd.isEmpty() ? QStringLiteral("la base de datos") : bd, nombre,
+                                          bd.isEmpty() ? e.mensaje() : e.mensajeEn(bd)),
                                  e.codigoNativo(), e.sql()));
     }
     x.resultado.fasesNoCompletadas << nombre;

@@ -262,7 +262,7 @@ bool FuenteEmpresa::leer() {
     if (!consulta_) return false;  // by keys, none given
     if (consulta_->siguiente()) break;
     // A read that fails part way must not pass for the end of the rows.
-    if (consulta_->qt().lastError().isValid()) throw ErrorBD::desde(conexion_->motor(), consulta_->qt().lastError());
+    consulta_->comprobarFin();
     if (!claves_ || !siguienteGrupo()) return false;
   }
   for (size_t i = 0; i < indices_.size(); ++i) fila_[i] = indices_[i] < 0 ? QVariant() : consulta_->valor(indices_[i]);

@@ -104,8 +104,9 @@ void mapearDatosRegistrados(const FuenteEmpresa& f, const CodigosContratos& k, c
   comoEsta(fila, D::Agente, f[A::Agente]);
   comoEsta(fila, D::CodigoCliente, f[A::CodAbonado]);
   if (comunes.conLogin) {
-    izquierdaOVacio(fila, D::Usuario, f[A::Total], 15);
-    izquierdaOVacio(fila, D::Password, f[A::Total + 1], 15);
+    // A credential goes whole: one the web column cannot hold is refused there and reported, never cut.
+    valorOVacio(fila, D::Usuario, f[A::Total]);
+    valorOVacio(fila, D::Password, f[A::Total + 1]);
   }
   izquierdaSiNoNulo(fila, D::DNI, f[A::Nif], 15);
 

@@ -70,7 +70,7 @@ void mapearDatosRD(const FuenteEmpresa& f, const CodigosRD& k, const ExtrasRD& x
   comoEsta(fila, R::CUPS, f[A::CUPS]);
   comoEsta(fila, R::CodigoCliente, f[A::CodAbonado]);
   fila.poner(R::Usuario, x.usuario.isNull() ? vacio() : x.usuario.toString());
-  fila.poner(R::Password, x.password.isNull() ? vacio() : x.password.toString().left(15));
+  fila.poner(R::Password, x.password.isNull() ? vacio() : x.password.toString());  // whole, never cut
   if (const QVariant* n = empresa(k, f[A::Empresa])) fila.poner(R::EmpresaDistribuidora, *n);
   if (const QVariant* n = empresa(k, f[A::EmpPeaje])) fila.poner(R::EmpresaComercializadora, *n);
   comoEsta(fila, R::SuministroNombre, f[A::NombreAbonado]);

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTime>
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -29,19 +30,87 @@ QVariant FilaBuzon::valor(const QString& columna) const {
 QVariant FilaBuzon::valor(int i) const { return valores_->at(i); }
 
 // ---------------------------------------------------------------------------------------------
-void ErroresImportacion::anotar(const QString& descripcion) {
-  for (auto& [t, n] : errores_)
-    if (t == descripcion) {
-      ++n;
-      return;
-    }
-  errores_.emplace_back(descripcion, 1);
+namespace {
+// Rows named in one message; the rest are counted.
+constexpr int filasNombradas = 10;
+
+// A description as a sentence: ends in a full stop (or the mark it has).
+QString frase(QString t) {
+  t = t.trimmed();
+  if (!t.isEmpty() && !t.endsWith(QLatin1Char('.')) && !t.endsWith(QLatin1Char('?')) && !t.endsWith(QLatin1Char('!')) &&
+      !t.endsWith(QStringLiteral("…")))
+    t += QLatin1Char('.');
+  return t;
+}
+}  // namespace
+
+void ErroresImportacion::anotar(const QString& descripcion, const QString& fila) {
+  auto it = std::find_if(errores_.begin(), errores_.end(), [&](const Error& e) { return e.descripcion == descripcion; });
+  if (it == errores_.end()) it = errores_.insert(errores_.end(), Error{descripcion, 0, {}});
+  ++it->veces;
+  if (!fila.isEmpty() && it->filas.size() < filasNombradas) it->filas << fila;
+}
+
+QString ErroresImportacion::mensaje(const QString& descripcion, int veces, const QStringList& filas, const QString& texto) {
+  QString m = descripcion.trimmed();
+  if (veces > 1) {
+    if (m.endsWith(QLatin1Char('.')) && !m.endsWith(QStringLiteral("..."))) m.chop(1);
+    m += QStringLiteral(" (%1 veces)").arg(veces);
+  }
+  m = frase(m);
+  if (!filas.isEmpty()) {
+    m += (filas.size() == 1 ? QStringLiteral("\nFila: ") : QStringLiteral("\nFilas: ")) + filas.join(QStringLiteral("; "));
+    if (veces > filas.size()) m += QStringLiteral("; y %1 más").arg(veces - filas.size());
+    m += QLatin1Char('.');
+  }
+  return m + QLatin1Char('\n') + texto;
 }
 
 void ErroresImportacion::mostrar() {
-  for (const auto& [t, n] : errores_)
-    ctx_.dialogos().mensaje(n == 1 ? t + texto_ : QStringLiteral("%1%2 (%3 veces)").arg(t, texto_).arg(n));
+  for (const Error& e : errores_) ctx_.dialogos().mensaje(mensaje(e.descripcion, e.veces, e.filas, texto_));
   errores_.clear();
+}
+
+QString describirFila(const FilaBuzon& fila, qint64 ordinal) {
+  QStringList partes;
+  for (const char* c : {"CodigoCliente", "NumeroCliente"})
+    if (const QVariant v = fila.valor(QLatin1String(c)); !v.isNull()) {
+      partes << QStringLiteral("cliente %1").arg(v.toString());
+      break;
+    }
+  if (const QVariant v = fila.valor(QStringLiteral("CIF")); !v.isNull()) partes << QStringLiteral("CIF %1").arg(v.toString());
+  const QDateTime dia = leerFechaHora(fila.valor(QStringLiteral("FechaRegistro")));
+  const QDateTime hora = leerFechaHora(fila.valor(QStringLiteral("HoraRegistro")));
+  if (dia.isValid()) {
+    QString r = QStringLiteral("registrada el ") + dia.date().toString(QStringLiteral("dd/MM/yyyy"));
+    const QTime t = hora.isValid() ? hora.time() : dia.time();
+    if (hora.isValid() || t != QTime(0, 0)) r += QStringLiteral(" a las ") + t.toString(QStringLiteral("HH:mm"));
+    partes << r;
+  }
+  if (partes.isEmpty()) return QStringLiteral("la n.º %1 de las leídas").arg(ordinal);
+  return partes.join(QStringLiteral(", "));
+}
+
+QString textoRechazo(const ErrorBD& e, const QString& tablaEmpresa, const QStringList& secretos) {
+  // Our own refusals are Spanish and name what they must.
+  if (!e.esDelServidor()) return e.descripcion();
+  const QString tabla = tablaEmpresa.isEmpty() ? QStringLiteral("de la empresa") : QStringLiteral("«%1» de la empresa").arg(tablaEmpresa);
+  QString motivo;
+  if (e.categoria() == CategoriaError::ValorRechazado) {
+    const QString t = e.descripcion().toLower();
+    QString porque = QStringLiteral("no admite su valor");
+    if (t.contains(QLatin1String("null"))) porque = QStringLiteral("no admite que quede vacía");
+    else if (t.contains(QLatin1String("too long")) || t.contains(QLatin1String("truncat")))
+      porque = QStringLiteral("no admite un valor tan largo");
+    motivo = e.columna().isEmpty() ? QStringLiteral("La tabla %1 no admite un valor de la fila").arg(tabla)
+                                   : QStringLiteral("La columna «%1» de la tabla %2 %3").arg(e.columna(), tabla, porque);
+  } else if (e.categoria() == CategoriaError::FilaRechazada) {
+    motivo = QStringLiteral("La tabla %1 rechaza la fila: ya tiene una con la misma clave o la fila incumple una de sus reglas")
+                 .arg(tabla);
+  } else {
+    motivo = QStringLiteral("La tabla %1 no admite la fila").arg(tabla);
+  }
+  return frase(motivo) + QStringLiteral(" Detalle del servidor: ") + frase(ocultarValores(textoSinValores(e.descripcion()), secretos));
 }
 
 bool esFalloServidor(const ErrorBD& e) {
@@ -139,11 +208,6 @@ QByteArray clave(Motor motor, const QVariant& v) {
   return v.toString().toLatin1();
 }
 
-// A forward-only read that fails part way must not look like its end.
-void comprobarLectura(Conexion& c, Consulta& consulta) {
-  const QSqlError e = consulta.qt().lastError();
-  if (e.isValid()) throw ErrorBD::desde(c.motor(), e, consulta.qt().lastQuery());
-}
 }  // namespace
 
 void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) {
@@ -195,10 +259,15 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         if (destino == DestinoFila::Copiada) ++r.copiadas;
         if (def.borrarWeb) copiadas.push_back(l);
       };
-      auto rechazar = [&](const ErrorBD& e) {
+      // Each row is known by its place in the read, for a row the message cannot name otherwise.
+      auto rechazar = [&](const ErrorBD& e, const Pendiente& p) {
         if (esFalloServidor(e)) throw e;
         ++r.rechazadas;
-        errores_.anotar(e.descripcion());
+        const FilaBuzon fila(p.valores, columnas);
+        QStringList secretos;
+        for (int i = 0; i < columnas.size(); ++i)
+          if (esColumnaSecreta(columnas.at(i)) && !p.valores.at(i).isNull()) secretos << p.valores.at(i).toString();
+        errores_.anotar(textoRechazo(e, def.destino, secretos), describirFila(fila, p.ordinal));
       };
       auto abrirLote = [&] {
         lote.clear();
@@ -224,7 +293,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
             punto.liberar();
             anotar(destino, p.leida);
           } catch (const ErrorBD& e) {
-            rechazar(e);
+            rechazar(e, p);
           }
         }
         filas.clear();
@@ -293,7 +362,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
           anotar(destino, p.leida);
           lote.push_back(std::move(p));
         } catch (const ErrorBD& e) {
-          rechazar(e);
+          rechazar(e, p);
         }
       };
       // A row read after every row waiting: waits too when the batch or a waiting row has its item.
@@ -336,6 +405,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
       while (consulta.siguiente()) {
         ++r.leidas;
         Pendiente p;
+        p.ordinal = r.leidas;
         p.valores.reserve(columnas.size());
         for (int i = 0; i < columnas.size(); ++i) p.valores << consulta.valor(primera + i);
         if (def.borrarWeb) p.leida = {sqlite ? consulta.valor(1).toLongLong() : 0, clave(web.motor(), consulta.valor(0))};
@@ -360,7 +430,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         }
         progreso_.avance(++n);
       }
-      comprobarLectura(web, consulta);
+      consulta.comprobarFin();
       while (!aplazadas.empty()) siguienteLote();
       cerrarLote();
       resolverEnVuelo();
@@ -502,7 +572,7 @@ qint64 ImportacionBuzon::borrarCopiadas(Conexion& web, const QString& buzon, con
       Consulta c = web.consulta(QStringLiteral("SELECT x.h, x.n FROM ") + tabla + QStringLiteral(" t JOIN cw_copiadas x ON x.h = ") +
                                 idT + QStringLiteral(" GROUP BY x.h, x.n HAVING COUNT(*) > x.n FOR UPDATE"));
       while (c.siguiente()) exceso.emplace_back(c.valor(0).toString(), c.valor(1).toInt());
-      comprobarLectura(web, c);
+      c.comprobarFin();
     }
     for (const auto& [h, n] : exceso) {
       borradas += web.ejecutar(QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") + idTabla +
@@ -528,7 +598,14 @@ void ImportacionBuzon::anotarFallo(Contexto& ctx, ErroresImportacion& errores, c
   if (bd && bd->categoria() == CategoriaError::TiempoAgotado) {
     r.tiempoAgotado = true;
     FalloConexionWeb(ctx);
+  } else if (!bd) {
+    errores.anotar(QStringLiteral("La base de datos ha fallado. Detalle del servidor: %1").arg(QString::fromUtf8(e.what())));
   } else {
-    errores.anotar(bd ? bd->descripcion() : QString::fromUtf8(e.what()));
+    // The server's text follows what failed, never stands alone.
+    QString cual;
+    if (ctx.ConexionWeb && bd->origen() == ctx.web().identidad()) cual = QStringLiteral("la base de datos de la Web");
+    else if (ctx.ConexionEmpresa && bd->origen() == ctx.empresa().identidad())
+      cual = QStringLiteral("la base de datos de la empresa");
+    errores.anotar(cual.isEmpty() ? bd->mensaje() : bd->mensajeEn(cual));
   }
 }

@@ -47,23 +47,40 @@ struct ResultadoImportacion {
   bool interrumpida = false;  // a time-out or server failure: nothing of it was committed
   bool tiempoAgotado = false;
   bool sinBorrarWeb = false;  // committed, but the web delete failed: the rows are still on the web
-  bool limpia() const { return !interrumpida && !sinBorrarWeb && rechazadas == 0; }
+  bool otraEnCurso = false;   // not run: another "Recibir Web" holds the web office
+  bool limpia() const { return !interrumpida && !sinBorrarWeb && !otraEnCurso && rechazadas == 0; }
 };
 
-// Errors of one import, each distinct description counted; shown once each at the end of the
-// import, followed by the import's own text.
+// Errors of one import, each distinct description counted with the rows it names; shown once each
+// at the end of the import: the description as a sentence of its own, the rows it befell (the
+// first few), then on a line of its own the import's own text.
 class ErroresImportacion {
  public:
   ErroresImportacion(Contexto& ctx, QString texto) : ctx_(ctx), texto_(std::move(texto)) {}
-  void anotar(const QString& descripcion);
+  // `fila`: which inbox row, in words (describirFila); empty when the error is not a row's.
+  void anotar(const QString& descripcion, const QString& fila = {});
   void mostrar();
   bool vacio() const { return errores_.empty(); }
+  // The message of one description as mostrar() shows it.
+  static QString mensaje(const QString& descripcion, int veces, const QStringList& filas, const QString& texto);
 
  private:
+  struct Error {
+    QString descripcion;
+    int veces = 0;
+    QStringList filas;
+  };
   Contexto& ctx_;
   QString texto_;
-  std::vector<std::pair<QString, int>> errores_;
+  std::vector<Error> errores_;
 };
+
+// An inbox row in the clerk's words, from the columns that tell it apart: the customer (or tax
+// number) and the registration date and hour, when the inbox has them; else its place in the read.
+QString describirFila(const FilaBuzon& fila, qint64 ordinal);
+// Why the company refused a row, in Spanish, naming the company table and the column (when the
+// server names one); the server's own text follows, without values or row numbers, passwords blanked.
+QString textoRechazo(const ErrorBD& e, const QString& tablaEmpresa, const QStringList& secretos = {});
 
 // A server failure (time-out, lost connection, full disk) fails the whole import; anything else the
 // database refuses costs only its row.
@@ -79,6 +96,7 @@ class ImportacionBuzon {
  public:
   struct Definicion {
     QString buzon;             // web inbox table
+    QString destino;           // the company table its rows go to (named in the messages)
     QString titulo;            // phase caption
     QStringList orden;         // ORDER BY columns (those the inbox has)
     bool borrarWeb = true;
@@ -122,6 +140,7 @@ class ImportacionBuzon {
   struct Pendiente {
     QVariantList valores;
     Leida leida;
+    qint64 ordinal = 0;  // its place in the read, from 1
   };
   static QString expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo);
   // A failed step: a time-out stops the import with the lost-connection notice, any other failure

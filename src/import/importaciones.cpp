@@ -2,11 +2,13 @@
 #include "import/importaciones.h"
 
 #include "common/contexto.h"
+#include "common/db/cerrojo_nombrado.h"
 #include "common/db/conexion.h"
 #include "common/db/insercion_multiple.h"
 #include "common/db/sentencia_masiva_mysql.h"
 #include "common/db/nombres_tablas.h"
 #include "common/tablas/tablas_empresa.h"
+#include "common/tablas/tablas_web.h"
 #include "common/ui/progreso.h"
 #include "import/importacion_en_hilo.h"
 #include "import/tanda_importacion.h"
@@ -15,6 +17,7 @@
 #include <QSet>
 #include <QTime>
 #include <algorithm>
+#include <optional>
 
 namespace n = nombres;
 
@@ -470,6 +473,31 @@ void CopiarReemplazando(Definicion& d, std::function<PlanCopia(const FilaBuzon&)
   };
 }
 
+// The characters a login's password may have: the fewest of the company column and of the web
+// column that publishes it (as each database declares it, else as its layout does; 0: no limit).
+int anchoContrasena(Contexto& ctx, const QString& tablaEmpresa, const QString& columnaEmpresa, const DefTabla& layoutEmpresa,
+                    const QString& tablaWeb, const QString& columnaWeb, const DefTabla& layoutWeb) {
+  auto ancho = [](Conexion& c, const QString& tabla, const QString& columna, const DefTabla& layout) {
+    const int declarado = c.anchoColumna(tabla, columna);
+    if (declarado > 0) return declarado;
+    const DefColumna* d = layout.columna(columna);
+    return d && d->longitud > 0 && d->tipo != TipoColumna::Text && d->tipo != TipoColumna::NText ? d->longitud : 0;
+  };
+  int r = ancho(ctx.empresa(), tablaEmpresa, columnaEmpresa, layoutEmpresa);
+  const int web = ancho(ctx.web(), tablaWeb, columnaWeb, layoutWeb);
+  if (web > 0 && (r == 0 || web < r)) r = web;
+  return r;
+}
+
+// A password is taken whole or not at all: one the logins cannot hold stays on the web.
+void comprobarAncho(const QVariant& clave, int ancho) {
+  if (ancho > 0 && !clave.isNull() && clave.toString().size() > ancho)
+    throw ErrorBD(CategoriaError::Otra, QStringLiteral("La contraseña nueva es más larga de lo que admiten los accesos de la "
+                                                       "empresa y de la Web (%1 caracteres como mucho): no se traspasa, "
+                                                       "para no cortarla")
+                                            .arg(ancho));
+}
+
 }  // namespace
 
 ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
@@ -484,6 +512,7 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImpor
                int primero = 1, numero = 1;
                Definicion d;
                d.buzon = n::AltaNueva;
+               d.destino = n::WEBIAltaNueva;
                d.titulo = QStringLiteral("Actualizando Altas");
                d.orden = ordenRegistro;
                d.preparar = [&](const QStringList& columnas) {
@@ -563,6 +592,7 @@ ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso, TandaImp
                std::unique_ptr<BorradoAgrupado> borrados;
                Definicion d;
                d.buzon = n::DatosModificados;
+               d.destino = n::WEBIDatosRegistrados;
                d.titulo = QStringLiteral("Actualizando Cambios");
                d.orden = ordenRegistro;
                d.preparar = [&](const QStringList& columnas) {
@@ -617,6 +647,7 @@ ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso, TandaIm
                };
                Definicion d;
                d.buzon = n::LecturaClientes;
+               d.destino = n::WEBILecturasClientes;
                d.titulo = QStringLiteral("Actualizando Lecturas Contadores");
                d.orden = ordenRegistro;
                d.preparar = [&](const QStringList& columnas) {
@@ -659,6 +690,7 @@ ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso, Tand
                };
                Definicion d;
                d.buzon = n::Incidencias;
+               d.destino = n::WEBIIncidencias;
                d.titulo = QStringLiteral("Actualizando Avisos de Incidencias");
                d.orden = ordenRegistro;
                d.preparar = [&](const QStringList& columnas) {
@@ -705,6 +737,7 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, Tand
                  std::unique_ptr<BorradoAgrupado> borrados;
                  Definicion d;
                  d.buzon = k.buzon;
+                 d.destino = k.tabla;
                  d.titulo = k.titulo;
                  d.orden = ordenRegistro;
                  d.preparar = [&](const QStringList& columnas) {
@@ -771,6 +804,7 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                std::unique_ptr<ActualizarOInsertar> lote;
                Definicion d;
                d.titulo = QStringLiteral("Actualizando Contraseñas");
+               d.destino = n::ClientesPassword;
                if (soloCambios) {
                  d.buzon = n::Cambio_Contrasena;
                  d.orden = {QStringLiteral("FechaRegistro")};
@@ -784,7 +818,15 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                const QStringList columnasActualizar =
                    soloCambios ? QStringList{QStringLiteral("Password"), QStringLiteral("Fecha"), QStringLiteral("Hora")}
                                : QStringList{QStringLiteral("Password")};
+               QSet<qint64> clientes;
+               int ancho = 0;
                d.preparar = [&](const QStringList&) {
+                 // Logins are only for the company's own customers, and a password is never cut.
+                 Consulta c = e.consulta(QStringLiteral("SELECT CodAbonado FROM %1 WHERE Empresa = ?").arg(e.citar(n::Abonados)),
+                                         {empresa});
+                 while (c.siguiente()) clientes.insert(c.valor(0).toLongLong());
+                 ancho = anchoContrasena(ctx, n::ClientesPassword, QStringLiteral("Password"), tablas::defClientesPassword(),
+                                         n::DatosRegistrados, QStringLiteral("Password"), tablas::defDatosRegistrados());
                  actualizar = std::make_unique<Sentencia>(
                      e, sqlActualizarUna(e, n::ClientesPassword, columnasActualizar, QStringLiteral("Cliente")));
                  insertar = preparar(e,
@@ -801,6 +843,11 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                };
                auto cambio = [&](const FilaBuzon& f) {
                  const QVariant cliente = f.valor(QStringLiteral("CodigoCliente"));
+                 bool numero = false;
+                 const qint64 codigo = cliente.toLongLong(&numero);
+                 if (cliente.isNull() || !numero || !clientes.contains(codigo))
+                   throw ErrorBD(CategoriaError::Otra,
+                                 QStringLiteral("El cliente no existe en la empresa: su contraseña no se traspasa"));
                  QVariant clave, fecha{QMetaType(QMetaType::QString)}, hora{QMetaType(QMetaType::QString)};
                  if (soloCambios) {
                    clave = f.valor(QStringLiteral("PasswordNuevo"));
@@ -812,6 +859,7 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                  } else {
                    clave = f.valor(QStringLiteral("Password"));
                  }
+                 comprobarAncho(clave, ancho);
                  // A customer without a login gets one named after his code.
                  return Cambio{soloCambios ? QVariantList{clave, fecha, hora, empresa, cliente}
                                            : QVariantList{clave, empresa, cliente},
@@ -846,9 +894,14 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
                std::unique_ptr<ActualizarOInsertar> lote;
                Definicion d;
                d.buzon = n::Cambio_Contrasena_MP;
+               d.destino = n::ContrasenasMultipuntos;
                d.titulo = QStringLiteral("Actualizando Contraseñas Multipuntos");
                d.orden = {QStringLiteral("FechaRegistro")};
+               int ancho = 0;
                d.preparar = [&](const QStringList&) {
+                 ancho = anchoContrasena(ctx, n::ContrasenasMultipuntos, QStringLiteral("Contraseña"), DefTabla{},
+                                         n::ContrasenasMultipuntos, QStringLiteral("Contraseña"),
+                                         tablas::defContrasenasMultipuntosWeb());
                  const QString clave = e.citar(QStringLiteral("Contraseña"));
                  const QStringList columnasActualizar{QStringLiteral("Contraseña"), QStringLiteral("Fecha"), QStringLiteral("Hora")};
                  actualizar = std::make_unique<Sentencia>(
@@ -866,6 +919,7 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
                  if (cif.isNull() || cif.toString().isEmpty())
                    throw ErrorBD(CategoriaError::Otra, QStringLiteral("Cambio de contraseña multipunto sin CIF"));
                  const QVariant clave = f.valor(QStringLiteral("PasswordNuevo"));
+                 comprobarAncho(clave, ancho);
                  const QDateTime cambio = leerFechaHora(f.valor(QStringLiteral("FechaRegistro")));
                  // The company keeps the day as a date and the hour as the text "hh:mm".
                  const QVariant fecha = cambio.isValid() ? QVariant(cambio.date()) : QVariant(QMetaType(QMetaType::QDate));
@@ -896,6 +950,21 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
 }
 
 std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const OpcionesImportacion& o, Progreso& progreso) {
+  // One run at a time on the web office. When the lock cannot even be asked for, the imports meet
+  // the same failure and report it their own way.
+  std::optional<CerrojoNombrado> cerrojo;
+  if (ctx.ConexionWeb && ctx.web().abierta()) {
+    try {
+      cerrojo.emplace(ctx.web(), QStringLiteral("recibir_web"));
+    } catch (const std::exception&) {
+    }
+  }
+  if (cerrojo && !cerrojo->tomado()) {
+    ResultadoImportacion r;
+    r.nombre = QStringLiteral("Recibir Web");
+    r.otraEnCurso = true;
+    return {r};
+  }
   using Paso = std::function<ResultadoImportacion(Contexto&, Progreso&, TandaImportacion*)>;
   std::vector<Paso> pasos;
   if (o.altas) pasos.emplace_back(ImportarAltas);
@@ -934,6 +1003,10 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
 }
 
 QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resultados) {
+  for (const ResultadoImportacion& r : resultados)
+    if (r.otraEnCurso)
+      return QStringLiteral("Otro puesto está recibiendo los datos de la Web en este momento. No se ha traspasado nada: "
+                            "inténtelo de nuevo cuando termine.");
   QStringList lineas;
   for (const ResultadoImportacion& r : resultados) {
     if (r.limpia()) continue;

@@ -71,7 +71,8 @@ std::vector<CampoFicha> camposLecturas(bool web) {
   CampoFicha hora = campo("TxtHoraRegistro", "HoraRegistro", TipoCampo::Hora, 5);
   hora.defecto = CampoFicha::Defecto::Ahora;
   r.push_back(hora);
-  r.push_back(campo("TxtObs", "Observaciones", TipoCampo::Memo));
+  // The viewer's remarks take typing (never stored) up to 120 characters.
+  r.push_back(campo("TxtObs", "Observaciones", TipoCampo::Memo, web ? 120 : 0));
   if (web)
     for (CampoFicha& c : r) c.editable = false;
   return r;

@@ -1,7 +1,7 @@
 // Every registered window over the demo of both companies, on SQLite and on MariaDB: no box cuts
-// what the program writes into it; every record window shows each row's stored values whole, and
+// what the program writes into it; every record window shows each row's stored values whole,
 // Editar then Grabar without touching anything leaves the table exactly as it was, every column of
-// every row, and says nothing.
+// every row, and says nothing; and a save over a change another clerk saved meanwhile writes nothing.
 #include "app/ventanas.h"
 #include "bd_prueba.h"
 #include "common/contexto.h"
@@ -10,10 +10,10 @@
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/registro_ventanas.h"
 #include "common/varios.h"
+#include "demo/bases_demo.h"
 #include "demo/generador.h"
 #include "demo/tablas.h"
 #include "dialogos_guion.h"
-#include "schema/ejecutor_esquema.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 #include <cmath>
 #include <functional>
@@ -46,32 +47,14 @@ struct Demo {
     demo::OpcionesGenerador o;
     o.clientes = 60;
     const std::pair<const char*, std::function<void()>> pasos[] = {
-        {"tablas de la empresa",
+        {"bases de la empresa y de la web",
          [&] {
            // The billing suite's widest tables (made for SQL Server) pass MariaDB's row-size check only
            // when it is not strict; the rows the demo writes fit.
            if (e.motor() == Motor::MySQL) e.ejecutar(QStringLiteral("SET SESSION innodb_strict_mode = 0"));
-           demo::crearTablas(e, demo::tablasEmpresa());
-         }},
-        {"empresas y usuarios", [&] { demo::generarLogin(e); }},
-        {"empresa", [&] { demo::generarEmpresa(e, o); }},
-        {"tablas de la web", [&] { demo::crearTablas(w, demo::tablasWeb()); }},
-        {"web", [&] { demo::generarDatosWeb(w, o); }},
-        {"procesos de esquema",
-         [&] {
-           const QStringList avisos = esquema::ejecutarTodos(e, w);
+           const QStringList avisos = demo::crearBasesDemo(e, true, w, true, o, dir.filePath(QStringLiteral("CartasWeb")));
            if (!avisos.isEmpty()) throw std::runtime_error(avisos.join(QLatin1Char('\n')).toStdString());
          }},
-        {"solicitudes", [&] { demo::generarSolicitudes(e, w); }},
-        {"lecturas e incidencias", [&] { demo::generarLecturasIncidencias(e, w); }},
-        {"buzones", [&] { demo::generarBuzonesWeb(e, w, o); }},
-        {"cuentas", [&] { demo::generarDatosCuentas(e, w, o); }},
-        {"mantenimiento", [&] { demo::generarMantenimiento(e, w); }},
-        {"cambios solicitados", [&] { demo::generarCambiosSolicitados(e, w); }},
-        {"suministro", [&] { demo::generarSuministro(e, w); }},
-        {"antiguas", [&] { demo::generarAntiguas(e, w); }},
-        {"cartas", [&] { demo::generarDatosCartas(e, dir.filePath(QStringLiteral("CartasWeb"))); }},
-        {"cambios de titular", [&] { demo::generarCambiosTitular(e, w); }},
         {"curvas", [&] {
            demo::crearTablas(*ctx.ConexionTM, demo::tablasTM());
            demo::generarCurvasTM(*ctx.ConexionTM, o);
@@ -198,6 +181,39 @@ const QStringList kAvisosDeLaParte{QStringLiteral("Código IBAN incompleto"), QS
                                    QStringLiteral("El IBAN grabado tiene menos de 24 caracteres"),
                                    QStringLiteral("Debe introducir todos los datos del Número de Cuenta")};
 
+// A second clerk: the same databases through connections of its own.
+struct OtroEmpleado {
+  explicit OtroEmpleado(const Contexto& de) {
+    auto abrir = [](const std::unique_ptr<Conexion>& c) {
+      auto r = std::make_unique<Conexion>(c->parametros());
+      r->abrir();
+      return r;
+    };
+    ctx.ConexionEmpresa = abrir(de.ConexionEmpresa);
+    ctx.ConexionWeb = abrir(de.ConexionWeb);
+    ctx.ConexionTM = abrir(de.ConexionTM);
+    ctx.ConexionDistribuidora = abrir(de.ConexionDistribuidora);
+    ctx.CodigoEmpresaActual = de.CodigoEmpresaActual;
+    ctx.NombreEmpresaActual = de.NombreEmpresaActual;
+    ctx.CodigoUsuarioActual = de.CodigoUsuarioActual;
+  }
+  DialogosGuion dialogos;
+  Contexto ctx{dialogos};
+};
+
+// The text boxes a save writes outside the key, remarks first: where a second clerk types.
+QStringList cajasLibres(const DeclaracionFicha& d) {
+  QStringList memos, textos;
+  for (const CampoFicha& c : d.campos) {
+    if (!c.editable || !c.escribir || c.columna.isEmpty() || !c.mascara.isEmpty() ||
+        d.clave.contains(c.columna, Qt::CaseInsensitive))
+      continue;
+    if (c.tipo == TipoCampo::Memo) memos << c.control;
+    else if (c.tipo == TipoCampo::Texto) textos << c.control;
+  }
+  return memos + textos;
+}
+
 void asentar() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
@@ -209,8 +225,15 @@ bool pulsable(QAbstractButton* b) { return b && b->isVisible() && b->isEnabled()
 class PruebaFichasDemo : public QObject {
   Q_OBJECT
  private slots:
-  // The MariaDB demo's databases go with the demos.
-  void cleanupTestCase() { demos_.clear(); }
+  // A record window that edits but met no demo row in either company has proved nothing; the
+  // MariaDB demo's databases go with the demos.
+  void cleanupTestCase() {
+    demos_.clear();
+    QStringList sinFilas;
+    for (const auto& [clave, cuenta] : editadas_)
+      if (cuenta.first.size() == 2 && cuenta.second == 0) sinFilas << clave;
+    QVERIFY2(sinFilas.isEmpty(), qPrintable(QStringLiteral("sin filas que editar: ") + sinFilas.join(QStringLiteral(", "))));
+  }
 
   void ventanasSobreLaDemo_data() {
     QTest::addColumn<bool>("mariadb");
@@ -272,6 +295,8 @@ class PruebaFichasDemo : public QObject {
     auto* grabar = w->findChild<QAbstractButton*>(QStringLiteral("CmdGrabar"));
     auto* siguiente = w->findChild<QAbstractButton*>(QStringLiteral("cmdSiguiente"));
     const int filas = f->controlador().cuenta();
+    const QString clave = QStringLiteral("%1 (%2)").arg(ventana, mariadb ? QStringLiteral("MariaDB") : QStringLiteral("SQLite"));
+    if (!d.soloLectura && pulsable(editar)) editadas_[clave].first.insert(empresa);
     auto comprobarCajas = [&](int fila, const char* cuando) {
       const FilaFicha guardada = f->controlador().actual();
       for (const CampoFicha& campo : d.campos) {
@@ -297,6 +322,7 @@ class PruebaFichasDemo : public QObject {
       QCOMPARE(f->controlador().posicion(), fila);
       comprobarCajas(fila, "al mostrarla");
       if (d.soloLectura || !pulsable(editar)) continue;
+      ++editadas_[clave].second;
       const QStringList antes = prueba::contenido(c, d.tabla);
       QTest::mouseClick(editar, Qt::LeftButton);
       asentar();
@@ -332,12 +358,69 @@ class PruebaFichasDemo : public QObject {
       QCOMPARE(f->controlador().posicion(), fila);
       comprobarCajas(fila, "tras grabar");
     }
+    // Two clerks on the first row: the second saves a change while the first is editing; the
+    // first one's save then writes nothing, says so and stays in edit mode.
+    if (filas > 0 && !d.soloLectura && fallos.isEmpty()) {
+      f->Primero();
+      asentar();
+      if (pulsable(editar)) {
+        QTest::mouseClick(editar, Qt::LeftButton);
+        asentar();
+        OtroEmpleado otro(ctx);
+        std::unique_ptr<QWidget> w2(registro().crear(ventana, otro.ctx));
+        auto* f2 = qobject_cast<VentanaFicha*>(w2.get());
+        QVERIFY(f2);
+        const QStringList antes = prueba::contenido(c, d.tabla);
+        QStringList despues = antes;
+        for (const QString& nombre : cajasLibres(d)) {
+          f2->Editar();
+          asentar();
+          QWidget* caja = f2->findChild<QWidget*>(nombre);
+          auto* l = qobject_cast<QLineEdit*>(caja);
+          auto* p = qobject_cast<QPlainTextEdit*>(caja);
+          if ((l && l->isReadOnly()) || (p && p->isReadOnly()) || (!l && !p)) {
+            f2->Cancelar();
+            continue;
+          }
+          // Another number where the box holds one or takes digits only, else another text.
+          const QString ahora = textoDe(caja).trimmed();
+          bool numero = false;
+          ahora.toDouble(&numero);
+          const QString nuevo = numero || d.campo(nombre)->soloDigitos
+                                    ? (ahora == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7"))
+                                    : (ahora.startsWith(QLatin1Char('Z')) ? QStringLiteral("Y") : QStringLiteral("Z"));
+          if (l) l->setText(nuevo);
+          else p->setPlainText(nuevo);
+          f2->Grabar();
+          asentar();
+          if (f2->enEdicion()) f2->Cancelar();
+          otro.dialogos.limpiar();
+          despues = prueba::contenido(c, d.tabla);
+          if (despues != antes) break;
+        }
+        demo.dialogos.limpiar();
+        if (despues == antes) {
+          fallos << QStringLiteral("el segundo empleado no ha podido grabar ningún cambio");
+        } else {
+          QTest::mouseClick(grabar, Qt::LeftButton);
+          asentar();
+          const QStringList dichos = demo.dialogos.mensajes();
+          if (dichos.size() != 1 || !dichos.first().contains(QStringLiteral("han cambiado desde que se mostraron")))
+            fallos << QStringLiteral("al grabar sobre un cambio ajeno dice «%1»").arg(dichos.join(QStringLiteral("» «")));
+          if (!f->enEdicion()) fallos << QStringLiteral("tras un cambio ajeno sale de edición");
+          if (prueba::contenido(c, d.tabla) != despues) fallos << QStringLiteral("grabó sobre el cambio ajeno");
+        }
+        if (f->enEdicion()) f->Cancelar();
+        demo.dialogos.limpiar();
+      }
+    }
     QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
   }
 
  private:
   std::map<bool, std::unique_ptr<Demo>> demos_;
   std::map<bool, QString> fallosDemo_;
+  std::map<QString, std::pair<QSet<int>, int>> editadas_;  // window and engine: companies seen, rows edited
 };
 
 QTEST_MAIN(PruebaFichasDemo)

@@ -1,6 +1,9 @@
 // The database layer on real SQLite files and the MariaDB test server.
 #include "bd_prueba.h"
+#include "common/control_errores.h"
+#include "common/db/cerrojo_nombrado.h"
 #include "common/db/conexion.h"
+#include "dialogos_guion.h"
 #include "common/db/hilo_conexion.h"
 #include "common/db/sentencia_masiva_mysql.h"
 
@@ -10,8 +13,10 @@
 #include <QtTest>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -92,6 +97,111 @@ class PruebaBD : public QObject {
     c->cerrar();
     QCOMPARE(categoria(QStringLiteral("SELECT * FROM Uno")), CategoriaError::RecordsetCerrado);
     QVERIFY2(completos, "cada error lleva su descripción y su sentencia");
+  }
+
+  // What the clerk reads of a statement the database refuses or cannot run: a Spanish sentence
+  // naming what failed (the statement's kind, its table, the database), then the server's own
+  // text, never that text alone; the error idiom and what() say the same.
+  void erroresEnCastellano_data() {
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<CategoriaError>("categoria");
+    for (const QString& motor : {QStringLiteral("sqlite"), QStringLiteral("mariadb")}) {
+      auto fila = [&](const char* caso, const char* accion, CategoriaError categoria) {
+        QTest::newRow(qPrintable(motor + QStringLiteral(": ") + QString::fromUtf8(caso)))
+            << motor << QString::fromUtf8(caso) << QString::fromUtf8(accion) << categoria;
+      };
+      fila("tabla que falta", "leer la tabla «NoExiste»", CategoriaError::TablaNoExiste);
+      fila("valor rechazado", "escribir filas en la tabla «t»", CategoriaError::ValorRechazado);
+      fila("sentencia preparada", "modificar filas de la tabla «t»", CategoriaError::ValorRechazado);
+      fila("borrado", "borrar filas de la tabla «NoExiste»", CategoriaError::TablaNoExiste);
+      fila("estructura", "crear la tabla «t»", CategoriaError::YaExiste);
+    }
+    QTest::newRow("mariadb: sin permiso") << QStringLiteral("mariadb") << QStringLiteral("sin permiso")
+                                          << QStringLiteral("escribir filas en la tabla «t»") << CategoriaError::SinPermiso;
+    QTest::newRow("mariadb: conexión perdida") << QStringLiteral("mariadb") << QStringLiteral("conexión perdida")
+                                               << QStringLiteral("leer la tabla «t»") << CategoriaError::Conexion;
+  }
+  void erroresEnCastellano() {
+    ABRIR(c);
+    QFETCH(QString, caso);
+    QFETCH(QString, accion);
+    QFETCH(CategoriaError, categoria);
+    c->ejecutar(QStringLiteral("CREATE TABLE t (a INT NOT NULL, b VARCHAR(5))"));
+    c->ejecutar(QStringLiteral("INSERT INTO t (a, b) VALUES (1, 'x')"));
+    Conexion* d = c.get();
+    std::optional<prueba::CuentaPropia> cuenta;
+    std::unique_ptr<Conexion> otra;
+    std::function<void()> sentencia;
+    if (caso == QLatin1String("tabla que falta")) {
+      sentencia = [&] { d->consulta(QStringLiteral("SELECT a FROM NoExiste WHERE a = ?"), {1}); };
+    } else if (caso == QLatin1String("valor rechazado")) {
+      sentencia = [&] { d->ejecutar(QStringLiteral("INSERT INTO t (a, b) VALUES (NULL, 'y')")); };
+    } else if (caso == QLatin1String("sentencia preparada")) {
+      sentencia = [&] {
+        Sentencia s(*d, QStringLiteral("UPDATE %1 SET a = ? WHERE b = ?").arg(d->citar(QStringLiteral("t"))));
+        s.ejecutar({QVariant(QMetaType::fromType<int>()), QStringLiteral("x")});
+      };
+    } else if (caso == QLatin1String("borrado")) {
+      sentencia = [&] { d->ejecutar(QStringLiteral("DELETE FROM NoExiste WHERE a = 1")); };
+    } else if (caso == QLatin1String("estructura")) {
+      sentencia = [&] { d->ejecutar(QStringLiteral("CREATE TABLE t (a INT)")); };
+    } else if (caso == QLatin1String("sin permiso")) {
+      cuenta.emplace(c->parametros(), QStringLiteral("SELECT"), 0);
+      otra = std::make_unique<Conexion>(cuenta->parametros());
+      otra->abrir();
+      d = otra.get();
+      sentencia = [&] { d->ejecutar(QStringLiteral("INSERT INTO t (a) VALUES (2)")); };
+    } else {
+      // Another session ends this one on the server, as a restart or an administrator would.
+      otra = std::make_unique<Conexion>(c->parametros());
+      otra->abrir();
+      otra->ejecutar(QStringLiteral("KILL CONNECTION %1").arg(c->valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong()));
+      sentencia = [&] { d->consulta(QStringLiteral("SELECT a FROM t")); };
+    }
+    std::optional<ErrorBD> e;
+    try {
+      sentencia();
+    } catch (const ErrorBD& x) {
+      e = x;
+    }
+    QVERIFY2(e.has_value(), "la sentencia debía fallar");
+    QCOMPARE(e->categoria(), categoria);
+    QVERIFY(e->esDelServidor());
+    QVERIFY(!e->descripcion().trimmed().isEmpty());
+    const QString esperado = QStringLiteral("No se ha podido %1 en %2. Detalle del servidor: %3")
+                                 .arg(accion, d->baseEnMensajes(), e->descripcion().trimmed());
+    QCOMPARE(e->mensaje(), esperado);
+    QCOMPARE(QString::fromUtf8(e->what()), esperado);
+    DialogosGuion dialogos;
+    ControlErrores errores(dialogos);
+    errores.informar(*e);
+    QCOMPARE(dialogos.mensajes(), QStringList{esperado});
+    // The program's own errors are Spanish already and are said as they are.
+    const ErrorBD propio(CategoriaError::Otra, QStringLiteral("La solicitud ya no existe"));
+    QCOMPARE(propio.mensaje(), QStringLiteral("La solicitud ya no existe"));
+    QCOMPARE(ControlErrores::descripcion(propio), propio.mensaje());
+  }
+
+  // One task at a time per database: a named lock another session holds is not taken (or only
+  // after a bounded wait), another task's is, and it is free again once its holder lets it go.
+  void cerrojoNombrado_data() { motores(); }
+  void cerrojoNombrado() {
+    ABRIR(c);
+    Conexion otra(c->parametros());
+    otra.abrir();
+    {
+      CerrojoNombrado tenido(*c, QStringLiteral("tarea"));
+      QVERIFY(tenido.tomado());
+      QVERIFY(!CerrojoNombrado(otra, QStringLiteral("tarea")).tomado());
+      QVERIFY(CerrojoNombrado(otra, QStringLiteral("otra")).tomado());
+      QElapsedTimer reloj;
+      reloj.start();
+      QVERIFY(!CerrojoNombrado(otra, QStringLiteral("tarea"), 1).tomado());
+      QVERIFY(reloj.elapsed() >= 900);
+    }
+    QVERIFY(CerrojoNombrado(otra, QStringLiteral("tarea")).tomado());
   }
 
   void valoresEnlazadosYColumnasSinMayusculas_data() { motores(); }
@@ -461,6 +571,68 @@ class PruebaBD : public QObject {
       QVERIFY2(e.descripcion().startsWith(esperado), qPrintable(e.descripcion()));
     }
     QVERIFY(!c.abierta());
+  }
+
+  void servidorQueNoResponde_data() {
+    QTest::addColumn<QString>("sentencia");
+    for (const char* x : {"ejecutar", "consulta", "preparada", "masiva", "transaccion"}) QTest::newRow(x) << QString::fromLatin1(x);
+  }
+  // A server that takes a statement and gives no answer (here it waits on a table another session
+  // holds, far longer than the client) is given up after the connection's answer time, whatever
+  // the kind of call: a time-out, in Spanish, that names the database. The next statement outside
+  // a transaction finds a new session.
+  void servidorQueNoResponde() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, sentencia);
+    QCOMPARE(ParametrosConexion{}.segundosRespuesta, 600);
+    ParametrosConexion p = prueba::mariadbNueva(QStringLiteral("bd_cuelga"));
+    bases_ << p.baseDatos;
+    Conexion otra(p);
+    otra.abrir();
+    otra.ejecutar(QStringLiteral("CREATE TABLE t (a INT)"));
+    otra.ejecutar(QStringLiteral("INSERT INTO t VALUES (1)"));
+    p.segundosRespuesta = 2;
+    Conexion c(p);
+    c.abrir();
+    const qint64 sesion = c.valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    otra.ejecutar(QStringLiteral("LOCK TABLES t WRITE"));
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+      if (sentencia == QLatin1String("ejecutar")) {
+        c.ejecutar(QStringLiteral("UPDATE t SET a = 2"));
+      } else if (sentencia == QLatin1String("consulta")) {
+        c.valor(QStringLiteral("SELECT a FROM t WHERE a = ?"), {1});
+      } else if (sentencia == QLatin1String("preparada")) {
+        Sentencia s(c, QStringLiteral("INSERT INTO t VALUES (?)"));
+        s.ejecutar({3});
+      } else if (sentencia == QLatin1String("masiva")) {
+        SentenciaMasivaMySQL m(c, QStringLiteral("INSERT INTO t VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar);
+        const QVariant v = 4;
+        const QVariant* fila[1] = {&v};
+        m.anadirFila(fila);
+        m.enviar(false);
+        c.completarPendiente();
+      } else {
+        Transaccion t(c);
+        c.ejecutar(QStringLiteral("DELETE FROM t"));
+        t.confirmar();
+      }
+      otra.ejecutar(QStringLiteral("UNLOCK TABLES"));
+      QFAIL("la sentencia terminó con la tabla bloqueada");
+    } catch (const ErrorBD& e) {
+      const qint64 ms = reloj.elapsed();
+      otra.ejecutar(QStringLiteral("UNLOCK TABLES"));
+      QVERIFY2(ms >= 1500 && ms < 9000, qPrintable(QString::number(ms)));
+      QCOMPARE(e.categoria(), CategoriaError::TiempoAgotado);
+      const QString esperado = QStringLiteral("La base de datos «%1» del servidor «localhost» no ha respondido en 2 segundos: "
+                                              "se ha agotado el tiempo de espera.")
+                                   .arg(p.baseDatos);
+      QVERIFY2(e.descripcion().startsWith(esperado), qPrintable(e.descripcion()));
+      QCOMPARE(e.origen(), c.identidad());
+    }
+    QCOMPARE(c.valor(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 1")).toInt(), 1);
+    QVERIFY(c.valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() != sesion);
   }
 
   // On SQLite the same bound is how long a statement waits for another connection's lock.

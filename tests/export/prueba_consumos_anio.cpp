@@ -1,16 +1,19 @@
 // The yearly consumption history: the month rule, the accumulation into one row, the current-year
 // rebuild and the year roll-over, against a SQLite company and a MariaDB (or SQLite) web office.
 #include "common/control_errores.h"
+#include "common/db/cerrojo_nombrado.h"
 #include "common/db/nombres_tablas.h"
 #include "datos_fases.h"
 #include "datos_prueba.h"
 #include "demo/tablas.h"
 #include "export/consumos_anio.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTest>
 #include <optional>
+#include <thread>
 
 Q_DECLARE_METATYPE(FiltroFacturas)
 
@@ -54,6 +57,13 @@ QVariantMap filaDe(Conexion& w, int cliente) {
   const auto f = datos_prueba::filas(w, nombres::ConsumosRD, QStringLiteral("CodigoCliente"),
                                      QStringLiteral("CodigoCliente = %1").arg(cliente));
   return f.isEmpty() ? QVariantMap() : f.first();
+}
+
+// The MariaDB tables named like ConsumosRD: 1 when no work table of a rebuild is left.
+int tablasConsumos(Conexion& w) {
+  return w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                "AND TABLE_NAME LIKE 'ConsumosRD%'"))
+      .toInt();
 }
 
 // A value of a row, compared without regard to the column name's case.
@@ -212,9 +222,10 @@ class PruebaConsumosAnio : public QObject {
     factura(e, 7, 20, 7, QStringLiteral("B"), 1000);
     factura(e, 8, 20, 3, QStringLiteral("X"), 9);   // type of another company: monthly
     factura(e, 9, 20, 5, nulo, 11);                // no type: monthly
-    // 30: a row with last year's figures and stale ones of this year; a long password.
+    // 30: a row with last year's figures and stale ones of this year; a password as long as the
+    // web column holds.
     factura(e, 10, 30, 6, QStringLiteral("B"), 60);
-    login(e, 30, QStringLiteral("usuario30"), QStringLiteral("12345678901234567890"));
+    login(e, 30, QStringLiteral("usuario30"), QStringLiteral("123456789012345"));
     login(e, 10, nulo, nulo);
     filaWeb(w, 30, {{QStringLiteral("Usuario"), QStringLiteral("viejo")}, {QStringLiteral("AnioActual"), anio},
                     {QStringLiteral("AnioAnterior"), anio - 1}, {QStringLiteral("EneroP1"), 99.0},
@@ -289,6 +300,190 @@ class PruebaConsumosAnio : public QObject {
     QCOMPARE(de(c10b, QStringLiteral("MayoP1")).toDouble(), 0.0);
     QVERIFY(!de(c10b, QStringLiteral("MayoP1")).isNull());
     QVERIFY(de(c10b, QStringLiteral("EneroP1N")).isNull());
+  }
+
+  void claveLarga_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("MariaDB") << true;
+    QTest::newRow("SQLite") << false;
+  }
+  // A password is never cut: one longer than the web column holds is refused there and reported
+  // (MariaDB), or published whole where the engine takes it (SQLite).
+  void claveLarga() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    EntornoExportacion ent(QStringLiteral("consumos_clave"), mariadb);
+    const QString larga = QStringLiteral("12345678901234567890");
+    factura(ent.empresa(), 1, 30, 6, nulo, 60);
+    login(ent.empresa(), 30, QStringLiteral("usuario30"), larga);
+    const ResultadoConsumos r = reconstruir(ent);
+    QVERIFY(r.completado);
+    const QVariantMap c30 = filaDe(ent.web(), 30);
+    QCOMPARE(de(c30, QStringLiteral("JunioP1")).toDouble(), 60.0);
+    QVERIFY(de(c30, QStringLiteral("Password")).toString() != larga.left(15));
+    if (mariadb) {
+      QCOMPARE(ent.dialogos.mensajes().size(), 1);
+      QVERIFY2(ent.dialogos.mensajes().first().contains(QStringLiteral("columna «Password»")), qPrintable(ent.dialogos.mensajes().first()));
+      QVERIFY(!ent.dialogos.mensajes().first().contains(larga));
+    } else {
+      QCOMPARE(de(c30, QStringLiteral("Password")).toString(), larga);
+      QVERIFY(ent.dialogos.mensajes().isEmpty());
+    }
+  }
+
+  void enSitio_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("cuenta que solo lee y escribe filas") << QStringLiteral("permisos");
+    QTest::newRow("disparador en la tabla") << QStringLiteral("disparador");
+    QTest::newRow("clave ajena hacia la tabla") << QStringLiteral("clave");
+  }
+  // On MariaDB the table is rebuilt where it stands, as row by row, whenever setting a new one in
+  // its place would lose what a user relies on: its triggers or foreign keys, or when the account
+  // may not create, alter and drop tables. The result is the same as the swap's.
+  void enSitio() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, caso);
+    EntornoExportacion ent(QStringLiteral("consumos_ensitio"));
+    Conexion& e = ent.empresa();
+    Conexion& w = ent.web();
+    factura(e, 1, 10, 1, nulo, 5);
+    factura(e, 2, 30, 2, nulo, 3);
+    login(e, 10, QStringLiteral("u10"), QStringLiteral("c10"));
+    filaWeb(w, 30, {{QStringLiteral("AnioActual"), anio}, {QStringLiteral("EneroP1"), 99.0}, {QStringLiteral("EneroP1N"), 7.0}});
+    filaWeb(w, 40, {{QStringLiteral("AnioActual"), anio}, {QStringLiteral("MarzoP2"), 8.0}});
+    std::optional<prueba::CuentaPropia> cuenta;
+    std::unique_ptr<Conexion> administrador;
+    if (caso == QLatin1String("disparador")) {
+      w.ejecutar(QStringLiteral("CREATE TABLE Vistos (CodigoCliente INT)"));
+      w.ejecutar(QStringLiteral("CREATE TRIGGER ConsumosVistos AFTER UPDATE ON ConsumosRD FOR EACH ROW "
+                                "INSERT INTO Vistos VALUES (NEW.CodigoCliente)"));
+    } else if (caso == QLatin1String("clave")) {
+      w.ejecutar(QStringLiteral("CREATE TABLE Avisos (CodigoCliente INT NOT NULL, FOREIGN KEY (CodigoCliente) "
+                                "REFERENCES ConsumosRD (CodigoCliente))"));
+      w.ejecutar(QStringLiteral("INSERT INTO Avisos VALUES (30)"));
+    } else {
+      // The test keeps its own connection (`w`) for the checks.
+      cuenta.emplace(w.parametros(), QStringLiteral("SELECT, INSERT, UPDATE, DELETE"), 0);
+      administrador = std::move(ent.ctx.ConexionWeb);
+      ent.ctx.ConexionWeb = std::make_unique<Conexion>(cuenta->parametros());
+      ent.web().abrir();
+    }
+    const ResultadoConsumos r = reconstruir(ent);
+    QVERIFY2(r.completado, qPrintable(ent.dialogos.todo().join(QLatin1Char('\n'))));
+    QCOMPARE(ent.dialogos.mensajes(), QStringList());
+    QCOMPARE(r.filasNuevas, 1);
+    Conexion& web = ent.web();
+    const QVariantMap c10 = filaDe(web, 10), c30 = filaDe(web, 30), c40 = filaDe(web, 40);
+    QCOMPARE(de(c10, QStringLiteral("EneroP1")).toDouble(), 5.0);
+    QCOMPARE(de(c10, QStringLiteral("Usuario")).toString(), QStringLiteral("u10"));
+    QVERIFY(de(c10, QStringLiteral("MarzoP1")).isNull());
+    QCOMPARE(de(c30, QStringLiteral("FebreroP1")).toDouble(), 3.0);
+    QCOMPARE(de(c30, QStringLiteral("EneroP1")).toDouble(), 0.0);
+    QCOMPARE(de(c30, QStringLiteral("EneroP1N")).toDouble(), 7.0);
+    QCOMPARE(de(c30, QStringLiteral("AnioActual")).toInt(), anio);
+    QCOMPARE(de(c40, QStringLiteral("AnioActual")).toInt(), 0);
+    QCOMPARE(de(c40, QStringLiteral("MarzoP2")).toDouble(), 0.0);
+    // Nothing of the table's own is lost, and no work table is left.
+    if (caso == QLatin1String("disparador")) {
+      QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+                                      "AND EVENT_OBJECT_TABLE = 'ConsumosRD'"))
+                   .toInt(),
+               1);
+      QVERIFY(w.valor(QStringLiteral("SELECT COUNT(*) FROM Vistos WHERE CodigoCliente = 30")).toInt() >= 1);
+    } else if (caso == QLatin1String("clave")) {
+      QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE "
+                                      "CONSTRAINT_SCHEMA = DATABASE() AND REFERENCED_TABLE_NAME = 'ConsumosRD'"))
+                   .toInt(),
+               1);
+    }
+    QCOMPARE(tablasConsumos(w), 1);
+  }
+
+  void dosSesiones_data() {
+    QTest::addColumn<bool>("disparador");
+    QTest::newRow("tabla sustituida") << false;
+    QTest::newRow("en sitio") << true;
+  }
+  // Two sessions of one user rebuild at once: neither waits on the other for ever nor meets its
+  // work tables; both end, the table is right, and nothing is left over.
+  void dosSesiones() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, disparador);
+    EntornoExportacion ent(QStringLiteral("consumos_dos"));
+    Conexion& e = ent.empresa();
+    for (int c = 1; c <= 300; ++c) factura(e, c, c, 1 + c % 12, nulo, c);
+    for (int c = 1; c <= 300; c += 2) filaWeb(ent.web(), c, {{QStringLiteral("EneroP1N"), 1.0}});
+    if (disparador)
+      ent.web().ejecutar(QStringLiteral("CREATE TRIGGER ConsumosNada AFTER UPDATE ON ConsumosRD FOR EACH ROW SET @x = 1"));
+    const ParametrosConexion pe = e.parametros(), pw = ent.web().parametros();
+    struct Sesion {
+      bool completado = false;
+      QStringList mensajes;
+    };
+    auto sesion = [&](Sesion& s) {
+      DialogosGuion dialogos;
+      Contexto ctx(dialogos);
+      ctx.ConexionEmpresa = std::make_unique<Conexion>(pe);
+      ctx.ConexionWeb = std::make_unique<Conexion>(pw);
+      ctx.empresa().abrir();
+      ctx.web().abrir();
+      ctx.CodigoEmpresaActual = QStringLiteral("1");
+      ctx.CodigoUsuarioActual = ent.ctx.CodigoUsuarioActual;
+      ControlErrores errores(dialogos);
+      dialogos.responder({true});
+      ProgresoGrabado p;
+      s.completado = ActualizarConsumosAnioActual(ctx, FiltroFacturas::Todas, p, errores, anio).completado;
+      s.mensajes = dialogos.mensajes();
+    };
+    Sesion a, b;
+    std::thread ha([&] { sesion(a); }), hb([&] { sesion(b); });
+    ha.join();
+    hb.join();
+    QVERIFY2(a.completado && b.completado, qPrintable((a.mensajes + b.mensajes).join(QLatin1Char('\n'))));
+    QVERIFY2(a.mensajes.isEmpty() && b.mensajes.isEmpty(), qPrintable((a.mensajes + b.mensajes).join(QLatin1Char('\n'))));
+    Conexion& w = ent.web();
+    QCOMPARE(datos_fases::contar(w, nombres::ConsumosRD), 300);
+    for (int c : {1, 2, 151, 300}) {
+      const QVariantMap f = filaDe(w, c);
+      QCOMPARE(de(f, rd::columna(1 + c % 12, 1)).toDouble(), double(c));
+      QCOMPARE(de(f, QStringLiteral("EneroP1N")).isNull(), c % 2 == 0);
+    }
+    QCOMPARE(tablasConsumos(w), 1);
+  }
+
+  void otroPuesto_data() {
+    QTest::addColumn<bool>("webMariaDB");
+    QTest::newRow("web en SQLite") << false;
+    QTest::newRow("web en MariaDB") << true;
+  }
+  // A rebuild while another one holds the web office waits a bounded while, then tells the clerk
+  // in Spanish and leaves the table as it was; once the other has ended, it runs.
+  void otroPuesto() {
+    QFETCH(bool, webMariaDB);
+    if (webMariaDB) REQUIERE_MARIADB();
+    EntornoExportacion ent(QStringLiteral("consumos_otro"), webMariaDB);
+    factura(ent.empresa(), 1, 10, 1, nulo, 5);
+    filaWeb(ent.web(), 30, {{QStringLiteral("AnioActual"), anio}, {QStringLiteral("EneroP1"), 99.0}});
+    const QVariantMap antes = filaDe(ent.web(), 30);
+    Conexion otro(ent.web().parametros());
+    otro.abrir();
+    // A web session that answers within a few seconds bounds the wait for the lock to a couple.
+    prueba::conEsperaMaxima(ent.ctx.ConexionWeb, 7);
+    {
+      CerrojoNombrado ocupado(otro, QStringLiteral("consumos"));
+      QVERIFY(ocupado.tomado());
+      QElapsedTimer reloj;
+      reloj.start();
+      QVERIFY(!reconstruir(ent).completado);
+      QVERIFY(reloj.elapsed() >= 1500);
+      QCOMPARE(ent.dialogos.mensajes(), QStringList{QStringLiteral("Otro puesto está actualizando los consumos del año en la "
+                                                                   "Web; inténtelo de nuevo cuando termine.")});
+      QCOMPARE(filaDe(ent.web(), 30), antes);
+      QCOMPARE(datos_fases::contar(ent.web(), nombres::ConsumosRD), 1);
+    }
+    ent.dialogos.limpiar();
+    QVERIFY(reconstruir(ent).completado);
+    QCOMPARE(de(filaDe(ent.web(), 10), QStringLiteral("EneroP1")).toDouble(), 5.0);
   }
 
   void filtro_data() {
@@ -408,10 +603,7 @@ class PruebaConsumosAnio : public QObject {
     };
     for (const auto& [regla, donde] : reglas)
       QVERIFY2(w.valor(QStringLiteral("SELECT COUNT(*) FROM ConsumosRD WHERE ") + donde).toInt() == 0, regla);
-    QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                    "AND TABLE_NAME LIKE 'ConsumosRD%'"))
-                 .toInt(),
-             1);
+    QCOMPARE(tablasConsumos(w), 1);
   }
 
   // No invoice this year: every row ends with this year at 0, nothing else written.
@@ -496,10 +688,7 @@ class PruebaConsumosAnio : public QObject {
                                     "DATABASE() AND TABLE_NAME = 'ConsumosRD' AND INDEX_NAME IN ('PRIMARY', 'PorUsuario')"))
                  .toInt(),
              2);
-    QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                    "AND TABLE_NAME LIKE 'ConsumosRD%'"))
-                 .toInt(),
-             1);
+    QCOMPARE(tablasConsumos(w), 1);
   }
 
   void traspaso_data() {

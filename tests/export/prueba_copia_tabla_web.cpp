@@ -4,6 +4,7 @@
 #include "dialogos_guion.h"
 #include "export/copia_tabla_web.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 class PruebaCopiaTablaWeb : public QObject {
@@ -145,6 +146,67 @@ class PruebaCopiaTablaWeb : public QObject {
     if (mariadb) QVERIFY2(resumen.filter(QStringLiteral("t, columna «v»")).filter(QStringLiteral("(2 veces)")).size() == 1, qPrintable(todo));
     QVERIFY2(resumen.filter(QStringLiteral("t, columna «m»")).filter(QStringLiteral("(2 veces)")).size() == 1, qPrintable(todo));
     QVERIFY2(!resumen.filter(QStringLiteral("t: ")).isEmpty(), qPrintable(todo));
+  }
+
+  void caracteresQueLaWebNoTiene_data() {
+    QTest::addColumn<bool>("porLotes");
+    QTest::newRow("lotes") << true;
+    QTest::newRow("fila a fila") << false;
+  }
+  // A text with characters the web column's set lacks is written as the web's own conversion would
+  // store it (one "?" for each), not left out, and reported once with its count.
+  void caracteresQueLaWebNoTiene() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, porLotes);
+    auto web = prueba::mariadb(QStringLiteral("latin1"));
+    const QString base = web->parametros().baseDatos;
+    auto borrar = qScopeGuard([&] {
+      web.reset();
+      prueba::borrarMariaDB(base);
+    });
+    web->ejecutar(QStringLiteral("CREATE TABLE n (k INT, nombre VARCHAR(40), otro VARCHAR(40) CHARACTER SET utf8mb3) "
+                                 "CHARACTER SET latin1"));
+    const QStringList nombres{QStringLiteral("Łukasz Żółć"), QStringLiteral("€ Œuvre Š ‰ “x”"), QStringLiteral("sonrisa 😀 ñ"),
+                              QStringLiteral("Ĉu ĝi?"), QStringLiteral("normal ñ")};
+    DialogosGuion d;
+    ControlErrores errores(d);
+    errores.agrupar(true);
+    const QStringList columnas{QStringLiteral("k"), QStringLiteral("nombre"), QStringLiteral("otro")};
+    Transaccion t(*web);
+    if (porLotes) {
+      CopiaTablaWeb copia(*web, QStringLiteral("n"), columnas, errores);
+      FilaWeb f = copia.nuevaFila();
+      for (int k = 0; k < nombres.size(); ++k) {
+        f.poner(0, k);
+        f.poner(1, nombres.at(k));
+        f.poner(2, nombres.at(k));
+        copia.anadir(f);
+      }
+      copia.terminar();
+      QCOMPARE(copia.escritas(), qint64(nombres.size()));
+    } else {
+      EscrituraFilaWeb fila(*web, QStringLiteral("n"), columnas, errores);
+      for (int k = 0; k < nombres.size(); ++k) QVERIFY(fila.escribir({k, nombres.at(k), nombres.at(k)}));
+    }
+    t.confirmar();
+    // What the server itself stores when it may convert (strict mode off) is what was written.
+    web->ejecutar(QStringLiteral("CREATE TABLE servidor LIKE n"));
+    Conexion laxa(web->parametros());
+    laxa.abrir();
+    laxa.ejecutar(QStringLiteral("SET SESSION sql_mode = ''"));
+    for (int k = 0; k < nombres.size(); ++k)
+      laxa.ejecutar(QStringLiteral("INSERT INTO servidor VALUES (?, ?, ?)"), {k, nombres.at(k), nombres.at(k)});
+    QCOMPARE(web->valor(QStringLiteral("SELECT COUNT(*) FROM n JOIN servidor s ON s.k = n.k AND BINARY s.nombre = BINARY n.nombre "
+                                       "AND BINARY s.otro = BINARY n.otro"))
+                 .toInt(),
+             nombres.size());
+    QCOMPARE(web->valor(QStringLiteral("SELECT nombre FROM n WHERE k = 0")).toString(), QStringLiteral("?ukasz ?ó??"));
+    QCOMPARE(web->valor(QStringLiteral("SELECT nombre FROM n WHERE k = 1")).toString(), nombres.at(1));
+    const QStringList resumen = errores.resumen();
+    QCOMPARE(resumen, (QStringList{QStringLiteral("n, columna «nombre»: la Web no admite algunos caracteres del valor; se escribe "
+                                                  "con «?» en su lugar, como los guarda la propia Web. (3 veces)"),
+                                   QStringLiteral("n, columna «otro»: la Web no admite algunos caracteres del valor; se escribe "
+                                                  "con «?» en su lugar, como los guarda la propia Web.")}));
   }
 
   // A failure that is not about a row's values (here the web table becomes full) fails the copy:

@@ -334,7 +334,7 @@ class PruebaExportacionCambios : public QObject {
     demo::insertar(e, s("Empresa"), {s("CODIGOEmpresa"), s("nombreempresa")}, {1, s("Eléctrica del Guadalquivir")});
     demo::insertar(e, s("Ciudades"), {s("empresa"), s("Codigo"), s("texto-Ciudad"), s("Provincia")}, {1, 20, s("Utrera"), 99});
     e.ejecutar(s("UPDATE Ciudades SET Provincia = 41 WHERE empresa = 1 AND Codigo = 10"));
-    login(e, 1, 1, s("ABCDEFGHIJKLMNOPQRST"));
+    login(e, 1, 1, s("ABCDEFGHIJKLMNO"));
     marcado(e, 1, {{s("AltaTension"), s("Si")}, {s("Pckw_ab"), 12.34567}, {s("NumDomicilio"), -12},
                    {s("PotMaximetro2"), 7.0004}, {s("AutorizacionWeb"), nulo}, {s("EmpPeaje"), nulo}});
     marcado(e, 2, {{s("Ciudad"), 20}, {s("BajaTension"), s("Si")}, {s("Pckw_ab"), 15}, {s("AutorizacionWeb"), s("S")},

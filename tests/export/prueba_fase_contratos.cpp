@@ -4,6 +4,7 @@
 #include "demo/tablas.h"
 #include "export/exportacion_general.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -94,7 +95,7 @@ class PruebaFaseContratos : public QObject {
     Conexion& e = ent.empresa();
     demo::insertar(e, QStringLiteral("ClientesPassword"),
                    {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Usuario"), QStringLiteral("Password")},
-                   {1, 1, QStringLiteral("usuario1"), QStringLiteral("ABCDEFGHIJKLMNOPQR")});
+                   {1, 1, QStringLiteral("usuario1"), QStringLiteral("ABCDEFGHIJKLMNO")});
     // Customer 1: every code found, values that the rules cut or change.
     datos_prueba::abonado(e, 1, {
         {QStringLiteral("Agente"), 4}, {QStringLiteral("NumDomicilio"), -12}, {QStringLiteral("PoblacionTitular"), 11},
@@ -272,6 +273,37 @@ class PruebaFaseContratos : public QObject {
     QVERIFY(!m.contains(QStringLiteral("Datos Creados")));
   }
 
+  // A web server that takes the phase's statement and gives no answer (another session holds the
+  // published table) fails the phase at the connection's answer time, as a time-out named in
+  // Spanish: the phase is rolled back, its tables stay as they were, and the run ends.
+  void servidorQueNoResponde() {
+    EntornoExportacion ent(QStringLiteral("cuelga"));
+    datos_prueba::abonados(ent.empresa(), 1, 10);
+    exportar(ent);
+    datos_prueba::abonados(ent.empresa(), 11, 5);
+    Conexion otro(ent.web().parametros());
+    otro.abrir();
+    prueba::conEsperaMaxima(ent.ctx.ConexionWeb, 2);
+    otro.ejecutar(QStringLiteral("LOCK TABLES ContratosPDF WRITE"));
+    ent.dialogos.limpiar();
+    QElapsedTimer reloj;
+    reloj.start();
+    const ResultadoExportacion r = exportar(ent);
+    const qint64 ms = reloj.elapsed();
+    otro.ejecutar(QStringLiteral("UNLOCK TABLES"));
+    QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
+    QCOMPARE(r.fasesNoCompletadas, QStringList{QStringLiteral("Contratos Información")});
+    const QString todo = ent.dialogos.mensajes().join(QLatin1Char('\n'));
+    QVERIFY2(todo.contains(QStringLiteral("Error en la base de datos web durante «Contratos Información»")), qPrintable(todo));
+    QVERIFY2(todo.contains(QStringLiteral("no ha respondido en 2 segundos: se ha agotado el tiempo de espera")), qPrintable(todo));
+    QCOMPARE(otro.contarFilas(QStringLiteral("DatosRegistrados")), 10);
+    QCOMPARE(otro.contarFilas(QStringLiteral("ContratosPDF")), 10);
+    // The session that timed out is replaced at the next run.
+    ent.dialogos.limpiar();
+    QCOMPARE(exportar(ent).fasesNoCompletadas, QStringList());
+    QCOMPARE(otro.contarFilas(QStringLiteral("DatosRegistrados")), 15);
+  }
+
   // A value the strict web database refuses costs its column, never the row: a NIF too long for
   // the web and a 67-character e-mail leave those columns out of the customers' rows, which
   // replace the published ones; each refusal is reported once
@@ -285,12 +317,23 @@ class PruebaFaseContratos : public QObject {
     for (int c : {1001, 1002, 1003})
       datos_prueba::abonado(ent.empresa(), c,
                             {{QStringLiteral("Nif"), QStringLiteral("X-1234567890123456")}, {QStringLiteral("E-mail"), correo}});
+    // A holder name with letters the latin1 web lacks is published as the web itself stores it.
+    for (int c : {1004, 1005}) datos_prueba::abonado(ent.empresa(), c, {{QStringLiteral("NombreTitular"), QStringLiteral("Łukasz Żółć")}});
+    // A password longer than the web column holds is never cut: the web refuses it and says so.
+    const QString larga = QStringLiteral("ABCDEFGHIJKLMNOPQR");
+    demo::insertar(ent.empresa(), QStringLiteral("ClientesPassword"),
+                   {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Usuario"), QStringLiteral("Password")},
+                   {1, 1004, QStringLiteral("u1004"), larga});
     ent.dialogos.limpiar();
     const ResultadoExportacion r = exportar(ent);
     QCOMPARE(r.filasFallidas, 0);
     QCOMPARE(r.fasesRealizadas, QStringList{QStringLiteral("Contratos Información")});
-    QCOMPARE(ent.web().contarFilas(QStringLiteral("DatosRegistrados")), 303);
-    QCOMPARE(ent.web().contarFilas(QStringLiteral("ContratosPDF")), 303);
+    QCOMPARE(ent.web().contarFilas(QStringLiteral("DatosRegistrados")), 305);
+    QCOMPARE(ent.web().contarFilas(QStringLiteral("ContratosPDF")), 305);
+    QCOMPARE(ent.web().valor(QStringLiteral("SELECT TitularNombre FROM DatosRegistrados WHERE CodigoCliente = 1004")).toString(),
+             QStringLiteral("?ukasz ?ó??"));
+    QVERIFY(ent.web().valor(QStringLiteral("SELECT Password FROM DatosRegistrados WHERE CodigoCliente = 1004")).toString() !=
+            larga.left(15));
     const QVariantMap fila = datos_prueba::filas(ent.web(), QStringLiteral("DatosRegistrados"), QStringLiteral("CodigoCliente"),
                                                  QStringLiteral("CodigoCliente = 1002"))
                                  .value(0);
@@ -303,6 +346,12 @@ class PruebaFaseContratos : public QObject {
              qPrintable(todo));
     QVERIFY2(m.filter(QStringLiteral("DatosRegistrados, columna «TitularDNI»")).filter(QStringLiteral("(3 veces)")).size() == 1,
              qPrintable(todo));
+    QVERIFY2(m.filter(QStringLiteral("DatosRegistrados, columna «TitularNombre»: la Web no admite algunos caracteres"))
+                     .filter(QStringLiteral("(2 veces)"))
+                     .size() == 1,
+             qPrintable(todo));
+    QVERIFY2(m.filter(QStringLiteral("DatosRegistrados, columna «Password»")).size() == 1, qPrintable(todo));
+    QVERIFY2(!todo.contains(larga), qPrintable(todo));
     QCOMPARE(m.last(), QStringLiteral("Datos Creados, con los avisos mostrados."));
   }
 

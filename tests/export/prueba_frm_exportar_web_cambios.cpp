@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -110,6 +112,32 @@ class PruebaFrmExportarWebCambios : public QObject {
     clic("OptCartera");
     QVERIFY(w.findChild<QRadioButton*>(s("OptConsumosAntes"))->isChecked());
     QVERIFY(!w.findChild<QRadioButton*>(s("OptTodas"))->isChecked());
+  }
+
+  // The panel's bar moves through every phase of "Datos Registrados" that has customers: each
+  // phase's count is the bar's maximum and the bar gets there, as the panel shows it.
+  void barraDeDatosRegistrados() {
+    EntornoExportacion ent(s("ventana_barra"), false);
+    datos_prueba::codigos(ent.empresa());
+    for (int c = 1; c <= 12; ++c) datos_prueba::abonado(ent.empresa(), c, {{s("ActualizarWeb"), s("S")}});
+    FrmExportarWebCambios w(ent.ctx);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QProgressBar* barra = w.panel()->barra();
+    QLabel* fase = w.panel()->etiquetaFase();
+    QMap<QString, int> hasta, maximo;
+    connect(barra, &QProgressBar::valueChanged, this, [&](int v) {
+      hasta[fase->text()] = std::max(hasta.value(fase->text()), v);
+      maximo[fase->text()] = barra->maximum();
+    });
+    w.findChild<QRadioButton*>(s("OptGenerales"))->click();
+    ent.dialogos.responder({true});
+    w.findChild<QPushButton*>(s("CmdOk"))->click();
+    QCOMPARE(ent.dialogos.mensajes().last(), s("Datos Creados"));
+    for (const char* f : {"Datos Registrados", "Datos RD", "Contratos Información"}) {
+      QCOMPARE(maximo.value(s(f)), 12);
+      QCOMPARE(hasta.value(s(f)), 12);
+    }
   }
 
   // Ok with nothing chosen says "Datos Creados"; "Histórico de Pólizas" with an empty box puts the

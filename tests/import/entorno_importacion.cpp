@@ -55,6 +55,13 @@ void insertar(Conexion& c, const QString& tabla, const QVariantMap& fila) {
 }
 }  // namespace
 
+void EntornoImportacion::clientes(int desde, int hasta, int codigoEmpresa) {
+  Transaccion t(empresa());
+  Sentencia s(empresa(), QStringLiteral("INSERT INTO %1 (Empresa, CodAbonado) VALUES (?, ?)").arg(empresa().citar(nombres::Abonados)));
+  for (int c = desde; c <= hasta; ++c) s.ejecutar({codigoEmpresa, c});
+  t.confirmar();
+}
+
 void EntornoImportacion::web(const QString& tabla, const QVariantMap& fila) { insertar(web(), tabla, fila); }
 void EntornoImportacion::empresa(const QString& tabla, const QVariantMap& fila) { insertar(empresa(), tabla, fila); }
 

@@ -16,6 +16,8 @@ struct EntornoImportacion {
   Conexion& empresa() { return ctx.empresa(); }
   Conexion& web() { return ctx.web(); }
 
+  // Customers `desde` to `hasta` of a company in Abonados (a login is only for a customer).
+  void clientes(int desde, int hasta, int empresa = 1);
   // One row by column names (values bound).
   void web(const QString& tabla, const QVariantMap& fila);
   void empresa(const QString& tabla, const QVariantMap& fila);

@@ -170,7 +170,9 @@ class PruebaFrmImportarWeb : public QObject {
     for (const QString& x : m)
       if (x.contains(QStringLiteral("No se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS"))) deIncidencias << x;
     QCOMPARE(deIncidencias.size(), 1);
-    QVERIFY2(deIncidencias[0].endsWith(QStringLiteral("COMPRUEBE LOS DATOS TRASPASADOS (3 veces)")), qPrintable(deIncidencias[0]));
+    QVERIFY2(deIncidencias[0].contains(QStringLiteral(" (3 veces).\n")), qPrintable(deIncidencias[0]));
+    QVERIFY2(deIncidencias[0].endsWith(QStringLiteral(".\nNo se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
+             qPrintable(deIncidencias[0]));
     // In the run's order: the registrations' time-out before the notices' errors.
     int iIncidencias = -1;
     for (int i = 0; i < reg.size(); ++i)

@@ -1,10 +1,12 @@
 // The imports of "Recibir Web": numbering, refused rows, lost connections and re-runs, the keyed
 // replacements, hostile values on both company engines and submissions arriving during a run.
 #include "common/db/nombres_tablas.h"
+#include "common/fallo_conexion_web.h"
 #include "entorno_importacion.h"
 #include "import/importaciones.h"
 #include "import/tanda_importacion.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -107,7 +109,8 @@ class PruebaImportacion : public QObject {
     QCOMPARE(r.copiadas, 2499);
     QCOMPARE(r.rechazadas, 1);
     QCOMPARE(e.dialogos.mensajes(),
-             QStringList{QStringLiteral("La columna «Extra» de AltaNueva no existe en la tabla WEBIAltaNueva de la empresa"
+             QStringList{QStringLiteral("La columna «Extra» de AltaNueva no existe en la tabla WEBIAltaNueva de la empresa.\n"
+                                        "Fila: cliente 1234, registrada el 01/01/2024 a las 20:34.\n"
                                         "No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS")});
     QCOMPARE(MensajeFinalImportacion({r}),
              QStringLiteral("Importación terminada con errores:\nAltas: 2499 traspasados, 1 rechazados que siguen en la Web"));
@@ -317,6 +320,7 @@ class PruebaImportacion : public QObject {
         break;
       }
       case 9: {
+        e.clientes(11, 13);
         e.empresa(n::ClientesPassword, {{QStringLiteral("Empresa"), emp1}, {QStringLiteral("Cliente"), 11},
                                         {QStringLiteral("Usuario"), QStringLiteral("C0000011")}, {QStringLiteral("Password"), QStringLiteral("vieja")}});
         e.web(n::Cambio_Contrasena, {{QStringLiteral("CodigoCliente"), 11}, {QStringLiteral("PasswordNuevo"), QStringLiteral("ultima")},
@@ -433,6 +437,7 @@ class PruebaImportacion : public QObject {
                                        {QStringLiteral("FechaRegistro"), fecha(2024, 3, 1, 7 + vez, 0)}});
       t.confirmar();
     }
+    e.clientes(1, logins);
     for (int k = 1; k <= logins; k += 2)
       e.empresa(n::ClientesPassword, {{QStringLiteral("Empresa"), 1}, {QStringLiteral("Cliente"), k},
                                       {QStringLiteral("Usuario"), QStringLiteral("U%1").arg(k)}, {QStringLiteral("Password"), QStringLiteral("vieja")}});
@@ -528,6 +533,7 @@ class PruebaImportacion : public QObject {
                                  {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1, 9)}});
     e.web(n::Cambio_Contrasena_MP, {{QStringLiteral("CIF"), QStringLiteral("B12'345")}, {QStringLiteral("PasswordNuevo"), QStringLiteral("a'b")},
                                     {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1, 9, 30)}});
+    e.clientes(21, 21);
     ProgresoGrabado p;
     const ResultadoImportacion ri = ImportarIncidencias(e.ctx, p);
     const ResultadoImportacion rc = ImportarContrasenas(e.ctx, p, true);
@@ -546,16 +552,16 @@ class PruebaImportacion : public QObject {
       const auto quedan = e.filas(e.web(), n::Incidencias);
       QCOMPARE(quedan.size(), 1);
       QCOMPARE(quedan[0].value(QStringLiteral("Telefono1")).toString(), largo);
-      QCOMPARE(rc.rechazadas, 1);
-      QCOMPARE(e.cuenta(e.web(), n::Cambio_Contrasena), 1);
     } else {
       QVERIFY(ri.limpia());
       QCOMPARE(f.size(), 3);
       QCOMPARE(f[2].value(QStringLiteral("TelefonoInformante")).toString(), largo);
-      QVERIFY(rc.limpia());
-      QCOMPARE(e.empresa().valor(QStringLiteral("SELECT Password FROM ClientesPassword WHERE Cliente = 21")).toString(), claveLarga);
       QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
     }
+    // A password longer than the logins hold is never cut, whatever the engine would take.
+    QCOMPARE(rc.rechazadas, 1);
+    QCOMPARE(e.cuenta(e.web(), n::Cambio_Contrasena), 1);
+    QCOMPARE(e.cuenta(e.empresa(), n::ClientesPassword), 0);
     for (const QString& m : e.dialogos.todo()) QVERIFY2(!m.contains(claveLarga), qPrintable(m));
     const auto mp = e.filas(e.empresa(), n::ContrasenasMultipuntos);
     QCOMPARE(mp.size(), 1);
@@ -619,7 +625,8 @@ class PruebaImportacion : public QObject {
       }
       QCOMPARE(matadas, 1);
     };
-    const QString cambios = QStringLiteral("La columna «Extra» de DatosModificados no existe en la tabla WEBIDatosRegistrados de la empresa"
+    const QString cambios = QStringLiteral("La columna «Extra» de DatosModificados no existe en la tabla WEBIDatosRegistrados de la empresa.\n"
+                                           "Fila: cliente 3, registrada el 01/05/2024 a las 09:03.\n"
                                            "No se borrarán Datos Modificados de la Web. COMPRUEBE LOS DATOS TRASPASADOS");
     auto r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
     QCOMPARE(r[0].nombre, QStringLiteral("Altas"));
@@ -726,6 +733,192 @@ class PruebaImportacion : public QObject {
   // A second connection adds to every inbox while "Toda la Información" runs: what was read is in
   // the company once, what came later is still on the web, and a second run brings the rest.
   // With the company on MariaDB the imports work side by side on connections of their own.
+  void dosALaVez_data() {
+    QTest::addColumn<bool>("webMariaDB");
+    QTest::newRow("web en SQLite") << false;
+    QTest::newRow("web en MariaDB") << true;
+  }
+  // Two clerks press "Recibir Web" at once: the second is told, in Spanish, that an import is
+  // running and touches nothing; the first brings everything and reports nothing as refused. Once
+  // it ends, the second may run.
+  void dosALaVez() {
+    QFETCH(bool, webMariaDB);
+    if (webMariaDB) REQUIERE_MARIADB();
+    EntornoImportacion e(QStringLiteral("alavez"), webMariaDB);
+    for (int i = 1; i <= 3; ++i) {
+      e.web(n::AltaNueva, alta(600 + i, QStringLiteral("v%1").arg(i), fecha(2024, 6, i, 9)));
+      e.web(n::Incidencias, {{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("Descripcion"), QStringLiteral("Sin luz")},
+                             {QStringLiteral("FechaRegistro"), fecha(2024, 6, 1)}, {QStringLiteral("HoraRegistro"), hora(10, i)}});
+    }
+    DialogosGuion dialogos2;
+    Contexto otro(dialogos2);
+    otro.ConexionEmpresa = std::make_unique<Conexion>(e.empresa().parametros());
+    otro.ConexionWeb = std::make_unique<Conexion>(e.web().parametros());
+    otro.empresa().abrir();
+    otro.web().abrir();
+    otro.CodigoEmpresaActual = e.ctx.CodigoEmpresaActual;
+    otro.CodigoUsuarioActual = 2;
+    std::optional<std::vector<ResultadoImportacion>> segundo;
+    qint64 enWebDuranteElSegundo = -1;
+    ProgresoConAccion p;
+    p.alAvanzar = [&](qint64) {
+      if (segundo) return;
+      ProgresoGrabado q;
+      segundo = EjecutarImportaciones(otro, OpcionesImportacion::todas(), q);
+      enWebDuranteElSegundo = e.cuenta(otro.web(), n::AltaNueva) + e.cuenta(otro.web(), n::Incidencias);
+    };
+    const auto r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
+    QVERIFY(segundo.has_value());
+    QCOMPARE(segundo->size(), size_t(1));
+    QVERIFY(segundo->front().otraEnCurso);
+    QCOMPARE(MensajeFinalImportacion(*segundo),
+             QStringLiteral("Otro puesto está recibiendo los datos de la Web en este momento. No se ha traspasado nada: "
+                            "inténtelo de nuevo cuando termine."));
+    QVERIFY(dialogos2.mensajes().isEmpty());
+    QCOMPARE(enWebDuranteElSegundo, 6);
+    QCOMPARE(MensajeFinalImportacion(r), QStringLiteral("Datos Traspasados"));
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 3);
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::Incidencias), 0);
+
+    ProgresoGrabado q;
+    QCOMPARE(MensajeFinalImportacion(EjecutarImportaciones(otro, OpcionesImportacion::todas(), q)),
+             QStringLiteral("Datos Traspasados"));
+  }
+
+  void credenciales_data() {
+    QTest::addColumn<bool>("empresaMariaDB");
+    QTest::newRow("empresa SQLite") << false;
+    QTest::newRow("empresa MariaDB") << true;
+  }
+  // A password is taken whole or not at all, and only for a customer of the company: one longer
+  // than the logins hold (15 characters on the web), or of a customer code the company does not
+  // have, stays on the web and is reported by customer, in Spanish, never with the password.
+  void credenciales() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, empresaMariaDB);
+    EntornoImportacion e(QStringLiteral("credenciales"), true, empresaMariaDB);
+    e.clientes(11, 12);
+    e.clientes(13, 13, 2);
+    const QString quince = QStringLiteral("Exactamente15ch"), dieciseis = QStringLiteral("Dieciseis_chars!");
+    auto cambio = [&](const QVariant& cliente, const QString& clave, int minuto) {
+      e.web(n::Cambio_Contrasena, {{QStringLiteral("CodigoCliente"), cliente}, {QStringLiteral("PasswordNuevo"), clave},
+                                   {QStringLiteral("FechaRegistro"), fecha(2024, 7, 1, 9, minuto)}});
+    };
+    cambio(11, quince, 1);
+    cambio(12, dieciseis, 2);
+    cambio(2147483647, QStringLiteral("nueva1"), 3);
+    cambio(-5, QStringLiteral("nueva2"), 4);
+    cambio(13, QStringLiteral("nueva3"), 5);  // a customer of another company
+    const QString veinte = QStringLiteral("Multi_veinte_letras_"), veintiuno = veinte + QLatin1Char('x');
+    e.web(n::Cambio_Contrasena_MP, {{QStringLiteral("CIF"), QStringLiteral("B1")}, {QStringLiteral("PasswordNuevo"), veintiuno},
+                                    {QStringLiteral("FechaRegistro"), fecha(2024, 7, 1, 10)}});
+    e.web(n::Cambio_Contrasena_MP, {{QStringLiteral("CIF"), QStringLiteral("B2")}, {QStringLiteral("PasswordNuevo"), veinte},
+                                    {QStringLiteral("FechaRegistro"), fecha(2024, 7, 1, 11)}});
+    ProgresoGrabado p;
+    const ResultadoImportacion rc = ImportarContrasenas(e.ctx, p, true);
+    const ResultadoImportacion rm = ImportarContrasenasMultipuntos(e.ctx, p);
+    QCOMPARE(rc.copiadas, 1);
+    QCOMPARE(rc.rechazadas, 4);
+    QCOMPARE(rm.copiadas, 1);
+    QCOMPARE(rm.rechazadas, 1);
+    const auto logins = e.filas(e.empresa(), n::ClientesPassword);
+    QCOMPARE(logins.size(), 1);
+    QCOMPARE(logins[0].value(QStringLiteral("Cliente")).toInt(), 11);
+    QCOMPARE(logins[0].value(QStringLiteral("Password")).toString(), quince);
+    QStringList quedan;
+    for (const auto& f : e.filas(e.web(), n::Cambio_Contrasena, QStringLiteral("FechaRegistro")))
+      quedan << f.value(QStringLiteral("CodigoCliente")).toString();
+    QCOMPARE(quedan, (QStringList{QStringLiteral("12"), QStringLiteral("2147483647"), QStringLiteral("-5"), QStringLiteral("13")}));
+    const auto mp = e.filas(e.empresa(), n::ContrasenasMultipuntos);
+    QCOMPARE(mp.size(), 1);
+    QCOMPARE(mp[0].value(QStringLiteral("Contraseña")).toString(), veinte);
+    QCOMPARE(e.cuenta(e.web(), n::Cambio_Contrasena_MP), 1);
+
+    const QString texto = QStringLiteral("No se borrarán Contraseñas de la Web. COMPRUEBE LOS DATOS TRASPASADOS");
+    QCOMPARE(e.dialogos.mensajes(),
+             (QStringList{QStringLiteral("La contraseña nueva es más larga de lo que admiten los accesos de la empresa y de la Web "
+                                         "(15 caracteres como mucho): no se traspasa, para no cortarla.\n"
+                                         "Fila: cliente 12, registrada el 01/07/2024 a las 09:02.\n") + texto,
+                          QStringLiteral("El cliente no existe en la empresa: su contraseña no se traspasa (3 veces).\n"
+                                         "Filas: cliente 2147483647, registrada el 01/07/2024 a las 09:03; cliente -5, registrada "
+                                         "el 01/07/2024 a las 09:04; cliente 13, registrada el 01/07/2024 a las 09:05.\n") + texto,
+                          QStringLiteral("La contraseña nueva es más larga de lo que admiten los accesos de la empresa y de la Web "
+                                         "(20 caracteres como mucho): no se traspasa, para no cortarla.\n"
+                                         "Fila: CIF B1, registrada el 01/07/2024 a las 10:00.\n"
+                                         "No se borrarán Contraseñas Multipuntos de la Web. COMPRUEBE LOS DATOS TRASPASADOS")}));
+    for (const QString& m : e.dialogos.todo())
+      for (const QString& clave : {dieciseis, veintiuno, QStringLiteral("nueva1")}) QVERIFY2(!m.contains(clave), qPrintable(m));
+  }
+
+  void rechazosEnCastellano_data() {
+    QTest::addColumn<bool>("empresaMariaDB");
+    QTest::newRow("empresa SQLite") << false;
+    QTest::newRow("empresa MariaDB") << true;
+  }
+  // A web row the company cannot take is reported in Spanish, naming the company table, the column
+  // and the row, one sentence apart from the next; the server's text may follow, never stand alone.
+  void rechazosEnCastellano() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, empresaMariaDB);
+    EntornoImportacion e(QStringLiteral("castellano"), true, empresaMariaDB);
+    e.web(n::SolicitudCertificadoConsumo,
+          {{QStringLiteral("NumeroCliente"), 5}, {QStringLiteral("FechaInicial"), fecha(2024, 1, 1)},
+           {QStringLiteral("FechaFinal"), nuloFecha()}, {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)},
+           {QStringLiteral("HoraRegistro"), hora(10, 7)}});
+    ProgresoGrabado p;
+    const ResultadoImportacion r = ImportarSolicitudes(e.ctx, p);
+    QCOMPARE(r.rechazadas, 1);
+    QCOMPARE(e.dialogos.mensajes().size(), 1);
+    const QString m = e.dialogos.mensajes().first();
+    QVERIFY2(m.startsWith(QStringLiteral("La columna «FechaFinal» de la tabla «WEBISolicitudCertificadoConsumo» de la empresa "
+                                         "no admite que quede vacía. Detalle del servidor: ")),
+             qPrintable(m));
+    QVERIFY2(m.endsWith(QStringLiteral(".\nFila: cliente 5, registrada el 01/05/2024 a las 10:07.\n"
+                                       "No se borrarán Solicitudes de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
+             qPrintable(m));
+    QCOMPARE(e.cuenta(e.web(), n::SolicitudCertificadoConsumo), 1);
+  }
+
+  // A web server that takes a statement and gives no answer (another session holds the inbox) ends
+  // that import at the connection's answer time: the Spanish notice, nothing of it kept, its inbox
+  // whole. The imports after it find a new session, and the next run brings the rest.
+  void servidorQueNoResponde() {
+    REQUIERE_MARIADB();
+    EntornoImportacion e(QStringLiteral("cuelga"));
+    Conexion otro(e.web().parametros());
+    otro.abrir();
+    prueba::conEsperaMaxima(e.ctx.ConexionWeb, 2);
+    for (int i = 1; i <= 3; ++i) {
+      e.web(n::AltaNueva, alta(700 + i, QStringLiteral("w%1").arg(i), fecha(2024, 8, i, 9)));
+      e.web(n::Incidencias, {{QStringLiteral("NumeroCliente"), i}, {QStringLiteral("Descripcion"), QStringLiteral("Sin luz")},
+                             {QStringLiteral("FechaRegistro"), fecha(2024, 8, 1)}, {QStringLiteral("HoraRegistro"), hora(11, i)}});
+    }
+    otro.ejecutar(QStringLiteral("LOCK TABLES AltaNueva WRITE"));
+    OpcionesImportacion o;
+    o.altas = o.incidencias = true;
+    ProgresoGrabado pr;
+    QElapsedTimer reloj;
+    reloj.start();
+    auto r = EjecutarImportaciones(e.ctx, o, pr);
+    const qint64 ms = reloj.elapsed();
+    otro.ejecutar(QStringLiteral("UNLOCK TABLES"));
+    QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
+    QCOMPARE(r.size(), size_t(2));
+    QVERIFY(r[0].tiempoAgotado);
+    QVERIFY(r[0].interrumpida);
+    QVERIFY(e.ctx.FalloCarga);
+    QVERIFY(e.dialogos.mensajes().contains(textoFalloConexionWeb));
+    QVERIFY(r[1].limpia());
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 0);
+    QCOMPARE(e.cuenta(otro, n::AltaNueva), 3);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 3);
+    QCOMPARE(e.cuenta(otro, n::Incidencias), 0);
+    r = EjecutarImportaciones(e.ctx, o, pr);
+    for (const auto& x : r) QVERIFY2(x.limpia(), qPrintable(x.nombre));
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
+  }
+
   void envioDuranteLaImportacion_data() {
     QTest::addColumn<bool>("aLaVez");
     QTest::newRow("empresa en SQLite") << false;
@@ -809,6 +1002,7 @@ class PruebaImportacion : public QObject {
     };
     for (size_t b = 0; b < buzones.size(); ++b)
       for (int k = 0; k < 20; ++k) enviar(b, e.web());
+    e.clientes(1, 5000);
     ProgresoConAccion p;
     size_t turno = 0;
     p.alAvanzar = [&](qint64) {

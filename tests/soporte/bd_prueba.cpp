@@ -52,23 +52,31 @@ std::unique_ptr<Conexion> mariadb(const QString& prefijo) {
   return c;
 }
 
+void conEsperaMaxima(std::unique_ptr<Conexion>& c, int segundos) {
+  ParametrosConexion p = c->parametros();
+  p.segundosRespuesta = segundos;
+  c = std::make_unique<Conexion>(p);
+  c->abrir();
+}
+
 void borrarMariaDB(const QString& baseDatos) {
   Conexion servidor(base());
   servidor.abrir();
   servidor.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(baseDatos));
 }
 
-CuentaDeUnaConexion::CuentaDeUnaConexion(const ParametrosConexion& p) : base_(p), cuenta_(p) {
+CuentaPropia::CuentaPropia(const ParametrosConexion& p, const QString& derechos, int conexiones) : base_(p), cuenta_(p) {
   cuenta_.usuario = p.baseDatos.left(32);  // test databases have unique names
   cuenta_.clave = QStringLiteral("clave1");
   Conexion c(base_);
   c.abrir();
-  c.ejecutar(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY '%2' WITH MAX_USER_CONNECTIONS 1")
-                 .arg(cuenta_.usuario, cuenta_.clave));
-  c.ejecutar(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'localhost'").arg(p.baseDatos, cuenta_.usuario));
+  QString crear = QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY '%2'").arg(cuenta_.usuario, cuenta_.clave);
+  if (conexiones > 0) crear += QStringLiteral(" WITH MAX_USER_CONNECTIONS %1").arg(conexiones);
+  c.ejecutar(crear);
+  c.ejecutar(QStringLiteral("GRANT %1 ON `%2`.* TO '%3'@'localhost'").arg(derechos, p.baseDatos, cuenta_.usuario));
 }
 
-CuentaDeUnaConexion::~CuentaDeUnaConexion() {
+CuentaPropia::~CuentaPropia() {
   try {
     Conexion c(base_);
     c.abrir();

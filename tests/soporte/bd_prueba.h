@@ -21,24 +21,34 @@ ParametrosConexion mariadbNueva(const QString& prefijo);
 // Opened connection to such a database.
 std::unique_ptr<Conexion> mariadb(const QString& prefijo);
 void borrarMariaDB(const QString& baseDatos);
+// Puts in `c`'s place an opened connection to the same database whose statements wait at most
+// `segundos` for the server (a hung or locked server shows within that time).
+void conEsperaMaxima(std::unique_ptr<Conexion>& c, int segundos);
 
 // Every column of every row of a table as comparable text (the driver's type and the value), rows
 // sorted: two reads differ exactly when some value of some row changed.
 QStringList contenido(Conexion& c, const QString& tabla);
 
-// A MariaDB account of its own on `p`'s database that may hold one connection only, as on a host
-// that limits them: a second connection of it cannot open. Created now, dropped with the object.
-class CuentaDeUnaConexion {
+// A MariaDB account of its own on `p`'s database with the rights given (as GRANT writes them) and,
+// when `conexiones` > 0, that many connections at most. Created now, dropped with the object.
+class CuentaPropia {
  public:
-  explicit CuentaDeUnaConexion(const ParametrosConexion& p);
-  ~CuentaDeUnaConexion();
-  CuentaDeUnaConexion(const CuentaDeUnaConexion&) = delete;
-  CuentaDeUnaConexion& operator=(const CuentaDeUnaConexion&) = delete;
+  CuentaPropia(const ParametrosConexion& p, const QString& derechos, int conexiones);
+  ~CuentaPropia();
+  CuentaPropia(const CuentaPropia&) = delete;
+  CuentaPropia& operator=(const CuentaPropia&) = delete;
   // `p` with the account.
   const ParametrosConexion& parametros() const { return cuenta_; }
 
  private:
   ParametrosConexion base_, cuenta_;
+};
+
+// An account that may hold one connection only, as on a host that limits them: a second connection
+// of it cannot open.
+class CuentaDeUnaConexion : public CuentaPropia {
+ public:
+  explicit CuentaDeUnaConexion(const ParametrosConexion& p) : CuentaPropia(p, QStringLiteral("ALL PRIVILEGES"), 1) {}
 };
 
 }  // namespace prueba

@@ -50,17 +50,20 @@ QString nombreBase(const ParametrosConexion& p) {
 // The QMYSQL driver always asks for several statements per call, and the client library may accept
 // the server's requests for local files: the program sends one statement at a time and reads no
 // file through the server, so both go before the connection is used.
-bool cerrarSesionMySQL(const QSqlDatabase& db) {
+// `sesion`: the session's id on the server, when the client library tells it.
+bool cerrarSesionMySQL(const QSqlDatabase& db, qint64& sesion) {
 #ifdef CONSOLAWEB_CON_MARIADB
   const QVariant h = db.driver()->handle();
   if (!h.isValid() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0)) return false;
   MYSQL* m = *static_cast<MYSQL* const*>(h.constData());
   if (!m) return false;
+  sesion = qint64(mysql_thread_id(m));
   unsigned int no = 0;
   return mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &no) == 0 &&
          mysql_set_server_option(m, MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0;
 #else
   (void)db;  // built without the client library: the driver's own settings stay
+  sesion = 0;
   return true;
 #endif
 }
@@ -129,8 +132,12 @@ void Conexion::abrir() {
       db.setUserName(p.usuario);
       db.setPassword(p.clave);
       if (const int puerto = puertoConfigurado(p.puerto)) db.setPort(puerto);
-      // Found rows rather than changed rows, as the legacy driver reported them.
-      QString opciones = QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(espera);
+      // Found rows rather than changed rows, as the legacy driver reported them. Every wait bounded.
+      const int respuesta = std::max(1, p.segundosRespuesta);
+      QString opciones = QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(espera)
+                             .arg(respuesta);
       // The driver's options are split at ";" with no way to quote one: a socket path holding it
       // would add options of its own.
       if (p.socket.contains(QLatin1Char(';')))
@@ -142,7 +149,10 @@ void Conexion::abrir() {
     }
     case Motor::SQLServer:
       db.setDatabaseName(cadenaOdbcSqlServer(p));
-      db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(espera));
+      // The connection's time-out bounds every request on it, as a query time-out does.
+      db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
+                               .arg(espera)
+                               .arg(std::max(1, p.segundosRespuesta)));
       break;
   }
   QElapsedTimer reloj;
@@ -158,7 +168,7 @@ void Conexion::abrir() {
     error.ponerOrigen(this);
     throw error;
   }
-  if (p.motor == Motor::MySQL && !cerrarSesionMySQL(db)) {
+  if (p.motor == Motor::MySQL && !cerrarSesionMySQL(db, sesion_)) {
     db.close();
     throw ErrorBD(CategoriaError::Conexion,
                   QStringLiteral("No se pudo preparar la sesión de la base de datos %1").arg(nombreBase(p)));
@@ -180,6 +190,8 @@ QString Conexion::identidad() const {
   return QStringLiteral("%1|%2|%3|%4").arg(int(parametros_.motor)).arg(parametros_.servidor, parametros_.socket,
                                                                        parametros_.baseDatos);
 }
+
+QString Conexion::baseEnMensajes() const { return QStringLiteral("la base de datos ") + nombreBase(parametros_); }
 
 HiloConexion& Conexion::hilo() {
   if (!hilo_) hilo_ = std::make_unique<HiloConexion>();
@@ -207,7 +219,18 @@ void Conexion::cerrar() {
   nivelTransaccion_ = 0;
 }
 
-void Conexion::comprobarAbierta(const QString& sql) const {
+void Conexion::comprobarAbierta(const QString& sql) {
+  if (reabrir_ && nivelTransaccion_ == 0) {
+    // The session that timed out is gone; a new one for the next statement (a failure to open is
+    // reported as such).
+    reabrir_ = false;
+    hilo_.reset();
+    {
+      QSqlDatabase db = bd();
+      if (db.isOpen()) db.close();
+    }
+    abrir();
+  }
   if (!abierta()) {
     ErrorBD e(CategoriaError::RecordsetCerrado, QStringLiteral("La conexión con la base de datos no está abierta"), {}, sql);
     e.ponerOrigen(this);
@@ -215,19 +238,60 @@ void Conexion::comprobarAbierta(const QString& sql) const {
   }
 }
 
-void Conexion::lanzar(const QSqlQuery& q, const QString& sql) const {
+void Conexion::lanzar(const QSqlQuery& q, const QString& sql, qint64 ms) const {
   ErrorBD e = ErrorBD::desde(parametros_.motor, q.lastError(), sql);
   if (e.categoria() == CategoriaError::Otra && !abierta())
-    e = ErrorBD(CategoriaError::RecordsetCerrado, e.descripcion(), e.codigoNativo(), sql);
+    e = ErrorBD::delServidor(CategoriaError::RecordsetCerrado, e.descripcion(), e.codigoNativo(), sql);
+  e = comoTiempoAgotado(e, ms);
   e.ponerOrigen(this);
   throw e;
+}
+
+ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms) const {
+  // MariaDB's client reports a read or write that timed out as a lost connection; the time the
+  // call waited tells it apart from a session killed or a server gone.
+  if (parametros_.motor != Motor::MySQL || ms < 0) return e;
+  const qint64 limite = qint64(std::max(1, parametros_.segundosRespuesta)) * 1000;
+  const bool perdida = e.categoria() == CategoriaError::Conexion || e.categoria() == CategoriaError::Otra ||
+                       e.categoria() == CategoriaError::RecordsetCerrado;
+  if (!perdida || ms < limite - 250) return e;
+  reabrir_ = true;
+  // The statement may still be waiting on the server: it is ended there now, from a session of its
+  // own, so it can never take effect once the program has reported it failed.
+  if (sesion_ > 0) {
+    try {
+      ParametrosConexion p = parametros_;
+      p.segundosEspera = std::min(std::max(1, p.segundosEspera), std::max(1, p.segundosRespuesta));
+      Conexion otra(p);
+      otra.abrir();
+      otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(sesion_));
+    } catch (const std::exception&) {
+      // A server that does not answer ends the session itself when it sees the socket closed.
+    }
+  }
+  ErrorBD r(CategoriaError::TiempoAgotado,
+            QStringLiteral("La base de datos %1 no ha respondido en %2 segundos: se ha agotado el tiempo de espera. %3")
+                .arg(nombreBase(parametros_))
+                .arg(limite / 1000)
+                .arg(e.descripcion()),
+            e.codigoNativo(), e.sql());
+  r.ponerOrigen(this);
+  return r;
 }
 
 QVariant Conexion::adaptar(const QVariant& v) const {
   if (parametros_.motor != Motor::SQLite || v.isNull()) return v;
   switch (v.typeId()) {
     case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDateTime: {
+      // SQLite compares the text: a day is stored "yyyy-MM-dd", an instant "yyyy-MM-dd HH:mm:ss".
+      // A midnight goes as the bare day, the least text of that instant, so a bound of a range
+      // (>= from, < to) meets a day stored either way on the right side.
+      const QDateTime f = v.toDateTime();
+      const QTime t = f.time();
+      if (t == QTime(0, 0)) return f.date().toString(Qt::ISODate);
+      return f.toString(t.msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
     default: return v;
   }
 }
@@ -242,15 +306,17 @@ int Conexion::ejecutar(const QString& sql, const QVariantList& valores) {
   comprobarAbierta(sql);
   completarPendiente();
   QSqlQuery q(bd());
+  QElapsedTimer reloj;
+  reloj.start();
   bool ok;
   if (valores.isEmpty()) {
     ok = q.exec(sql);
   } else {
-    if (!q.prepare(sql)) lanzar(q, sql);
+    if (!q.prepare(sql)) lanzar(q, sql, reloj.elapsed());
     enlazar(*this, q, valores);
     ok = q.exec();
   }
-  if (!ok) lanzar(q, sql);
+  if (!ok) lanzar(q, sql, reloj.elapsed());
   return q.numRowsAffected();
 }
 
@@ -259,12 +325,17 @@ Consulta Conexion::consulta(const QString& sql, const QVariantList& valores) {
   completarPendiente();
   auto q = std::make_shared<QSqlQuery>(bd());
   q->setForwardOnly(true);
-  if (!q->prepare(sql)) lanzar(*q, sql);
+  QElapsedTimer reloj;
+  reloj.start();
+  if (!q->prepare(sql)) lanzar(*q, sql, reloj.elapsed());
   enlazar(*this, *q, valores);
-  if (!q->exec()) lanzar(*q, sql);
+  reloj.restart();
+  if (!q->exec()) lanzar(*q, sql, reloj.elapsed());
   return Consulta(*this, std::move(q));
 }
 
+// The rows of a prepared statement are in the client once it ran: a read that fails here is not
+// a wait on the server.
 void Consulta::comprobarFin() const {
   if (q_->lastError().isValid()) conexion_->lanzar(*q_, q_->lastQuery());
 }
@@ -291,11 +362,42 @@ QStringList Conexion::columnas(const QString& tabla) {
   comprobarAbierta(sql);
   completarPendiente();
   QSqlQuery q(bd());
-  if (!q.exec(sql)) lanzar(q, sql);
+  QElapsedTimer reloj;
+  reloj.start();
+  if (!q.exec(sql)) lanzar(q, sql, reloj.elapsed());
   const QSqlRecord r = q.record();
   QStringList nombres;
   for (int i = 0; i < r.count(); ++i) nombres << r.fieldName(i);
   return nombres;
+}
+
+int Conexion::anchoColumna(const QString& tabla, const QString& columna) {
+  QVariant v;
+  switch (motor()) {
+    case Motor::MySQL:
+      v = valor(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                               "AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
+                {tabla, columna});
+      break;
+    case Motor::SQLServer:
+      v = valor(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ? "
+                               "AND COLUMN_NAME = ?"),
+                {tabla, columna});
+      break;
+    case Motor::SQLite: {
+      // The declared type, when it gives a length: "varchar(20)".
+      Consulta c = consulta(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {tabla});
+      while (c.siguiente())
+        if (c.valor(0).toString().compare(columna, Qt::CaseInsensitive) == 0) {
+          const QString t = c.valor(1).toString();
+          const qsizetype a = t.indexOf(QLatin1Char('(')), b = t.indexOf(QLatin1Char(')'));
+          if (a >= 0 && b > a) v = t.mid(a + 1, b - a - 1).trimmed().toInt();
+        }
+      break;
+    }
+  }
+  const qint64 n = v.toLongLong();
+  return n > 0 && n < (1 << 30) ? int(n) : 0;
 }
 
 qint64 Conexion::contarFilas(const QString& tabla) {
@@ -308,9 +410,12 @@ void Conexion::iniciarTransaccion() {
   if (nivelTransaccion_++ > 0) return;
   fallidaTransaccion_ = false;
   QSqlDatabase db = bd();
+  QElapsedTimer reloj;
+  reloj.start();
   if (!db.transaction()) {
     nivelTransaccion_ = 0;
-    ErrorBD e = ErrorBD::desde(parametros_.motor, db.lastError());
+    ErrorBD e = comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed());
+    e.ponerAccion(QStringLiteral("iniciar una transacción"));
     e.ponerOrigen(this);
     throw e;
   }
@@ -330,8 +435,11 @@ void Conexion::confirmar() {
     db.rollback();
     throw ErrorBD(CategoriaError::Otra, QStringLiteral("La transacción se deshizo por un error anterior"));
   }
+  QElapsedTimer reloj;
+  reloj.start();
   if (!db.commit()) {
-    ErrorBD e = ErrorBD::desde(parametros_.motor, db.lastError());
+    ErrorBD e = comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed());
+    e.ponerAccion(QStringLiteral("confirmar la transacción"));
     db.rollback();
     e.ponerOrigen(this);
     throw e;
@@ -364,25 +472,31 @@ bool Consulta::tieneColumna(const QString& columna) const { return q_->record().
 int Consulta::columnas() const { return q_->record().count(); }
 QString Consulta::nombreColumna(int i) const { return q_->record().fieldName(i); }
 
-Sentencia::Sentencia(Conexion& conexion, const QString& sql)
-    : conexion_(&conexion), sql_(sql), q_(std::make_shared<QSqlQuery>(conexion.bd())) {
+Sentencia::Sentencia(Conexion& conexion, const QString& sql) : conexion_(&conexion), sql_(sql) {
   conexion.comprobarAbierta(sql);
   conexion.completarPendiente();
+  q_ = std::make_shared<QSqlQuery>(conexion.bd());
   q_->setForwardOnly(true);
-  if (!q_->prepare(sql)) conexion.lanzar(*q_, sql);
+  QElapsedTimer reloj;
+  reloj.start();
+  if (!q_->prepare(sql)) conexion.lanzar(*q_, sql, reloj.elapsed());
 }
 
 int Sentencia::ejecutar(const QVariantList& valores) {
   conexion_->completarPendiente();
   enlazar(*conexion_, *q_, valores);
-  if (!q_->exec()) conexion_->lanzar(*q_, sql_);
+  QElapsedTimer reloj;
+  reloj.start();
+  if (!q_->exec()) conexion_->lanzar(*q_, sql_, reloj.elapsed());
   return q_->numRowsAffected();
 }
 
 Consulta Sentencia::consultar(const QVariantList& valores) {
   conexion_->completarPendiente();
   enlazar(*conexion_, *q_, valores);
-  if (!q_->exec()) conexion_->lanzar(*q_, sql_);
+  QElapsedTimer reloj;
+  reloj.start();
+  if (!q_->exec()) conexion_->lanzar(*q_, sql_, reloj.elapsed());
   return Consulta(*conexion_, q_);
 }
 

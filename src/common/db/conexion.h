@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,11 @@ struct ParametrosConexion {
   bool crearSiFalta = false;  // SQLite: create the file when it does not exist
   // How long opening waits for the server (SQLite: for a lock) before it gives up.
   int segundosEspera = 15;
+  // How long a statement waits for the server's answer, or for sending to it, before it fails as a
+  // time-out (MariaDB's read and write time-outs, SQL Server's query time-out): a server that hangs
+  // without closing never holds the program longer. Long enough for the biggest statement of an
+  // export.
+  int segundosRespuesta = 600;
   // The connection text as the open connection reports it (no password); handed on
   // to the billing program.
   QString cadenaInformada;
@@ -61,6 +67,8 @@ class Conexion {
   QString cadenaConexion() const { return parametros_.cadenaInformada; }
   // Engine, server and database: the same for every connection to one database.
   QString identidad() const;
+  // The database as messages name it, with its article: "la base de datos «…»".
+  QString baseEnMensajes() const;
   QString citar(const QString& identificador) const { return dialecto_.citar(identificador); }
 
   // Runs a statement; returns the rows affected (-1 when the engine does not say).
@@ -74,6 +82,9 @@ class Conexion {
   qint64 contarFilas(const QString& tabla);
   // The table's columns as the database names them, in its order.
   QStringList columnas(const QString& tabla);
+  // How many characters a text column holds, as the database declares it; 0 when it does not say
+  // (SQLite's TEXT, a long text, a column or table that is not there).
+  int anchoColumna(const QString& tabla, const QString& columna);
 
   // Nested calls only begin/commit at the outermost level; prefer the Transaccion guard.
   void iniciarTransaccion();
@@ -89,10 +100,20 @@ class Conexion {
   void completarPendiente();
 
   QSqlDatabase bd() const;
-  // Values as this engine must receive them (SQLite keeps dates as ISO text).
+  // Values as this engine must receive them; every bound value goes through it. The one way a
+  // date is bound: SQLite keeps dates as ISO text and compares them as text, so a day (a QDate, or
+  // a date-time at midnight) binds as "yyyy-MM-dd" and any other instant as "yyyy-MM-dd
+  // HH:mm:ss"; other engines take the typed value. A date filter states its bounds as a half-open
+  // range, `col >= from AND col < to` (never <=, > or = with a day), which then finds a day stored
+  // either as "yyyy-MM-dd" or as "yyyy-MM-dd 00:00:00".
   QVariant adaptar(const QVariant& v) const;
-  [[noreturn]] void lanzar(const QSqlQuery& q, const QString& sql) const;
-  void comprobarAbierta(const QString& sql = {}) const;
+  // `ms`: how long the failed call waited for the server, when known.
+  [[noreturn]] void lanzar(const QSqlQuery& q, const QString& sql, qint64 ms = -1) const;
+  // A lost session after waiting `segundosRespuesta` is a time-out: the error becomes one, in
+  // Spanish, and the connection is opened again at its next use outside a transaction.
+  ErrorBD comoTiempoAgotado(ErrorBD e, qint64 ms) const;
+  // Throws when the connection is not open; reopens it first after a time-out (see above).
+  void comprobarAbierta(const QString& sql = {});
 
  private:
   ParametrosConexion parametros_;
@@ -100,6 +121,8 @@ class Conexion {
   QString nombreQt_;
   int nivelTransaccion_ = 0;
   bool fallidaTransaccion_ = false;
+  mutable std::atomic<bool> reabrir_ = false;  // the session timed out: reopen at the next use
+  qint64 sesion_ = 0;                          // MariaDB: the session's id on the server
   std::unique_ptr<HiloConexion> hilo_;
 };
 
@@ -120,9 +143,10 @@ class Consulta {
   int columnas() const;
   QString nombreColumna(int i) const;
   QSqlQuery& qt() { return *q_; }
+  // Throws the error of a read done through qt() that failed part way.
+  void comprobarFin() const;
 
  private:
-  void comprobarFin() const;
   Conexion* conexion_;
   std::shared_ptr<QSqlQuery> q_;
 };

@@ -10,7 +10,92 @@ ErrorBD::ErrorBD(CategoriaError categoria, QString descripcion, QString codigoNa
     : std::runtime_error(descripcion.toStdString()), categoria_(categoria), descripcion_(std::move(descripcion)),
       codigoNativo_(std::move(codigoNativo)), sql_(std::move(sql)) {
   if (categoria_ == CategoriaError::ValorRechazado) columna_ = columnaNombrada(descripcion_);
+  actualizarTexto();
 }
+
+ErrorBD ErrorBD::delServidor(CategoriaError categoria, QString texto, QString codigoNativo, QString sql) {
+  ErrorBD e(categoria, std::move(texto), std::move(codigoNativo), std::move(sql));
+  e.delServidor_ = true;
+  e.actualizarTexto();
+  return e;
+}
+
+namespace {
+// The table a statement names after `desde` (FROM, INTO, UPDATE, TABLE …), unquoted and without its
+// database; empty when a subquery or nothing stands there.
+QString tablaTras(const QString& sql, qsizetype desde) {
+  static const QRegularExpression nombre(
+      QStringLiteral(R"(\G\s*((?:(?:`[^`]*`|"[^"]*"|\[[^\]]*\]|[\w$#@]+)\s*\.\s*)*(?:`[^`]*`|"[^"]*"|\[[^\]]*\]|[\w$#@]+)))"),
+      QRegularExpression::UseUnicodePropertiesOption);
+  const QRegularExpressionMatch m = nombre.match(sql, desde);
+  if (!m.hasMatch()) return {};
+  static const QRegularExpression parte(QStringLiteral(R"((`[^`]*`|"[^"]*"|\[[^\]]*\]|[\w$#@]+)\s*$)"),
+                                        QRegularExpression::UseUnicodePropertiesOption);
+  QString t = parte.match(m.captured(1)).captured(1);
+  if (t.size() >= 2 && QStringLiteral("`\"[").contains(t.front())) t = t.mid(1, t.size() - 2);
+  return t;
+}
+
+// "leer la tabla «X»" and the like, from the statement's first words.
+QString accionDeSentencia(const QString& sql) {
+  static const QRegularExpression inicio(
+      QStringLiteral(R"(^\s*(?:\(\s*)*(SELECT|WITH|INSERT|REPLACE|UPDATE|DELETE|MERGE|CREATE|DROP|ALTER|TRUNCATE|RENAME|PRAGMA)\b)"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = inicio.match(sql);
+  if (!m.hasMatch()) return sql.trimmed().isEmpty() ? QString() : QStringLiteral("ejecutar una sentencia");
+  const QString verbo = m.captured(1).toUpper();
+  auto tras = [&](const QString& patron) {
+    const QRegularExpression r(patron, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch x = r.match(sql, m.capturedEnd(1));
+    return x.hasMatch() ? tablaTras(sql, x.capturedEnd()) : QString();
+  };
+  auto conTabla = [](const QString& hacer, const QString& tabla, const QString& sinTabla) {
+    return tabla.isEmpty() ? sinTabla : QStringLiteral("%1 la tabla «%2»").arg(hacer, tabla);
+  };
+  if (verbo == QLatin1String("SELECT") || verbo == QLatin1String("WITH"))
+    return conTabla(QStringLiteral("leer"), tras(QStringLiteral(R"(\bFROM\b)")), QStringLiteral("hacer una consulta"));
+  if (verbo == QLatin1String("INSERT") || verbo == QLatin1String("REPLACE") || verbo == QLatin1String("MERGE"))
+    return conTabla(QStringLiteral("escribir filas en"), tras(QStringLiteral(R"(\G(?:\s+(?:LOW_PRIORITY|DELAYED|HIGH_PRIORITY|IGNORE|OR\s+\w+))*(?:\s+INTO\b)?)")),
+                    QStringLiteral("escribir filas"));
+  if (verbo == QLatin1String("UPDATE"))
+    return conTabla(QStringLiteral("modificar filas de"), tras(QStringLiteral(R"(\G(?:\s+(?:LOW_PRIORITY|IGNORE|OR\s+\w+))*)")),
+                    QStringLiteral("modificar filas"));
+  if (verbo == QLatin1String("DELETE"))
+    return conTabla(QStringLiteral("borrar filas de"), tras(QStringLiteral(R"(\bFROM\b)")), QStringLiteral("borrar filas"));
+  const QString tabla = tras(QStringLiteral(R"(\G(?:\s+TEMPORARY)?\s+TABLE\b(?:\s+IF\s+(?:NOT\s+)?EXISTS\b)?)"));
+  if (verbo == QLatin1String("CREATE")) return conTabla(QStringLiteral("crear"), tabla, QStringLiteral("cambiar la estructura de la base de datos"));
+  if (verbo == QLatin1String("DROP")) return conTabla(QStringLiteral("eliminar"), tabla, QStringLiteral("cambiar la estructura de la base de datos"));
+  if (verbo == QLatin1String("ALTER"))
+    return conTabla(QStringLiteral("cambiar la estructura de"), tabla, QStringLiteral("cambiar la estructura de la base de datos"));
+  if (verbo == QLatin1String("RENAME")) return conTabla(QStringLiteral("renombrar"), tabla, QStringLiteral("renombrar una tabla"));
+  if (verbo == QLatin1String("TRUNCATE"))
+    return conTabla(QStringLiteral("vaciar"), tras(QStringLiteral(R"(\G(?:\s+TABLE\b)?)")), QStringLiteral("vaciar una tabla"));
+  return QStringLiteral("ejecutar una sentencia");
+}
+}  // namespace
+
+QString ErrorBD::accion() const {
+  if (!accion_.isEmpty()) return accion_;
+  const QString a = accionDeSentencia(sql_);
+  return a.isEmpty() ? QStringLiteral("completar la operación") : a;
+}
+
+void ErrorBD::ponerAccion(const QString& accion) {
+  accion_ = accion;
+  actualizarTexto();
+}
+
+QString ErrorBD::mensajeEn(const QString& base) const {
+  if (!delServidor_) return descripcion_;
+  QString detalle = descripcion_.trimmed();
+  if (detalle.isEmpty()) detalle = QStringLiteral("(sin texto)");
+  return QStringLiteral("No se ha podido %1%2. Detalle del servidor: %3")
+      .arg(accion(), base.isEmpty() ? QString() : QStringLiteral(" en ") + base, detalle);
+}
+
+QString ErrorBD::mensaje() const { return mensajeEn(base_); }
+
+void ErrorBD::actualizarTexto() { texto_ = mensaje().toStdString(); }
 
 ErrorBD ErrorBD::desde(Motor motor, const QSqlError& error, const QString& sql) {
   QString texto = error.databaseText();
@@ -20,11 +105,14 @@ ErrorBD ErrorBD::desde(Motor motor, const QSqlError& error, const QString& sql) 
   const QString codigo = error.nativeErrorCode();
   CategoriaError cat = categorizar(motor, codigo, texto);
   if (cat == CategoriaError::Otra && error.type() == QSqlError::ConnectionError) cat = CategoriaError::Conexion;
-  return ErrorBD(cat, texto, codigo, sql);
+  return delServidor(cat, texto, codigo, sql);
 }
 
 void ErrorBD::ponerOrigen(const Conexion* c) {
-  if (c && origen_.isEmpty()) origen_ = c->identidad();
+  if (!c || !origen_.isEmpty()) return;
+  origen_ = c->identidad();
+  base_ = c->baseEnMensajes();
+  actualizarTexto();
 }
 
 bool esErrorDeFila(CategoriaError c) { return c == CategoriaError::ValorRechazado || c == CategoriaError::FilaRechazada; }
@@ -176,9 +264,13 @@ QString textoSinValores(const QString& texto) {
   static const QRegularExpression fila(QStringLiteral(R"(\s+at row \d+)"), QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression valor(QStringLiteral(R"(((?:value|valor|Truncated value)\s*:\s*)'(?:[^']|'')*')"),
                                         QRegularExpression::CaseInsensitiveOption);
+  // A key that is already there: "Duplicate entry '1234' for key 'PRIMARY'".
+  static const QRegularExpression duplicada(QStringLiteral(R"((Duplicate entry\s*)'(?:[^']|'')*')"),
+                                            QRegularExpression::CaseInsensitiveOption);
   QString t = texto;
   t.remove(fila);
   t.replace(valor, QStringLiteral("\\1'…'"));
+  t.replace(duplicada, QStringLiteral("\\1'…'"));
   return t;
 }
 

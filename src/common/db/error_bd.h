@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <string>
 
 class QSqlError;
 class Conexion;
@@ -31,18 +32,36 @@ enum class CategoriaError {
 bool esErrorDeFila(CategoriaError categoria);
 
 // The one database error type: category, native code and text, and the statement.
+// Two kinds of text: the program's own (Spanish, said as it is) and the server's or driver's
+// (English as a rule), which the clerk only ever reads after a Spanish sentence saying what failed:
+// mensaje() and what() give that whole text.
 class ErrorBD : public std::runtime_error {
  public:
+  // An error of the program's own, its description in Spanish.
   ErrorBD(CategoriaError categoria, QString descripcion, QString codigoNativo = {}, QString sql = {});
 
   // Builds the error of a failed Qt SQL call, categorised for the engine.
   static ErrorBD desde(Motor motor, const QSqlError& error, const QString& sql = {});
+  // An error whose description is the server's or the driver's own text.
+  static ErrorBD delServidor(CategoriaError categoria, QString texto, QString codigoNativo = {}, QString sql = {});
   static CategoriaError categorizar(Motor motor, const QString& codigoNativo, const QString& texto);
   // The column a refused value belongs to, as the server's text names it; empty when it names none.
   static QString columnaNombrada(const QString& texto);
 
   CategoriaError categoria() const { return categoria_; }
+  // The bare text: the program's own, or the server's (to read its kind, never to show alone).
   const QString& descripcion() const { return descripcion_; }
+  bool esDelServidor() const { return delServidor_; }
+  // What failed, as the Spanish lead of a server's error names it: "leer la tabla «X»", from the
+  // statement's kind and table, or what was set with ponerAccion().
+  QString accion() const;
+  void ponerAccion(const QString& accion);
+  // What the clerk reads. The program's own text as it is; a server's after the sentence
+  // "No se ha podido <acción> en <base>." (`base` names the database, with its article; by default
+  // the one the error came from), as "… Detalle del servidor: <texto>".
+  QString mensaje() const;
+  QString mensajeEn(const QString& base) const;
+  const char* what() const noexcept override { return texto_.c_str(); }
   const QString& codigoNativo() const { return codigoNativo_; }
   const QString& sql() const { return sql_; }
   // For ValorRechazado: the column the server named (may be empty).
@@ -53,12 +72,17 @@ class ErrorBD : public std::runtime_error {
   void ponerOrigen(const Conexion* c);
 
  private:
+  void actualizarTexto();
   CategoriaError categoria_;
   QString descripcion_;
   QString codigoNativo_;
   QString sql_;
   QString columna_;
   QString origen_;
+  QString base_;    // the database as messages name it, with its article
+  QString accion_;
+  bool delServidor_ = false;
+  std::string texto_;
 };
 
 // The server's text of a refused row without the values it quotes and without the row number of a

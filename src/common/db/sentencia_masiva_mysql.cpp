@@ -2,12 +2,14 @@
 
 #include "common/db/conexion.h"
 #include "common/db/hilo_conexion.h"
+#include "common/db/juego_caracteres.h"
 
 #ifdef CONSOLAWEB_CON_MARIADB
 #include <mysql.h>
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QStringEncoder>
 #include <algorithm>
@@ -158,6 +160,7 @@ struct SentenciaMasivaMySQL::Estado {
   std::vector<Tipo> tipos;            // per parameter
   QStringList nombres;                // per parameter, when named
   std::vector<int> secretas;          // parameters whose values a message must not show
+  std::vector<JuegoCaracteres> juegos;  // per parameter, when known
   std::unique_ptr<Lote> actual;       // the batch being built (caller's thread only)
   QStringEncoder utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};  // caller's thread only
   std::vector<MYSQL_BIND> enlaces;    // the connection's thread only
@@ -182,22 +185,31 @@ struct SentenciaMasivaMySQL::Estado {
     if (borrarUna) mysql_stmt_close(borrarUna);
   }
 
+  // Started before each call to the server: a lost session after the connection's answer time is
+  // its time-out (Conexion::comoTiempoAgotado).
+  mutable QElapsedTimer reloj;
+  int ejecutar(MYSQL_STMT* s) const {
+    reloj.start();
+    return mysql_stmt_execute(s);
+  }
+
   ErrorBD errorDe(MYSQL_STMT* s, const QString& texto_sql) const {
     const QString codigo = QString::number(mysql_stmt_errno(s));
     const QString texto = QString::fromUtf8(mysql_stmt_error(s));
-    ErrorBD e(ErrorBD::categorizar(Motor::MySQL, codigo, texto), texto, codigo, texto_sql);
+    ErrorBD e = ErrorBD::delServidor(ErrorBD::categorizar(Motor::MySQL, codigo, texto), texto, codigo, texto_sql);
     e.ponerOrigen(conexion);
-    return e;
+    return conexion->comoTiempoAgotado(e, reloj.isValid() ? reloj.elapsed() : -1);
   }
   ErrorBD error() const { return errorDe(stmt, sql); }
 
   void orden(const char* texto) const {
+    reloj.start();
     if (mysql_real_query(mysql, texto, (unsigned long)std::strlen(texto)) == 0) return;
     const QString codigo = QString::number(mysql_errno(mysql));
     const QString t = QString::fromUtf8(mysql_error(mysql));
-    ErrorBD e(ErrorBD::categorizar(Motor::MySQL, codigo, t), t, codigo, QString::fromLatin1(texto));
+    ErrorBD e = ErrorBD::delServidor(ErrorBD::categorizar(Motor::MySQL, codigo, t), t, codigo, QString::fromLatin1(texto));
     e.ponerOrigen(conexion);
-    throw e;
+    throw conexion->comoTiempoAgotado(e, reloj.elapsed());
   }
 
   // The column's first `filas` rows of the batch, numbers so far, go as text like the rest of it.
@@ -264,7 +276,7 @@ struct SentenciaMasivaMySQL::Estado {
         b.buffer_type = MYSQL_TYPE_LONGLONG;
         b.buffer = &valoresBorrado[i];
       }
-      if (mysql_stmt_bind_param(s, enlacesBorrado.data()) || mysql_stmt_execute(s)) throw errorDe(s, sqlBorrar);
+      if (mysql_stmt_bind_param(s, enlacesBorrado.data()) || ejecutar(s)) throw errorDe(s, sqlBorrar);
     }
   }
 
@@ -282,9 +294,10 @@ struct SentenciaMasivaMySQL::Estado {
   // Row r alone; a refused value whose column the server names goes as the column's default and
   // the row again. False when the row cannot be written; a failure that is not the row's is thrown.
   bool escribirFila(Lote& l, int r, Balance& b) {
+    QList<int> convertidas;
     for (;;) {
       enlazar(l, r, 1);
-      if (mysql_stmt_execute(stmt) == 0) return true;
+      if (ejecutar(stmt) == 0) return true;
       const ErrorBD e = error();
       if (!esErrorDeFila(e.categoria())) throw e;
       const QStringList secretos = secretosDe(l, r);
@@ -293,13 +306,30 @@ struct SentenciaMasivaMySQL::Estado {
         for (int i = 0; i < nombres.size() && c < 0; ++i)
           if (nombres.at(i).compare(e.columna(), Qt::CaseInsensitive) == 0) c = i;
       const size_t k = size_t(c) * size_t(capacidad) + size_t(r);
+      // A text with characters its column's set lacks goes as the server itself would store it
+      // ("?" for each), once; refused again, the column is left out as any refused value.
+      if (c >= 0 && esCaracterNoAdmitido(e) && size_t(c) < juegos.size() && juegos[size_t(c)] != JuegoCaracteres::Otro &&
+          l.formas[size_t(c)] != Numeros && l.indicadores[k] == char(STMT_INDICATOR_NONE) && !convertidas.contains(c)) {
+        char* p = l.bytes.data() + l.inicios[k];
+        bool cambiado = false;
+        const QByteArray nuevo =
+            comoGuardaElServidor(QString::fromUtf8(p, qsizetype(l.longitudes[k])), juegos[size_t(c)], &cambiado).toUtf8();
+        convertidas << c;
+        // Each character replaced took two bytes or more, so the text fits where it was.
+        if (cambiado && size_t(nuevo.size()) <= size_t(l.longitudes[k])) {
+          std::memcpy(p, nuevo.constData(), size_t(nuevo.size()));
+          l.longitudes[k] = (unsigned long)nuevo.size();
+          b.convertidas << nombres.at(c);
+          continue;
+        }
+      }
       if (c >= 0 && l.indicadores[k] != char(STMT_INDICATOR_DEFAULT)) {
-        b.columnas.emplace_back(e.categoria(), ocultarValores(textoSinValores(e.descripcion()), secretos),
-                                e.codigoNativo(), sql);
+        b.columnas.push_back(ErrorBD::delServidor(e.categoria(), ocultarValores(textoSinValores(e.descripcion()), secretos),
+                                                  e.codigoNativo(), sql));
         l.indicadores[k] = char(STMT_INDICATOR_DEFAULT);
         continue;
       }
-      b.errores.emplace_back(e.categoria(), ocultarValores(e.descripcion(), secretos), e.codigoNativo(), sql);
+      b.errores.push_back(ErrorBD::delServidor(e.categoria(), ocultarValores(e.descripcion(), secretos), e.codigoNativo(), sql));
       return false;
     }
   }
@@ -313,7 +343,7 @@ struct SentenciaMasivaMySQL::Estado {
     bool hecho = l.filas == 0;
     if (!hecho) {
       enlazar(l, 0, l.filas);
-      hecho = mysql_stmt_execute(stmt) == 0;
+      hecho = ejecutar(stmt) == 0;
     }
     if (hecho) {
       if (savepoints) orden("RELEASE SAVEPOINT lote_web");
@@ -361,6 +391,7 @@ struct SentenciaMasivaMySQL::Estado {
     balance.fallidas += b.fallidas;
     for (ErrorBD& e : b.errores) balance.errores.push_back(std::move(e));
     for (ErrorBD& e : b.columnas) balance.columnas.push_back(std::move(e));
+    balance.convertidas += b.convertidas;
     balance.clavesFallidas.insert(balance.clavesFallidas.end(), b.clavesFallidas.begin(), b.clavesFallidas.end());
   }
 };
@@ -453,6 +484,8 @@ void SentenciaMasivaMySQL::nombrarColumnas(const QStringList& nombres) {
     if (esColumnaSecreta(nombres.at(i))) e_->secretas.push_back(i);
 }
 
+void SentenciaMasivaMySQL::juegosColumnas(std::vector<JuegoCaracteres> juegos) { e_->juegos = std::move(juegos); }
+
 void SentenciaMasivaMySQL::reemplazarPorClave(const QString& sqlVarias, int porSentencia, const QString& sqlUna,
                                               int columnasClave) {
   conexion_.completarPendiente();
@@ -539,6 +572,7 @@ SentenciaMasivaMySQL::~SentenciaMasivaMySQL() = default;
 void SentenciaMasivaMySQL::anadirFila(const QVariant* const*) {}
 int SentenciaMasivaMySQL::filas() const { return 0; }
 void SentenciaMasivaMySQL::nombrarColumnas(const QStringList&) {}
+void SentenciaMasivaMySQL::juegosColumnas(std::vector<JuegoCaracteres>) {}
 void SentenciaMasivaMySQL::reemplazarPorClave(const QString&, int, const QString&, int) {}
 void SentenciaMasivaMySQL::nuevoGrupo(const qint64*) {}
 int SentenciaMasivaMySQL::grupos() const { return 0; }

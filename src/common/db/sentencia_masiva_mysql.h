@@ -1,5 +1,6 @@
 #pragma once
 #include "common/db/error_bd.h"
+#include "common/db/juego_caracteres.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,7 @@ class SentenciaMasivaMySQL {
     qint64 fallidas = 0;
     std::vector<ErrorBD> errores;   // one per row left out
     std::vector<ErrorBD> columnas;  // one per value left out of a row that was written
+    QStringList convertidas;        // one per value written with "?" for characters its column lacks
     std::vector<qint64> clavesFallidas;  // replace by key: the keys of the groups left out, back to back
   };
 
@@ -63,6 +65,9 @@ class SentenciaMasivaMySQL {
   // The parameters' column names: a refused value's column is found by the name the server gives,
   // and the values of password columns never show in a message.
   void nombrarColumnas(const QStringList& nombres);
+  // The character set of each parameter's column: a text the server refuses for characters its set
+  // lacks goes again as the server itself would store it (comoGuardaElServidor).
+  void juegosColumnas(std::vector<JuegoCaracteres> juegos);
   // Replace by key: each group begun by nuevoGrupo() replaces the rows whose key columns equal its
   // key (whole numbers). A batch first deletes its groups' keys with `sqlVarias` (a DELETE of
   // `porSentencia` keys; a short group repeats its last key) and then inserts its rows; when it is

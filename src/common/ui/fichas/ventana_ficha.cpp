@@ -193,6 +193,7 @@ void VentanaFicha::preparar() {
       if (c.longitud > 0) LimitarTecleo(l, c.longitud);
       l->setReadOnly(true);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+      if (c.longitud > 0) LimitarTecleo(p, c.longitud);
       p->setReadOnly(true);
       p->setTabChangesFocus(true);  // Tab leaves the remarks, as it leaves every box
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {

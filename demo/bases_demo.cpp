@@ -1,0 +1,36 @@
+#include "demo/bases_demo.h"
+
+#include "common/db/conexion.h"
+#include "demo/tablas.h"
+#include "schema/ejecutor_esquema.h"
+
+namespace demo {
+
+QStringList crearBasesDemo(Conexion& empresa, bool empresaNueva, Conexion& web, bool webNueva, const OpcionesGenerador& o,
+                           const QString& carpetaCartas) {
+  if (empresaNueva) {
+    crearTablas(empresa, tablasEmpresa());
+    generarLogin(empresa);
+    generarEmpresa(empresa, o);
+  }
+  if (webNueva) {
+    crearTablas(web, tablasWeb());
+    generarDatosWeb(web, o);
+  }
+  const QStringList avisos = esquema::ejecutarTodos(empresa, web);
+  if (empresaNueva && webNueva) {
+    generarSolicitudes(empresa, web);
+    generarLecturasIncidencias(empresa, web);
+    generarBuzonesWeb(empresa, web, o);
+    generarDatosCuentas(empresa, web, o);
+    generarMantenimiento(empresa, web);
+    generarCambiosSolicitados(empresa, web);
+    generarSuministro(empresa, web);
+    generarAntiguas(empresa, web);
+  }
+  if (empresaNueva) generarDatosCartas(empresa, carpetaCartas);
+  if (empresaNueva && webNueva) generarCambiosTitular(empresa, web);
+  return avisos;
+}
+
+}  // namespace demo

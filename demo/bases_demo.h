@@ -1,0 +1,17 @@
+#pragma once
+#include "demo/generador.h"
+
+#include <QString>
+#include <QStringList>
+
+class Conexion;
+
+namespace demo {
+
+// The demo's company and web databases on open connections: the base tables of each new one, the
+// schema processes, then the data (what needs both databases only when both are new). Returns the
+// schema processes' warnings.
+QStringList crearBasesDemo(Conexion& empresa, bool empresaNueva, Conexion& web, bool webNueva, const OpcionesGenerador& o,
+                           const QString& carpetaCartas);
+
+}  // namespace demo

@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+class Conexion;
+class QLockFile;
+
+// A lock named after a database and a task, held as long as this object lives, so one task runs at
+// a time on that database whoever starts it: on MariaDB a named lock of the session (GET_LOCK, which
+// the server also releases when the session ends), on SQLite a lock file beside the database, which
+// the system releases when the process ends. Taking it waits at most `segundos` (0: not at all).
+class CerrojoNombrado {
+ public:
+  // Tries to take the lock; a server failure is thrown.
+  CerrojoNombrado(Conexion& conexion, const QString& tarea, int segundos = 0);
+  ~CerrojoNombrado();
+  CerrojoNombrado(const CerrojoNombrado&) = delete;
+  CerrojoNombrado& operator=(const CerrojoNombrado&) = delete;
+  // False when someone else holds it.
+  bool tomado() const { return tomado_; }
+
+ private:
+  Conexion& conexion_;
+  QString nombre_;
+  bool tomado_ = false;
+  std::unique_ptr<QLockFile> fichero_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include <QHash>
+#include <QString>
+
+class Conexion;
+class ErrorBD;
+
+// The character set of a MariaDB text column, as far as the copies must know it.
+enum class JuegoCaracteres {
+  Otro,     // any other: nothing is converted here
+  Latin1,   // MariaDB's latin1 (Windows-1252 with its five unassigned bytes kept)
+  Utf8mb3,  // three-byte UTF-8: no character outside the Basic Multilingual Plane
+};
+
+// The sets of a table's text columns on MariaDB, lower-case column name → set; empty elsewhere.
+QHash<QString, JuegoCaracteres> juegosColumnas(Conexion& conexion, const QString& tabla);
+
+// The text as the server itself stores it into a column of that set when it is not in strict mode:
+// every character the set lacks becomes one "?". `cambiado` says whether any did.
+QString comoGuardaElServidor(const QString& texto, JuegoCaracteres juego, bool* cambiado = nullptr);
+
+// True for the server's refusal of a text with characters its column's set lacks.
+bool esCaracterNoAdmitido(const ErrorBD& e);

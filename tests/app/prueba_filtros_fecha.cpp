@@ -1,0 +1,164 @@
+// Every date filter of the program at its boundary days, on SQLite and on MariaDB. A day may be
+// stored as "yyyy-MM-dd" or as "yyyy-MM-dd 00:00:00" (SQLite keeps what each writer wrote): both
+// must fall on the same side of a bound as the same day with an hour does.
+#include "accounts/usuarios_baja.h"
+#include "accounts/usuarios_pas_cli.h"
+#include "common/clientes_activos.h"
+#include "common/db/nombres_tablas.h"
+#include "demo/tablas.h"
+#include "entorno_importacion.h"
+#include "export/actualizar_deuda.h"
+#include "export/borrar_web.h"
+#include "export/fase_curvas.h"
+#include "export/filtro_facturas.h"
+
+#include <QSet>
+#include <QTest>
+#include <functional>
+
+namespace n = nombres;
+
+namespace {
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+// The five stored values around day D, keyed 1 to 5: the last second of the day before, D as a
+// bare day, D at midnight with its hour, D in the afternoon, and the next day.
+QStringList alrededor(const QDate& d) {
+  const QString dia = d.toString(Qt::ISODate);
+  return {d.addDays(-1).toString(Qt::ISODate) + L(" 23:59:59"), dia, dia + L(" 00:00:00"), dia + L(" 13:45:00"),
+          d.addDays(1).toString(Qt::ISODate)};
+}
+
+QSet<int> claves(Conexion& c, const QString& sql, const QVariantList& valores = {}) {
+  QSet<int> r;
+  Consulta q = c.consulta(sql, valores);
+  while (q.siguiente()) r.insert(q.valor(0).toInt());
+  return r;
+}
+
+// One filter: stores the five values where it reads them, runs it for day D, and says which keys
+// it took.
+using Filtro = std::function<QSet<int>(EntornoImportacion&, const QDate&, const QStringList&)>;
+
+void abonados(EntornoImportacion& e, const QString& columna, const QStringList& fechas, const QVariant& condabo) {
+  for (int k = 1; k <= fechas.size(); ++k)
+    e.empresa(n::Abonados, {{L("Empresa"), 1}, {L("CodAbonado"), k}, {L("Condabo"), condabo}, {columna, fechas.at(k - 1)}});
+}
+}  // namespace
+
+Q_DECLARE_METATYPE(Filtro)
+
+class PruebaFiltrosFecha : public QObject {
+  Q_OBJECT
+ private slots:
+  void filtros_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::addColumn<Filtro>("filtro");
+    QTest::addColumn<QSet<int>>("esperadas");
+    const QSet<int> desdeD{2, 3, 4, 5}, hastaD{1, 2, 3, 4}, soloD{2, 3, 4};
+    struct Caso {
+      const char* nombre;
+      Filtro filtro;
+      QSet<int> esperadas;
+    };
+    const Caso casos[] = {
+        // "Desde Fecha Alta" of the users list: contracts started on that day or later.
+        {"usuarios desde fecha de alta",
+         [](EntornoImportacion& e, const QDate& d, const QStringList& f) {
+           abonados(e, L("FechaAlta"), f, QVariant());
+           FiltroUsuarios filtro;
+           filtro.fechaAlta = d;
+           VisualizarUsuarios(e.ctx, filtro, QDate(1900, 1, 1));
+           return claves(e.empresa(), L("SELECT Codigo FROM ") + e.empresa().citar(tablaUsuarios(e.ctx)));
+         },
+         desdeD},
+        // The active-customer rule: withdrawn customers who left on the day 36 months back or later.
+        {"clientes activos",
+         [](EntornoImportacion& e, const QDate& d, const QStringList& f) {
+           abonados(e, L("FechaBaja"), f, L("Baja"));
+           const clientes_activos::Condicion c =
+               clientes_activos::condicion(e.empresa(), L("a"), 1, d.addMonths(36), false);
+           return claves(e.empresa(), L("SELECT a.CodAbonado FROM Abonados a WHERE ") + c.sql, c.valores);
+         },
+         desdeD},
+        // The withdrawn customers' list, "Desde Fecha Baja".
+        {"bajas desde fecha de baja",
+         [](EntornoImportacion& e, const QDate& d, const QStringList& f) {
+           abonados(e, L("FechaBaja"), f, L("Baja"));
+           const QString tabla = NombreTablaUsuario(L("TmpAnulaUsuarios"), e.ctx);
+           ConstruirUsuariosBaja(e.ctx, tabla, d);
+           return claves(e.empresa(), L("SELECT Codigo FROM ") + e.empresa().citar(tabla));
+         },
+         desdeD},
+        // "Actualizar Deuda": pending receipts invoiced on or before today minus 30 days.
+        {"deuda de hace treinta dias",
+         [](EntornoImportacion& e, const QDate& d, const QStringList& f) {
+           for (int k = 1; k <= f.size(); ++k) {
+             e.empresa(n::Recibo, {{L("codigo_Empresa"), 1}, {L("numero_recibo"), k}, {L("codigo_cliente"), k},
+                                   {L("fecha_factura"), f.at(k - 1)}, {L("situacion_efecto"), L("PE")}, {L("importe"), 1.0}});
+             e.empresa(n::RecibosCaja, {{L("codigo_empresa"), 1}, {L("codigo_cliente"), k}, {L("Numero_Recibo"), k}, {L("Linea"), 1}});
+           }
+           e.dialogos.responder({true});
+           OpcionesDeuda op;
+           op.hoy = d.addDays(30);
+           ProgresoGrabado p;
+           ActualizarDeuda(e.ctx, op, p);
+           return claves(e.web(), L("SELECT NumeroRecibo FROM ") + e.web().citar(n::RecibosPendientes));
+         },
+         hastaD},
+        // The invoices of a range of days (the export of changes' history).
+        {"facturas del periodo",
+         [](EntornoImportacion& e, const QDate& d, const QStringList& f) {
+           for (int k = 1; k <= f.size(); ++k)
+             e.empresa(n::ReciboGrafico, {{L("Empresa"), 1}, {L("AñoLectura"), d.year()}, {L("BimLectura"), 1},
+                                          {L("CodAbonado"), k}, {L("NumFactura"), k}, {L("Fecha"), f.at(k - 1)}});
+           const CondicionFacturas c = condicionFacturas(e.empresa(), L("r"), 1, filtro_facturas::RangoAnio{d, d.addDays(1)},
+                                                         FiltroFacturas::Todas);
+           return claves(e.empresa(), L("SELECT r.NumFactura FROM ReciboGrafico r WHERE ") + c.sql, c.valores);
+         },
+         soloD},
+        // "Borrar datos en Web" of a year: the invoices of the year before D stay out of it.
+        {"borrado web de un año",
+         [](EntornoImportacion& e, const QDate& d, const QStringList& f) {
+           for (int k = 1; k <= f.size(); ++k)
+             e.web(n::FacturasPDF, {{L("NumeroCliente"), k}, {L("NumeroFactura"), k}, {L("NumeroPeriodo"), 1},
+                                    {L("AnioPeriodo"), d.year()}, {L("FechaFactura"), f.at(k - 1)}});
+           e.dialogos.responder({true});
+           ProgresoGrabado p;
+           BorrarDatosWeb(e.ctx, OpcionBorrado::Facturas, QString::number(d.year() - 1), p);
+           return claves(e.web(), L("SELECT NumeroFactura FROM ") + e.web().citar(n::FacturasPDF));
+         },
+         desdeD},
+        // The real load curves of the days before D: up to D's midnight, that hour included.
+        {"curvas reales del periodo",
+         [](EntornoImportacion& e, const QDate& d, const QStringList& f) {
+           demo::crearTablas(e.empresa(), demo::tablasCurvasTM());
+           for (int k = 1; k <= f.size(); ++k)
+             e.empresa(n::TCurvas, {{L("Empresa"), 1}, {L("Cliente"), QString::number(k)}, {L("FechaMed"), f.at(k - 1)},
+                                    {L("periodomedida"), 60}, {L("Telemedida"), L("X")}});
+           const CondicionFechas c = condicionLecturasReales(e.empresa(), d.addDays(-1), d);
+           return claves(e.empresa(), L("SELECT Cliente FROM TCurvas WHERE ") + c.sql, c.valores);
+         },
+         QSet<int>{1, 2, 3}},
+    };
+    for (bool mariadb : {false, true})
+      for (const Caso& c : casos)
+        QTest::addRow("%s, %s", c.nombre, mariadb ? "MariaDB" : "SQLite") << mariadb << c.filtro << c.esperadas;
+  }
+  void filtros() {
+    QFETCH(bool, mariadb);
+    QFETCH(Filtro, filtro);
+    QFETCH(QSet<int>, esperadas);
+    if (mariadb) REQUIERE_MARIADB();
+    EntornoImportacion e(QStringLiteral("fechas"), mariadb, mariadb);
+    const QDate d(2024, 1, 1);
+    const QSet<int> tomadas = filtro(e, d, alrededor(d));
+    QVERIFY2(tomadas == esperadas, qPrintable(QStringLiteral("%1 de %2\n%3")
+                                                  .arg(tomadas.size())
+                                                  .arg(esperadas.size())
+                                                  .arg(e.dialogos.todo().join(QLatin1Char('\n')))));
+  }
+};
+
+QTEST_GUILESS_MAIN(PruebaFiltrosFecha)
+#include "prueba_filtros_fecha.moc"
