@@ -76,11 +76,12 @@ int main(int argc, char** argv) {
     op.opcion = OpcionCambios::Generales;
     ProgresoReloj progreso;
     const long antes = banco::picoMiB();
-    banco::reiniciarPico();
+    const banco::PicoDesde picoCambios;
     reloj.restart();
     const ResultadoExportacionCambios r = ExportacionCambios(ctx, op, progreso);
     const double total = reloj.elapsed() / 1000.0;
     const long pico = banco::picoMiB();
+    const double picoSobre = picoCambios.MiB();
     const double sDR = progreso.segundos(QStringLiteral("Datos Registrados"));
     const double sRD = progreso.segundos(QStringLiteral("Datos RD"));
     const qint64 n = r.seleccionados;
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
     std::printf("LOAD DATA LOCAL INFILE: %lld filas en %.2f s (%.0f/s)\n", qlonglong(carga.filas), carga.segundos,
                 carga.filas / carga.segundos);
     std::printf("proporción cambios/carga masiva: %.2f\n", ((2.0 * n) / (sDR + sRD)) / (carga.filas / carga.segundos));
+    banco::filaTabla(QStringLiteral("Actualizar Cambios: Datos Registrados y Datos RD"), 2 * n, sDR + sRD,
+                     QStringLiteral("LOAD DATA"), carga.filas / carga.segundos, picoSobre);
 
     // Nothing flagged now: the run only selects and counts.
     ProgresoNulo nulo;

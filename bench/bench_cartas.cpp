@@ -70,11 +70,13 @@ int main(int argc, char** argv) {
       for (int i = 0; i < q.columnas(); ++i) n += q.valor(i).isNull() ? 0 : 1;
   }
   const qint64 lectura = t.elapsed();
-  banco::reiniciarPico();
-  const long antes = banco::picoMiB();
+  const long antes = banco::memoriaMiB("VmRSS:");
+  const banco::PicoDesde picoVisualizar;
   t.restart();
   const int filas = VisualizarUsuarios(f.ctx, {}, limite);
   const qint64 visualizar = t.elapsed();
+  banco::filaTabla(QStringLiteral("Contraseñas de clientes: Visualizar"), filas, visualizar / 1000.0,
+                   QStringLiteral("lectura hacia delante de su consulta"), porSegundo(filas, lectura), picoVisualizar.MiB());
   std::printf("Visualizar: %d filas en %lld ms (%.0f filas/s); lectura de la consulta: %lld ms; %.2f veces; pico %ld MiB (antes %ld)\n",
               filas, visualizar, porSegundo(filas, visualizar), lectura, lectura > 0 ? double(visualizar) / lectura : 0,
               banco::picoMiB(), antes);
@@ -94,11 +96,13 @@ int main(int argc, char** argv) {
     tr.confirmar();
   }
   const qint64 carga = t.elapsed();
-  banco::reiniciarPico();
+  const banco::PicoDesde picoGrabar;
   ProgresoNulo nulo;
   t.restart();
   const ResultadoGrabar g = GrabarContrasenas(f.ctx, nulo);
   const qint64 grabar = t.elapsed();
+  banco::filaTabla(QStringLiteral("Contraseñas de clientes: Grabar"), g.grabados, grabar / 1000.0,
+                   QStringLiteral("una inserción preparada en una transacción"), porSegundo(filas, carga), picoGrabar.MiB());
   std::printf("Grabar: %d filas en %lld ms (%.0f filas/s); inserción en una transacción: %.0f filas/s (%.0f %%); pico %ld MiB\n",
               g.grabados, grabar, porSegundo(g.grabados, grabar), porSegundo(filas, carga),
               carga > 0 && grabar > 0 ? 100.0 * carga / grabar : 0, banco::picoMiB());
@@ -109,7 +113,7 @@ int main(int argc, char** argv) {
                          {QStringLiteral("«NombreEnvio»"), QStringLiteral("«DireccionEnvio»"),
                           QStringLiteral("«CodigoPostalEnvio» «PoblacionEnvio»"), QStringLiteral("Usuario: «Usuario»"),
                           QStringLiteral("Contraseña: «Password»")});
-  banco::reiniciarPico();
+  const banco::PicoDesde picoCartasDesde;
   t.restart();
   SeleccionCartas s;
   s.fechaLimite = limite;
@@ -122,6 +126,7 @@ int main(int argc, char** argv) {
   }
   const qint64 combinar = t.elapsed();
   const long picoCartas = banco::picoMiB();
+  const double picoCartasMiB = picoCartasDesde.MiB();
   t.restart();
   {
     QFile csv(f.dir.filePath(QStringLiteral("cartas.csv")));
@@ -135,6 +140,8 @@ int main(int argc, char** argv) {
     }
   }
   const qint64 csv = t.elapsed();
+  banco::filaTabla(QStringLiteral("Cartas de contraseñas: combinación en ODT"), cartasFilas, combinar / 1000.0,
+                   QStringLiteral("las mismas filas escritas como CSV"), porSegundo(cartasFilas, csv), picoCartasMiB);
   std::printf("Cartas: %d filas preparadas en %lld ms, combinadas en %lld ms (%.0f cartas/s); CSV de las filas: %lld ms; "
               "%.2f veces; documento %lld KiB; pico %ld MiB\n",
               cartasFilas, rellenar, combinar, porSegundo(cartasFilas, combinar), csv, csv > 0 ? double(combinar) / csv : 0,

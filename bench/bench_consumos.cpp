@@ -96,11 +96,12 @@ int main(int argc, char** argv) {
     progreso.reloj = &reloj;
     ControlErrores errores(entorno.dialogos);
     const long antes = banco::picoMiB();
-    banco::reiniciarPico();
+    const banco::PicoDesde picoReconstruccion;
     reloj.restart();
     const ResultadoConsumos r = ActualizarConsumosAnioActual(ctx, FiltroFacturas::Todas, progreso, errores, anio);
     const double segundos = reloj.elapsed() / 1000.0;
     const long pico = banco::picoMiB();
+    const double picoSobre = picoReconstruccion.MiB();
     std::printf("reconstrucción: %.1f s, %lld grupos (%.0f/s), %lld clientes (%.0f filas/s), %lld nuevas, completada %s\n",
                 segundos, qlonglong(r.grupos), r.grupos / segundos, qlonglong(r.clientes), r.clientes / segundos,
                 qlonglong(r.filasNuevas), r.completado ? "sí" : "no");
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
                 carga.segundos, tasaCarga);
     std::printf("proporción reconstrucción/carga masiva (filas por segundo): %.2f en total, %.2f desde abierta la selección\n",
                 (r.clientes / segundos) / tasaCarga, (r.clientes / (segundos - progreso.abierta / 1000.0)) / tasaCarga);
+    banco::filaTabla(QStringLiteral("Actualizar Consumos Año Actual"), r.clientes, segundos, QStringLiteral("LOAD DATA"),
+                     tasaCarga, picoSobre);
     w.ejecutar(QStringLiteral("DROP DATABASE `%1`").arg(base));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());

@@ -71,11 +71,13 @@ int logins(bool mariadb, int clientes) {
     tr.confirmar();
   }
   const double referencia = t.elapsed() / 1000.0;
-  banco::reiniciarPico();
+  const banco::PicoDesde pico;
   ProgresoNulo progreso;
   t.restart();
   const ResultadoContrasenas r = GenerarContrasenasClientes(ctx, false, progreso);
   const double segundos = t.elapsed() / 1000.0;
+  banco::filaTabla(u("Contraseñas de clientes, empresa %1").arg(mariadb ? u("MariaDB") : u("SQLite")), r.creadas, segundos,
+                   u("una inserción preparada en una transacción"), clientes / std::max(referencia, 1e-3), pico.MiB());
   std::printf("logins %s %d clientes: %s, %d creados en %.2f s (%.0f/s); referencia %.2f s (%.0f/s); razón %.2f; pico %ld MiB\n",
               mariadb ? "MariaDB" : "SQLite", clientes, r.completo ? "completo" : qPrintable(r.error), r.creadas, segundos,
               r.creadas / std::max(segundos, 1e-3), referencia, clientes / std::max(referencia, 1e-3),
@@ -130,9 +132,12 @@ int baja(int clientes) {
       filas += w.valor(u("SELECT COUNT(*) FROM %1 WHERE %2 IN (%3)").arg(w.citar(x.tabla), w.citar(x.columna), m.join(u(","))), v).toLongLong();
     }
   const double referencia = t.elapsed() / 1000.0;
+  const banco::PicoDesde pico;
   t.restart();
   const ResultadoAnulacion r = AnularUsuariosBaja(ctx, codigos, desde);
   const double segundos = t.elapsed() / 1000.0;
+  banco::filaTabla(u("Baja de usuarios web (doce tablas)"), filas, segundos, u("un recuento por tabla"),
+                   filas / std::max(referencia, 1e-3), pico.MiB());
   std::printf("baja %lld de %d clientes (%lld filas): %s en %.2f s; referencia (recuento) %.2f s; razón %.2f\n",
               qint64(r.anulados.size()), clientes, filas, r.completo ? "completa" : qPrintable(r.error), segundos, referencia,
               segundos / std::max(referencia, 1e-3));

@@ -51,9 +51,13 @@ int main(int argc, char** argv) {
     OpcionesExportacionGeneral op;
     op.opcion = OpcionExportacion::Contratos;
     ProgresoNulo progreso;
+    const banco::PicoDesde pico;
+    const banco::CpuDesde cpu;
     reloj.restart();
     const ResultadoExportacion r = ExportacionGeneral(ctx, op, progreso);
     const double segundos = reloj.elapsed() / 1000.0;
+    const double picoMiB = pico.MiB();
+    cpu.imprimir("Exportación");
     const qint64 filas = r.filasEscritas;
     std::printf("Exportación: %lld filas (%lld fallidas) en %.2f s = %.0f filas/s\n", qlonglong(filas),
                 qlonglong(r.filasFallidas), segundos, filas / segundos);
@@ -69,7 +73,9 @@ int main(int argc, char** argv) {
         ctx.web().ejecutar(QStringLiteral("DELETE FROM ") + ctx.web().citar(t));
         carga << QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2;").arg(fichero, ctx.web().citar(t));
       }
+      const banco::CpuDesde cpuCarga;
       const banco::EjecucionCliente cliente = banco::clienteMariaDB(pw, carga.join(QLatin1Char(' ')));
+      cpuCarga.imprimir("LOAD DATA");
       const double carga_s = cliente.segundos;
       if (cliente.codigo != 0) {
         std::fprintf(stderr, "LOAD DATA falló: %s\n", cliente.error.constData());
@@ -80,6 +86,8 @@ int main(int argc, char** argv) {
       const double tasaCarga = cargadas / carga_s;
       std::printf("LOAD DATA: %lld filas en %.2f s = %.0f filas/s\n", qlonglong(cargadas), carga_s, tasaCarga);
       std::printf("Exportación / carga masiva: %.0f %%\n", 100.0 * (filas / segundos) / tasaCarga);
+      banco::filaTabla(QStringLiteral("Contratos Información (exportación general, fase 1)"), filas, segundos,
+                       QStringLiteral("LOAD DATA"), tasaCarga, picoMiB);
       for (const QString& t : tablas) QFile::remove(carpeta.absoluteFilePath(QStringLiteral("%1_%2.txt").arg(base, t)));
     }
     ctx.ConexionWeb.reset();

@@ -45,11 +45,12 @@ int main(int argc, char** argv) {
     op.opcion = OpcionExportacion::Facturas;
     op.textoAnio = QStringLiteral("2024");
     const long antes = banco::picoMiB();
-    banco::reiniciarPico();
+    const banco::PicoDesde picoFase;
     reloj.restart();
     const ResultadoExportacion r = ExportacionGeneral(ctx, op, progreso);
     const double segundos = reloj.elapsed() / 1000.0;
     const long pico = banco::picoMiB();
+    const double picoSobre = picoFase.MiB();
     const qint64 facturas = ctx.web().contarFilas(QStringLiteral("FacturasPDF"));
     const qint64 impresas = ctx.web().contarFilas(nombres::FacturasImprimir);
     const qint64 lineas = ctx.web().contarFilas(nombres::FacturaPeajeLineas);
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
                 carga.segundos, carga.filas / carga.segundos);
     std::printf("proporción fase/carga masiva (FacturasImprimir): %.2f\n",
                 (impresas / segundos) / (carga.filas / carga.segundos));
+    banco::filaTabla(QStringLiteral("Facturas Información (exportación general)"), impresas, segundos,
+                     QStringLiteral("LOAD DATA de FacturasImprimir"), carga.filas / carga.segundos, picoSobre);
     ctx.web().ejecutar(QStringLiteral("DROP DATABASE `%1`").arg(base));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -58,6 +59,7 @@ void medir(bool mariadb, int solicitudes, int clientes) {
     f.findChild<QPlainTextEdit*>(QStringLiteral("TxtObs"))->setPlainText(QStringLiteral("nueva"));
   };
   ficha.cajaCliente = QStringLiteral("TxtCodCli");
+  ficha.camino = QStringLiteral("Ventana de solicitudes, %1").arg(mariadb ? QStringLiteral("MariaDB") : QStringLiteral("SQLite"));
   banco::medirFicha(b.ctx, b.dialogos, ficha, limite);
 
   QElapsedTimer t;

@@ -236,23 +236,33 @@ int main(int argc, char** argv) {
     } tiempos;
     OpcionesImportacion opciones = OpcionesImportacion::todas();
     opciones.soloCambiosContrasenas = true;
+    const banco::PicoDesde pico;
+    const banco::CpuDesde cpu;
     reloj.restart();
     tiempos.parcial.start();
     const std::vector<ResultadoImportacion> r = EjecutarImportaciones(ctx, opciones, tiempos);
     tiempos.cerrar();
     const double seg = reloj.elapsed() / 1000.0;
+    const double picoMiB = pico.MiB();
+    cpu.imprimir("Toda la Información");
     std::printf("  %s\n", qPrintable(tiempos.tiempos.join(QStringLiteral("; "))));
     qint64 leidas = 0;
     for (const auto& x : r) leidas += x.leidas;
     std::printf("Toda la Información: %lld filas en %.2f s = %.0f filas/s; %s\n", qlonglong(leidas), seg, leidas / seg,
                 qPrintable(MensajeFinalImportacion(r).replace(QLatin1Char('\n'), QStringLiteral("; "))));
-    std::printf("Memoria pico: %ld KB (antes: %ld KB)\n", banco::picoKB(), memoriaAntes);
+    std::printf("Memoria pico: %ld KB (antes: %ld KB); %.1f MiB sobre el inicio\n", banco::picoKB(), memoriaAntes, picoMiB);
 
     qint64 filasMasiva = 0;
+    const banco::CpuDesde cpuMasiva;
     const double segMasiva = cargaMasiva(ctx.empresa(), socket, p.value(QStringLiteral("carpeta")), filasMasiva);
+    cpuMasiva.imprimir("Carga masiva");
     const double tasa = filasMasiva / segMasiva;
     std::printf("Carga masiva de la empresa: %lld filas en %.2f s = %.0f filas/s; importación / masiva: %.0f %%\n",
                 qlonglong(filasMasiva), segMasiva, tasa, 100.0 * (leidas / seg) / tasa);
+    banco::filaTabla(QStringLiteral("Toda la Información, empresa %1").arg(empresaMySQL ? QStringLiteral("MariaDB") : QStringLiteral("SQLite")),
+                     leidas, seg,
+                     empresaMySQL ? QStringLiteral("LOAD DATA en la empresa") : QStringLiteral("una inserción preparada en una transacción"),
+                     tasa, picoMiB);
 
     if (logins > 0) {
       {
@@ -263,11 +273,14 @@ int main(int argc, char** argv) {
         }
         t.confirmar();
       }
+      const banco::PicoDesde picoLogins;
       reloj.restart();
       const ResultadoImportacion rl = ImportarContrasenas(ctx, progreso, false);
       const double sl = reloj.elapsed() / 1000.0;
       std::printf("Todas las Existentes en Web: %lld accesos en %.2f s = %.0f filas/s; memoria pico %ld KB\n",
                   qlonglong(rl.leidas), sl, rl.leidas / sl, banco::picoKB());
+      banco::filaTabla(QStringLiteral("Todas las Existentes en Web, empresa %1").arg(empresaMySQL ? QStringLiteral("MariaDB") : QStringLiteral("SQLite")),
+                       rl.leidas, sl, {}, 0, picoLogins.MiB());
     }
     ctx.ConexionWeb.reset();
     ctx.ConexionEmpresa.reset();

@@ -127,17 +127,18 @@ int paginas(const QString& pdf) {
 struct Medida {
   double segundos = 0, cpu = 0;
   long picoMiB = 0;
+  double sobreInicioMiB = 0;  // the peak above the memory held at the start
 };
 
 // Times `hacer` from a fresh peak of memory.
 template <typename F>
 Medida medir(F&& hacer) {
-  banco::reiniciarPico();
+  const banco::PicoDesde pico;
   QElapsedTimer t;
   t.start();
   const std::clock_t cpu = std::clock();
   hacer();
-  return {t.elapsed() / 1000.0, double(std::clock() - cpu) / CLOCKS_PER_SEC, banco::picoMiB()};
+  return {t.elapsed() / 1000.0, double(std::clock() - cpu) / CLOCKS_PER_SEC, banco::picoMiB(), pico.MiB()};
 }
 
 void linea(const char* camino, qint64 filas, const Medida& m, double limite) {
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
     aPdf.segundos += m.segundos;
     aPdf.cpu += m.cpu;
     aPdf.picoMiB = std::max(aPdf.picoMiB, m.picoMiB);
+    aPdf.sobreInicioMiB = std::max(aPdf.sobreInicioMiB, m.sobreInicioMiB);
     hojas += paginas(pdf);
     bytes += QFileInfo(pdf).size();
   }
@@ -226,6 +228,10 @@ int main(int argc, char** argv) {
   linea("impresora (QPrinter a PDF)", filas, aImpresora, tasaLimite);
   linea("límite: pintar sin maquetar", filas, limite, tasaLimite);
   linea("lectura sola", filas, lectura, 0);
+  banco::filaTabla(u("Lista de autorizaciones (ActuAutoWeb) a PDF"), filas, aPdf.segundos, u("pintar sin maquetar"), tasaLimite,
+                   aPdf.sobreInicioMiB);
+  banco::filaTabla(u("Lista de autorizaciones (ActuAutoWeb) a la impresora"), filas, aImpresora.segundos, u("pintar sin maquetar"),
+                   tasaLimite, aImpresora.sobreInicioMiB);
   std::printf("  vista previa de la lista sin autorizar: primera página %.2f s, última (la %d) %.2f s más; pico %ld MiB\n",
               primera, totalVista, ultima, vista.picoMiB);
   return hojas > 0 && primera >= 0 ? 0 : 1;

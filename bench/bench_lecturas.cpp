@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -57,6 +58,7 @@ void medir(bool mariadb, int lecturas) {
     f.findChild<QLineEdit*>(QStringLiteral("txtP1M"))->setText(QStringLiteral("1.234,500"));
   };
   ficha.cajaCliente = QStringLiteral("COD");
+  ficha.camino = QStringLiteral("Ventana de lecturas, %1").arg(mariadb ? QStringLiteral("MariaDB") : QStringLiteral("SQLite"));
   banco::medirFicha(b.ctx, b.dialogos, ficha, limite);
 }
 }  // namespace

@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace banco {
 
@@ -114,12 +117,74 @@ void medirFicha(Contexto& ctx, const DialogosGuion& dialogos, const FichaMedida&
   std::printf("registro anterior y vuelta al grabado: %lld ms\n", t.elapsed());
   const qint64 alFinal = grabar("500000", "al final");
   const double pico = double(memoriaKB("VmHWM:") - antesKB) / 1024;
+  // One row a time, set against the one-row ordered read of the same run.
+  const double tasaLimite = 1000.0 / double(std::max<qint64>(limite.ordenada, 1));
+  const QString limiteTexto = QStringLiteral("lectura ordenada de una fila");
+  filaTabla(ficha.camino + QStringLiteral(": primer registro"), 1, primero / 1000.0, limiteTexto, tasaLimite, pico);
+  filaTabla(ficha.camino + QStringLiteral(": grabar y volver al registro"), 1, std::max(enMedio, alFinal) / 1000.0, limiteTexto,
+            tasaLimite, pico);
   std::printf("memoria: pico %.1f MiB por encima de la ventana vacía (%ld MiB)\n", pico, antesKB / 1024);
   const auto si = [](bool b) { return b ? "sí" : "NO"; };
   std::printf("objetivo (300 ms; 300 ms más una lectura por clave; 25 MiB): primero %s, último %s, grabar %s, memoria %s\n",
               si(primero <= 300), si(ultimo <= 300 + limite.porClave),
               si(enMedio <= 300 + limite.porClave && alFinal <= 300 + limite.porClave), si(pico <= 25));
   if (!dialogos.mensajes().isEmpty()) std::printf("mensajes: %s\n", qPrintable(dialogos.mensajes().join(QStringLiteral(" | "))));
+}
+
+PicoDesde::PicoDesde() : inicioKB_(memoriaKB("VmRSS:")) { reiniciarPico(); }
+
+double PicoDesde::MiB() const { return std::max(0L, picoKB() - inicioKB_) / 1024.0; }
+
+void filaTabla(const QString& camino, qint64 filas, double segundos, const QString& limite, double tasaLimite,
+               double picoMiB) {
+  // Fields apart by tabs, none of which a path holds; scripts/bench-todo reads the lines that begin so.
+  const auto campo = [](QString t) { return t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+  const double tasa = segundos > 0 ? filas / segundos : 0;
+  std::printf("@tabla\t%s\t%lld\t%.2f\t%.0f\t%s\t%.0f\t%.2f\t%.1f\n", campo(camino).toUtf8().constData(), qlonglong(filas), segundos,
+              tasa, campo(limite).toUtf8().constData(), tasaLimite, tasaLimite > 0 ? tasa / tasaLimite : 0.0, picoMiB);
+  std::fflush(stdout);
+}
+
+namespace {
+double segundosRusage(int quien) {
+  rusage u{};
+  if (getrusage(quien, &u) != 0) return 0;
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// utime + stime of a process, from /proc/<pid>/stat.
+double segundosProceso(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (pid <= 0 || !f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray t = f.readAll();
+  // Fields after the command's closing parenthesis: state is the 3rd field, utime the 14th.
+  const QList<QByteArray> campos = t.mid(t.lastIndexOf(')') + 2).split(' ');
+  if (campos.size() < 13) return 0;
+  return double(campos.at(11).toLongLong() + campos.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+qint64 pidServidor() {
+  const QString socket = qEnvironmentVariable("CONSOLAWEB_MYSQL_SOCKET");
+  if (socket.isEmpty()) return 0;
+  QFile f(QFileInfo(socket).absolutePath() + QStringLiteral("/mysqld.pid"));
+  return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+}
+}  // namespace
+
+CpuDesde::CpuDesde() : inicio_(ahora()) {}
+
+CpuDesde::Segundos CpuDesde::ahora() {
+  return {segundosRusage(RUSAGE_SELF), segundosRusage(RUSAGE_THREAD), segundosProceso(pidServidor())};
+}
+
+CpuDesde::Segundos CpuDesde::segundos() const {
+  const Segundos a = ahora();
+  return {a.proceso - inicio_.proceso, a.hilo - inicio_.hilo, a.servidor - inicio_.servidor};
+}
+
+void CpuDesde::imprimir(const char* etiqueta) const {
+  const Segundos s = segundos();
+  std::printf("%s CPU: proceso %.2f s, este hilo %.2f s, servidor %.2f s\n", etiqueta, s.proceso, s.hilo, s.servidor);
 }
 
 ParametrosConexion servidor(const QString& socket, const QString& base) {

@@ -64,8 +64,45 @@ struct FichaMedida {
   std::function<std::unique_ptr<VentanaFicha>()> abrir;
   std::function<void(VentanaFicha&, const char* cliente)> teclearNueva;  // after Altas
   QString cajaCliente;  // the box that shows the row's customer
+  QString camino;      // its name in the table of figures ("Ventana de solicitudes, SQLite")
 };
 void medirFicha(Contexto& ctx, const DialogosGuion& dialogos, const FichaMedida& ficha, const LimiteFicha& limite);
+
+// Peak memory from now on, above what the process holds now (the peak starts over).
+class PicoDesde {
+ public:
+  PicoDesde();
+  // MiB above the start, to a tenth.
+  double MiB() const;
+
+ private:
+  long inicioKB_;
+};
+
+// CPU seconds spent since construction: by this process, by its calling thread, and by the MariaDB
+// server of CONSOLAWEB_MYSQL_SOCKET (its pid file beside the socket). On a busy machine wall times
+// swing with the load; these show where the work went.
+class CpuDesde {
+ public:
+  CpuDesde();
+  struct Segundos {
+    double proceso = 0, hilo = 0, servidor = 0;
+  };
+  Segundos segundos() const;
+  // "CPU: proceso X s, este hilo Y s, servidor Z s", after `etiqueta`.
+  void imprimir(const char* etiqueta) const;
+
+ private:
+  Segundos inicio_;
+  static Segundos ahora();
+};
+
+// One row of the table scripts/bench-todo prints, as a line of its own in a fixed form: the path,
+// the rows it wrote (or read), its seconds, the limit it is set against and that limit's rate
+// measured in the same run (0: none), and its peak memory in MiB above its start. The rate and the
+// ratio are worked out here, the same way for every benchmark.
+void filaTabla(const QString& camino, qint64 filas, double segundos, const QString& limite, double tasaLimite,
+               double picoMiB);
 
 // The private server of scripts/mariadb (user and password consolaweb), optionally on one database.
 ParametrosConexion servidor(const QString& socket, const QString& base = {});

@@ -17,6 +17,9 @@ function(consolaweb_biblioteca nombre)
   endif()
 endfunction()
 
+# Seconds each test executable may run (the sanitizers' build runs several times slower).
+set(CONSOLAWEB_LIMITE_PRUEBA 900 CACHE STRING "Time limit of each test executable, in seconds")
+
 # A Qt Test executable registered with CTest.
 function(consolaweb_prueba nombre)
   cmake_parse_arguments(A "" "" "FUENTES;DEPENDE" ${ARGN})
@@ -25,5 +28,5 @@ function(consolaweb_prueba nombre)
   add_test(NAME ${nombre} COMMAND ${nombre})
   set_tests_properties(${nombre} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CONSOLAWEB_FUENTES=${PROJECT_SOURCE_DIR}"
-    TIMEOUT 900)
+    TIMEOUT ${CONSOLAWEB_LIMITE_PRUEBA})
 endfunction()

@@ -45,7 +45,9 @@ void generarDatosCartas(Conexion& c, const QString& carpetaCartas) {
   for (int cod : todos) {
     if (cod % 3 == 0) continue;
     QString clave;
-    for (int k = 0, x = cod * 7919; k < 8; ++k, x = x * 31 + 17) clave += letras.at((x & 0x7fffffff) % letras.size());
+    // Unsigned, so the mixing wraps instead of overflowing (the same letters as ever).
+    quint32 x = quint32(cod) * 7919u;
+    for (int k = 0; k < 8; ++k, x = x * 31u + 17u) clave += letras.at(int((x & 0x7fffffffu) % quint32(letras.size())));
     login.ejecutar({empresa, cod, QStringLiteral("cli%1").arg(cod), clave, QStringLiteral("15/01/2024"), QStringLiteral("09:30")});
   }
   if (c.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Empresa=? AND Cif=?").arg(q(nombres::ContrasenasMultipuntos)),

@@ -45,6 +45,8 @@ FrmAnulaUsuariosBaja::FrmAnulaUsuariosBaja(Contexto& ctx, QWidget* padre)
 }
 
 FrmAnulaUsuariosBaja::~FrmAnulaUsuariosBaja() {
+  // QWidget's destructor closes the window and the date box would leave on a half-destroyed window.
+  ui_->TxtFecha->disconnect(this);
   soltarLista();
   if (construida_) BorrarTablaUsuario(ctx_, tabla_);
 }

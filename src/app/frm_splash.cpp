@@ -7,6 +7,7 @@
 #include "common/ui/cadena_intro.h"
 #include "common/ui/guarda_salida.h"
 #include "common/ui/nombres_formulario.h"
+#include "common/ui/seguir_foco.h"
 #include "common/varios.h"
 #include "ui_frm_splash.h"
 
@@ -41,7 +42,7 @@ frmSplash::frmSplash(Contexto& ctx, FrmMain& principal, QWidget* padre)
   connect(NomUsuario, &QComboBox::activated, this, [this] { elegido([this] { BuscarNombreUsuario(); }); });
   connect(BtnAceptar, &QPushButton::clicked, this, [this] { ComprobarLogin(); });
   connect(BtnSalir, &QPushButton::clicked, this, [] { QApplication::exit(0); });
-  connect(qApp, &QApplication::focusChanged, this, &frmSplash::alSalirDe);
+  foco_.conectar(this, [this](QWidget* anterior, QWidget* nuevo) { alSalirDe(anterior, nuevo); });
   // The code fields move on without swallowing the key; the password runs the check.
   CadenaIntro(this, {{QStringLiteral("CodEmpresa"), QStringLiteral("CodUsuario"), {}, false},
                      {QStringLiteral("CodUsuario"), QStringLiteral("Pasword3"), {}, false},

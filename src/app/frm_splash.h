@@ -1,5 +1,6 @@
 #pragma once
 #include "app/login.h"
+#include "common/ui/seguir_foco.h"
 
 #include <QDate>
 #include <QWidget>
@@ -67,4 +68,5 @@ class frmSplash : public QWidget {
   QLabel* etiquetaClave_;
   QPushButton* BtnAceptar;
   QPushButton* BtnSalir;
+  SeguirFoco foco_;  // last: the first member to go
 };

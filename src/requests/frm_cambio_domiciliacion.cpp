@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace {
@@ -110,8 +111,10 @@ bool FrmCambioDomiciliacion::eventFilter(QObject* o, QEvent* ev) {
   if (ev->type() == QEvent::FocusOut) {
     const bool deVerdad = SalidaDeCaja(ev);
     if (deVerdad && enEdicion()) {
-      if (cuenta_.indexOf(static_cast<QLineEdit*>(o)) >= 4) CalcularIban();
-      const int i = iban_.indexOf(static_cast<QLineEdit*>(o));
+      // The filter also sees boxes that are not line boxes (the remarks).
+      auto* caja = qobject_cast<QLineEdit*>(o);
+      if (caja && cuenta_.indexOf(caja) >= 4) CalcularIban();
+      const int i = caja ? iban_.indexOf(caja) : -1;
       if (i >= 9 && i <= 13 && !ui_->ChkOpcion_7->isChecked()) {
         cuenta_bancaria::GruposIban g = ibanSolicitado();
         if (cuenta_bancaria::RecalcularCabeceraIban(g)) {

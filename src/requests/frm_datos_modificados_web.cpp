@@ -48,7 +48,7 @@ FrmDatosRegistradosWeb::FrmDatosRegistradosWeb(Contexto& ctx, QWidget* padre)
     b->setVisible(false);
   connect(ui_->cmdImprimir, &QAbstractButton::clicked, this, [this] { ImprimirFicha(); });
   // A field reached on a tab that is not in front brings its tab forward.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* nuevo) { mostrarPaginaDe(nuevo); });
+  foco_.conectar(this, [this](QWidget*, QWidget* nuevo) { mostrarPaginaDe(nuevo); });
   preparar();
   for (const char* n : kSiNo) control(QLatin1String(n))->installEventFilter(this);
   QList<FiltroTeclas> filtros;

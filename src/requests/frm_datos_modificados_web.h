@@ -2,6 +2,7 @@
 // The editor of the web office's change requests (FrmDatosRegistradosWeb): a viewer as designed,
 // with its edit commands on buttons that stay hidden.
 #include "common/ui/fichas/ventana_ficha.h"
+#include "common/ui/seguir_foco.h"
 
 #include <memory>
 
@@ -31,4 +32,5 @@ class FrmDatosRegistradosWeb : public VentanaFicha {
   void salirImporte(const QString& control);
 
   std::unique_ptr<Ui::FormularioDatosModificadosWeb> ui_;
+  SeguirFoco foco_;  // last: the first member to go
 };

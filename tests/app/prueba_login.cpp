@@ -317,6 +317,33 @@ class PruebaLogin : public QObject {
     QVERIFY(m->principal->entrada(QStringLiteral("Principal(5)"))->isVisible());
   }
 
+  // The login window deleted with the focus in one of its boxes: the focus leaves the box while the
+  // window is half destroyed, and none of the window's leave checks may run then.
+  void borrarConElFocoDentro_data() {
+    QTest::addColumn<QString>("caja");
+    QTest::newRow("código de empresa") << QStringLiteral("CodEmpresa");
+    QTest::newRow("nombre de usuario") << QStringLiteral("NomUsuario");
+    QTest::newRow("contraseña") << QStringLiteral("Pasword3");
+  }
+  void borrarConElFocoDentro() {
+    QFETCH(QString, caja);
+    auto m = montar();
+    QVERIFY(QTest::qWaitForWindowActive(m->splash));
+    m->de<QComboBox>("CodEmpresa")->setEditText(QStringLiteral("1"));
+    m->splash->BuscarCodigoEmpresa();
+    m->de<QLineEdit>("Pasword3")->setText(QStringLiteral("mala"));
+    auto* w = m->splash->findChild<QWidget*>(caja);
+    w->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), w);
+    m->d.limpiar();
+    delete m->splash.data();
+    QCoreApplication::processEvents();
+    QVERIFY(m->splash.isNull());
+    QVERIFY(m->d.mensajes().isEmpty());
+    QCOMPARE(m->ctx.CodigoEmpresaActual, QString());
+  }
+
   void titulo() {
     const QString t = TituloPrincipal(QStringLiteral("Luz del Sur"), QDate(2024, 3, 5));
     QCOMPARE(t.size(), 60 + 7 + 57 + 10);

@@ -226,6 +226,42 @@ class PruebaBD : public QObject {
     QVERIFY_THROWS_EXCEPTION(ErrorBD, q.valor(QStringLiteral("NoHay")));
   }
 
+  // SQLite takes dates as the texts Qt writes for them; the program writes them itself.
+  void fechasComoTextoEnSQLite_data() {
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("texto");
+    const auto fh = [](int a, int m, int d, int h, int mi, int s, int ms) {
+      return QVariant(QDateTime(QDate(a, m, d), QTime(h, mi, s, ms)));
+    };
+    QTest::newRow("fecha") << QVariant(QDate(2024, 2, 29)) << QStringLiteral("2024-02-29");
+    QTest::newRow("año 1") << QVariant(QDate(1, 1, 1)) << QStringLiteral("0001-01-01");
+    QTest::newRow("año 9999") << QVariant(QDate(9999, 12, 31)) << QStringLiteral("9999-12-31");
+    QTest::newRow("año de cinco cifras") << QVariant(QDate(10000, 1, 1)) << QDate(10000, 1, 1).toString(Qt::ISODate);
+    QTest::newRow("año negativo") << QVariant(QDate(-5, 3, 1)) << QDate(-5, 3, 1).toString(Qt::ISODate);
+    QTest::newRow("hora 1900") << fh(1900, 1, 1, 8, 5, 9, 0) << QStringLiteral("1900-01-01 08:05:09");
+    QTest::newRow("con milisegundos") << fh(2023, 12, 31, 23, 59, 59, 999) << QStringLiteral("2023-12-31 23:59:59.999");
+    QTest::newRow("un segundo") << fh(2023, 12, 31, 0, 0, 1, 0) << QStringLiteral("2023-12-31 00:00:01");
+    QTest::newRow("medianoche: el día") << fh(2024, 5, 1, 0, 0, 0, 0) << QStringLiteral("2024-05-01");
+    QTest::newRow("medianoche del año 10000") << fh(10000, 1, 1, 0, 0, 0, 0) << QDate(10000, 1, 1).toString(Qt::ISODate);
+    QTest::newRow("en UTC") << QVariant(QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC)) << QStringLiteral("2024-03-31 02:30:00");
+    QTest::newRow("fecha y hora no válidas") << QVariant(QDateTime(QDate(2024, 2, 30), QTime(1, 0))) << QString();
+    QTest::newRow("texto") << QVariant(QStringLiteral("2024-01-01")) << QStringLiteral("2024-01-01");
+  }
+  void fechasComoTextoEnSQLite() {
+    QFETCH(QVariant, valor);
+    QFETCH(QString, texto);
+    auto c = prueba::sqlite(dir_, QStringLiteral("fechas.sqlite"));
+    const QVariant v = c->adaptar(valor);
+    QCOMPARE(v.typeId(), int(QMetaType::QString));
+    QCOMPARE(v.toString(), texto);
+    c->ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS F (t TEXT)"));
+    c->ejecutar(QStringLiteral("DELETE FROM F"));
+    Sentencia ins(*c, QStringLiteral("INSERT INTO F (t) VALUES (?)"));
+    ins.ejecutar({QVariant(QDate(2000, 1, 1))});
+    ins.ejecutar({valor});  // the statement run again takes the new value
+    QCOMPARE(c->valor(QStringLiteral("SELECT t FROM F ORDER BY rowid DESC LIMIT 1")).toString(), texto);
+  }
+
   void transaccionSeDeshaceAlSalirSinConfirmar_data() { motores(); }
   void transaccionSeDeshaceAlSalirSinConfirmar() {
     ABRIR(c);

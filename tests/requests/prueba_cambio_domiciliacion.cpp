@@ -269,6 +269,29 @@ class PruebaCambioDomiciliacion : public QObject {
     }
   }
 
+  // Leaving a box that is neither an account nor an IBAN box while editing (the remarks are a
+  // plain-text box, not a line box) recomputes neither.
+  void salirDeOtrasCajas_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("observaciones") << s("TxtObs");
+    QTest::newRow("hora de registro") << s("TxtHoraRegistro");
+  }
+  void salirDeOtrasCajas() {
+    QFETCH(QString, control);
+    BasesCambios b;
+    filas(b);
+    FrmCambioDomiciliacion f(b.ctx);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.Editar();
+    asentar();
+    ponerIban(&f, s("XX0021000418450200051332"));
+    salir(f.findChild<QWidget*>(control), caja(&f, "TxtPago1"));
+    QCOMPARE(QApplication::focusWidget(), caja(&f, "TxtPago1"));
+    QCOMPARE(textos(&f, true, 8, 10), (QStringList{s("XX00"), s("2100"), s("0418")}));
+    QVERIFY(b.dialogos.mensajes().isEmpty());
+  }
+
   void compuertas_data() {
     QTest::addColumn<QString>("ibanTexto");
     QTest::addColumn<bool>("extranjero");

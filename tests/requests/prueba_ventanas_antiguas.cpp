@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTabWidget>
 #include <QtTest>
@@ -387,6 +388,24 @@ class PruebaVentanasAntiguas : public QObject {
     QTest::keyClick(caja(&f, QStringLiteral("TxtAltaContrato")), Qt::Key_Return);
     asentar();
     QCOMPARE(b.dialogos.mensajes().value(0), QStringLiteral("La Fechan no es correcta"));
+  }
+
+  // The window deleted with the focus in a box of a tab not in front of the first: the focus leaves
+  // its boxes while the window is half destroyed, and its tab follower may not run then.
+  void borrarConElFocoDentro() {
+    BasesAntiguas b;
+    auto* f = new FrmDatosRegistradosWeb(b.ctx);
+    QPointer<FrmDatosRegistradosWeb> vigilada(f);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    auto* tab = f->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    caja(f, QStringLiteral("TxtTipoTension"))->setFocus();
+    asentar();
+    QCOMPARE(tab->currentIndex(), 2);
+    delete f;
+    asentar();
+    QVERIFY(vigilada.isNull());
+    QVERIFY(b.dialogos.mensajes().isEmpty());
   }
 
   // Deleting repositions on the row that followed, or the new last one.

@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <algorithm>
 
 #ifdef CONSOLAWEB_CON_MARIADB
@@ -279,17 +280,43 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms) const {
   return r;
 }
 
+namespace {
+// "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" as QDate/QDateTime::toString write them for the years of
+// four digits, without the locale's formatter, which costs more than SQLite's insert of the row.
+QString textoFecha(const QDate& d, const QTime* t) {
+  const auto digitos = [](char16_t* p, int valor, int ancho) {
+    for (int i = ancho - 1; i >= 0; --i, valor /= 10) p[i] = char16_t(u'0' + valor % 10);
+  };
+  char16_t b[19] = {0, 0, 0, 0, u'-', 0, 0, u'-', 0, 0, u' ', 0, 0, u':', 0, 0, u':', 0, 0};
+  digitos(b, d.year(), 4);
+  digitos(b + 5, d.month(), 2);
+  digitos(b + 8, d.day(), 2);
+  if (!t) return QString(reinterpret_cast<const QChar*>(b), 10);
+  digitos(b + 11, t->hour(), 2);
+  digitos(b + 14, t->minute(), 2);
+  digitos(b + 17, t->second(), 2);
+  return QString(reinterpret_cast<const QChar*>(b), 19);
+}
+
+bool anioDeCuatroCifras(const QDate& d) { return d.isValid() && d.year() >= 1 && d.year() <= 9999; }
+}  // namespace
+
 QVariant Conexion::adaptar(const QVariant& v) const {
   if (parametros_.motor != Motor::SQLite || v.isNull()) return v;
   switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDate: {
+      const QDate d = v.toDate();
+      return anioDeCuatroCifras(d) ? textoFecha(d, nullptr) : d.toString(Qt::ISODate);
+    }
     case QMetaType::QDateTime: {
       // SQLite compares the text: a day is stored "yyyy-MM-dd", an instant "yyyy-MM-dd HH:mm:ss".
       // A midnight goes as the bare day, the least text of that instant, so a bound of a range
       // (>= from, < to) meets a day stored either way on the right side.
       const QDateTime f = v.toDateTime();
       const QTime t = f.time();
-      if (t == QTime(0, 0)) return f.date().toString(Qt::ISODate);
+      const bool rapido = f.isValid() && anioDeCuatroCifras(f.date());
+      if (t == QTime(0, 0)) return rapido ? textoFecha(f.date(), nullptr) : f.date().toString(Qt::ISODate);
+      if (rapido && t.msec() == 0) return textoFecha(f.date(), &t);
       return f.toString(t.msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     default: return v;
@@ -297,7 +324,19 @@ QVariant Conexion::adaptar(const QVariant& v) const {
 }
 
 namespace {
+// The values a statement's driver reads when it runs. Qt's positional bind formats a placeholder
+// name and looks it up in a hash for every value; a statement run again with as many values as
+// before has its names already, and its values are written in place.
+struct ValoresEnlazados : QSqlResult {
+  static QVariantList& de(const QSqlQuery& q) { return (q.result()->*(&ValoresEnlazados::boundValues))(); }
+};
+
 void enlazar(const Conexion& c, QSqlQuery& q, const QVariantList& valores) {
+  QVariantList& enlazados = ValoresEnlazados::de(q);
+  if (!valores.isEmpty() && enlazados.size() == valores.size()) {
+    for (qsizetype i = 0; i < valores.size(); ++i) enlazados[i] = c.adaptar(valores.at(i));
+    return;
+  }
   for (int i = 0; i < valores.size(); ++i) q.bindValue(i, c.adaptar(valores.at(i)));
 }
 }  // namespace

@@ -123,8 +123,10 @@ void componer(QTextDocument& doc, Conexion& c, const QString& sql, const Plantil
 
 namespace {
 void guardarOdt(QTextDocument& doc, const QString& fichero) {
-  QTextDocumentWriter w(fichero, "odf");
-  if (!w.write(&doc))
+  // The file is opened here: Qt's ODF writer leaks its archive when it cannot open the file itself.
+  QFile f(fichero);
+  QTextDocumentWriter w(&f, "odf");
+  if (!f.open(QIODevice::WriteOnly) || !w.write(&doc))
     throw std::runtime_error(QStringLiteral("No se puede escribir %1").arg(fichero).toStdString());
 }
 

@@ -81,20 +81,27 @@ class VigiaLimite : public QObject {
 
   int limite = 0;
 
+  // Only the events that put text in reach the box itself: the others may come while the box is
+  // being destroyed (its viewport goes first).
   bool eventFilter(QObject* o, QEvent* ev) override {
-    if (limite <= 0 || caja_.soloLectura()) return false;
-    if (o == caja_.widget()) {
-      switch (ev->type()) {
-        case QEvent::KeyPress: return tecla(static_cast<QKeyEvent*>(ev));
-        case QEvent::InputMethod: return compuesto(static_cast<QInputMethodEvent*>(ev));
-        default: break;
-      }
-    }
+    const bool propia = o == caja_.widget();
     switch (ev->type()) {
+      case QEvent::KeyPress:
+      case QEvent::InputMethod:
+        if (!propia) return false;
+        break;
+      case QEvent::Drop:
+      case QEvent::ContextMenu:
+      case QEvent::MouseButtonRelease: break;
+      default: return false;
+    }
+    if (limite <= 0 || caja_.soloLectura()) return false;
+    switch (ev->type()) {
+      case QEvent::KeyPress: return tecla(static_cast<QKeyEvent*>(ev));
+      case QEvent::InputMethod: return compuesto(static_cast<QInputMethodEvent*>(ev));
       case QEvent::Drop: return soltado(static_cast<QDropEvent*>(ev));
       case QEvent::ContextMenu: return menu(static_cast<QContextMenuEvent*>(ev));
-      case QEvent::MouseButtonRelease: return seleccionX(static_cast<QMouseEvent*>(ev));
-      default: return false;
+      default: return seleccionX(static_cast<QMouseEvent*>(ev));
     }
   }
 
