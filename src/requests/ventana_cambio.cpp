@@ -45,7 +45,7 @@ void VentanaCambio::GrabarSolicitud(QVariantMap columnas) {
   bool hallada = false;
   ce.paso([&] {
     controlador_->cargar();
-    if (const int p = controlador_->posicionDe({cliente}); p > 0) hallada = controlador_->irA(p);
+    hallada = controlador_->irAClave({cliente});
   });
   DeshabilitarEdicion();
   TrasGrabar(hallada);

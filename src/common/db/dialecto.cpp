@@ -192,6 +192,12 @@ QString Dialecto::seleccionarPrimeras(int n, const QString& resto) const {
   return QStringLiteral("SELECT ") + resto + QStringLiteral(" LIMIT %1").arg(n);
 }
 
+QString Dialecto::seleccionarDesde(int saltar, int n, const QString& resto) const {
+  if (motor_ == Motor::SQLServer)
+    return QStringLiteral("SELECT ") + resto + QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(saltar).arg(n);
+  return QStringLiteral("SELECT ") + resto + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(saltar);
+}
+
 QString Dialecto::siNulo(const QString& e, const QString& alternativa) const {
   if (motor_ == Motor::SQLServer) return QStringLiteral("isnull(%1,%2)").arg(e, alternativa);
   return QStringLiteral("COALESCE(%1,%2)").arg(e, alternativa);

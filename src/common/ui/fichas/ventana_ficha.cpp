@@ -398,12 +398,11 @@ void VentanaFicha::MostrarDeNuevo(const QVariantList& clave, int posicion) {
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] { DeshabilitarEdicion(); });
   if (!ce.paso([&] { controlador_->cargar(); })) return;
-  if (controlador_->cuenta() == 0) {
+  if (controlador_->vacia()) {
     LimpiarCampos();
     return;
   }
-  if (const int p = controlador_->posicionDe(clave); p > 0) controlador_->irA(p);
-  else controlador_->reposicionar(posicion);
+  if (!controlador_->irAClave(clave)) controlador_->reposicionar(posicion);
   MostrarRegistro();
 }
 
@@ -521,7 +520,7 @@ void VentanaFicha::Altas() {
 }
 
 void VentanaFicha::Editar() {
-  if (controlador_->cuenta() == 0) return;
+  if (controlador_->vacia()) return;
   alta_ = false;
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] { HabilitarEdicion(); });
@@ -532,13 +531,13 @@ void VentanaFicha::Cancelar() {
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] { DeshabilitarEdicion(); });
   ce.paso([&] {
-    if (controlador_->cuenta() > 0) MostrarRegistro();
+    if (!controlador_->vacia()) MostrarRegistro();
     else LimpiarCampos();
   });
 }
 
 void VentanaFicha::Borrar() {
-  if (controlador_->cuenta() == 0) return;
+  if (controlador_->vacia()) return;
   bool si = false;
   {
     const GuardaSalida guarda;
@@ -554,7 +553,7 @@ void VentanaFicha::Borrar() {
     }
   });
   ce.paso([&] {
-    if (controlador_->cuenta() == 0) LimpiarCampos();
+    if (controlador_->vacia()) LimpiarCampos();
     else MostrarRegistro();
   });
 }
