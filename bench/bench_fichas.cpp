@@ -1,19 +1,22 @@
 // A request window over many requests of one company, company database on SQLite and on MariaDB:
-// time to the first record, to the last, to a save with its requery and find-back, and until the
-// customer search list shows every customer; peak memory; and, in the same run, a forward-only read
-// of the same rows. Usage: bench_fichas [solicitudes=200000] [clientes=100000]; MariaDB when
+// time to the first record on screen, to the last, to a save (in the middle of the list and at its
+// end) with its requery and find-back, each beside a one-row ordered read of the same table in the
+// same run; peak memory above an empty window; and the time until the customer search list shows
+// every customer. Usage: bench_fichas [solicitudes=200000] [clientes=100000]; MariaDB when
 // CONSOLAWEB_MYSQL_SOCKET is set (scripts/bench-fichas).
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
-#include "common/fichas/controlador_ficha.h"
 #include "common/ui/lista_busqueda.h"
 #include "fixturas_solicitudes.h"
 #include "requests/fichas_solicitudes.h"
+#include "requests/frm_solicitud.h"
 #include "soporte_bench.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
@@ -43,46 +46,24 @@ void medir(bool mariadb, int solicitudes, int clientes) {
   Conexion& c = *b.ctx.ConexionEmpresa;
   std::printf("== %s: %d solicitudes, %d clientes ==\n", mariadb ? "MariaDB" : "SQLite", solicitudes, clientes);
   generar(c, solicitudes, clientes);
+  const DeclaracionFicha& d = declaracionSolicitud(VarianteSolicitud::Facturas);
+  const banco::LimiteFicha limite = banco::limiteFicha(c, d.tabla, 1, d.orden, d.clave);
+  banco::FichaMedida ficha;
+  ficha.abrir = [&] { return std::make_unique<FrmSolicitud>(b.ctx, VarianteSolicitud::Facturas); };
+  ficha.teclearNueva = [](VentanaFicha& f, const char* cliente) {
+    f.findChild<QLineEdit*>(QStringLiteral("TxtCodCli"))->setText(QLatin1String(cliente));
+    f.findChild<QLineEdit*>(QStringLiteral("TxtFecha"))->setText(QStringLiteral("01/01/2024"));
+    f.findChild<QLineEdit*>(QStringLiteral("TxtFechaFin"))->setText(QStringLiteral("01/03/2024"));
+    f.findChild<QLineEdit*>(QStringLiteral("TxtFechaR"))->setText(QStringLiteral("02/03/2024"));
+    f.findChild<QLineEdit*>(QStringLiteral("TxtHoraR"))->setText(QStringLiteral("10:30"));
+    f.findChild<QPlainTextEdit*>(QStringLiteral("TxtObs"))->setPlainText(QStringLiteral("nueva"));
+  };
+  ficha.cajaCliente = QStringLiteral("TxtCodCli");
+  ficha.camino = QStringLiteral("Ventana de solicitudes, %1").arg(mariadb ? QStringLiteral("MariaDB") : QStringLiteral("SQLite"));
+  banco::medirFicha(b.ctx, b.dialogos, ficha, limite);
 
-  QElapsedTimer r;
-  r.start();
-  {
-    Consulta q = c.consulta(QStringLiteral("SELECT * FROM %1 WHERE Empresa = ? ORDER BY NumeroCliente, FechaInicial, "
-                                           "FechaRegistro, HoraRegistro")
-                                .arg(c.citar(nombres::WEBISolicitudFacturas)),
-                            {1});
-    // Every value of every row, as a reader of the rows would take them.
-    const int columnas = q.columnas();
-    qint64 n = 0;
-    while (q.siguiente())
-      for (int i = 0; i < columnas; ++i) n += q.valor(i).isNull() ? 0 : 1;
-  }
-  const qint64 lectura = r.elapsed();
-  std::printf("lectura hacia delante de las filas: %lld ms\n", lectura);
-
-  const long antes = banco::memoriaMiB("VmRSS:");
-  banco::reiniciarPico();
   QElapsedTimer t;
   t.start();
-  ControladorFicha f(b.ctx, declaracionSolicitud(VarianteSolicitud::Facturas));
-  f.cargar();
-  const qint64 claves = t.elapsed();
-  f.actual();
-  const qint64 primero = t.restart();
-  std::printf("primer registro: %lld ms (lista de claves %lld ms)\n", primero, claves);
-  f.ultimo();
-  f.actual();
-  std::printf("último registro: %lld ms\n", t.restart());
-  const QVariantMap v{{QStringLiteral("NumeroCliente"), 500000},
-                      {QStringLiteral("FechaInicial"), QDate(2024, 1, 1).startOfDay()},
-                      {QStringLiteral("FechaFinal"), QDate(2024, 3, 1).startOfDay()},
-                      {QStringLiteral("FechaRegistro"), QDate(2024, 3, 2).startOfDay()},
-                      {QStringLiteral("HoraRegistro"), QDateTime(QDate(1899, 12, 30), QTime(10, 30))},
-                      {QStringLiteral("Observaciones"), QStringLiteral("nueva")}};
-  if (!f.hayDuplicado(v, true)) f.grabar(v, true);
-  const qint64 grabar = t.restart();
-  std::printf("grabar, releer y volver al registro: %lld ms (posición %d de %d)\n", grabar, f.posicion(), f.cuenta());
-
   QTableView rejilla;
   ListaBusqueda lista(&rejilla, b.dialogos);
   lista.alternar(QStringLiteral("CmdBuscar(0)"), {0, 0}, c,
@@ -92,16 +73,6 @@ void medir(bool mariadb, int solicitudes, int clientes) {
   QAbstractItemModel* m = rejilla.model();
   while (m->canFetchMore({})) m->fetchMore({});
   std::printf("lista de búsqueda con %d clientes: %lld ms\n", m->rowCount(), t.restart());
-  const long pico = banco::memoriaMiB("VmHWM:") - antes;
-  std::printf("memoria: pico %ld MiB por encima de la ventana vacía (%ld MiB)\n", pico, antes);
-  // The table's rows: each time over the requests, beside the forward-only read of the same rows.
-  const QString motor = mariadb ? QStringLiteral("MariaDB") : QStringLiteral("SQLite");
-  const double tasaLectura = solicitudes / (std::max<qint64>(lectura, 1) / 1000.0);
-  const QString limite = QStringLiteral("lectura hacia delante de las filas");
-  banco::filaTabla(QStringLiteral("Ventana de solicitudes, %1: primer registro").arg(motor), solicitudes, primero / 1000.0,
-                   limite, tasaLectura, pico);
-  banco::filaTabla(QStringLiteral("Ventana de solicitudes, %1: grabar y volver al registro").arg(motor), solicitudes,
-                   grabar / 1000.0, limite, tasaLectura, pico);
 }
 }  // namespace
 

@@ -2,7 +2,10 @@
 
 #include "bd_prueba.h"
 
+#include "common/varios.h"
+
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -45,6 +48,87 @@ long memoriaMiB(const char* clave) {
 void reiniciarPico() {
   QFile f(QStringLiteral("/proc/self/clear_refs"));
   if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+LimiteFicha limiteFicha(Conexion& c, const QString& tabla, int empresa, const QStringList& orden, const QStringList& clave) {
+  QStringList columnasOrden, condiciones{QStringLiteral("Empresa = ?")};
+  for (const QString& o : orden) columnasOrden << c.citar(o);
+  for (const QString& k : clave) condiciones << c.citar(k) + QStringLiteral(" = ?");
+  LimiteFicha l;
+  QElapsedTimer t;
+  t.start();
+  QVariantList valores{empresa};
+  {
+    Consulta q = c.consulta(c.dialecto().seleccionarPrimeras(1, QStringLiteral("* FROM %1 WHERE Empresa = ? ORDER BY %2")
+                                                                    .arg(c.citar(tabla), columnasOrden.join(QLatin1Char(',')))),
+                            {empresa});
+    if (q.siguiente()) {
+      for (int i = 0; i < q.columnas(); ++i) q.valor(i);
+      for (const QString& k : clave) valores << q.valor(k);
+    }
+  }
+  l.ordenada = t.restart();
+  {
+    Consulta q = c.consulta(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(c.citar(tabla), condiciones.join(QStringLiteral(" AND "))),
+                            valores);
+    if (q.siguiente())
+      for (int i = 0; i < q.columnas(); ++i) q.valor(i);
+  }
+  l.porClave = t.elapsed();
+  std::printf("lectura ordenada de una fila: %lld ms; lectura por clave: %lld ms\n", l.ordenada, l.porClave);
+  return l;
+}
+
+void medirFicha(Contexto& ctx, const DialogosGuion& dialogos, const FichaMedida& ficha, const LimiteFicha& limite) {
+  // An empty window (company 2 has no rows) is the memory baseline.
+  ctx.CodigoEmpresaActual = FormatearCodigoEmpresa(2);
+  ficha.abrir();
+  const long antesKB = memoriaKB("VmRSS:");
+  reiniciarPico();
+  ctx.CodigoEmpresaActual = FormatearCodigoEmpresa(1);
+
+  QElapsedTimer t;
+  t.start();
+  const std::unique_ptr<VentanaFicha> f = ficha.abrir();
+  const qint64 primero = t.elapsed();
+  const auto cliente = [&] { return f->findChild<QLineEdit*>(ficha.cajaCliente)->text(); };
+  std::printf("primer registro en pantalla: %lld ms (cliente %s; una fila ordenada: %lld ms)\n", primero,
+              qPrintable(cliente()), limite.ordenada);
+  t.restart();
+  f->Ultimo();
+  const qint64 ultimo = t.elapsed();
+  std::printf("último registro: %lld ms (cliente %s; una fila ordenada: %lld ms)\n", ultimo, qPrintable(cliente()),
+              limite.ordenada);
+  const auto grabar = [&](const char* numero, const char* donde) {
+    f->Altas();
+    ficha.teclearNueva(*f, numero);
+    t.restart();
+    f->Grabar();
+    const qint64 ms = t.elapsed();
+    std::printf("grabar %s, releer y volver al registro: %lld ms (cliente %s, posición %d de %d; una fila ordenada: %lld ms)\n",
+                donde, ms, qPrintable(cliente()), f->controlador().posicion(), f->controlador().cuenta(), limite.ordenada);
+    return ms;
+  };
+  const qint64 enMedio = grabar("34000", "en medio");
+  // The rows around it are not read yet: each move reads a page.
+  t.restart();
+  f->Anterior();
+  f->Siguiente();
+  std::printf("registro anterior y vuelta al grabado: %lld ms\n", t.elapsed());
+  const qint64 alFinal = grabar("500000", "al final");
+  const double pico = double(memoriaKB("VmHWM:") - antesKB) / 1024;
+  // One row a time, set against the one-row ordered read of the same run.
+  const double tasaLimite = 1000.0 / double(std::max<qint64>(limite.ordenada, 1));
+  const QString limiteTexto = QStringLiteral("lectura ordenada de una fila");
+  filaTabla(ficha.camino + QStringLiteral(": primer registro"), 1, primero / 1000.0, limiteTexto, tasaLimite, pico);
+  filaTabla(ficha.camino + QStringLiteral(": grabar y volver al registro"), 1, std::max(enMedio, alFinal) / 1000.0, limiteTexto,
+            tasaLimite, pico);
+  std::printf("memoria: pico %.1f MiB por encima de la ventana vacía (%ld MiB)\n", pico, antesKB / 1024);
+  const auto si = [](bool b) { return b ? "sí" : "NO"; };
+  std::printf("objetivo (300 ms; 300 ms más una lectura por clave; 25 MiB): primero %s, último %s, grabar %s, memoria %s\n",
+              si(primero <= 300), si(ultimo <= 300 + limite.porClave),
+              si(enMedio <= 300 + limite.porClave && alFinal <= 300 + limite.porClave), si(pico <= 25));
+  if (!dialogos.mensajes().isEmpty()) std::printf("mensajes: %s\n", qPrintable(dialogos.mensajes().join(QStringLiteral(" | "))));
 }
 
 PicoDesde::PicoDesde() : inicioKB_(memoriaKB("VmRSS:")) { reiniciarPico(); }

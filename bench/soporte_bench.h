@@ -2,11 +2,15 @@
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/dialogos.h"
+#include "common/ui/fichas/ventana_ficha.h"
+#include "dialogos_guion.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 // What the benchmarks share: peak memory, the MariaDB server they talk to and the bulk load
 // (LOAD DATA LOCAL INFILE through the mariadb client) their rates are set against.
@@ -43,6 +47,26 @@ inline long picoKB() { return memoriaKB("VmHWM:"); }
 inline long picoMiB() { return memoriaMiB("VmHWM:"); }
 // Starts a new peak.
 void reiniciarPico();
+
+// What a record window's times are set against, read in the same run: one row of the company's
+// rows (every column) in the list order, and that row again by its key.
+struct LimiteFicha {
+  qint64 ordenada = 0;  // ms
+  qint64 porClave = 0;  // ms
+};
+LimiteFicha limiteFicha(Conexion& c, const QString& tabla, int empresa, const QStringList& orden, const QStringList& clave);
+// A record window over the rows of company 1, timed: the first record on screen, the last, a new row
+// saved in the middle of the list (customer 34000) and one at its end (customer 500000), each with its
+// requery and find-back, beside the one-row reads of `limite`; peak memory above the same window over
+// an empty list (company 2); and whether the targets were met: the first record within 300 ms, the
+// last and each save within 300 ms and one keyed read more, a peak of at most 25 MiB.
+struct FichaMedida {
+  std::function<std::unique_ptr<VentanaFicha>()> abrir;
+  std::function<void(VentanaFicha&, const char* cliente)> teclearNueva;  // after Altas
+  QString cajaCliente;  // the box that shows the row's customer
+  QString camino;      // its name in the table of figures ("Ventana de solicitudes, SQLite")
+};
+void medirFicha(Contexto& ctx, const DialogosGuion& dialogos, const FichaMedida& ficha, const LimiteFicha& limite);
 
 // Peak memory from now on, above what the process holds now (the peak starts over).
 class PicoDesde {

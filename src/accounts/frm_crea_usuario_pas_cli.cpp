@@ -7,6 +7,7 @@
 #include "common/dialogos.h"
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/caja_fecha.h"
+#include "common/ui/limite_tecleo.h"
 #include "common/ui/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
 #include "ui_frm_crea_usuario_pas_cli.h"
@@ -48,7 +49,7 @@ class DelegadoLongitud : public QStyledItemDelegate {
   DelegadoLongitud(int longitud, QObject* padre) : QStyledItemDelegate(padre), longitud_(longitud) {}
   QWidget* createEditor(QWidget* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     QWidget* w = QStyledItemDelegate::createEditor(p, o, i);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) l->setMaxLength(longitud_);
+    if (auto* l = qobject_cast<QLineEdit*>(w)) LimitarTecleo(l, longitud_);
     return w;
   }
 

@@ -6,6 +6,7 @@
 #include "common/dialogos.h"
 #include "common/ui/cadena_intro.h"
 #include "common/ui/guarda_salida.h"
+#include "common/ui/nombres_formulario.h"
 #include "common/ui/seguir_foco.h"
 #include "common/varios.h"
 #include "ui_frm_splash.h"
@@ -22,6 +23,7 @@
 frmSplash::frmSplash(Contexto& ctx, FrmMain& principal, QWidget* padre)
     : QWidget(padre), ctx_(ctx), principal_(principal), ui_(std::make_unique<Ui::frmSplash>()) {
   ui_->setupUi(this);
+  NombresFormulario(this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint);
   CodEmpresa = ui_->CodEmpresa;
   NomEmpresa = ui_->NomEmpresa;

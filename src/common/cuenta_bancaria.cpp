@@ -118,4 +118,13 @@ QString MensajeCuentaIncompleta() {
   return QStringLiteral("Debe introducir todos los datos del Número de Cuenta");
 }
 
+bool CuentaSoloCifras(const PartesCuenta& partes) {
+  for (const QString& p : partes)
+    for (QChar c : p)
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+QString MensajeCuentaIncorrecta() { return QStringLiteral("El Número de Cuenta no es correcto"); }
+
 }  // namespace cuenta_bancaria

@@ -68,5 +68,10 @@ bool CuentaCompleta(const PartesCuenta& partes);
 bool CuentaCompletaOVacia(const PartesCuenta& partes);
 // "Debe introducir todos los datos del Número de Cuenta": an account with some part empty.
 QString MensajeCuentaIncompleta();
+// Every part holds only the digits 0 to 9 (an empty part passes): the check before a transfer
+// writes an account, whose branch and control digits are stored as numbers.
+bool CuentaSoloCifras(const PartesCuenta& partes);
+// "El Número de Cuenta no es correcto": an account part that is no number.
+QString MensajeCuentaIncorrecta();
 
 }  // namespace cuenta_bancaria

@@ -128,7 +128,7 @@ DefRecarga RecargaTiposTension() {
     return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(e.citar(n::TensionSuministro), e.citar(L("Empresa")));
   };
   d.fila = [](const Consulta& q) {
-    return QVariantList{q.valor(0), q.valor(1).isNull() ? QVariant(QString()) : q.valor(1), q.valor(2)};
+    return QVariantList{q.valor(0), vacioSiNulo(q.valor(1)), q.valor(2)};
   };
   return d;
 }

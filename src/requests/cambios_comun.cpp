@@ -22,11 +22,12 @@ const QStringList& ColumnasSecciones() {
   return c;
 }
 
+bool Pendiente(const QVariant& flag) { return !flag.isNull() && flag.toString().toUpper() == QLatin1String("SI"); }
+
 bool OtraSeccionPendiente(const FilaFicha& fila, const QString& propia) {
   for (const QString& c : ColumnasSecciones()) {
     if (c.compare(propia, Qt::CaseInsensitive) == 0) continue;
-    const QVariant v = fila.valor(c);
-    if (!v.isNull() && v.toString().toUpper() == QLatin1String("SI")) return true;
+    if (Pendiente(fila.valor(c))) return true;
   }
   return false;
 }
@@ -47,6 +48,17 @@ bool RetirarSeccion(Conexion& c, int empresa, const QVariant& cliente, const QSt
   else
     c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE Empresa = ? AND CodigoCliente = ?").arg(tabla), {empresa, cliente});
   return true;
+}
+
+bool SolicitudVigente(Conexion& c, int empresa, const FilaFicha& solicitud, const QString& seccion) {
+  try {
+    fichas::ComprobarSinCambios(c, nombres::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"),
+                                {empresa, solicitud.valor(QStringLiteral("CodigoCliente"))}, solicitud);
+  } catch (const FilaCambiada& e) {
+    if (e.borrada()) return false;
+    throw;
+  }
+  return Pendiente(solicitud.valor(seccion));
 }
 
 QString MayusculaInicial(const QString& texto) {

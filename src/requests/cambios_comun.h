@@ -18,6 +18,8 @@ namespace cambios {
 
 // The eight section flags of a WEBIDatosRegistrados row; "SI" in any case while the section waits.
 const QStringList& ColumnasSecciones();
+// A section flag waits when it reads "SI" in any letter case (a null flag does not).
+bool Pendiente(const QVariant& flag);
 // True when a flag other than `propia` reads "SI" in any case (a null flag does not).
 bool OtraSeccionPendiente(const FilaFicha& fila, const QString& propia);
 // Retires the section `propia` of the company's request of the customer: its flag becomes "No"
@@ -25,6 +27,11 @@ bool OtraSeccionPendiente(const FilaFicha& fila, const QString& propia);
 // flags again, so it decides on what is stored. Runs in the caller's transaction. Returns false
 // when the row is gone.
 bool RetirarSeccion(Conexion& c, int empresa, const QVariant& cliente, const QString& propia);
+
+// The start of a section's transfer, in the caller's transaction: the request as shown is still
+// the stored one (else FilaCambiada) and its section still waits. False when the request is gone or
+// its section no longer waits.
+bool SolicitudVigente(Conexion& c, int empresa, const FilaFicha& solicitud, const QString& seccion);
 
 // Every word's first letter capital, the rest small ("SI" -> "Si", "no" -> "No").
 QString MayusculaInicial(const QString& texto);

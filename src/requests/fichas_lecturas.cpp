@@ -71,7 +71,8 @@ std::vector<CampoFicha> camposLecturas(bool web) {
   CampoFicha hora = campo("TxtHoraRegistro", "HoraRegistro", TipoCampo::Hora, 5);
   hora.defecto = CampoFicha::Defecto::Ahora;
   r.push_back(hora);
-  r.push_back(campo("TxtObs", "Observaciones", TipoCampo::Memo));
+  // The viewer's remarks take typing (never stored) up to 120 characters.
+  r.push_back(campo("TxtObs", "Observaciones", TipoCampo::Memo, web ? 120 : 0));
   if (web)
     for (CampoFicha& c : r) c.editable = false;
   return r;
@@ -198,6 +199,9 @@ std::vector<CampoFicha> camposIncidencias(bool web) {
   r.push_back(horaR);
   r.push_back(derivado("TxtDirCli", 0));
   r.push_back(derivado("TxtPobCli", 0));
+  // Texts are saved without surrounding blanks; an empty one is the empty text.
+  for (CampoFicha& c : r)
+    if (c.tipo == TipoCampo::Texto || c.tipo == TipoCampo::Memo) c.recortar = true;
   if (web)
     for (CampoFicha& c : r) c.editable = false;
   return r;
@@ -324,15 +328,3 @@ const DeclaracionFicha& declaracionIncidenciasWeb() {
   return d;
 }
 
-void ConservarValoresMostrados(const DeclaracionFicha& d, const FilaFicha& fila,
-                               const std::function<QString(const QString&)>& texto, QVariantMap& valores) {
-  if (fila.vacia()) return;
-  for (const CampoFicha& c : d.campos) {
-    if (c.columna.isEmpty() || !c.escribir || (c.tipo != TipoCampo::Fecha && c.tipo != TipoCampo::Hora)) continue;
-    const QVariant v = fila.valor(c.columna);
-    if (v.isNull()) continue;
-    const QString mostrado = c.tipo == TipoCampo::Fecha ? fichas::TextoFechaColumna(v) : fichas::TextoHoraColumna(v);
-    const QDateTime guardado = aFechaHora(v);
-    if (texto(c.control) == mostrado && guardado.isValid()) valores.insert(c.columna, guardado);
-  }
-}

@@ -20,11 +20,4 @@ inline bool esMaximetro(const QString& caja) { return caja.endsWith(QLatin1Char(
 // The selection of the notices sheet: one row per notice of the company.
 QString seleccionIncidencias(const Dialecto& d, int empresa);
 
-#include <QVariantMap>
-#include <functional>
 
-class FilaFicha;
-// A date or hour box left as the display showed it keeps the stored value (seconds, a time of day
-// on a date), so an unchanged box never moves the row's key.
-void ConservarValoresMostrados(const DeclaracionFicha& d, const FilaFicha& fila,
-                               const std::function<QString(const QString&)>& texto, QVariantMap& valores);

@@ -43,6 +43,7 @@ DeclaracionFicha declaracion(bool web) {
   fecha.selector = QStringLiteral("DTPicker1(0)");
   CampoFicha contador = campo("TxtContador", "NumeroContador", TipoCampo::Texto, 20);
   contador.soloDigitos = true;
+  contador.recortar = true;
   // No column holds the single-rate reading any more: the box stays empty, locked, never written.
   CampoFicha domestica = campo("TxtLDomes", "");
   domestica.editable = false;

@@ -33,11 +33,6 @@ bool esIntro(QEvent* ev) {
   const int k = static_cast<QKeyEvent*>(ev)->key();
   return k == Qt::Key_Return || k == Qt::Key_Enter;
 }
-bool soloDigitos(const QString& t) {
-  for (QChar c : t)
-    if (!c.isDigit()) return false;
-  return true;
-}
 }  // namespace
 
 FrmCambioDomiciliacion::FrmCambioDomiciliacion(Contexto& ctx, QWidget* padre)
@@ -315,29 +310,30 @@ void FrmCambioDomiciliacion::Grabar() {
   if (!regla.mensaje.isEmpty()) mensaje(regla.mensaje);
   if (!regla.pasa) return;
   // Every value is checked before anything is written.
-  const QDate fecha = LeerFecha(ui_->TxtFechaRegistro->text());
-  if (!fecha.isValid()) return parar(QStringLiteral("La Fecha no es correcta"), ui_->TxtFechaRegistro);
-  const QString h = ui_->TxtHoraRegistro->text();
-  const auto hora = fichas::LeerHora(fichas::FormatearHora(h, int(h.trimmed().size())));
-  if (!hora) return parar(QStringLiteral("La hora no es correcta"), ui_->TxtHoraRegistro);
+  GrabarConRegistro(ui_->TxtFechaRegistro, ui_->TxtHoraRegistro, parar);
+}
 
-  auto recortadoONulo = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t.trimmed()); };
+// The request's columns as the boxes give them; a box that does not read leaves its column out.
+void FrmCambioDomiciliacion::valoresGrabar(QVariantMap& v) {
+  // Null for an empty box; blanks alone are the empty text.
+  auto recortadoONulo = [](const QString& t) { return t.isEmpty() ? QVariant() : textoOVacio(t.trimmed()); };
   QString cuenta;
   bool algunaParte = false;
   for (const QString& p : cuentaSolicitada()) {
     algunaParte = algunaParte || !p.isEmpty();
     cuenta += p.trimmed();
   }
-  GrabarSolicitud({
-      {"FormaPago", recortadoONulo(ui_->TxtPago1->text())},
-      {"BancoDomiciliado", recortadoONulo(ui_->TxtBanco1->text())},
-      {"NumeroCuenta", algunaParte ? QVariant(cuenta) : QVariant()},
-      {"iban", iban.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(iban)},
-      {"BancoExtranjero", ui_->ChkOpcion_7->checkState() != Qt::Unchecked ? QStringLiteral("S") : QStringLiteral("")},
-      {"Observaciones", recortadoONulo(ui_->TxtObs->toPlainText())},
-      {"FechaRegistro", fecha.startOfDay()},
-      {"HoraRegistro", fichas::HoraComoFechaHora(*hora)},
-  });
+  v.insert(QStringLiteral("FormaPago"), recortadoONulo(ui_->TxtPago1->text()));
+  v.insert(QStringLiteral("BancoDomiciliado"), recortadoONulo(ui_->TxtBanco1->text()));
+  v.insert(QStringLiteral("NumeroCuenta"), algunaParte ? textoOVacio(cuenta) : QVariant());
+  v.insert(QStringLiteral("iban"), textoOVacio(cuenta_bancaria::UnirIban(ibanSolicitado())));
+  v.insert(QStringLiteral("BancoExtranjero"), ui_->ChkOpcion_7->checkState() != Qt::Unchecked ? QVariant(QStringLiteral("S")) : textoVacio());
+  v.insert(QStringLiteral("Observaciones"), recortadoONulo(ui_->TxtObs->toPlainText()));
+  if (const QDate fecha = LeerFecha(ui_->TxtFechaRegistro->text()); fecha.isValid())
+    v.insert(QStringLiteral("FechaRegistro"), fecha.startOfDay());
+  const QString h = ui_->TxtHoraRegistro->text();
+  if (const auto hora = fichas::LeerHora(fichas::FormatearHora(h, int(h.trimmed().size()))))
+    v.insert(QStringLiteral("HoraRegistro"), fichas::HoraComoFechaHora(*hora));
 }
 
 void FrmCambioDomiciliacion::Borrar() { BorrarSeccion(QStringLiteral("CambioSeccionBanco")); }
@@ -359,10 +355,9 @@ void FrmCambioDomiciliacion::Traspasar() {
   if (!regla.mensaje.isEmpty()) mensaje(regla.mensaje);
   if (!regla.pasa) return;
   // The branch and control digits are stored as numbers: a part that is no number stops here.
-  for (const QString& p : cuenta.partes)
-    if (!soloDigitos(p)) return mensaje(QStringLiteral("El Número de Cuenta no es correcto"));
-  TraspasarSolicitud([&](const QVariant& cliente) {
-    return TraspasarDomiciliacion(ctx_.empresa(), ctx_.codigoEmpresa(), cliente, cuenta);
+  if (!cuenta_bancaria::CuentaSoloCifras(cuenta.partes)) return mensaje(cuenta_bancaria::MensajeCuentaIncorrecta());
+  TraspasarSolicitud([&](const FilaFicha& solicitud) {
+    return TraspasarDomiciliacion(ctx_.empresa(), ctx_.codigoEmpresa(), solicitud, cuenta);
   });
 }
 

@@ -32,6 +32,7 @@ class FrmCambioDomiciliacion : public VentanaCambio {
  protected:
   void alMostrar(const FilaFicha& fila) override;
   void alCambiarModo(bool edicion) override;
+  void valoresGrabar(QVariantMap& valores) override;
   bool eventFilter(QObject* o, QEvent* ev) override;
 
  private:

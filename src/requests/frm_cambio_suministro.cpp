@@ -246,41 +246,38 @@ void FrmCambioSuministro::Grabar() {
   if (ui_->TxtFechaRegistro->text().isEmpty()) return parar(QStringLiteral("Debe introducir Fecha de Registro"), ui_->TxtFechaRegistro);
   if (ui_->TxtHoraRegistro->text().isEmpty()) return parar(QStringLiteral("Debe introducir Hora de Registro"), ui_->TxtHoraRegistro);
   // Every value is checked before anything is written.
-  QVariant potencia, fases;
-  if (!ui_->TxtPotencia1->text().isEmpty()) {
-    const auto p = cambios::LeerPotencia(ui_->TxtPotencia1->text());
-    if (!p) return parar(QStringLiteral("La Potencia no es correcta"), ui_->TxtPotencia1);
-    potencia = *p;
-  }
-  if (!ui_->TxtFases1->text().isEmpty()) {
-    bool ok = false;
-    const int f = ui_->TxtFases1->text().trimmed().toInt(&ok);
-    if (!ok) return parar(QStringLiteral("El número de Fases no es correcto"), ui_->TxtFases1);
-    fases = f;
-  }
-  const QDate fecha = LeerFecha(ui_->TxtFechaRegistro->text());
-  if (!fecha.isValid()) return parar(QStringLiteral("La Fecha no es correcta"), ui_->TxtFechaRegistro);
-  const QString h = ui_->TxtHoraRegistro->text();
-  const auto hora = fichas::LeerHora(fichas::FormatearHora(h, int(h.trimmed().size())));
-  if (!hora) return parar(QStringLiteral("La hora no es correcta"), ui_->TxtHoraRegistro);
+  if (!ui_->TxtPotencia1->text().isEmpty() && !cambios::LeerPotencia(ui_->TxtPotencia1->text()))
+    return parar(QStringLiteral("La Potencia no es correcta"), ui_->TxtPotencia1);
+  bool fasesNumero = false;
+  if (!ui_->TxtFases1->text().isEmpty() && (ui_->TxtFases1->text().trimmed().toInt(&fasesNumero), !fasesNumero))
+    return parar(QStringLiteral("El número de Fases no es correcto"), ui_->TxtFases1);
+  GrabarConRegistro(ui_->TxtFechaRegistro, ui_->TxtHoraRegistro, parar);
+}
 
-  auto nuloSiVacio = [](const QString& t, const QString& valor) { return t.isEmpty() ? QVariant() : QVariant(valor); };
+// The request's columns as the boxes give them; a box that does not read leaves its column out.
+void FrmCambioSuministro::valoresGrabar(QVariantMap& v) {
+  // Null for an empty box; else the value, the empty text when nothing is left of it.
+  auto nuloSiVacio = [](const QString& t, const QString& valor) { return t.isEmpty() ? QVariant() : textoOVacio(valor); };
   const QString obs = ui_->TxtObs->toPlainText(), discr = ui_->Combo11->currentText(),
                 maxi = ui_->Combosino_0->currentText(), modo = ui_->TxtModo1->text(), reac = ui_->Combosino_1->currentText();
-  GrabarSolicitud({
-      {"TarifaContratada", ui_->TxtTarifa1->text().trimmed()},
-      {"PotenciaContratada", potencia},
-      {"TipoTension", ui_->TxtTipoTension1->text().trimmed()},
-      {"Fases", fases},
-      {"Reactiva", nuloSiVacio(reac, reac)},
-      {"TipoAlquiler", ui_->ComboTipo->currentText()},
-      {"Observaciones", nuloSiVacio(obs, obs.trimmed())},
-      {"Discriminador", nuloSiVacio(discr, discr.trimmed().left(1))},
-      {"Maximetro", nuloSiVacio(maxi, maxi.trimmed())},
-      {"Modo", nuloSiVacio(modo, modo.trimmed())},
-      {"FechaRegistro", fecha.startOfDay()},
-      {"HoraRegistro", fichas::HoraComoFechaHora(*hora)},
-  });
+  v.insert(QStringLiteral("TarifaContratada"), textoOVacio(ui_->TxtTarifa1->text().trimmed()));
+  if (ui_->TxtPotencia1->text().isEmpty()) v.insert(QStringLiteral("PotenciaContratada"), QVariant());
+  else if (const auto p = cambios::LeerPotencia(ui_->TxtPotencia1->text())) v.insert(QStringLiteral("PotenciaContratada"), *p);
+  v.insert(QStringLiteral("TipoTension"), textoOVacio(ui_->TxtTipoTension1->text().trimmed()));
+  bool ok = false;
+  if (ui_->TxtFases1->text().isEmpty()) v.insert(QStringLiteral("Fases"), QVariant());
+  else if (const int f = ui_->TxtFases1->text().trimmed().toInt(&ok); ok) v.insert(QStringLiteral("Fases"), f);
+  v.insert(QStringLiteral("Reactiva"), nuloSiVacio(reac, reac));
+  v.insert(QStringLiteral("TipoAlquiler"), textoOVacio(ui_->ComboTipo->currentText()));
+  v.insert(QStringLiteral("Observaciones"), nuloSiVacio(obs, obs.trimmed()));
+  v.insert(QStringLiteral("Discriminador"), nuloSiVacio(discr, discr.trimmed().left(1)));
+  v.insert(QStringLiteral("Maximetro"), nuloSiVacio(maxi, maxi.trimmed()));
+  v.insert(QStringLiteral("Modo"), nuloSiVacio(modo, modo.trimmed()));
+  if (const QDate fecha = LeerFecha(ui_->TxtFechaRegistro->text()); fecha.isValid())
+    v.insert(QStringLiteral("FechaRegistro"), fecha.startOfDay());
+  const QString h = ui_->TxtHoraRegistro->text();
+  if (const auto hora = fichas::LeerHora(fichas::FormatearHora(h, int(h.trimmed().size()))))
+    v.insert(QStringLiteral("HoraRegistro"), fichas::HoraComoFechaHora(*hora));
 }
 
 void FrmCambioSuministro::Borrar() { BorrarSeccion(QStringLiteral("CambioSeccionDatosTecnicos")); }
@@ -290,8 +287,8 @@ void FrmCambioSuministro::Traspasar() {
   if (!ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea traspasar el cliente visualizado?"))) return;
   if (marcado(QStringLiteral("TxtTarifa1"))) return mensaje(QStringLiteral("La Tarifa no es correcta"));
   if (marcado(QStringLiteral("TxtTipoTension1"))) return mensaje(QStringLiteral("El Tipo de Tensión no es correcto"));
-  TraspasarSolicitud([this](const QVariant& cliente) {
-    return TraspasarSuministro(ctx_.empresa(), ctx_.codigoEmpresa(), cliente);
+  TraspasarSolicitud([this](const FilaFicha& solicitud) {
+    return TraspasarSuministro(ctx_.empresa(), ctx_.codigoEmpresa(), solicitud);
   });
 }
 

@@ -8,6 +8,8 @@
 #include "requests/fichas_lecturas.h"
 #include "ui_frm_datos_lecturas_web.h"
 
+#include <QPlainTextEdit>
+
 namespace {
 QString comoTexto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
@@ -28,6 +30,9 @@ FrmDatosLecturasWeb::FrmDatosLecturasWeb(Contexto& ctx, QWidget* padre)
   setObjectName(d_.ventana);
   setWindowTitle(d_.titulo);
   preparar();
+  // The remarks take the user's hand (up to their typing limit) but nothing is stored; the next
+  // reading overwrites them.
+  ui_->TxtObs->setReadOnly(false);
 }
 
 FrmDatosLecturasWeb::~FrmDatosLecturasWeb() = default;

@@ -142,23 +142,28 @@ void FrmDatosRegistradosWeb::alCambiarModo(bool edicion) {
 
 void FrmDatosRegistradosWeb::valoresGrabar(QVariantMap& v) {
   for (const CampoFicha& c : d_.campos)
-    if (c.tipo == TipoCampo::Texto && c.escribir && !c.columna.isEmpty()) v.insert(c.columna, texto(c.control).trimmed());
+    if (c.tipo == TipoCampo::Texto && c.escribir && !c.columna.isEmpty()) v.insert(c.columna, textoOVacio(texto(c.control).trimmed()));
   const QString numero = ui_->TxtNumeroHabitual->text().trimmed();
   v.insert(QStringLiteral("HabitualNumero"), numero.isEmpty() ? QVariant() : QVariant(numero));
   QString cuenta;
   for (int i = 0; i < 4; ++i) cuenta += texto(QStringLiteral("NumCuenta(%1)").arg(i)).trimmed();
-  v.insert(QStringLiteral("NumeroCuenta"), cuenta);
-  v.insert(QStringLiteral("Discriminador"), ui_->Combo1->currentText().trimmed().left(1));
+  v.insert(QStringLiteral("NumeroCuenta"), textoOVacio(cuenta));
+  v.insert(QStringLiteral("Discriminador"), textoOVacio(ui_->Combo1->currentText().trimmed().left(1)));
   for (const char* n : kSiNo) {
     const CampoFicha* c = d_.campo(QLatin1String(n));
-    v.insert(c->columna, texto(c->control).trimmed());
+    v.insert(c->columna, textoOVacio(texto(c->control).trimmed()));
   }
-  v.insert(QStringLiteral("TipoTransaccion"), dm::LetraTransaccion(ui_->ComboTrans->currentText()));
+  v.insert(QStringLiteral("TipoTransaccion"), textoOVacio(dm::LetraTransaccion(ui_->ComboTrans->currentText())));
 }
 
 bool FrmDatosRegistradosWeb::comprobarValores(QVariantMap& v) {
   // Amounts: an empty box is 0; a text that is no number is refused before anything is written.
   for (const Importe& i : kImportes) {
+    // An amount left as shown keeps its stored value (its display rounds).
+    if (sinTocar(QLatin1String(i.control)) && filaMostrada().contiene(QLatin1String(i.columna))) {
+      v.insert(QLatin1String(i.columna), filaMostrada().valor(QLatin1String(i.columna)));
+      continue;
+    }
     const QString t = texto(QLatin1String(i.control));
     if (t.trimmed().isEmpty()) {
       v.insert(QLatin1String(i.columna), 0.0);

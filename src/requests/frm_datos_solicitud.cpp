@@ -63,15 +63,15 @@ void FrmDatosSolicitud::alAlta() {
 }
 
 bool FrmDatosSolicitud::comprobarValores(QVariantMap& v) {
-  const QString potencia = ui_->TxtPotencia->text();
-  if (potencia.isEmpty()) {
-    v.insert(QStringLiteral("DTPotencia"), 0.0);
-  } else if (const auto p = LeerDecimal(potencia)) {
+  // Columns the save keeps have their stored values already (the base put them there).
+  if (const QString potencia = ui_->TxtPotencia->text(); !conservada(QStringLiteral("DTPotencia"))) {
+    const auto p = potencia.isEmpty() ? std::optional<double>(0.0) : LeerDecimal(potencia);
+    if (!p) {
+      mensaje(QStringLiteral("La Potencia Solicitada no es un número correcto"));
+      enfocar(QStringLiteral("TxtPotencia"), true);
+      return false;
+    }
     v.insert(QStringLiteral("DTPotencia"), *p);
-  } else {
-    mensaje(QStringLiteral("La Potencia Solicitada no es un número correcto"));
-    enfocar(QStringLiteral("TxtPotencia"), true);
-    return false;
   }
   // Empty boxes of these columns are Null; the house numbers and phases are whole numbers.
   auto entero = [](const QString& t) -> QVariant {
@@ -80,15 +80,19 @@ bool FrmDatosSolicitud::comprobarValores(QVariantMap& v) {
     return ok ? QVariant(n) : QVariant(t);
   };
   for (const char* col : {"PSNumero", "PRNumero"}) {
+    if (conservada(QLatin1String(col))) continue;
     const QString t = v.value(QLatin1String(col)).toString();
     v.insert(QLatin1String(col), t.isEmpty() ? QVariant() : entero(t));
   }
   for (const char* col : {"DTModo", "DTDiscriminacion"}) {
+    if (conservada(QLatin1String(col))) continue;
     const QString t = v.value(QLatin1String(col)).toString();
     if (t.isEmpty()) v.insert(QLatin1String(col), QVariant());
   }
-  const QString fases = v.value(QStringLiteral("DTFases")).toString();
-  v.insert(QStringLiteral("DTFases"), fases.isEmpty() ? QVariant(0) : entero(fases));
+  if (!conservada(QStringLiteral("DTFases"))) {
+    const QString fases = v.value(QStringLiteral("DTFases")).toString();
+    v.insert(QStringLiteral("DTFases"), fases.isEmpty() ? QVariant(0) : entero(fases));
+  }
   return true;
 }
 

@@ -100,25 +100,13 @@ void FrmLecturasClientes::alMostrar(const FilaFicha& fila) {
 
 void FrmLecturasClientes::alCambiarModo(bool) { lista_->ocultar(); }
 
-void FrmLecturasClientes::valoresGrabar(QVariantMap& v) {
-  if (enAlta()) return;
-  // A key box left as shown keeps its stored value, seconds included.
-  const FilaFicha fila = controlador_->actual();
-  auto conservar = [&](const char* control, const char* columna, bool hora) {
-    const QVariant guardado = fila.valor(QLatin1String(columna));
-    const QString mostrado = hora ? fichas::TextoHoraColumna(guardado) : fichas::TextoFechaColumna(guardado);
-    if (!guardado.isNull() && texto(QLatin1String(control)) == mostrado) v.insert(QLatin1String(columna), guardado);
-  };
-  conservar("TxtFecha", "FechaLectura", false);
-  conservar("TxtFechaR", "FechaRegistro", false);
-  conservar("TxtHoraR", "HoraRegistro", true);
-}
-
 bool FrmLecturasClientes::comprobarValores(QVariantMap& v) {
   for (const lecturas::Lectura& l : lecturas::kLecturas) {
+    // A reading the save keeps has its stored value already (the base put it there).
+    if (conservada(QLatin1String(l.columna))) continue;
     const QString t = texto(QLatin1String(l.control));
     if (t.trimmed().isEmpty()) {
-      v.insert(QLatin1String(l.columna), QVariant());
+      v.insert(QLatin1String(l.columna), 0);
       continue;
     }
     const auto x = dm::LeerImporte(t);

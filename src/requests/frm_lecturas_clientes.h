@@ -25,7 +25,6 @@ class FrmLecturasClientes : public VentanaFicha {
  protected:
   void alMostrar(const FilaFicha& fila) override;
   void alCambiarModo(bool edicion) override;
-  void valoresGrabar(QVariantMap& valores) override;
   bool comprobarValores(QVariantMap& valores) override;
   bool eventFilter(QObject* o, QEvent* ev) override;
 

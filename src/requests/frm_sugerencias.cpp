@@ -114,8 +114,8 @@ void FrmWISugerencias::alMostrar(const FilaFicha& fila) {
 void FrmWISugerencias::alLimpiar() { ui_->ComboTipo->setCurrentIndex(-1); }
 
 void FrmWISugerencias::valoresGrabar(QVariantMap& v) {
-  v.insert(QStringLiteral("Tipo"), ui_->ComboTipo->currentText().left(1));
-  v.insert(QStringLiteral("Tema"), ui_->TxtTema->text().trimmed());
+  v.insert(QStringLiteral("Tipo"), textoOVacio(ui_->ComboTipo->currentText().left(1)));
+  v.insert(QStringLiteral("Tema"), textoOVacio(ui_->TxtTema->text().trimmed()));
 }
 
 void FrmWISugerencias::BuscarCliente() {

@@ -238,9 +238,9 @@ void FrmTitular::valoresGrabar(QVariantMap& v) {
   numero(QStringLiteral("SuministroNumero"), QStringLiteral("TxtNumSum"));
   for (const titular::BloqueDireccion& b : titular::bloques())
     numero(QLatin1String(b.prefijo) + QStringLiteral("Numero"), casa(QLatin1String(b.sufijo)));
-  v.insert(QStringLiteral("NumeroCuenta"), CuentaConCeros(partesCuenta()));
-  v.insert(QStringLiteral("Iban"), UnirIban(gruposIban()));
-  v.insert(QStringLiteral("BancoExtranjero"), ui_->ChkOpcion_7->isChecked() ? QStringLiteral("S") : QString());
+  v.insert(QStringLiteral("NumeroCuenta"), textoOVacio(CuentaConCeros(partesCuenta())));
+  v.insert(QStringLiteral("Iban"), textoOVacio(UnirIban(gruposIban())));
+  v.insert(QStringLiteral("BancoExtranjero"), ui_->ChkOpcion_7->isChecked() ? QVariant(QStringLiteral("S")) : textoVacio());
   for (const titular::Bandera& b : titular::banderas())
     v.insert(QLatin1String(b.columna),
              findChild<QCheckBox*>(QLatin1String(b.control))->isChecked() ? QStringLiteral("Si") : QStringLiteral("No"));
@@ -249,10 +249,11 @@ void FrmTitular::valoresGrabar(QVariantMap& v) {
 // ---- Delete ----
 
 void FrmTitular::borrarActual() {
-  const FilaFicha fila = controlador_->actual();
+  // The request as shown decides, and the delete acts only while it is what is stored.
+  const FilaFicha fila = filaMostrada();
   if (!traspaso_titular::Pendiente(fila.valor(QStringLiteral("CambioSeccionBanco"))) &&
       !traspaso_titular::Pendiente(fila.valor(QStringLiteral("CambioSeccionDatosTecnicos")))) {
-    controlador_->borrarActual();
+    controlador_->borrarActual(fila);
     return;
   }
   // The bank or technical section still waits in its own window: only this window's part goes.
@@ -262,9 +263,12 @@ void FrmTitular::borrarActual() {
   for (const titular::Bandera& b : titular::banderas()) flags << c.citar(QLatin1String(b.columna)) + QStringLiteral(" = 'No'");
   std::exception_ptr fallo;
   try {
+    Transaccion t(c);
+    controlador_->comprobarSinCambios(fila);
     c.ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE Empresa = ? AND CodigoCliente = ?")
                    .arg(c.citar(nombres::WEBIDatosRegistrados), flags.join(QStringLiteral(", "))),
                {ctx_.codigoEmpresa(), fila.valor(QStringLiteral("CodigoCliente"))});
+    t.confirmar();
   } catch (...) {
     fallo = std::current_exception();
   }
@@ -281,6 +285,8 @@ void FrmTitular::Traspasar() {
   const ResultadoIban r = ComprobarIban(gruposIban(), ui_->ChkOpcion_7->isChecked());
   if (!r.mensaje.isEmpty()) mensaje(r.mensaje);
   if (!r.pasa) return;
+  // The bank window's check: branch and control digits go into number columns.
+  if (!CuentaSoloCifras(partesCuenta())) return mensaje(MensajeCuentaIncorrecta());
   static const std::pair<const char*, const char*> rojas[] = {
       {"TxtCalleTit", "La Calle del Titular no es correcta"},
       {"TxtPobTit", "La Población del Titular no es correcta"},
@@ -305,9 +311,13 @@ void FrmTitular::Traspasar() {
   QStringList avisos;
   traspaso_titular::Resultado resultado;
   try {
-    const FilaFicha fila = controlador_->actual();
-    if (fila.vacia()) throw ErrorBD(CategoriaError::Otra, QStringLiteral("La solicitud ya no existe"));
-    resultado = traspaso_titular::Traspasar(ctx_.empresa(), ctx_.codigoEmpresa(), fila, cuenta, avisos);
+    // The request as shown, which the transfer checks against the stored one.
+    if (filaMostrada().vacia()) throw FilaCambiada(true);
+    resultado = traspaso_titular::Traspasar(ctx_.empresa(), ctx_.codigoEmpresa(), filaMostrada(), cuenta, avisos);
+  } catch (const FilaCambiada& e) {
+    avisarFilaCambiada(e, QStringLiteral("traspasado"), true);
+    MostrarDeNuevo(controlador_->claveActual(), controlador_->posicion());
+    return;
   } catch (const std::exception& e) {
     // Nothing was written: the customer and the request stay as they were.
     mensaje(QStringLiteral("No se han podido traspasar los datos; no se ha cambiado nada.\n%1")

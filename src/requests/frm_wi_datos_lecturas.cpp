@@ -166,9 +166,11 @@ void FrmWiDatosLecturas::Buscar() {
 }
 
 bool FrmWiDatosLecturas::comprobarValores(QVariantMap& valores) {
-  // Every reading box is a number before anything is written; an empty one stores 0.
+  // Every reading box is a number before anything is written; an empty one stores 0. A reading
+  // the save keeps has its stored value already (the base put it there).
   for (int i = 0; i < cajasLectura().size(); ++i) {
     const QString caja = cajasLectura().at(i);
+    if (conservada(columnasLectura().at(i))) continue;
     const QString t = texto(caja);
     double v = 0;
     if (!t.trimmed().isEmpty()) {
@@ -181,12 +183,6 @@ bool FrmWiDatosLecturas::comprobarValores(QVariantMap& valores) {
       v = *leido;
     }
     valores.insert(columnasLectura().at(i), v);
-  }
-  if (!enAlta()) {
-    FilaFicha fila;
-    ControlErrores ce(ctx_.dialogos());
-    if (!ce.paso([&] { fila = controlador_->actual(); })) return false;
-    ConservarValoresMostrados(d_, fila, [this](const QString& n) { return texto(n); }, valores);
   }
   return true;
 }

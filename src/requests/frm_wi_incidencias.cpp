@@ -22,9 +22,6 @@ constexpr int px(int twips) { return twips / 15; }
 const QPoint kLugarLista[] = {{px(2400), px(2040)}, {px(2400) + 1, px(2040)}, {px(2400) + 2, px(2040)}};
 constexpr int kLongitudDescripcion = 3000;
 
-const char* const kTextos[] = {"NombreInformante",   "DireccionInformante", "PoblacionInformante", "ProvinciaInformante",
-                               "TelefonoInformante", "MovilInformante",     "FaxInformante",       "EMailInformante",
-                               "DireccionIncidencia", "PoblacionIncidencia", "ProvinciaIncidencia", "Descripcion"};
 }  // namespace
 
 FrmWIIncidencias::FrmWIIncidencias(Contexto& ctx, QWidget* padre)
@@ -107,12 +104,9 @@ void FrmWIIncidencias::Buscar(int indice) {
 }
 
 bool FrmWIIncidencias::comprobarValores(QVariantMap& valores) {
-  // Texts without surrounding blanks; an empty box stores an empty text.
-  for (const char* columna : kTextos) {
-    const QString c = QLatin1String(columna);
-    valores.insert(c, valores.value(c).toString().trimmed());
-  }
-  if (valores.value(QStringLiteral("Descripcion")).toString().size() > kLongitudDescripcion) {
+  // The texts come trimmed (the declaration's rule); a description the save keeps is not judged.
+  if (!conservada(QStringLiteral("Descripcion")) &&
+      valores.value(QStringLiteral("Descripcion")).toString().size() > kLongitudDescripcion) {
     mensaje(QStringLiteral("La descripción no puede tener más de %1 caracteres").arg(kLongitudDescripcion));
     enfocar(QStringLiteral("TxtDes"), false);
     return false;
@@ -122,11 +116,6 @@ bool FrmWIIncidencias::comprobarValores(QVariantMap& valores) {
     for (const auto& [caja, columna] : {std::pair{"TxtHora", "HoraIncidencia"}, std::pair{"TxtHoraR", "HoraRegistro"}})
       if (propuesta_.isValid() && texto(QLatin1String(caja)) == fichas::TextoHora(propuesta_.time()))
         valores.insert(QLatin1String(columna), fichas::HoraComoFechaHora(propuesta_.time()));
-    return true;
   }
-  FilaFicha fila;
-  ControlErrores ce(ctx_.dialogos());
-  if (!ce.paso([&] { fila = controlador_->actual(); })) return false;
-  ConservarValoresMostrados(d_, fila, [this](const QString& n) { return texto(n); }, valores);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
+#include "common/fichas/controlador_ficha.h"
 #include "requests/cambios_comun.h"
 
 #include <QDateTime>
@@ -10,16 +11,14 @@ namespace {
 const QString kSeccion = QStringLiteral("CambioSeccionBanco");
 }  // namespace
 
-ResultadoTraspasoDomiciliacion TraspasarDomiciliacion(Conexion& c, int empresa, const QVariant& cliente,
+ResultadoTraspasoDomiciliacion TraspasarDomiciliacion(Conexion& c, int empresa, const FilaFicha& s,
                                                       const CuentaSolicitada& cuenta) {
   using namespace cuenta_bancaria;
   Transaccion t(c);
-  Consulta q = c.consulta(QStringLiteral("SELECT FormaPago, BancoDomiciliado, Observaciones, FechaRegistro FROM %1 "
-                                         "WHERE Empresa = ? AND CodigoCliente = ? AND UPPER(%2) = 'SI'")
-                              .arg(c.citar(nombres::WEBIDatosRegistrados), c.citar(kSeccion)),
-                          {empresa, cliente});
-  if (!q.siguiente()) return ResultadoTraspasoDomiciliacion::NoExisteSolicitud;
-  const QVariant formaPago = q.valor(0), banco = q.valor(1), obs = q.valor(2), registro = q.valor(3);
+  const QVariant cliente = s.valor(QStringLiteral("CodigoCliente"));
+  if (!cambios::SolicitudVigente(c, empresa, s, kSeccion)) return ResultadoTraspasoDomiciliacion::NoExisteSolicitud;
+  const QVariant formaPago = s.valor(QStringLiteral("FormaPago")), banco = s.valor(QStringLiteral("BancoDomiciliado")),
+                 obs = s.valor(QStringLiteral("Observaciones")), registro = s.valor(QStringLiteral("FechaRegistro"));
   if (c.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Empresa = ? AND CodAbonado = ?").arg(c.citar(nombres::Abonados)),
               {empresa, cliente})
           .toLongLong() == 0)
@@ -47,12 +46,12 @@ ResultadoTraspasoDomiciliacion TraspasarDomiciliacion(Conexion& c, int empresa, 
   poner("CodBanco", codBanco);
   poner("Csucursal", cuenta.partes[1].toLongLong());
   poner("DC", cuenta.partes[2].toLongLong());
-  poner("NumCuenta", CuentaConCeros(cuenta.partes));
+  poner("NumCuenta", textoOVacio(CuentaConCeros(cuenta.partes)));
   // The date the request was registered as stored, never a date picked and not saved.
   if (!registro.isNull()) poner("FechaModificacionBanco", aFechaHora(registro));
-  poner("iban", cuenta.iban);
-  poner("BancoExtranjero", cuenta.extranjero ? QStringLiteral("S") : QStringLiteral(""));
-  poner("ncta", cuenta.partes[3]);
+  poner("iban", textoOVacio(cuenta.iban));
+  poner("BancoExtranjero", cuenta.extranjero ? QVariant(QStringLiteral("S")) : textoVacio());
+  poner("ncta", textoOVacio(cuenta.partes[3]));
   if (!cambios::TextoColumna(obs).isEmpty()) poner("Agenda", obs.toString());
   poner("ActualizarWeb", QStringLiteral("S"));
   poner("ComunicarCliente", QStringLiteral("S"));

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 class Conexion;
+class FilaFicha;
 
 // What the window's boxes hold of the requested account (the rest is read from the stored row).
 struct CuentaSolicitada {
@@ -25,5 +26,7 @@ enum class ResultadoTraspasoDomiciliacion {
 
 // The parts must be digits (the window checks them). Throws ErrorBD after rolling back when a
 // statement fails.
-ResultadoTraspasoDomiciliacion TraspasarDomiciliacion(Conexion& empresa, int codigoEmpresa, const QVariant& cliente,
+// `solicitud` is the request row as read and shown: it is written only while the stored row still
+// holds it (else FilaCambiada, nothing written), and that row alone is settled.
+ResultadoTraspasoDomiciliacion TraspasarDomiciliacion(Conexion& empresa, int codigoEmpresa, const FilaFicha& solicitud,
                                                       const CuentaSolicitada& cuenta);

@@ -10,20 +10,15 @@ namespace {
 const QString kSeccion = QStringLiteral("CambioSeccionDatosTecnicos");
 
 // "SI" -> "Si", an empty text stays empty, none gives "No".
-QVariant siNo(const QVariant& v) { return v.isNull() ? QStringLiteral("No") : cambios::MayusculaInicial(v.toString()); }
+QVariant siNo(const QVariant& v) {
+  return v.isNull() ? QVariant(QStringLiteral("No")) : textoOVacio(cambios::MayusculaInicial(v.toString()));
+}
 }  // namespace
 
-ResultadoTraspasoSuministro TraspasarSuministro(Conexion& c, int empresa, const QVariant& cliente) {
+ResultadoTraspasoSuministro TraspasarSuministro(Conexion& c, int empresa, const FilaFicha& s) {
   Transaccion t(c);
-  const QString tabla = c.citar(nombres::WEBIDatosRegistrados);
-  FilaFicha s;
-  {
-    Consulta q = c.consulta(QStringLiteral("SELECT * FROM %1 WHERE Empresa = ? AND CodigoCliente = ? AND UPPER(%2) = 'SI'")
-                                .arg(tabla, c.citar(kSeccion)),
-                            {empresa, cliente});
-    if (!q.siguiente()) return ResultadoTraspasoSuministro::NoExisteSolicitud;
-    for (int i = 0; i < q.columnas(); ++i) s.poner(q.nombreColumna(i), q.valor(i));
-  }
+  const QVariant cliente = s.valor(QStringLiteral("CodigoCliente"));
+  if (!cambios::SolicitudVigente(c, empresa, s, kSeccion)) return ResultadoTraspasoSuministro::NoExisteSolicitud;
   Consulta abonado = c.consulta(QStringLiteral("SELECT TarifaPeaje FROM %1 WHERE Empresa = ? AND CodAbonado = ?")
                                     .arg(c.citar(nombres::Abonados)),
                                 {empresa, cliente});

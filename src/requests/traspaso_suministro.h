@@ -7,6 +7,7 @@
 #include <QVariant>
 
 class Conexion;
+class FilaFicha;
 
 enum class ResultadoTraspasoSuministro {
   Hecho,
@@ -16,4 +17,6 @@ enum class ResultadoTraspasoSuministro {
 
 // Reads the stored request of the company and customer (never the window's boxes). Throws ErrorBD
 // after rolling back when a statement fails.
-ResultadoTraspasoSuministro TraspasarSuministro(Conexion& empresa, int codigoEmpresa, const QVariant& cliente);
+// `solicitud` is the request row as read and shown: it is written only while the stored row still
+// holds it (else FilaCambiada, nothing written), and that row alone is settled.
+ResultadoTraspasoSuministro TraspasarSuministro(Conexion& empresa, int codigoEmpresa, const FilaFicha& solicitud);

@@ -4,13 +4,12 @@
 #include "common/db/error_bd.h"
 #include "common/db/nombres_tablas.h"
 #include "common/ui/caja_fecha.h"
+#include "requests/cambios_comun.h"
 #include "requests/codigos_empresa.h"
 
 namespace traspaso_titular {
 
-bool Pendiente(const QVariant& flag) {
-  return !flag.isNull() && flag.toString().toUpper() == QLatin1String("SI");
-}
+bool Pendiente(const QVariant& flag) { return cambios::Pendiente(flag); }
 
 namespace {
 
@@ -21,12 +20,12 @@ class Bloque {
   // First n characters; the empty text for Null (or Null when `nulo`).
   void cortar(const char* origen, const char* destino, int n, bool nulo = false) {
     const QVariant v = s_.valor(QLatin1String(origen));
-    if (v.isNull()) poner(destino, nulo ? QVariant() : QVariant(QString()));
-    else poner(destino, v.toString().left(n));
+    if (v.isNull()) poner(destino, nulo ? QVariant() : textoVacio());
+    else poner(destino, textoOVacio(v.toString().left(n)));
   }
   void copiar(const char* origen, const char* destino, bool nulo = false) {
     const QVariant v = s_.valor(QLatin1String(origen));
-    poner(destino, v.isNull() ? (nulo ? QVariant() : QVariant(QString())) : v);
+    poner(destino, v.isNull() && nulo ? QVariant() : vacioSiNulo(v));
   }
   // The town's code, then the block's street among the streets of that town.
   void ciudadYCalle(const char* ciudad, const char* destinoCiudad, const char* calle, const char* destinoCalle) {
@@ -149,21 +148,24 @@ void ColumnasCuenta(Conexion& c, int empresa, const FilaFicha& s, const DatosCue
   col.emplace_back(QStringLiteral("CodBanco"), banco.isNull() ? QVariant() : codigos::Banco(c, empresa, banco.toString()));
   parteNumero(d.cuenta[1], "Csucursal", col, avisos);
   parteNumero(d.cuenta[2], "DC", col, avisos);
-  col.emplace_back(QStringLiteral("NumCuenta"), cuenta_bancaria::CuentaConCeros(d.cuenta));
-  col.emplace_back(QStringLiteral("iban"), cuenta_bancaria::UnirIban(d.iban));
-  col.emplace_back(QStringLiteral("BancoExtranjero"), d.extranjero ? QStringLiteral("S") : QString());
+  col.emplace_back(QStringLiteral("NumCuenta"), textoOVacio(cuenta_bancaria::CuentaConCeros(d.cuenta)));
+  col.emplace_back(QStringLiteral("iban"), textoOVacio(cuenta_bancaria::UnirIban(d.iban)));
+  col.emplace_back(QStringLiteral("BancoExtranjero"), d.extranjero ? QVariant(QStringLiteral("S")) : textoVacio());
   if (!d.fechaRegistro.isEmpty()) {
     const QDate f = LeerFecha(d.fechaRegistro);
     if (f.isValid()) col.emplace_back(QStringLiteral("FechaModificacionBanco"), f.startOfDay());
     else avisos << QStringLiteral("La fecha de registro \"%1\" no es una fecha; FechaModificacionBanco se conserva").arg(d.fechaRegistro);
   }
-  col.emplace_back(QStringLiteral("ncta"), d.cuenta[3]);
+  col.emplace_back(QStringLiteral("ncta"), textoOVacio(d.cuenta[3]));
 }
 
 Resultado Traspasar(Conexion& c, int empresa, const FilaFicha& s, const DatosCuenta& d, QStringList& avisos) {
   const QVariant cliente = s.valor(QStringLiteral("CodigoCliente"));
   const QString abonados = c.citar(nombres::Abonados);
   Transaccion t(c);
+  // The request on screen is the one written and settled, or nothing is.
+  fichas::ComprobarSinCambios(c, nombres::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"),
+                              {empresa, cliente}, s);
   if (c.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE empresa = ? AND CodAbonado = ?").arg(abonados),
               {empresa, cliente})
           .toLongLong() == 0)

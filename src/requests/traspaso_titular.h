@@ -37,8 +37,10 @@ void ColumnasCuenta(Conexion& c, int empresa, const FilaFicha& solicitud, const 
                     Columnas& columnas, QStringList& avisos);
 
 enum class Resultado { Hecho, NoExisteAbonado };
-// The whole transfer after the window's checks. Throws (ErrorBD or another std::exception) on any
-// failure, with nothing written: customer and request row stay as they were.
+// The whole transfer after the window's checks. `solicitud` is the request row as read and shown:
+// it is written and settled only while the stored row still holds it (else FilaCambiada). Throws
+// (FilaCambiada, ErrorBD or another std::exception) on any failure, with nothing written: customer
+// and request row stay as they were.
 Resultado Traspasar(Conexion& c, int empresa, const FilaFicha& solicitud, const DatosCuenta& cuenta,
                     QStringList& avisos);
 

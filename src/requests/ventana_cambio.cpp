@@ -5,39 +5,61 @@
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
+#include "common/fichas/fechas_ficha.h"
 #include "requests/cambios_comun.h"
 
 #include <QLineEdit>
 
-void VentanaCambio::GrabarSolicitud(std::initializer_list<std::pair<const char*, QVariant>> columnas) {
+void VentanaCambio::GrabarSolicitud(QVariantMap columnas) {
   const int posicion = controlador_->posicion();
   const QVariant cliente = controlador_->claveDe(posicion, 0);
+  conservarMostrados(columnas);
   try {
     Conexion& c = ctx_.empresa();
     QStringList asignaciones;
     QVariantList valores;
-    for (const auto& [col, v] : columnas) {
-      asignaciones << c.citar(QLatin1String(col)) + QStringLiteral(" = ?");
-      valores << v;
+    for (auto it = columnas.cbegin(); it != columnas.cend(); ++it) {
+      asignaciones << c.citar(it.key()) + QStringLiteral(" = ?");
+      valores << *it;
     }
     valores << ctx_.codigoEmpresa() << cliente;
+    if (filaMostrada().vacia()) throw FilaCambiada(true);
+    Transaccion t(c);
+    controlador_->comprobarSinCambios(filaMostrada());
     const int filas = c.ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE Empresa = ? AND CodigoCliente = ?")
                                      .arg(c.citar(nombres::WEBIDatosRegistrados), asignaciones.join(QStringLiteral(", "))),
                                  valores);
     if (filas == 0)
       throw ErrorBD(CategoriaError::Otra, QStringLiteral("El registro ya no existe: otro usuario lo ha borrado o cambiado"));
+    t.confirmar();
+  } catch (const FilaCambiada& e) {
+    // Edit mode stays, with what was typed.
+    avisarFilaCambiada(e, QStringLiteral("grabado"));
+    return;
   } catch (const std::exception& e) {
     // Edit mode stays, with what was typed.
     mensaje(QStringLiteral("No se han podido grabar los datos.\n%1").arg(ControlErrores::descripcion(e)));
     return;
   }
   ControlErrores ce(ctx_.dialogos());
+  bool hallada = false;
   ce.paso([&] {
     controlador_->cargar();
-    for (int p = 1; p <= controlador_->cuenta(); ++p)
-      if (controlador_->claveDe(p, 0).toLongLong() == cliente.toLongLong()) controlador_->irA(p);
+    hallada = controlador_->irAClave({cliente});
   });
   DeshabilitarEdicion();
+  TrasGrabar(hallada);
+}
+
+void VentanaCambio::GrabarConRegistro(QLineEdit* fecha, QLineEdit* hora,
+                                      const std::function<void(const QString&, QLineEdit*)>& parar) {
+  if (!LeerFecha(fecha->text()).isValid()) return parar(QStringLiteral("La Fecha no es correcta"), fecha);
+  const QString h = hora->text();
+  if (!fichas::LeerHora(fichas::FormatearHora(h, int(h.trimmed().size()))))
+    return parar(QStringLiteral("La hora no es correcta"), hora);
+  QVariantMap valores;
+  valoresGrabar(valores);
+  GrabarSolicitud(valores);
 }
 
 void VentanaCambio::BorrarSeccion(const QString& seccion) {
@@ -46,12 +68,18 @@ void VentanaCambio::BorrarSeccion(const QString& seccion) {
   const int posicion = controlador_->posicion();
   const QVariant cliente = controlador_->claveDe(posicion, 0);
   ControlErrores ce(ctx_.dialogos());
-  // Another section still waiting keeps the row for its own window: only this section goes.
+  // Another section still waiting keeps the row for its own window: only this section goes, and
+  // only from the request as it was shown.
   ce.paso([&] {
     Conexion& c = ctx_.empresa();
-    Transaccion t(c);
-    cambios::RetirarSeccion(c, ctx_.codigoEmpresa(), cliente, seccion);
-    t.confirmar();
+    try {
+      Transaccion t(c);
+      controlador_->comprobarSinCambios(filaMostrada());
+      cambios::RetirarSeccion(c, ctx_.codigoEmpresa(), cliente, seccion);
+      t.confirmar();
+    } catch (const FilaCambiada& e) {
+      avisarFilaCambiada(e, QStringLiteral("borrado"));
+    }
   });
   Recolocar(posicion);
 }

@@ -6,8 +6,8 @@
 #include "common/ui/fichas/ventana_ficha.h"
 
 #include <QVariant>
-#include <initializer_list>
-#include <utility>
+#include <QVariantMap>
+#include <functional>
 
 class QLineEdit;
 
@@ -16,13 +16,19 @@ class VentanaCambio : public VentanaFicha {
  protected:
   using VentanaFicha::VentanaFicha;
 
-  // Writes the columns into the shown request and stands on it again out of edit mode. A failure
-  // is told and leaves edit mode with what was typed. Every value must be checked before.
-  void GrabarSolicitud(std::initializer_list<std::pair<const char*, QVariant>> columnas);
+  // Writes the columns into the shown request and stands on it again out of edit mode. Columns left
+  // as shown keep their stored values; a request changed since it was shown is not written (edit
+  // mode stays and the clerk is told). A failure is told and leaves edit mode with what was typed.
+  // Every value must be checked before.
+  void GrabarSolicitud(QVariantMap columnas);
+  // Checks the registration date and hour boxes (a refusal goes through `parar`, nothing written),
+  // then saves the columns the window's valoresGrabar gives.
+  void GrabarConRegistro(QLineEdit* fecha, QLineEdit* hora, const std::function<void(const QString&, QLineEdit*)>& parar);
   // Asks, then retires the section `seccion` of the shown request (see cambios::RetirarSeccion).
   void BorrarSeccion(const QString& seccion);
-  // Runs `traspasar(cliente)` on the shown request and tells its outcome (its enum has Hecho,
-  // NoExisteAbonado and NoExisteSolicitud); a failure is told, the transfer having rolled back.
+  // Runs `traspasar(solicitud)` on the shown request as it was read and tells its outcome (its enum
+  // has Hecho, NoExisteAbonado and NoExisteSolicitud); a failure is told, the transfer having rolled
+  // back. A request changed since it was shown is told and shown again.
   template <class Traspaso>
   void TraspasarSolicitud(Traspaso&& traspasar);
   // Reads the list again and stands on `posicion` (or the new last row).
@@ -34,10 +40,14 @@ class VentanaCambio : public VentanaFicha {
 template <class Traspaso>
 void VentanaCambio::TraspasarSolicitud(Traspaso&& traspasar) {
   const int posicion = controlador_->posicion();
-  const QVariant cliente = controlador_->claveDe(posicion, 0);
-  decltype(traspasar(cliente)) r;
+  const QVariantList clave = controlador_->claveActual();
+  decltype(traspasar(filaMostrada())) r;
   try {
-    r = traspasar(cliente);
+    r = traspasar(filaMostrada());
+  } catch (const FilaCambiada& e) {
+    avisarFilaCambiada(e, QStringLiteral("traspasado"), true);
+    MostrarDeNuevo(clave, posicion);
+    return;
   } catch (const std::exception& e) {
     // Rolled back: the customer and the request are as they were.
     mensaje(QStringLiteral("No se han podido traspasar los datos.\n%1").arg(ControlErrores::descripcion(e)));

@@ -12,6 +12,7 @@
 #include "common/db/nombres_tablas.h"
 #include "fixturas_cuentas.h"
 #include "procesos_prueba.h"
+#include "common/ui/limite_tecleo.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,7 +114,7 @@ class PruebaComunicaciones : public QObject {
     auto* ciudad = w.findChild<QLineEdit*>(QStringLiteral("TxtCiudadFecha"));
     QVERIFY(w.findChild<QRadioButton*>(QStringLiteral("OptEmail"))->isChecked());
     QVERIFY(!ciudad->isEnabled());
-    QCOMPARE(ciudad->maxLength(), 100);
+    QCOMPARE(LimiteTecleo(ciudad), 100);
     QCOMPARE(codigos(w.lista()), (QList<int>{1, 2, 7, 8, 9}));
     w.findChild<QRadioButton*>(QStringLiteral("OptCarta"))->click();
     QVERIFY(ciudad->isEnabled());

@@ -7,6 +7,7 @@
 #include "common/ui/registro_ventanas.h"
 #include "accounts/registro_accounts.h"
 #include "entorno_cuentas.h"
+#include "common/ui/limite_tecleo.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -208,7 +209,7 @@ class PruebaContrasenas : public QObject {
     w.azar = std::ref(azar);
     auto* dni = w.findChild<QLineEdit*>(s("txtDNI"));
     auto* clave = w.findChild<QLineEdit*>(s("PassWord"));
-    QCOMPARE(dni->maxLength(), 8);
+    QCOMPARE(LimiteTecleo(dni), 8);
     QVERIFY(clave->isReadOnly());
     dni->setText(s("12345678"));
     w.findChild<QPushButton*>(s("cmdAceptar"))->click();

@@ -9,6 +9,7 @@
 #include "common/ui/registro_ventanas.h"
 #include "demo/tablas.h"
 #include "dialogos_guion.h"
+#include "common/ui/limite_tecleo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,7 +135,7 @@ class PruebaLogin : public QObject {
     QCOMPARE(m->de<QComboBox>("CodUsuario")->count(), 2);
     QCOMPARE(m->de<QComboBox>("NomUsuario")->itemText(0), QStringLiteral("Ana"));
     QVERIFY(m->de<QLineEdit>("Pasword3")->isVisible());
-    QCOMPARE(m->de<QLineEdit>("Pasword3")->maxLength(), 15);
+    QCOMPARE(LimiteTecleo(m->de<QLineEdit>("Pasword3")), 15);
     QVERIFY(m->d.registro.isEmpty());
   }
 

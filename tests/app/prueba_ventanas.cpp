@@ -16,6 +16,7 @@
 #include "demo/tablas.h"
 #include "dialogos_guion.h"
 #include "export/frm_exportar_web.h"
+#include "common/ui/limite_tecleo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -277,7 +278,7 @@ class PruebaVentanas : public QObject {
     QCOMPARE(splash->findChild<QWidget*>(QStringLiteral("PanelEntrada"))->geometry(), QRect(152, 24, 720, 196));
     QCOMPARE(codUsuario->geometry(), QRect(150, 64, 90, 28));
     QCOMPARE(clave->geometry(), QRect(150, 108, 200, 28));
-    QCOMPARE(clave->maxLength(), 15);
+    QCOMPARE(LimiteTecleo(clave), 15);
     elegirConRaton(nomEmpresa, 0);
     QCOMPARE(nomEmpresa->currentText(), QStringLiteral("Luz del Sur"));
     QVERIFY(codUsuario->isVisible());

@@ -150,6 +150,23 @@ class PruebaCuentaBancaria : public QObject {
     QCOMPARE((QStringList{p[0], p[1], p[2], p[3]}), partes);
   }
 
+  // The digit check the transfers share: only 0 to 9 (an empty part passes).
+  void cuentaSoloCifras_data() {
+    QTest::addColumn<QStringList>("partes");
+    QTest::addColumn<bool>("pasa");
+    QTest::newRow("cifras") << QStringList{"0049", "0001", "05", "0000000123"} << true;
+    QTest::newRow("vacía") << QStringList{"", "", "", ""} << true;
+    QTest::newRow("marcas") << QStringList{"0049", "<i>x", "05", "0000000123"} << false;
+    QTest::newRow("blanco") << QStringList{"0049", "0001", " 5", "0000000123"} << false;
+    QTest::newRow("signo") << QStringList{"0049", "-001", "05", "0000000123"} << false;
+    QTest::newRow("cifra no latina") << QStringList{"0049", "0001", "05", QString(QChar(0x0663)) + "000000123"} << false;
+  }
+  void cuentaSoloCifras() {
+    QFETCH(QStringList, partes);
+    QFETCH(bool, pasa);
+    QCOMPARE(cuenta_bancaria::CuentaSoloCifras({partes[0], partes[1], partes[2], partes[3]}), pasa);
+  }
+
   void cuentaConCeros_data() {
     QTest::addColumn<QStringList>("partes");
     QTest::addColumn<QString>("cuenta");

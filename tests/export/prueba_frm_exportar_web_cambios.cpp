@@ -3,6 +3,7 @@
 #include "common/ui/panel_progreso.h"
 #include "datos_prueba.h"
 #include "export/frm_exportar_web_cambios.h"
+#include "common/ui/limite_tecleo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,7 +79,7 @@ class PruebaFrmExportarWebCambios : public QObject {
       auto* picker = w.findChild<QDateEdit*>(QStringLiteral("DTPicker1(%1)").arg(i));
       QVERIFY(caja && picker);
       QVERIFY(caja->text().isEmpty());
-      QCOMPARE(caja->maxLength(), 10);
+      QCOMPARE(LimiteTecleo(caja), 10);
       QCOMPARE(caja->size(), QSize(73, 22));     // 1095 × 330 twips
       QCOMPARE(picker->size(), QSize(89, 22));   // 1335 × 330 twips
       QCOMPARE(picker->pos(), caja->pos());

@@ -70,7 +70,7 @@ BasesCambios::BasesCambios(bool mariadb) : Bases(mariadb) {
   }
 }
 
-void cambio(Conexion& c, int empresa, int cliente, const QVariantMap& columnas) {
+void solicitudCambio(Conexion& c, int empresa, int cliente, const QVariantMap& columnas) {
   QVariantMap m = columnas;
   m.insert(s("Empresa"), empresa);
   m.insert(s("CodigoCliente"), cliente);

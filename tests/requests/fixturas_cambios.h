@@ -13,7 +13,7 @@ struct BasesCambios : Bases {
 };
 
 // One received change request of a company (WEBIDatosRegistrados), columns by name.
-void cambio(Conexion& c, int empresa, int cliente, const QVariantMap& columnas);
+void solicitudCambio(Conexion& c, int empresa, int cliente, const QVariantMap& columnas);
 // One pending change request of the web inbox (DatosModificados).
 void cambioWeb(Conexion& c, const QVariant& cliente, const QVariantMap& columnas);
 // A customer contract of a company (Abonados), columns by name.

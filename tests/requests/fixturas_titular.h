@@ -12,8 +12,6 @@ void prepararTitular(Bases& b);
 // A received holder change of `empresa`/`cliente`: holder flag "SI", Sevilla and Calle Real in
 // every block, registered on 5 March 2024 at 14:07; `columnas` overrides or adds columns.
 void cambio(Conexion& c, int empresa, int cliente, const QVariantMap& columnas = {});
-// The row as the window reads it.
-FilaFicha filaCambio(Conexion& c, int empresa, int cliente);
 QVariant abonado(Conexion& c, int cliente, const QString& columna);
 
 }  // namespace fixturas

@@ -157,7 +157,7 @@ class PruebaAltas : public QObject {
     QTest::newRow("numero de facturacion") << "FacturaNumero" << QVariant(12) << una("TxtNumFactu") << QStringList{"12"};
     QTest::newRow("numero del pagador 0") << "PagadorNumero" << QVariant(0) << una("TxtNumPaga") << QStringList{""};
     QTest::newRow("potencia 3.3") << "PotenciaContratada" << QVariant(3.3) << una("TxtPotencia") << QStringList{"3,30"};
-    QTest::newRow("potencia 100000") << "PotenciaContratada" << QVariant(100000.0) << una("TxtPotencia") << QStringList{"100.000,0"};
+    QTest::newRow("potencia 100000") << "PotenciaContratada" << QVariant(100000.0) << una("TxtPotencia") << QStringList{"100.000,00"};
     QTest::newRow("potencia 0") << "PotenciaContratada" << QVariant(0.0) << una("TxtPotencia") << QStringList{""};
     QTest::newRow("cuenta de 19") << "NumeroCuenta" << QVariant("2100041845020005133") << cuenta << QStringList{"", "", "", ""};
     QTest::newRow("cuenta de 20") << "NumeroCuenta" << QVariant("21000418450200051332") << cuenta
@@ -168,9 +168,10 @@ class PruebaAltas : public QObject {
     QTest::newRow("maximetro S") << "Maximetro" << QVariant("S") << una("Combosino(2)") << QStringList{"S"};
     QTest::newRow("maximetro nulo") << "Maximetro" << QVariant() << una("Combosino(2)") << QStringList{"No"};
     QTest::newRow("reactiva nula") << "Reactiva" << QVariant() << una("Combosino(0)") << QStringList{"No"};
-    QTest::newRow("fases 10") << "Fases" << QVariant(10) << una("TxtFases") << QStringList{"1"};
+    // What the program shows is whole, longer than the box's typing limit or not.
+    QTest::newRow("fases 10") << "Fases" << QVariant(10) << una("TxtFases") << QStringList{"10"};
     QTest::newRow("alquiler largo") << "TipoAlquiler" << QVariant("Contador en alquiler mensual") << una("TxtTipo")
-                                    << QStringList{"Contador en alquiler"};
+                                    << QStringList{"Contador en alquiler mensual"};
     QTest::newRow("fecha") << "FechaRegistro" << QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 0))) << una("TxtFechaRegistro")
                            << QStringList{"05/03/2024"};
     QTest::newRow("hora") << "HoraRegistro" << QVariant(QDateTime(QDate(1899, 12, 30), QTime(9, 5, 41))) << una("TxtHoraRegistro")

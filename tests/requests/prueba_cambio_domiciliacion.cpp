@@ -74,17 +74,17 @@ void filas(BasesCambios& b) {
   abonado(e, 1, 42, {{s("NombreAbonado"), s("JUAN O'NEILL")}});
   abonado(e, 2, 40, {{s("NombreAbonado"), s("OTRA EMPRESA")}});
   const QDateTime registro = dia(2024, 5, 6), h = hora(11, 5, 20);
-  cambio(e, 1, 40, {{s("CambioSeccionBanco"), s("SI")}, {s("CambioTitular"), s("SI")}, {s("FormaPago"), s("Domiciliación bancaria")},
+  solicitudCambio(e, 1, 40, {{s("CambioSeccionBanco"), s("SI")}, {s("CambioTitular"), s("SI")}, {s("FormaPago"), s("Domiciliación bancaria")},
                     {s("BancoDomiciliado"), s("CaixaBank")}, {s("NumeroCuenta"), kCuenta}, {s("iban"), kIban},
                     {s("Observaciones"), s("Nueva cuenta")}, {s("FechaRegistro"), registro}, {s("HoraRegistro"), h},
                     {s("Usuario"), s("rosa")}, {s("Password"), s("CLAVE")}, {s("TitularNombre"), s("ROSA NAVARRO")}});
-  cambio(e, 1, 41, {{s("CambioSeccionBanco"), s("si")}, {s("FormaPago"), s("Pago Desconocido")},
+  solicitudCambio(e, 1, 41, {{s("CambioSeccionBanco"), s("si")}, {s("FormaPago"), s("Pago Desconocido")},
                     {s("BancoDomiciliado"), s("Banco Fantasma")}, {s("FechaRegistro"), registro}, {s("HoraRegistro"), h}});
-  cambio(e, 1, 42, {{s("CambioSeccionBanco"), s("Si")}, {s("FormaPago"), s("Ventanilla")}, {s("BancoDomiciliado"), s("Banco d'Andorra")},
+  solicitudCambio(e, 1, 42, {{s("CambioSeccionBanco"), s("Si")}, {s("FormaPago"), s("Ventanilla")}, {s("BancoDomiciliado"), s("Banco d'Andorra")},
                     {s("NumeroCuenta"), s("0030001")}, {s("iban"), s("AD1200012030200359100100")}, {s("BancoExtranjero"), s("S")},
                     {s("FechaRegistro"), registro}, {s("HoraRegistro"), h}});
-  cambio(e, 1, 43, {{s("CambioSeccionBanco"), s("No")}});
-  cambio(e, 2, 40, {{s("CambioSeccionBanco"), s("SI")}, {s("TitularNombre"), s("DE LA OTRA EMPRESA")},
+  solicitudCambio(e, 1, 43, {{s("CambioSeccionBanco"), s("No")}});
+  solicitudCambio(e, 2, 40, {{s("CambioSeccionBanco"), s("SI")}, {s("TitularNombre"), s("DE LA OTRA EMPRESA")},
                     {s("FechaRegistro"), registro}, {s("HoraRegistro"), h}});
 }
 
@@ -190,7 +190,7 @@ class PruebaCambioDomiciliacion : public QObject {
       f = std::make_unique<FrmCambioDomiciliacionWeb>(b.ctx);
     } else {
       abonado(*b.ctx.ConexionEmpresa, 1, 40, {{s("NumCuenta"), numero}, {s("iban"), ibanGuardado}, {s("BancoExtranjero"), s("s")}});
-      cambio(*b.ctx.ConexionEmpresa, 1, 40, {{s("CambioSeccionBanco"), s("SI")}, {s("NumeroCuenta"), numero}, {s("iban"), ibanGuardado},
+      solicitudCambio(*b.ctx.ConexionEmpresa, 1, 40, {{s("CambioSeccionBanco"), s("SI")}, {s("NumeroCuenta"), numero}, {s("iban"), ibanGuardado},
                                               {s("BancoExtranjero"), s("s")}});
       f = std::make_unique<FrmCambioDomiciliacion>(b.ctx);
       // A small "s" is no foreign bank.
@@ -452,7 +452,12 @@ class PruebaCambioDomiciliacion : public QObject {
     f.Editar();
     if (control == QLatin1String("cuenta")) ponerCuenta(&f, texto.split(QLatin1Char('|')));
     else if (control == QLatin1String("iban")) ponerIban(&f, texto);
-    else if (control == QLatin1String("cee")) cee(&f, 7)->setChecked(false);
+    else if (control == QLatin1String("cee")) {
+      // The request's Null stays Null on a save that changes nothing; one that changes a box writes
+      // the unticked mark as the empty text.
+      cee(&f, 7)->setChecked(false);
+      caja(&f, "TxtBanco1")->setText(s("Banco d'Andorra"));
+    }
     else if (control == QLatin1String("TxtObs")) f.findChild<QPlainTextEdit*>(control)->setPlainText(texto);
     else caja(&f, control)->setText(texto);
     f.Grabar();

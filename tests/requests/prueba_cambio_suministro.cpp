@@ -52,19 +52,19 @@ void filas(BasesCambios& b) {
   abonado(e, 1, 21, {{s("NombreAbonado"), s("LUIS GIL")}, {s("Pckw_ab"), 3.3}});
   abonado(e, 2, 20, {{s("NombreAbonado"), s("OTRA EMPRESA")}});
   const QDateTime registro = dia(2024, 5, 6), h = hora(9, 41, 30);
-  cambio(e, 1, 20, {{s("CambioSeccionDatosTecnicos"), s("SI")}, {s("TarifaContratada"), s("Hogar Estable")},
+  solicitudCambio(e, 1, 20, {{s("CambioSeccionDatosTecnicos"), s("SI")}, {s("TarifaContratada"), s("Hogar Estable")},
                     {s("PotenciaContratada"), 5.75}, {s("TipoTension"), s("400 V trifásica")}, {s("Fases"), 3},
                     {s("Discriminador"), s("2")}, {s("Maximetro"), s("SI")}, {s("Modo"), s("3")}, {s("Reactiva"), s("NO")},
                     {s("Observaciones"), s("Subir potencia")}, {s("Usuario"), s("ana")}, {s("Password"), s("SECRETO")},
                     {s("DNI"), s("12345678Z")}, {s("FechaRegistro"), registro}, {s("HoraRegistro"), h},
                     {s("TitularNombre"), s("ANA PÉREZ")}});
-  cambio(e, 1, 21, {{s("CambioSeccionDatosTecnicos"), s("si")}, {s("CambioSeccionBanco"), s("SI")},
+  solicitudCambio(e, 1, 21, {{s("CambioSeccionDatosTecnicos"), s("si")}, {s("CambioSeccionBanco"), s("SI")},
                     {s("TarifaContratada"), s("Tarifa Inexistente")}, {s("PotenciaContratada"), 0.0},
                     {s("FechaRegistro"), registro}, {s("HoraRegistro"), h}});
-  cambio(e, 1, 22, {{s("CambioSeccionDatosTecnicos"), s("SI")}, {s("PotenciaContratada"), 1234.5},
+  solicitudCambio(e, 1, 22, {{s("CambioSeccionDatosTecnicos"), s("SI")}, {s("PotenciaContratada"), 1234.5},
                     {s("FechaRegistro"), registro}});
-  cambio(e, 1, 23, {{s("CambioSeccionDatosTecnicos"), s("No")}});
-  cambio(e, 2, 20, {{s("CambioSeccionDatosTecnicos"), s("SI")}, {s("TitularNombre"), s("DE LA OTRA EMPRESA")}});
+  solicitudCambio(e, 1, 23, {{s("CambioSeccionDatosTecnicos"), s("No")}});
+  solicitudCambio(e, 2, 20, {{s("CambioSeccionDatosTecnicos"), s("SI")}, {s("TitularNombre"), s("DE LA OTRA EMPRESA")}});
 }
 
 QString pdfATexto(const QString& fichero) {
@@ -129,6 +129,40 @@ class PruebaCambioSuministro : public QObject {
     QVERIFY(b.dialogos.mensajes().isEmpty());
   }
 
+  // The contracted (review window) and published (web viewer) side show their values whole, longer
+  // than the boxes' typing limits: reactive "No", a long tariff text, a power of 15000.
+  void contratoEntero_data() {
+    QTest::addColumn<bool>("web");
+    QTest::newRow("revisión") << false;
+    QTest::newRow("visor web") << true;
+  }
+  void contratoEntero() {
+    QFETCH(bool, web);
+    BasesCambios b;
+    Conexion& e = *b.ctx.ConexionEmpresa;
+    Conexion& w = *b.ctx.ConexionWeb;
+    const QString tarifa = s("Tarifa Plana Nocturna de Fin de Semana");
+    std::unique_ptr<VentanaFicha> f;
+    if (web) {
+      demo::insertar(w, n::DatosRegistrados,
+                     {s("CodigoCliente"), s("TarifaContratada"), s("PotenciaContratada"), s("Reactiva")},
+                     {20, tarifa, 15000.0, s("No")});
+      cambioWeb(w, 20, {{s("CambioSeccionDatosTecnicos"), s("SI")}, {s("FechaRegistro"), dia(2024, 5, 6)},
+                        {s("HoraRegistro"), hora(9, 41)}});
+      f = std::make_unique<FrmCambioSuministroWeb>(b.ctx);
+    } else {
+      demo::insertar(e, n::TarifasNormales, {s("empresa"), s("codtarifa"), s("texto")}, {1, 7, tarifa});
+      abonado(e, 1, 20, {{s("Tarifa"), 7}, {s("Pckw_ab"), 15000.0}, {s("ContReac"), s("No")}});
+      solicitudCambio(e, 1, 20, {{s("CambioSeccionDatosTecnicos"), s("SI")}, {s("FechaRegistro"), dia(2024, 5, 6)},
+                                 {s("HoraRegistro"), hora(9, 41)}});
+      f = std::make_unique<FrmCambioSuministro>(b.ctx);
+    }
+    QCOMPARE(caja(f.get(), "TxtReactiva")->text(), s("No"));
+    QCOMPARE(caja(f.get(), "TxtTarifa")->text(), tarifa);
+    QCOMPARE(caja(f.get(), "TxtPotencia")->text(), s("15.000,000"));
+    QVERIFY(b.dialogos.mensajes().isEmpty());
+  }
+
   void contratoQueNoSePuedeLeer() {
     BasesCambios b;
     filas(b);
@@ -185,8 +219,8 @@ class PruebaCambioSuministro : public QObject {
                        {s("Pot5"), 1.0}, {s("Agenda"), s("agenda vieja")}, {s("TarifaCualificado"), 1}, {s("Tensión"), 1}});
     QVariantMap m = solicitud;
     m.insert(s("CambioSeccionDatosTecnicos"), s("SI"));
-    cambio(e, 1, 30, m);
-    QCOMPARE(TraspasarSuministro(e, 1, 30), ResultadoTraspasoSuministro::Hecho);
+    solicitudCambio(e, 1, 30, m);
+    QCOMPARE(TraspasarSuministro(e, 1, fixturas::filaCambio(e, 1, 30)), ResultadoTraspasoSuministro::Hecho);
     for (auto it = esperado.cbegin(); it != esperado.cend(); ++it) {
       const QVariant v = valor(e, n::Abonados, it.key(), s("Empresa = 1 AND CodAbonado = 30"), {});
       if (it.value().isNull()) QVERIFY2(v.isNull(), qPrintable(it.key()));
@@ -196,7 +230,9 @@ class PruebaCambioSuministro : public QObject {
     if (quedaSolicitud) QCOMPARE(flag.toString(), s("No"));
     else QCOMPARE(fixturas::filas(e, n::WEBIDatosRegistrados), 4);  // the fixture's four holder rows only
     // Another company's customer of the same number is not touched, nor a missing one found.
-    QCOMPARE(TraspasarSuministro(e, 1, 31), ResultadoTraspasoSuministro::NoExisteSolicitud);
+    FilaFicha otra;
+    otra.poner(s("CodigoCliente"), 31);
+    QCOMPARE(TraspasarSuministro(e, 1, otra), ResultadoTraspasoSuministro::NoExisteSolicitud);
   }
 
   void traspasoEnLaVentana() {

@@ -585,6 +585,39 @@ class PruebaLecturasIncidencias : public QObject {
     QVERIFY(b.dialogos.mensajes().isEmpty());
   }
 
+  // The viewer's remarks: a stored text of any length shows whole; the clerk may type there, up to
+  // 120 characters, and nothing typed is stored or kept past the next reading.
+  void visorObservaciones() {
+    Bases b;
+    crearTablasLecturas(b);
+    Conexion& w = *b.ctx.ConexionWeb;
+    lecturaWeb(w, 3, dia(2024, 5, 2), hora(8, 0));
+    lecturaWeb(w, 4, dia(2024, 5, 2), hora(9, 0));
+    const QString larga = QString(150, QLatin1Char('o')) + S("\nfin");
+    w.ejecutar(S("UPDATE %1 SET Observaciones = ? WHERE NumeroCliente = 3").arg(w.citar(nombres::LecturaClientes)), {larga});
+    std::unique_ptr<QWidget> v(registro().crear(S("FrmDatosLecturasWeb"), b.ctx));
+    auto* f = qobject_cast<VentanaFicha*>(v.get());
+    abrir(f);
+    auto* obs = f->findChild<QPlainTextEdit*>(S("TxtObs"));
+    QCOMPARE(obs->toPlainText(), larga);
+    QVERIFY(!obs->isReadOnly());
+    QVERIFY(caja(f, S("TxtContador"))->isReadOnly());
+    // Over the longer stored text typing adds nothing; a fresh text stops at 120.
+    obs->setFocus();
+    obs->moveCursor(QTextCursor::End);
+    QTest::keyClicks(obs, S("xyz"));
+    QCOMPARE(obs->toPlainText(), larga);
+    obs->selectAll();
+    QTest::keyClicks(obs, QString(130, QLatin1Char('a')));
+    QCOMPARE(obs->toPlainText(), QString(120, QLatin1Char('a')));
+    f->Siguiente();
+    f->Primero();
+    QCOMPARE(obs->toPlainText(), larga);
+    QCOMPARE(w.valor(S("SELECT Observaciones FROM %1 WHERE NumeroCliente = 3").arg(w.citar(nombres::LecturaClientes))).toString(),
+             larga);
+    QVERIFY(b.dialogos.mensajes().isEmpty());
+  }
+
   void visorConTiempoAgotado_data() {
     QTest::addColumn<QString>("ventana");
     QTest::addColumn<QString>("tabla");

@@ -325,7 +325,8 @@ class PruebaSuministro : public QObject {
     b.dialogos.limpiar();
     v.f->Grabar();
     QCOMPARE(b.dialogos.mensajes().size(), 1);
-    QVERIFY2(b.dialogos.mensajes().first().startsWith(QStringLiteral("No se han podido grabar los datos.")),
+    QVERIFY2(b.dialogos.mensajes().first().startsWith(QStringLiteral("Este registro ya no existe")) &&
+                 b.dialogos.mensajes().first().contains(QStringLiteral("No se ha grabado nada")),
              qPrintable(b.dialogos.mensajes().first()));
     QVERIFY(v.f->enEdicion());
     QCOMPARE(v.texto(QStringLiteral("TxtCalleSum")), QStringLiteral("Cambiada"));
@@ -349,7 +350,10 @@ class PruebaSuministro : public QObject {
     for (int n : numeros) solicitudSuministro(*b.ctx.ConexionEmpresa, 1, 3, n);
     solicitudSuministro(*b.ctx.ConexionEmpresa, 2, 3, 2);
     Ventana v(b, kRevision);
-    QVERIFY(v.f->controlador().irA(posicion));
+    // The row is reached as the clerk reaches it, so the one deleted is the one shown.
+    v.f->Primero();
+    for (int i = 1; i < posicion; ++i) v.f->Siguiente();
+    QCOMPARE(v.f->controlador().posicion(), posicion);
     b.dialogos.responder({true});
     v.f->Borrar();
     QCOMPARE(b.dialogos.preguntas(), QStringList{QStringLiteral("¿Desea eliminar el registro seleccionado?")});

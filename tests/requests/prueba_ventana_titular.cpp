@@ -35,6 +35,11 @@ std::unique_ptr<Bases> bases(bool mariadb = false) {
   return b;
 }
 // Five listed requests (3, 7, 12, 13, 14), one of the bank section only (15) and one of company 2.
+// Shows the request at `posicion` as the clerk reaches it, through the navigation buttons.
+void irA(FrmTitular& f, int posicion) {
+  f.Primero();
+  for (int i = 1; i < posicion; ++i) f.Siguiente();
+}
 void cinco(Conexion& c) {
   for (int k : {3, 7, 12, 13, 14}) cambio(c, 1, k);
   cambio(c, 1, 15, {{s("CambioTitular"), s("No")}, {s("CambioSeccionBanco"), s("SI")}});
@@ -46,6 +51,39 @@ class PruebaVentanaTitular : public QObject {
   Q_OBJECT
 
  private slots:
+  // The bank window's digit check: an account part that is no number (web input such as markup)
+  // stops the transfer before anything is written; digits and an empty account pass.
+  void cuentaNoNumerica_data() {
+    QTest::addColumn<QVariant>("cuenta");
+    QTest::addColumn<QString>("iban");
+    QTest::addColumn<bool>("traspasa");
+    QTest::newRow("marcas en la entidad") << QVariant(s("0049<i>x1050000000123")) << QString() << false;
+    QTest::newRow("letra en la cuenta") << QVariant(s("004900010500000001A3")) << QString() << false;
+    QTest::newRow("blanco en el control") << QVariant(s("00490001 50000000123")) << QString() << false;
+    QTest::newRow("solo cifras") << QVariant(s("00490001050000000123")) << s("ES8000490001050000000123") << true;
+    QTest::newRow("sin cuenta") << QVariant() << QString() << true;
+  }
+  void cuentaNoNumerica() {
+    QFETCH(QVariant, cuenta);
+    QFETCH(QString, iban);
+    QFETCH(bool, traspasa);
+    auto b = bases();
+    Conexion& c = *b->ctx.ConexionEmpresa;
+    cambio(c, 1, 3, {{s("NumeroCuenta"), cuenta}, {s("Iban"), iban.isEmpty() ? QVariant() : QVariant(iban)}});
+    const QStringList abonados = prueba::contenido(c, nombres::Abonados);
+    FrmTitular f(b->ctx);
+    b->dialogos.responder({true});
+    f.Traspasar();
+    if (traspasa) {
+      QCOMPARE(b->dialogos.mensajes(), QStringList{s("Datos Traspasados")});
+      return;
+    }
+    QCOMPARE(b->dialogos.mensajes(), QStringList{cuenta_bancaria::MensajeCuentaIncorrecta()});
+    QCOMPARE(cuenta_bancaria::MensajeCuentaIncorrecta(), s("El Número de Cuenta no es correcto"));
+    QCOMPARE(prueba::contenido(c, nombres::Abonados), abonados);
+    QCOMPARE(fixturas::filas(c, nombres::WEBIDatosRegistrados), 1);
+  }
+
   void listaYMuestra() {
     auto b = bases();
     Conexion& c = *b->ctx.ConexionEmpresa;
@@ -87,7 +125,7 @@ class PruebaVentanaTitular : public QObject {
     FrmTitular f(b->ctx);
     QCOMPARE(f.controlador().cuenta(), 5);
     // The third of five goes; the former fourth takes its place.
-    f.controlador().irA(3);
+    irA(f, 3);
     b->dialogos.responder({true});
     f.Borrar();
     QCOMPARE(f.controlador().cuenta(), 4);
@@ -149,7 +187,9 @@ class PruebaVentanaTitular : public QObject {
     QCOMPARE(filaCambio(c, 1, 12).valor(s("CambioTitular")).toString(), s("No"));
     QCOMPARE(f.controlador().cuenta(), 4);
     QCOMPARE(f.controlador().posicion(), 3);
-    QCOMPARE(caja(&f, s("COD"))->text(), s("12"));  // no redisplay after a save
+    // The request standing in its place is shown: a later save must not write the boxes of the
+    // request that left into it.
+    QCOMPARE(caja(&f, s("COD"))->text(), s("13"));
   }
 
   void iban() {
@@ -250,7 +290,7 @@ class PruebaVentanaTitular : public QObject {
     auto b = bases();
     cinco(*b->ctx.ConexionEmpresa);
     FrmTitular f(b->ctx);
-    f.controlador().irA(posicion);
+    irA(f, posicion);
     b->dialogos.responder({true});
     f.Traspasar();
     QCOMPARE(b->dialogos.mensajes(), QStringList{s("Datos Traspasados")});

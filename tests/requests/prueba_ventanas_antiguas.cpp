@@ -696,7 +696,8 @@ class PruebaVentanasAntiguas : public QObject {
     QVERIFY(q.siguiente());
     QCOMPARE(q.valor(0).toDouble(), 2000.5);
     QCOMPARE(aFechaHora(q.valor(1)).time().second(), 15);
-    QVERIFY(q.valor(2).isNull());
+    QVERIFY(!q.valor(2).isNull());  // a reading shown empty is stored 0
+    QCOMPARE(q.valor(2).toDouble(), 0.0);
     // A reading that is no number is refused in edit mode, nothing written.
     boton(f, QStringLiteral("cmdEditar"))->click();
     caja(f, QStringLiteral("TxtMax2"))->setText(QStringLiteral("x"));

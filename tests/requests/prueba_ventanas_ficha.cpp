@@ -1,5 +1,6 @@
 // Every registered record window against its declaration and its form, and the behaviour they
-// share (designed states, modes, Escape, Enter chains, list ends, the web time-out), a row each.
+// share (designed states, modes, Escape, Enter chains, list ends, the web time-out), a row each; and
+// the buttons over a list still being read.
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/tablas/tablas_empresa.h"
@@ -18,6 +19,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableView>
 #include "common/ui/abridor_ventanas.h"
 
@@ -285,7 +287,9 @@ class PruebaVentanasFicha : public QObject {
     b.dialogos.limpiar();
     f.Grabar();
     QCOMPARE(b.dialogos.mensajes().size(), 1);
-    QVERIFY(b.dialogos.mensajes().first().startsWith(QStringLiteral("No se han podido grabar los datos.")));
+    QVERIFY2(b.dialogos.mensajes().first().startsWith(QStringLiteral("Este registro ya no existe")) &&
+                 b.dialogos.mensajes().first().contains(QStringLiteral("No se ha grabado nada")),
+             qPrintable(b.dialogos.mensajes().first()));
     QVERIFY(f.enEdicion());
     QCOMPARE(f.findChild<QPlainTextEdit*>(QStringLiteral("TxtObs"))->toPlainText(), QStringLiteral("cambiado"));
   }
@@ -358,6 +362,67 @@ class PruebaVentanasFicha : public QObject {
     // It stays open with its boxes empty; the opener only skips bringing it to the front.
     QVERIFY(w->property(kAbiertaTrasFalloCarga).toBool());
     QCOMPARE(caja(w.get(), "TxtCodCli")->text(), QString());
+  }
+
+  // The buttons over a list read two keys at a time: the ends say so, a delete shows the row that
+  // took the deleted one's place, a save shows the saved row, as over a list read whole.
+  void botonesConClavesPorLlegar_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  void botonesConClavesPorLlegar() {
+    QFETCH(bool, mariadb);
+    if (mariadb && !prueba::hayMariaDB()) QSKIP("Sin servidor MariaDB (ejecute scripts/test)");
+    const ControladorFicha::Paginas antes = ControladorFicha::fijarPaginas({2, 2});
+    const auto restaurar = qScopeGuard([&] { ControladorFicha::fijarPaginas(antes); });
+    Bases b(mariadb);
+    for (int cliente : {4, 7, 1, 6, 2, 5, 3})
+      solicitud(*b.ctx.ConexionEmpresa, nombres::WEBISolicitudFacturas, 1, cliente, dia(2024, 1, 1), dia(2024, 6, 30),
+                dia(2024, 7, 1), hora(9, 0));
+    FrmSolicitud f(b.ctx, VarianteSolicitud::Facturas);
+    const auto cliente = [&] { return caja(&f, "TxtCodCli")->text(); };
+    QCOMPARE(cliente(), QStringLiteral("1"));
+    QVERIFY(f.controlador().clavesLeidas() < 7);
+    f.Ultimo();
+    QCOMPARE(cliente(), QStringLiteral("7"));
+    f.Siguiente();
+    QCOMPARE(b.dialogos.mensajes(), QStringList{QStringLiteral("No hay mas Registros")});
+    QCOMPARE(cliente(), QStringLiteral("7"));
+    for (int i = 6; i >= 1; --i) {
+      f.Anterior();
+      QCOMPARE(cliente(), QString::number(i));
+    }
+    f.Anterior();
+    QCOMPARE(b.dialogos.mensajes().size(), 2);
+    QCOMPARE(cliente(), QStringLiteral("1"));
+
+    f.Ultimo();
+    f.Anterior();
+    f.Anterior();
+    QCOMPARE(cliente(), QStringLiteral("5"));
+    b.dialogos.responder({true});
+    f.Borrar();
+    QCOMPARE(cliente(), QStringLiteral("6"));
+    f.Anterior();
+    QCOMPARE(cliente(), QStringLiteral("4"));
+
+    f.Altas();
+    caja(&f, "TxtCodCli")->setText(QStringLiteral("8"));
+    caja(&f, "TxtFecha")->setText(QStringLiteral("01/01/2024"));
+    caja(&f, "TxtFechaFin")->setText(QStringLiteral("30/06/2024"));
+    caja(&f, "TxtFechaR")->setText(QStringLiteral("01/07/2024"));
+    caja(&f, "TxtHoraR")->setText(QStringLiteral("09:00"));
+    f.Grabar();
+    QVERIFY(!f.enEdicion());
+    QCOMPARE(cliente(), QStringLiteral("8"));
+    f.Siguiente();
+    QCOMPARE(b.dialogos.mensajes().size(), 3);
+    f.Anterior();
+    QCOMPARE(cliente(), QStringLiteral("7"));
+    QCOMPARE(b.dialogos.mensajes().size(), 3);
+    QCOMPARE(f.controlador().posicion(), 6);
+    QCOMPARE(f.controlador().cuenta(), 7);
   }
 };
 

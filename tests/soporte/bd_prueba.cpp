@@ -85,4 +85,23 @@ CuentaPropia::~CuentaPropia() {
   }
 }
 
+QStringList contenido(Conexion& c, const QString& tabla) {
+  QStringList filas;
+  Consulta q = c.consulta(QStringLiteral("SELECT * FROM %1").arg(c.citar(tabla)));
+  while (q.siguiente()) {
+    QStringList f;
+    for (int i = 0; i < q.columnas(); ++i) {
+      const QVariant v = q.valor(i);
+      QString t = QStringLiteral("<Null>");
+      if (!v.isNull())
+        t = QString::fromLatin1(v.metaType().name()) + QLatin1Char(':') +
+            (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString());
+      f << q.nombreColumna(i) + QLatin1Char('=') + t;
+    }
+    filas << f.join(QLatin1Char('|'));
+  }
+  filas.sort();
+  return filas;
+}
+
 }  // namespace prueba

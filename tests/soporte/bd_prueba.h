@@ -2,6 +2,7 @@
 #include "common/db/conexion.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -23,6 +24,10 @@ void borrarMariaDB(const QString& baseDatos);
 // Puts in `c`'s place an opened connection to the same database whose statements wait at most
 // `segundos` for the server (a hung or locked server shows within that time).
 void conEsperaMaxima(std::unique_ptr<Conexion>& c, int segundos);
+
+// Every column of every row of a table as comparable text (the driver's type and the value), rows
+// sorted: two reads differ exactly when some value of some row changed.
+QStringList contenido(Conexion& c, const QString& tabla);
 
 // A MariaDB account of its own on `p`'s database with the rights given (as GRANT writes them) and,
 // when `conexiones` > 0, that many connections at most. Created now, dropped with the object.

@@ -178,9 +178,24 @@ QString Dialecto::anadirColumna(const QString& tabla, const DefColumna& c) const
   return QStringLiteral("ALTER TABLE ") + citar(tabla) + add + definicionColumna(c);
 }
 
+QString Dialecto::seleccionParaCambiar(const QString& columnas, const QString& tabla, const QString& condicion) const {
+  switch (motor_) {
+    case Motor::SQLServer:
+      return QStringLiteral("SELECT %1 FROM %2 WITH (UPDLOCK, ROWLOCK) WHERE %3").arg(columnas, tabla, condicion);
+    case Motor::MySQL: return QStringLiteral("SELECT %1 FROM %2 WHERE %3 FOR UPDATE").arg(columnas, tabla, condicion);
+    default: return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columnas, tabla, condicion);
+  }
+}
+
 QString Dialecto::seleccionarPrimeras(int n, const QString& resto) const {
   if (motor_ == Motor::SQLServer) return QStringLiteral("SELECT TOP %1 ").arg(n) + resto;
   return QStringLiteral("SELECT ") + resto + QStringLiteral(" LIMIT %1").arg(n);
+}
+
+QString Dialecto::seleccionarDesde(int saltar, int n, const QString& resto) const {
+  if (motor_ == Motor::SQLServer)
+    return QStringLiteral("SELECT ") + resto + QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(saltar).arg(n);
+  return QStringLiteral("SELECT ") + resto + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(saltar);
 }
 
 QString Dialecto::siNulo(const QString& e, const QString& alternativa) const {

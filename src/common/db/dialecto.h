@@ -31,8 +31,13 @@ class Dialecto {
   QString borrarVistaSiExiste(const QString& vista) const;
   QString anadirColumna(const QString& tabla, const DefColumna& c) const;
 
+  // SELECT of rows that the caller's transaction is about to change, locked until it ends where
+  // the engine locks rows (SQLite's own write lock covers it). `tabla` is already quoted.
+  QString seleccionParaCambiar(const QString& columnas, const QString& tabla, const QString& condicion) const;
   // "SELECT <resto> LIMIT n" or "SELECT TOP n <resto>".
   QString seleccionarPrimeras(int n, const QString& resto) const;
+  // The n rows after the first `saltar` of an ordered query (`resto` ends in its ORDER BY).
+  QString seleccionarDesde(int saltar, int n, const QString& resto) const;
   // Expression pieces that differ: isnull/COALESCE, '+'/'||'/CONCAT, convert/CAST, left/substr.
   QString siNulo(const QString& expresion, const QString& alternativa) const;
   QString concatenar(const QStringList& partes) const;

@@ -6,21 +6,79 @@
 
 #include <QSqlRecord>
 #include <algorithm>
-#include <numeric>
+#include <atomic>
+#include <optional>
 
-namespace {
-// Key values as two reads of the same row give them (dates by value, whatever the engine returns).
-bool mismoValor(const QVariant& a, const QVariant& b) {
+namespace fichas {
+
+// Values as two reads of the same row give them (dates by value, whatever the engine returns).
+bool MismoValorLeido(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
   const QDateTime fa = aFechaHora(a), fb = aFechaHora(b);
   if (fa.isValid() && fb.isValid()) return fa == fb;
+  if (a.typeId() == b.typeId()) return a == b;
   return a.toString() == b.toString();
+}
+
+void ComprobarSinCambios(Conexion& c, const QString& tabla, const QString& condicion, const QVariantList& valores,
+                         const FilaFicha& leida, quint32 saltar) {
+  Consulta q = c.consulta(c.dialecto().seleccionParaCambiar(QStringLiteral("*"), c.citar(tabla), condicion), valores);
+  while (q.siguiente()) {
+    if (saltar > 0) {
+      --saltar;
+      continue;
+    }
+    // Compared in the program, not by the server: no collation, float or text-type rule can make
+    // two different values equal or a value unequal to itself.
+    for (const QString& columna : leida.columnas())
+      if (!q.tieneColumna(columna) || !MismoValorLeido(q.valor(columna), leida.valor(columna))) throw FilaCambiada(false);
+    return;
+  }
+  throw FilaCambiada(true);
+}
+
+}  // namespace fichas
+
+namespace {
+using fichas::MismoValorLeido;
+std::atomic<int> gPrimeraPagina{64};
+std::atomic<int> gMaximaPagina{4096};
+
+// Two rows of one query with the same values (a Null equals a Null).
+bool mismaFila(const QVariantList& a, const QVariantList& b) {
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    if (a[i].isNull() || b[i].isNull()) {
+      if (a[i].isNull() != b[i].isNull()) return false;
+    } else if (a[i] != b[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int indiceSinMayusculas(const QStringList& l, const QString& s) {
+  for (qsizetype i = 0; i < l.size(); ++i)
+    if (l[i].compare(s, Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
 }
 }  // namespace
 
+ControladorFicha::Paginas ControladorFicha::fijarPaginas(Paginas p) {
+  const Paginas antes{gPrimeraPagina, gMaximaPagina};
+  gPrimeraPagina = std::max(1, p.primera);
+  gMaximaPagina = std::max(gPrimeraPagina.load(), p.maxima);
+  return antes;
+}
+
 ControladorFicha::ControladorFicha(Contexto& ctx, const DeclaracionFicha& declaracion)
-    : ctx_(ctx), d_(declaracion), nClave_(std::size_t(declaracion.clave.size())),
-      claves_(int(nClave_), FilasCompactas::Textos::Compartidos) {}
+    : ctx_(ctx), d_(declaracion), primeraPagina_(gPrimeraPagina), maximaPagina_(gMaximaPagina) {
+  orden_ = d_.orden;
+  for (const QString& k : d_.clave)
+    if (indiceSinMayusculas(orden_, k) < 0) orden_ << k;
+  for (const QString& k : d_.clave) indiceClave_.push_back(indiceSinMayusculas(orden_, k));
+  // Rows with equal keys must sit together in the list for their places to tell them apart.
+  Q_ASSERT(d_.claveUnica || orden_.size() == d_.clave.size());
+}
 
 Conexion& ControladorFicha::conexion() const { return d_.base == BaseFicha::Web ? ctx_.web() : ctx_.empresa(); }
 
@@ -33,15 +91,10 @@ QString ControladorFicha::filtroEmpresa(QVariantList& valores) const {
   return f;
 }
 
-QVariant ControladorFicha::claveDe(int posicion, int indice) const {
-  if (posicion < 1 || posicion > cuenta() || indice < 0 || std::size_t(indice) >= nClave_) return {};
-  return claves_.valor(std::size_t(posicion - 1), indice);
-}
-
 QString ControladorFicha::condicionClave(const QVariantList& clave, QVariantList& valores) const {
   QStringList partes;
-  for (std::size_t i = 0; i < nClave_; ++i) {
-    const QString c = conexion().citar(d_.clave.at(int(i)));
+  for (qsizetype i = 0; i < d_.clave.size(); ++i) {
+    const QString c = conexion().citar(d_.clave.at(i));
     if (clave[i].isNull()) {
       partes << c + QStringLiteral(" IS NULL");
     } else {
@@ -52,74 +105,401 @@ QString ControladorFicha::condicionClave(const QVariantList& clave, QVariantList
   return partes.join(QStringLiteral(" AND "));
 }
 
+// The rows before `t` in list order, those from `t` on, or those with its order values. Nulls come
+// first on every engine, so a Null is before any value.
+QString ControladorFicha::condicionOrden(const Tupla& t, Lado lado, QVariantList& valores) const {
+  Conexion& c = conexion();
+  const int n = int(orden_.size());
+  QStringList iguales;
+  QVariantList valoresIguales;
+  const auto igual = [&](int i) {
+    const QString col = c.citar(orden_[i]);
+    if (t[i].isNull()) {
+      iguales << col + QStringLiteral(" IS NULL");
+    } else {
+      iguales << col + QStringLiteral(" = ?");
+      valoresIguales << t[i];
+    }
+  };
+  if (lado == Lado::Igual) {
+    for (int i = 0; i < n; ++i) igual(i);
+    valores << valoresIguales;
+    return iguales.join(QStringLiteral(" AND "));
+  }
+  // One alternative per column: the columns before it equal, this one before (or after) the row's.
+  QStringList alternativas;
+  QVariantList v;
+  for (int i = 0; i < n; ++i) {
+    const QString col = c.citar(orden_[i]);
+    const QVariant& x = t[i];
+    QString comparacion;
+    bool cualquiera = false;
+    if (lado == Lado::Antes) {
+      if (!x.isNull()) comparacion = QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(col);
+    } else if (i + 1 < n) {
+      comparacion = x.isNull() ? col + QStringLiteral(" IS NOT NULL") : col + QStringLiteral(" > ?");
+    } else if (x.isNull()) {
+      cualquiera = true;  // the row itself and its equals
+    } else {
+      comparacion = col + QStringLiteral(" >= ?");
+    }
+    if (!comparacion.isEmpty() || cualquiera) {
+      QStringList partes = iguales;
+      if (!comparacion.isEmpty()) partes << comparacion;
+      alternativas << (partes.isEmpty() ? QStringLiteral("1 = 1") : QLatin1Char('(') + partes.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
+      v << valoresIguales;
+      if (!comparacion.isEmpty() && !x.isNull()) v << x;
+    }
+    igual(i);
+  }
+  if (alternativas.isEmpty()) return QStringLiteral("1 = 0");
+  QString r = QLatin1Char('(') + alternativas.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+  // The first column's range as a term of its own, so the engine can seek through an index.
+  if (!t[0].isNull()) {
+    const QString col = c.citar(orden_[0]);
+    r = (lado == Lado::Antes ? QStringLiteral("(%1 IS NULL OR %1 <= ?)").arg(col) : col + QStringLiteral(" >= ?")) +
+        QStringLiteral(" AND ") + r;
+    valores << t[0];
+  }
+  valores << v;
+  return r;
+}
+
+// " FROM <table> WHERE <company, fixed condition, condition>"; `valores` gets every bound value.
+QString ControladorFicha::desde(const QString& condicion, const QVariantList& valoresCondicion, QVariantList& valores) const {
+  Conexion& c = conexion();
+  QStringList w;
+  if (const QString f = filtroEmpresa(valores); !f.isEmpty()) w << f;
+  if (!d_.filtro.isEmpty()) w << QLatin1Char('(') + d_.filtro + QLatin1Char(')');
+  if (!condicion.isEmpty()) w << condicion;
+  valores << valoresCondicion;
+  QString s = QStringLiteral(" FROM ") + c.citar(d_.tabla);
+  if (!w.isEmpty()) s += QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND "));
+  return s;
+}
+
+// Up to `filas` rows of the list meeting `condicion`, forwards or backwards from the first `saltar`;
+// they come back in list order either way.
+std::vector<ControladorFicha::Tupla> ControladorFicha::leer(const QString& condicion, const QVariantList& valoresCondicion,
+                                                          bool atras, int filas, int saltar) {
+  Conexion& c = conexion();
+  QStringList columnas, orden;
+  for (const QString& o : orden_) {
+    columnas << c.citar(o);
+    orden << (atras ? c.citar(o) + QStringLiteral(" DESC") : c.citar(o));
+  }
+  QVariantList valores;
+  const QString resto = columnas.join(QLatin1Char(',')) + desde(condicion, valoresCondicion, valores) +
+                        QStringLiteral(" ORDER BY ") + orden.join(QLatin1Char(','));
+  const QString sql = saltar > 0 ? c.dialecto().seleccionarDesde(saltar, filas, resto)
+                                 : c.dialecto().seleccionarPrimeras(filas, resto);
+  std::vector<Tupla> r;
+  Consulta q = c.consulta(sql, valores);
+  const int n = int(orden_.size());
+  while (q.siguiente()) {
+    Tupla t;
+    t.reserve(n);
+    for (int i = 0; i < n; ++i) t << q.valor(i);
+    r.push_back(std::move(t));
+  }
+  if (atras) std::reverse(r.begin(), r.end());
+  return r;
+}
+
+int ControladorFicha::contar(const QString& condicion, const QVariantList& valoresCondicion) {
+  QVariantList valores;
+  const QString sql = QStringLiteral("SELECT COUNT(*)") + desde(condicion, valoresCondicion, valores);
+  return conexion().valor(sql, valores).toInt();
+}
+
+// ---- The rows read ----
+
+int ControladorFicha::clavesLeidas() const {
+  int n = 0;
+  for (const Pagina& p : tramo_) n += p.filas();
+  return n;
+}
+
+const ControladorFicha::Pagina* ControladorFicha::pagina(int posicion, std::size_t& fila) const {
+  if (!enTramo(posicion)) return nullptr;
+  auto it = std::upper_bound(tramo_.begin(), tramo_.end(), posicion,
+                             [](int p, const Pagina& g) { return p < g.primera; });
+  --it;
+  fila = std::size_t(posicion - it->primera);
+  return &*it;
+}
+
+ControladorFicha::Tupla ControladorFicha::tuplaEn(int posicion) const {
+  Tupla t;
+  std::size_t fila = 0;
+  if (const Pagina* p = pagina(posicion, fila))
+    for (int i = 0; i < p->tuplas.columnas(); ++i) t << p->tuplas.valor(fila, i);
+  return t;
+}
+
+quint32 ControladorFicha::repeticionEn(int posicion) const {
+  std::size_t fila = 0;
+  const Pagina* p = pagina(posicion, fila);
+  return p ? p->repeticion[fila] : 0;
+}
+
 QVariantList ControladorFicha::claveEn(int posicion) const {
   QVariantList k;
-  k.reserve(qsizetype(nClave_));
-  for (std::size_t i = 0; i < nClave_; ++i) k << claves_.valor(std::size_t(posicion - 1), int(i));
+  std::size_t fila = 0;
+  const Pagina* p = pagina(posicion, fila);
+  for (int i : indiceClave_) k << (p ? p->tuplas.valor(fila, i) : QVariant());
   return k;
 }
 
-void ControladorFicha::cargar() {
-  Conexion& c = conexion();
-  claves_.reiniciar(int(nClave_), FilasCompactas::Textos::Compartidos);
-  std::vector<quint32>().swap(repeticion_);
-  posicion_ = 0;
-  cargada_ = false;
-  QStringList columnas, orden;
-  for (const QString& k : d_.clave) columnas << c.citar(k);
-  for (const QString& o : d_.orden) orden << c.citar(o);
-  QVariantList valores;
-  QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnas.join(QLatin1Char(',')), c.citar(d_.tabla));
-  if (const QString f = filtroEmpresa(valores); !f.isEmpty()) sql += QStringLiteral(" WHERE ") + f;
-  if (!d_.filtro.isEmpty())
-    sql += (valores.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + d_.filtro + QLatin1Char(')');
-  if (!orden.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orden.join(QLatin1Char(','));
-  // Room for every key at once: growing the store would copy it and double the peak memory.
-  {
-    QVariantList v;
-    QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.citar(d_.tabla));
-    if (const QString f = filtroEmpresa(v); !f.isEmpty()) cuenta += QStringLiteral(" WHERE ") + f;
-    if (!d_.filtro.isEmpty())
-      cuenta += (v.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + d_.filtro + QLatin1Char(')');
-    claves_.reservar(std::size_t(c.valor(cuenta, v).toLongLong() + 16));
-  }
-  Consulta q = c.consulta(sql, valores);
-  while (q.siguiente())
-    for (std::size_t i = 0; i < nClave_; ++i) claves_.anadir(q.valor(int(i)));
-  claves_.terminar();
-  if (!d_.claveUnica) contarRepeticiones();
-  cargada_ = true;
-  if (cuenta() > 0) posicion_ = 1;
+QVariant ControladorFicha::claveDe(int posicion, int indice) {
+  if (tramo_.empty() || indice < 0 || std::size_t(indice) >= indiceClave_.size()) return {};
+  conocerLugares();
+  if (!enTramo(posicion) && posicion == finTramo() + 1 && !alFinal_) leerAdelante();
+  std::size_t fila = 0;
+  if (const Pagina* p = pagina(posicion, fila)) return p->tuplas.valor(fila, indiceClave_[std::size_t(indice)]);
+  if (posicion < 1 || posicion > cuenta()) return {};
+  // Far from the rows read: that key alone.
+  const std::vector<Tupla> f = leer({}, {}, false, 1, posicion - 1);
+  return f.empty() ? QVariant() : f.front()[indiceClave_[std::size_t(indice)]];
 }
 
-// For each row, how many earlier rows have the same key: the rows in key order (equal keys keep the
-// list order), then each run of equal keys counted.
-void ControladorFicha::contarRepeticiones() {
-  const std::size_t n = claves_.filas();
-  std::vector<quint32> orden(n);
-  std::iota(orden.begin(), orden.end(), 0u);
-  std::stable_sort(orden.begin(), orden.end(), [this](quint32 a, quint32 b) { return claves_.menor(a, b); });
-  repeticion_.assign(n, 0);
-  for (std::size_t i = 1; i < n; ++i)
-    if (claves_.iguales(orden[i - 1], orden[i])) repeticion_[orden[i]] = repeticion_[orden[i - 1]] + 1;
+// `filas` from `desdeFila` on, the first at position `primera`, `repeticion` earlier rows sharing
+// its order values.
+ControladorFicha::Pagina ControladorFicha::hacerPagina(int primera, const std::vector<Tupla>& filas, std::size_t desdeFila,
+                                                       quint32 repeticion) const {
+  Pagina p;
+  p.primera = primera;
+  p.tuplas.reiniciar(int(orden_.size()), FilasCompactas::Textos::Compartidos);
+  p.tuplas.reservar(filas.size() - desdeFila);
+  p.repeticion.reserve(filas.size() - desdeFila);
+  for (std::size_t i = desdeFila; i < filas.size(); ++i) {
+    for (const QVariant& v : filas[i]) p.tuplas.anadir(v);
+    if (i > desdeFila) repeticion = mismaFila(filas[i - 1], filas[i]) ? repeticion + 1 : 0;
+    p.repeticion.push_back(repeticion);
+  }
+  p.tuplas.terminar();
+  return p;
+}
+
+void ControladorFicha::hacerTramo(int primera, const std::vector<Tupla>& filas, quint32 repeticion, bool lugares,
+                                  bool alPrincipio, bool alFinal) {
+  tramo_.clear();
+  if (!filas.empty()) tramo_.push_back(hacerPagina(primera, filas, 0, repeticion));
+  lugares_ = lugares;
+  alPrincipio_ = alPrincipio;
+  alFinal_ = alFinal;
+  total_.reset();
+  if (alFinal_ && lugares_) total_ = std::max(0, finTramo());
+  paginaAdelante_ = paginaAtras_ = std::min(maximaPagina_, 4 * primeraPagina_);
+}
+
+// Drops the rows read from position `desde` on.
+void ControladorFicha::recortar(int desde) {
+  while (!tramo_.empty() && tramo_.back().primera >= desde) tramo_.pop_back();
+  if (!tramo_.empty() && finTramo() >= desde) {
+    const Pagina& ultima = tramo_.back();
+    std::vector<Tupla> filas;
+    for (int p = ultima.primera; p < desde; ++p) filas.push_back(tuplaEn(p));
+    Pagina nueva = hacerPagina(ultima.primera, filas, 0, ultima.repeticion.front());
+    tramo_.back() = std::move(nueva);
+  }
+  alFinal_ = false;
+  total_.reset();
+}
+
+void ControladorFicha::desplazar(int cambio) {
+  for (Pagina& p : tramo_) p.primera += cambio;
+  posicion_ += cambio;
+}
+
+// Numbers the rows read as the list does, counting the rows before them.
+void ControladorFicha::conocerLugares() {
+  if (lugares_ || tramo_.empty()) return;
+  const int inicio = inicioTramo();
+  desplazar(lugarDe(tuplaEn(inicio), repeticionEn(inicio)) - inicio);
+  lugares_ = true;
+  if (alFinal_) total_ = finTramo();
+}
+
+int ControladorFicha::cuenta() {
+  if (tramo_.empty()) return 0;
+  if (!total_) {
+    if (alFinal_) {
+      conocerLugares();
+      total_ = finTramo();
+    } else {
+      const int n = contar();
+      total_ = lugares_ ? std::max(n, finTramo()) : n;
+    }
+  }
+  return *total_;
+}
+
+int ControladorFicha::posicion() {
+  if (tramo_.empty()) return 0;
+  conocerLugares();
+  return posicion_;
+}
+
+// How many rows before the first of `filas` share its order values, when `filas` end where the rows
+// sharing them end (keys told apart by their place only).
+quint32 ControladorFicha::repeticionAlPrincipio(const std::vector<Tupla>& filas) {
+  if (d_.claveUnica || filas.empty()) return 0;
+  std::size_t enPagina = 1;
+  while (enPagina < filas.size() && mismaFila(filas[0], filas[enPagina])) ++enPagina;
+  QVariantList v;
+  const QString igual = condicionOrden(filas[0], Lado::Igual, v);
+  return quint32(std::max(0, contar(igual, v) - int(enPagina)));
+}
+
+// The place of the row with order values `t`, `repeticion` rows sharing them before it.
+int ControladorFicha::lugarDe(const Tupla& t, quint32 repeticion) {
+  QVariantList v;
+  const QString antes = condicionOrden(t, Lado::Antes, v);
+  return contar(antes, v) + int(repeticion) + 1;
+}
+
+void ControladorFicha::primeraPagina() {
+  const std::vector<Tupla> f = leer({}, {}, false, primeraPagina_);
+  hacerTramo(1, f, 0, true, true, int(f.size()) < primeraPagina_);
+}
+
+void ControladorFicha::ultimaPagina() {
+  const int n = primeraPagina_;
+  const std::vector<Tupla> f = leer({}, {}, true, n);
+  if (int(f.size()) < n) {
+    hacerTramo(1, f, 0, true, true, true);
+    return;
+  }
+  const quint32 repeticion = repeticionAlPrincipio(f);
+  // Numbered as the list when its length is known (and agrees), apart otherwise.
+  const std::optional<int> total = total_;
+  if (total && *total - n + 1 >= 2) hacerTramo(*total - n + 1, f, repeticion, true, false, true);
+  else hacerTramo(1, f, repeticion, false, false, true);
+}
+
+// A page holding position `posicion` of the list (1 to cuenta()), read from the nearer end.
+void ControladorFicha::paginaEn(int posicion) {
+  const int total = cuenta();
+  if (posicion == 1) return primeraPagina();
+  if (posicion == total) return ultimaPagina();
+  const int n = primeraPagina_;
+  const bool atras = total - posicion < posicion - 1;
+  const std::vector<Tupla> f = atras ? leer({}, {}, true, n, total - posicion) : leer({}, {}, false, n, posicion - 1);
+  if (f.empty()) {
+    total_.reset();  // fewer rows than counted
+    return;
+  }
+  const bool alPrincipio = atras && int(f.size()) < n;
+  const int primera = alPrincipio ? 1 : atras ? posicion - int(f.size()) + 1 : posicion;
+  quint32 repeticion = 0;
+  if (!d_.claveUnica) {
+    QVariantList v;
+    const QString antes = condicionOrden(f.front(), Lado::Antes, v);
+    repeticion = quint32(std::max(0, primera - 1 - contar(antes, v)));
+  }
+  hacerTramo(primera, f, repeticion, true, alPrincipio, !atras && int(f.size()) < n);
+  if (!alFinal_) total_ = total;
+}
+
+// The page after the rows read. False when the list ends with them.
+bool ControladorFicha::leerAdelante() {
+  const int fin = finTramo();
+  const Tupla ultima = tuplaEn(fin);
+  const quint32 r = repeticionEn(fin);
+  const int n = paginaAdelante_;
+  QVariantList v;
+  const QString cond = condicionOrden(ultima, Lado::DesdeAqui, v);
+  const std::vector<Tupla> f = leer(cond, v, false, n + int(r) + 1);
+  // The rows read already: the last one and those before it that share its order values.
+  std::size_t saltar = 0;
+  while (saltar < f.size() && saltar <= r && mismaFila(f[saltar], ultima)) ++saltar;
+  paginaAdelante_ = std::min(maximaPagina_, 4 * n);
+  if (saltar < f.size()) {
+    const quint32 repeticion = mismaFila(f[saltar], ultima) ? r + 1 : 0;
+    tramo_.push_back(hacerPagina(fin + 1, f, saltar, repeticion));
+  }
+  if (f.size() < std::size_t(n) + r + 1) {
+    alFinal_ = true;
+    if (lugares_) total_ = finTramo();
+  }
+  return saltar < f.size();
+}
+
+// The page before the rows read. False when they start the list.
+bool ControladorFicha::leerAtras() {
+  const int inicio = inicioTramo();
+  const Tupla primera = tuplaEn(inicio);
+  const quint32 r = repeticionEn(inicio);
+  const int n = paginaAtras_;
+  paginaAtras_ = std::min(maximaPagina_, 4 * n);
+  if (r > 0) {
+    // Rows with the same keys, told apart by their place only: all the list holds of them is the key.
+    const int k = std::min(int(r), n);
+    tramo_.push_front(hacerPagina(inicio - k, std::vector<Tupla>(std::size_t(k), primera), 0, r - quint32(k)));
+    return true;
+  }
+  QVariantList v;
+  const QString cond = condicionOrden(primera, Lado::Antes, v);
+  const std::vector<Tupla> f = leer(cond, v, true, n);
+  if (int(f.size()) < n) {
+    // The list starts here: now its numbering is known.
+    desplazar(1 + int(f.size()) - inicio);
+    lugares_ = alPrincipio_ = true;
+    if (alFinal_) total_ = finTramo();
+    if (f.empty()) return false;
+    tramo_.push_front(hacerPagina(1, f, 0, 0));
+    return true;
+  }
+  const quint32 repeticion = repeticionAlPrincipio(f);
+  const int desde = inicio - int(f.size());
+  // Numbered before the list grew: counted again when asked.
+  if (lugares_ && desde < 1) {
+    lugares_ = false;
+    total_.reset();
+  }
+  tramo_.push_front(hacerPagina(desde, f, 0, repeticion));
+  return true;
+}
+
+// ---- Loading and moving ----
+
+void ControladorFicha::cargar() {
+  tramo_.clear();
+  posicion_ = 0;
+  total_.reset();
+  cargada_ = false;
+  primeraPagina();
+  cargada_ = true;
+  posicion_ = tramo_.empty() ? 0 : 1;
 }
 
 ControladorFicha::Movimiento ControladorFicha::primero() {
-  if (cuenta() == 0) return Movimiento::Vacia;
-  posicion_ = 1;
+  if (tramo_.empty()) return Movimiento::Vacia;
+  if (!alPrincipio_) primeraPagina();
+  if (tramo_.empty()) {
+    posicion_ = 0;
+    return Movimiento::Vacia;
+  }
+  posicion_ = inicioTramo();
   return Movimiento::Hecho;
 }
 
 ControladorFicha::Movimiento ControladorFicha::ultimo() {
-  if (cuenta() == 0) return Movimiento::Vacia;
-  posicion_ = cuenta();
+  if (tramo_.empty()) return Movimiento::Vacia;
+  if (!alFinal_) ultimaPagina();
+  if (tramo_.empty()) {
+    posicion_ = 0;
+    return Movimiento::Vacia;
+  }
+  posicion_ = finTramo();
   return Movimiento::Hecho;
 }
 
 ControladorFicha::Movimiento ControladorFicha::siguiente() {
-  if (cuenta() == 0) return Movimiento::Vacia;
-  if (posicion_ >= cuenta()) {
-    posicion_ = cuenta();
+  if (tramo_.empty()) return Movimiento::Vacia;
+  if (posicion_ >= finTramo() && (alFinal_ || !leerAdelante())) {
+    posicion_ = finTramo();
     return Movimiento::FinLista;
   }
   ++posicion_;
@@ -127,9 +507,9 @@ ControladorFicha::Movimiento ControladorFicha::siguiente() {
 }
 
 ControladorFicha::Movimiento ControladorFicha::anterior() {
-  if (cuenta() == 0) return Movimiento::Vacia;
-  if (posicion_ <= 1) {
-    posicion_ = 1;
+  if (tramo_.empty()) return Movimiento::Vacia;
+  if (posicion_ <= inicioTramo() && (alPrincipio_ || !leerAtras())) {
+    posicion_ = inicioTramo();
     return Movimiento::FinLista;
   }
   --posicion_;
@@ -137,14 +517,28 @@ ControladorFicha::Movimiento ControladorFicha::anterior() {
 }
 
 bool ControladorFicha::irA(int posicion) {
-  if (posicion < 1 || posicion > cuenta()) return false;
+  if (tramo_.empty() || posicion < 1) return false;
+  conocerLugares();
+  if (!enTramo(posicion)) {
+    if (posicion == finTramo() + 1 && !alFinal_) leerAdelante();
+    else if (posicion == inicioTramo() - 1) leerAtras();
+    else if (posicion <= cuenta()) paginaEn(posicion);
+  }
+  if (!enTramo(posicion)) return false;
   posicion_ = posicion;
   return true;
 }
 
+void ControladorFicha::reposicionar(int recordada) {
+  if (tramo_.empty()) return;
+  const int total = cuenta();
+  const int p = std::min(total, total >= recordada ? recordada : std::max(1, recordada - 1));
+  if (!irA(p)) primero();
+}
+
 FilaFicha ControladorFicha::actual() {
   FilaFicha fila;
-  if (posicion_ < 1 || posicion_ > cuenta()) return fila;
+  if (!enTramo(posicion_)) return fila;
   Conexion& c = conexion();
   QVariantList valores;
   QStringList condiciones;
@@ -154,7 +548,7 @@ FilaFicha ControladorFicha::actual() {
       QStringLiteral("SELECT * FROM %1 WHERE %2").arg(c.citar(d_.tabla), condiciones.join(QStringLiteral(" AND "))),
       valores);
   // Rows without a key of their own: the n-th of the rows that share it.
-  quint32 saltar = d_.claveUnica ? 0 : repeticion_.at(std::size_t(posicion_ - 1));
+  quint32 saltar = d_.claveUnica ? 0 : repeticionEn(posicion_);
   while (q.siguiente()) {
     if (saltar-- > 0) continue;
     const QSqlRecord r = q.qt().record();
@@ -164,9 +558,11 @@ FilaFicha ControladorFicha::actual() {
   return fila;
 }
 
-void ControladorFicha::borrarActual() {
-  if (posicion_ < 1 || posicion_ > cuenta()) return;
+void ControladorFicha::borrarActual(const FilaFicha& leida) {
+  if (!enTramo(posicion_)) return;
   const int recordada = posicion_;
+  const Tupla tupla = tuplaEn(recordada);
+  const quint32 repeticion = repeticionEn(recordada);
   Conexion& c = conexion();
   QVariantList valores;
   QStringList condiciones;
@@ -174,16 +570,61 @@ void ControladorFicha::borrarActual() {
   condiciones << condicionClave(claveEn(posicion_), valores);
   std::exception_ptr fallo;
   try {
+    Transaccion t(c);
+    if (!leida.vacia()) comprobarSinCambios(leida);
     c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2").arg(c.citar(d_.tabla), condiciones.join(QStringLiteral(" AND "))),
                valores);
+    t.confirmar();
   } catch (...) {
     fallo = std::current_exception();
   }
   // The list as it now stands, also after a failed delete.
-  cargar();
-  reposicionar(recordada);
+  reponer(tupla, repeticion, recordada);
   if (fallo) std::rethrow_exception(fallo);
 }
+
+// After the row at `recordada` (order values `t`, `repeticion` equals before it) was deleted or left
+// the list: the rows before it and its equals are as they were, the list from there on is read again,
+// and the position goes to the row now at `recordada`, or to the new last row.
+void ControladorFicha::reponer(const Tupla& t, quint32 repeticion, int recordada) {
+  const int desde = recordada - int(repeticion);
+  const int n = primeraPagina_ + int(repeticion);
+  QVariantList v;
+  const QString cond = condicionOrden(t, Lado::DesdeAqui, v);
+  const std::vector<Tupla> f = leer(cond, v, false, n);
+  const bool quedanAntes = desde > inicioTramo();
+  // Nothing from there on and nothing read before it: the rows before it, from the end.
+  std::vector<Tupla> previas;
+  quint32 repeticionPrevias = 0;
+  if (f.empty() && !quedanAntes) {
+    QVariantList va;
+    const QString antes = condicionOrden(t, Lado::Antes, va);
+    previas = leer(antes, va, true, primeraPagina_);
+    repeticionPrevias = repeticionAlPrincipio(previas);
+  }
+  recortar(desde);
+  if (!f.empty()) {
+    if (tramo_.empty()) hacerTramo(desde, f, 0, lugares_, lugares_ && desde == 1, false);
+    else tramo_.push_back(hacerPagina(desde, f, 0, 0));
+    alFinal_ = int(f.size()) < n;
+    if (alFinal_ && lugares_) total_ = finTramo();
+    posicion_ = enTramo(recordada) ? recordada : finTramo();
+  } else if (quedanAntes) {
+    alFinal_ = true;
+    if (lugares_) total_ = finTramo();
+    posicion_ = finTramo();
+  } else if (previas.empty()) {
+    hacerTramo(1, previas, 0, true, true, true);
+    posicion_ = 0;
+  } else {
+    const bool alPrincipio = int(previas.size()) < primeraPagina_;
+    const int primera = alPrincipio ? 1 : desde - int(previas.size());
+    hacerTramo(primera, previas, repeticionPrevias, alPrincipio || (lugares_ && primera >= 1), alPrincipio, true);
+    posicion_ = finTramo();
+  }
+}
+
+// ---- Saving ----
 
 bool ControladorFicha::coincide(const QVariant& guardado, const QVariant& buscado, ComparacionSondeo c) const {
   if (guardado.isNull() || buscado.isNull()) return guardado.isNull() && buscado.isNull();
@@ -197,6 +638,28 @@ bool ControladorFicha::coincide(const QVariant& guardado, const QVariant& buscad
     }
   }
   return false;
+}
+
+QString ControladorFicha::condicionSondeo(const ColumnaSondeo& s, const QVariant& v, QVariantList& valores) const {
+  Conexion& c = conexion();
+  const QString col = c.citar(s.columna);
+  switch (s.comparacion) {
+    case ComparacionSondeo::Numero:
+      valores << v.toLongLong();
+      return col + QStringLiteral(" = ?");
+    case ComparacionSondeo::Texto:
+      valores << v.toString();
+      return col + QStringLiteral(" = ?");
+    case ComparacionSondeo::Dia: {
+      const QDate dia = aFecha(v);
+      valores << dia.startOfDay() << dia.addDays(1).startOfDay();
+      return col + QStringLiteral(" >= ? AND ") + col + QStringLiteral(" < ?");
+    }
+    case ComparacionSondeo::Minuto:
+      valores << fichas::TextoHora(aFechaHora(v).time());
+      return c.dialecto().horaMinuto(col) + QStringLiteral(" = ?");
+  }
+  return {};
 }
 
 bool ControladorFicha::necesitaSondeo(const QVariantMap& valores, bool alta) {
@@ -214,48 +677,59 @@ bool ControladorFicha::hayDuplicado(const QVariantMap& valores, bool alta) {
   QVariantList params;
   QStringList condiciones;
   if (const QString f = filtroEmpresa(params); !f.isEmpty()) condiciones << f;
-  for (const ColumnaSondeo& s : d_.sondeo) {
-    const QString col = c.citar(s.columna);
-    const QVariant v = valores.value(s.columna);
-    switch (s.comparacion) {
-      case ComparacionSondeo::Numero:
-        condiciones << col + QStringLiteral(" = ?");
-        params << v.toLongLong();
-        break;
-      case ComparacionSondeo::Texto:
-        condiciones << col + QStringLiteral(" = ?");
-        params << v.toString();
-        break;
-      case ComparacionSondeo::Dia: {
-        const QDate dia = aFecha(v);
-        condiciones << col + QStringLiteral(" >= ? AND ") + col + QStringLiteral(" < ?");
-        params << dia.startOfDay() << dia.addDays(1).startOfDay();
-        break;
-      }
-      case ComparacionSondeo::Minuto:
-        condiciones << c.dialecto().horaMinuto(col) + QStringLiteral(" = ?");
-        params << fichas::TextoHora(aFechaHora(v).time());
-        break;
-    }
-  }
+  for (const ColumnaSondeo& s : d_.sondeo) condiciones << condicionSondeo(s, valores.value(s.columna), params);
   QStringList columnas;
   for (const QString& k : d_.clave) columnas << c.citar(k);
   Consulta q = c.consulta(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                               .arg(columnas.join(QLatin1Char(',')), c.citar(d_.tabla), condiciones.join(QStringLiteral(" AND "))),
                           params);
-  const bool hayPropia = !alta && posicion_ >= 1 && posicion_ <= cuenta();
+  const bool hayPropia = !alta && enTramo(posicion_);
   const QVariantList propia = hayPropia ? claveEn(posicion_) : QVariantList();
   while (q.siguiente()) {
     if (!hayPropia) return true;
     bool misma = true;
-    for (std::size_t i = 0; i < nClave_ && misma; ++i) misma = mismoValor(q.valor(int(i)), propia[i]);
+    for (qsizetype i = 0; i < d_.clave.size() && misma; ++i) misma = MismoValorLeido(q.valor(int(i)), propia[i]);
     if (!misma) return true;
   }
   return false;
 }
 
-void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
+void ControladorFicha::comprobarSinCambios(const FilaFicha& leida) {
+  if (!enTramo(posicion_)) throw FilaCambiada(true);
+  QVariantList valores;
+  QStringList condiciones;
+  if (const QString f = filtroEmpresa(valores); !f.isEmpty()) condiciones << f;
+  condiciones << condicionClave(claveEn(posicion_), valores);
+  fichas::ComprobarSinCambios(conexion(), d_.tabla, condiciones.join(QStringLiteral(" AND ")), valores, leida,
+                              d_.claveUnica ? 0 : repeticionEn(posicion_));
+}
+
+QVariantList ControladorFicha::claveActual() const { return enTramo(posicion_) ? claveEn(posicion_) : QVariantList(); }
+
+bool ControladorFicha::irAClave(const QVariantList& clave) {
+  if (clave.size() != d_.clave.size()) return false;
+  QVariantMap valores;
+  for (qsizetype i = 0; i < clave.size(); ++i) valores.insert(d_.clave.at(i), clave[i]);
+  const std::optional<Tupla> t = buscar(valores, true);
+  return t && pararEn(*t);
+}
+
+// Stands on the first row with order values `t`, the page from it read; its place is counted only
+// when asked. False when no row is there (or after it) any more.
+bool ControladorFicha::pararEn(const Tupla& t) {
+  QVariantList v;
+  const QString cond = condicionOrden(t, Lado::DesdeAqui, v);
+  const std::vector<Tupla> f = leer(cond, v, false, primeraPagina_);
+  if (f.empty()) return false;
+  hacerTramo(1, f, 0, false, false, int(f.size()) < primeraPagina_);
+  posicion_ = 1;
+  return true;
+}
+
+bool ControladorFicha::grabar(const QVariantMap& valores, bool alta, const FilaFicha& leida) {
   const int recordada = posicion_;
+  const Tupla anterior = tuplaEn(recordada);
+  const quint32 repeticion = repeticionEn(recordada);
   Conexion& c = conexion();
   QStringList columnas;
   QVariantList params;
@@ -277,6 +751,7 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
     columnas << c.citar(it.key());
     params << it.value();
   }
+  Transaccion t(c);
   if (alta) {
     QStringList marcas;
     for (int i = 0; i < columnas.size(); ++i) marcas << QStringLiteral("?");
@@ -284,7 +759,8 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
                    .arg(c.citar(d_.tabla), columnas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
                params);
   } else {
-    if (posicion_ < 1 || posicion_ > cuenta()) throw ErrorBD(CategoriaError::Otra, QStringLiteral("No hay registro actual"));
+    if (!enTramo(posicion_)) throw ErrorBD(CategoriaError::Otra, QStringLiteral("No hay registro actual"));
+    if (!leida.vacia()) comprobarSinCambios(leida);
     QStringList asignaciones;
     for (const QString& col : columnas) asignaciones << col + QStringLiteral(" = ?");
     QStringList condiciones;
@@ -298,42 +774,59 @@ void ControladorFicha::grabar(const QVariantMap& valores, bool alta) {
       throw ErrorBD(CategoriaError::Otra,
                     QStringLiteral("El registro ya no existe: otro usuario lo ha borrado o cambiado"));
   }
-  cargar();
-  const int p = buscar(valores);
-  if (p > 0) posicion_ = p;
+  t.confirmar();
+  // The list again, standing on the saved row.
+  if (const std::optional<Tupla> hallada = buscar(valores); hallada && pararEn(*hallada)) return true;
   // A saved row that left a filtered list: stand where a delete would.
-  else if (!d_.filtro.isEmpty()) reposicionar(recordada);
+  if (!d_.filtro.isEmpty() && !anterior.empty()) reponer(anterior, repeticion, recordada);
+  else cargar();
+  return false;
 }
 
-void ControladorFicha::reposicionar(int recordada) {
-  if (cuenta() > 0) posicion_ = cuenta() >= recordada ? recordada : std::max(1, recordada - 1);
-}
-
-int ControladorFicha::buscar(const QVariantMap& valores) const {
-  // The saved row by its probed values, first match from the start of the list.
-  std::vector<std::pair<int, ComparacionSondeo>> columnas;
+// The saved row by its probed values (or, without a probe or `porClave`, by its whole key): the first
+// match in list order; nothing when it is not in the list.
+std::optional<ControladorFicha::Tupla> ControladorFicha::buscar(const QVariantMap& valores, bool porClave) {
+  std::vector<std::pair<int, const ColumnaSondeo*>> columnas;
   for (const ColumnaSondeo& s : d_.sondeo) {
-    const int i = d_.clave.indexOf(s.columna, 0);
-    if (i >= 0) columnas.emplace_back(i, s.comparacion);
+    const int i = int(d_.clave.indexOf(s.columna, 0));
+    if (i >= 0 && !porClave) columnas.emplace_back(i, &s);
   }
+  QStringList condiciones;
+  QVariantList vc;
   if (columnas.empty()) {
-    // No probe: the saved row by its whole key.
-    for (int p = 1; p <= cuenta(); ++p) {
-      bool todo = true;
-      for (std::size_t i = 0; i < nClave_ && todo; ++i)
-        todo = mismoValor(claves_.valor(std::size_t(p - 1), int(i)), valores.value(d_.clave.at(int(i))));
-      if (todo) return p;
+    QVariantList clave;
+    for (const QString& k : d_.clave) clave << valores.value(k);
+    condiciones << condicionClave(clave, vc);
+  } else {
+    for (const auto& [i, s] : columnas) {
+      const QVariant v = valores.value(d_.clave.at(i));
+      condiciones << (v.isNull() ? conexion().citar(s->columna) + QStringLiteral(" IS NULL") : condicionSondeo(*s, v, vc));
     }
-    return 0;
   }
-  for (int p = 1; p <= cuenta(); ++p) {
+  Conexion& c = conexion();
+  QStringList orden;
+  for (const QString& o : orden_) orden << c.citar(o);
+  QVariantList params;
+  const QString sql = QStringLiteral("SELECT ") + orden.join(QLatin1Char(',')) +
+                      desde(condiciones.join(QStringLiteral(" AND ")), vc, params) + QStringLiteral(" ORDER BY ") +
+                      orden.join(QLatin1Char(','));
+  // The engine's text comparison may let more rows through than the probe's: each is checked here.
+  Consulta q = c.consulta(sql, params);
+  while (q.siguiente()) {
+    Tupla t;
+    for (int i = 0; i < orden_.size(); ++i) t << q.valor(i);
     bool todo = true;
-    for (const auto& [i, comp] : columnas)
-      if (!coincide(claves_.valor(std::size_t(p - 1), i), valores.value(d_.clave.at(i)), comp)) {
-        todo = false;
-        break;
-      }
-    if (todo) return p;
+    if (columnas.empty()) {
+      for (qsizetype i = 0; i < d_.clave.size() && todo; ++i)
+        todo = MismoValorLeido(t[indiceClave_[std::size_t(i)]], valores.value(d_.clave.at(i)));
+    } else {
+      for (const auto& [i, s] : columnas)
+        if (!coincide(t[indiceClave_[std::size_t(i)]], valores.value(d_.clave.at(i)), s->comparacion)) {
+          todo = false;
+          break;
+        }
+    }
+    if (todo) return t;
   }
-  return 0;
+  return std::nullopt;
 }

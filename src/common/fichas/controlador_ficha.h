@@ -1,13 +1,23 @@
 #pragma once
-// The rows of a record window without widgets: the keys of the company's rows in list order, the
-// position, the current row read on demand, and the delete, duplicate probe and save of a row.
-// It never holds a copy of the table: only the key columns of each row, held compactly.
+// The rows of a record window without widgets: where the current row stands in the company's list,
+// the current row read on demand, and the delete, duplicate probe and save of a row.
+//
+// The list is never read whole. Its rows are counted, and the keys of the rows around the current
+// one are read a page at a time: from the start, from the end, from a position, or from the row a
+// save or a delete leaves. The list order is the declared order, then the key's other columns, so
+// every row has one place and a page can start after any row ("the rows after this one" is a
+// condition on the order columns). Rows with equal keys (inboxes without a key) are told apart by
+// their place among the rows that share the key.
 #include "common/db/filas_compactas.h"
 #include "common/fichas/declaracion_ficha.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <deque>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 class Conexion;
@@ -20,39 +30,79 @@ class FilaFicha {
   void poner(const QString& columna, const QVariant& v) { valores_.insert(columna.toLower(), v); }
   bool vacia() const { return valores_.isEmpty(); }
   bool contiene(const QString& columna) const { return valores_.contains(columna.toLower()); }
+  // The columns held (in lower case).
+  QStringList columnas() const { return valores_.keys(); }
 
  private:
   QHash<QString, QVariant> valores_;
 };
 
+// The stored row is no longer the one that was read and shown: another clerk or the import changed
+// or removed it since. Nothing was written.
+class FilaCambiada : public std::runtime_error {
+ public:
+  explicit FilaCambiada(bool borrada)
+      : std::runtime_error(borrada ? "El registro ya no existe" : "El registro ha cambiado"), borrada_(borrada) {}
+  bool borrada() const { return borrada_; }
+
+ private:
+  bool borrada_;
+};
+
+namespace fichas {
+// Two reads of one value are the same value (null only equals null; dates by value).
+bool MismoValorLeido(const QVariant& a, const QVariant& b);
+// Optimistic check of a write about to be made in the caller's transaction: reads the row of
+// `tabla` that `condicion` selects (the `saltar`+1-th of them), locked until the transaction ends
+// where the engine can, and throws FilaCambiada when it is gone or any column `leida` holds differs.
+void ComprobarSinCambios(Conexion& c, const QString& tabla, const QString& condicion, const QVariantList& valores,
+                         const FilaFicha& leida, quint32 saltar = 0);
+}  // namespace fichas
+
 class ControladorFicha {
  public:
   ControladorFicha(Contexto& ctx, const DeclaracionFicha& declaracion);
 
+  // Rows of the first page read around a place, and the most a page grows to (each further page in
+  // the same direction is four times the last). For every controller made afterwards; tests use small
+  // pages to work on a list that is still being read. Returns the sizes it replaces.
+  struct Paginas {
+    int primera;
+    int maxima;
+  };
+  static Paginas fijarPaginas(Paginas p);
+
   Conexion& conexion() const;
   const DeclaracionFicha& declaracion() const { return d_; }
 
-  // Reads the keys of the list (again); the position goes to the first row. Throws ErrorBD.
+  // Reads the first page of the list (again); the position goes to the first row. Throws ErrorBD.
   void cargar();
   bool cargada() const { return cargada_; }
-  int cuenta() const { return nClave_ == 0 ? 0 : int(claves_.filas()); }
-  int posicion() const { return posicion_; }  // 1-based; 0 with no rows
+  // The number of rows and the place of the current one are counted when asked (and then kept), so
+  // they may read (and throw ErrorBD).
+  int cuenta();
+  int posicion();  // 1-based; 0 with no rows
+  bool vacia() const { return tramo_.empty(); }  // no rows, without counting them
+  // Keys held now (the rows around the current one read so far).
+  int clavesLeidas() const;
 
+  // Moves may read a page of keys (and throw ErrorBD; the position stays where it was).
   enum class Movimiento { Hecho, Vacia, FinLista };
   Movimiento primero();
   Movimiento ultimo();
   Movimiento siguiente();  // FinLista: stays on the last row
   Movimiento anterior();   // FinLista: stays on the first row
   bool irA(int posicion);
-  // Key column `indice` of the row at `posicion` as the list holds it; null out of range.
-  QVariant claveDe(int posicion, int indice) const;
+  // Key column `indice` of the row at `posicion` in list order; null out of range.
+  QVariant claveDe(int posicion, int indice);
 
   // The current row, read now; empty with no rows. Throws ErrorBD.
   FilaFicha actual();
 
   // Deletes the current row, reads the list again and stands on the row that followed it (or the
   // new last row). The read and the repositioning run also when the delete fails, which rethrows.
-  void borrarActual();
+  // With `leida`, the row is deleted only while it still holds what was read (else FilaCambiada).
+  void borrarActual(const FilaFicha& leida = {});
   // After the list was read again: the row that took the place of the one at `recordada` (1-based),
   // or the new last row.
   void reposicionar(int recordada);
@@ -64,22 +114,79 @@ class ControladorFicha {
   // counts as its own duplicate).
   bool hayDuplicado(const QVariantMap& valores, bool alta);
   // Adds or changes the row (values by column, the company column added here), reads the list
-  // again and stands on the saved row. A refused row throws and changes nothing.
-  void grabar(const QVariantMap& valores, bool alta);
+  // again and stands on the saved row; false when the saved row left the list (the position is then
+  // where a delete would leave it). A refused row throws and changes nothing. A change with `leida`
+  // (the row as read and shown) is written only while the stored row still holds it: otherwise
+  // FilaCambiada is thrown and nothing is written.
+  bool grabar(const QVariantMap& valores, bool alta, const FilaFicha& leida = {});
+  // In the caller's transaction: throws FilaCambiada unless the current row still holds `leida`.
+  void comprobarSinCambios(const FilaFicha& leida);
+  // The key of the current row as the list holds it (empty with no rows).
+  QVariantList claveActual() const;
+  // Stands on the row with key `clave`, reading the page from it; false (the position unchanged) when
+  // it is not in the list. Throws ErrorBD.
+  bool irAClave(const QVariantList& clave);
 
  private:
-  QString condicionClave(const QVariantList& clave, QVariantList& valores) const;
+  using Tupla = QVariantList;  // the order columns of one row
+  // Consecutive rows of the list.
+  struct Pagina {
+    int primera = 0;  // position of its first row
+    FilasCompactas tuplas;
+    std::vector<quint32> repeticion;  // how many earlier rows of the list have the same order values
+    int filas() const { return int(repeticion.size()); }
+  };
+  enum class Lado { Antes, DesdeAqui, Igual };
+
   QString filtroEmpresa(QVariantList& valores) const;
+  QString condicionClave(const QVariantList& clave, QVariantList& valores) const;
+  QString condicionOrden(const Tupla& t, Lado lado, QVariantList& valores) const;
+  QString desde(const QString& condicion, const QVariantList& valoresCondicion, QVariantList& valores) const;
+  std::vector<Tupla> leer(const QString& condicion, const QVariantList& valoresCondicion, bool atras, int filas,
+                          int saltar = 0);
+  int contar(const QString& condicion = {}, const QVariantList& valoresCondicion = {});
+
+  const Pagina* pagina(int posicion, std::size_t& fila) const;
+  Tupla tuplaEn(int posicion) const;
+  quint32 repeticionEn(int posicion) const;
   QVariantList claveEn(int posicion) const;
+  int inicioTramo() const { return tramo_.empty() ? 0 : tramo_.front().primera; }
+  int finTramo() const { return tramo_.empty() ? -1 : tramo_.back().primera + tramo_.back().filas() - 1; }
+  bool enTramo(int posicion) const { return posicion >= inicioTramo() && posicion <= finTramo(); }
+
+  Pagina hacerPagina(int primera, const std::vector<Tupla>& filas, std::size_t desdeFila, quint32 repeticion) const;
+  void hacerTramo(int primera, const std::vector<Tupla>& filas, quint32 repeticion, bool lugares, bool alPrincipio,
+                  bool alFinal);
+  void recortar(int desde);
+  void desplazar(int cambio);
+  void conocerLugares();
+  quint32 repeticionAlPrincipio(const std::vector<Tupla>& filas);
+  int lugarDe(const Tupla& t, quint32 repeticion);
+  void primeraPagina();
+  void ultimaPagina();
+  void paginaEn(int posicion);
+  bool leerAdelante();
+  bool leerAtras();
+  void reponer(const Tupla& t, quint32 repeticion, int recordada);
+  bool pararEn(const Tupla& t);
+
   bool coincide(const QVariant& guardado, const QVariant& buscado, ComparacionSondeo c) const;
-  int buscar(const QVariantMap& valores) const;
-  void contarRepeticiones();
+  QString condicionSondeo(const ColumnaSondeo& s, const QVariant& v, QVariantList& valores) const;
+  std::optional<Tupla> buscar(const QVariantMap& valores, bool porClave = false);
 
   Contexto& ctx_;
   const DeclaracionFicha& d_;
-  std::size_t nClave_;
-  FilasCompactas claves_;           // nClave_ values per row, in list order
-  std::vector<quint32> repeticion_; // how many earlier rows share the key (tables without a unique key)
+  QStringList orden_;             // list order: the declared order, then the key's other columns
+  std::vector<int> indiceClave_;  // where each key column is in orden_
+  // The rows read, the current one among them. Their numbering is the list's once known (the first
+  // row 1); a page read from a row found by its values is numbered apart until its place is counted.
+  std::deque<Pagina> tramo_;
   int posicion_ = 0;
+  bool lugares_ = false;     // tramo_ is numbered as the list
+  bool alPrincipio_ = false; // tramo_ starts the list
+  bool alFinal_ = false;     // tramo_ ends the list
+  std::optional<int> total_;
+  int primeraPagina_, maximaPagina_;
+  int paginaAdelante_ = 0, paginaAtras_ = 0;  // rows of the next page read in each direction
   bool cargada_ = false;
 };

@@ -32,6 +32,7 @@ struct CampoFicha {
   enum class Defecto { Ninguno, Hoy, Ahora } defecto = Defecto::Ninguno;  // value of a new record
   bool nuloSiVacio = false;  // date and number boxes: an empty box saves Null
   QString mensajeFecha;      // date boxes: the leave check's own message (empty: the usual one)
+  bool recortar = false;     // text boxes: saved without leading and trailing blanks
   bool filtroFecha = true;   // date boxes: only digits and "/" can be typed (false: any key)
 };
 

@@ -4,6 +4,7 @@
 #include "common/ui/cadena_intro.h"
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/guarda_salida.h"
+#include "common/ui/limite_tecleo.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -130,7 +131,7 @@ void AplicarCajasFecha(QWidget* ventana, Dialogos& dialogos, const QList<CajaFec
     if (!caja) continue;
     auto* picker = ventana->findChild<QDateEdit*>(def.picker);
     caja->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (def.longitud > 0) caja->setMaxLength(def.longitud);
+    if (def.longitud > 0) LimitarTecleo(caja, def.longitud);
     if (def.soloFecha) {
       FiltroTeclas f;
       f.control = def.caja;

@@ -1,5 +1,7 @@
 #include "common/ui/filtro_teclas.h"
 
+#include "common/ui/limite_tecleo.h"
+
 #include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
@@ -22,16 +24,6 @@ QString restoSinSeleccion(const QLineEdit* e) {
   QString t = e->text();
   if (e->hasSelectedText()) t.remove(e->selectionStart(), e->selectedText().size());
   return t;
-}
-
-// True for keys that edit or move rather than type: they always reach the box.
-bool teclaDeEdicion(const QKeyEvent* k) {
-  const QString t = k->text();
-  if (t.isEmpty()) return true;
-  if (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return true;
-  for (QChar c : t)
-    if (c.category() == QChar::Other_Control) return true;  // Backspace, Delete, Tab, Enter, Escape
-  return false;
 }
 
 class FiltroCaja : public QObject {
@@ -64,21 +56,21 @@ class FiltroCaja : public QObject {
         return true;
     if (e->isReadOnly()) return false;
     if (k->matches(QKeySequence::Paste)) {
-      const QString pegado = filtrarTexto(f_, QGuiApplication::clipboard()->text(), restoSinSeleccion(e));
+      const QString pegado = CabeEnCaja(e, filtrarTexto(f_, QGuiApplication::clipboard()->text(), restoSinSeleccion(e)));
       if (!pegado.isEmpty()) e->insert(pegado);
       return true;
     }
-    if (teclaDeEdicion(k)) return false;
+    if (TeclaDeEdicion(k)) return false;
     const QString t = k->text();
     const QString r = filtrarTexto(f_, t, restoSinSeleccion(e));
-    if (r == t) return false;  // the box types it itself
-    if (!r.isEmpty()) e->insert(r);
+    if (r == t) return false;  // the box types it itself (its typing limit still applies)
+    if (const QString cabe = CabeEnCaja(e, r); !cabe.isEmpty()) e->insert(cabe);
     return true;
   }
 
   // A list that cannot be edited: a known letter selects its item; no character edits or searches.
   bool enLista(QComboBox* c, QKeyEvent* k) {
-    if (teclaDeEdicion(k)) return false;
+    if (TeclaDeEdicion(k)) return false;
     if (const LetraFiltro* l = buscarLetra(f_, k->text().at(0)); l && l->indice >= 0 && c->isEnabled())
       c->setCurrentIndex(l->indice);
     return true;
@@ -124,7 +116,8 @@ void AplicarFiltroTeclas(QWidget* caja, const FiltroTeclas& f) {
   }
   QLineEdit* e = lista ? lista->lineEdit() : qobject_cast<QLineEdit*>(caja);
   if (!e) return;
-  if (f.longitudMaxima > 0) e->setMaxLength(f.longitudMaxima);
+  // The limit's watch goes first, so it sees the keys this filter lets through.
+  LimitarTecleo(e, f.longitudMaxima > 0 ? f.longitudMaxima : LimiteTecleo(e));
   auto* filtro = new FiltroCaja(e, f);
   e->installEventFilter(filtro);
   QObject::connect(e, &QLineEdit::textEdited, filtro, [filtro, e] { filtro->normalizar(e); });

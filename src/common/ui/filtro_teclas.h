@@ -27,7 +27,7 @@ struct LetraFiltro {
 struct FiltroTeclas {
   QString control;  // objectName of the box
   TipoFiltro tipo = TipoFiltro::Digitos;
-  int longitudMaxima = 0;  // 0: the box keeps its own limit
+  int longitudMaxima = 0;  // typing limit (LimitarTecleo); 0: the box keeps its own
   QChar separador = QLatin1Char(',');
   QString separadores = QStringLiteral(",.");  // typed characters that become the separator
   bool unSoloSeparador = true;                 // a second separator is refused

@@ -1,5 +1,7 @@
 #include "common/ui/nombres_formulario.h"
 
+#include "common/ui/limite_tecleo.h"
+
 #include <QRegularExpression>
 #include <QVariant>
 #include <QWidget>
@@ -12,4 +14,5 @@ void NombresFormulario(QWidget* formulario) {
     else if (const auto m = elemento.match(w->objectName()); m.hasMatch())
       w->setObjectName(QStringLiteral("%1(%2)").arg(m.captured(1), m.captured(2)));
   }
+  AplicarLimitesTecleo(formulario);
 }

@@ -2,6 +2,7 @@
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
+#include "common/db/conexion.h"
 #include "common/dialogos.h"
 #include "common/fichas/fechas_ficha.h"
 #include "common/informes/impresion_informe.h"
@@ -10,6 +11,7 @@
 #include "common/ui/caja_fecha.h"
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/guarda_salida.h"
+#include "common/ui/limite_tecleo.h"
 #include "common/ui/nombres_formulario.h"
 #include "common/varios.h"
 
@@ -188,9 +190,10 @@ void VentanaFicha::preparar() {
   for (const CampoFicha& c : d_.campos) {
     QWidget* w = control(c.control);
     if (auto* l = qobject_cast<QLineEdit*>(w)) {
-      if (c.longitud > 0) l->setMaxLength(c.longitud);
+      if (c.longitud > 0) LimitarTecleo(l, c.longitud);
       l->setReadOnly(true);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+      if (c.longitud > 0) LimitarTecleo(p, c.longitud);
       p->setReadOnly(true);
       p->setTabChangesFocus(true);  // Tab leaves the remarks, as it leaves every box
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
@@ -307,7 +310,10 @@ void VentanaFicha::cargar() {
 void VentanaFicha::MostrarRegistro() {
   ControlErrores ce(ctx_.dialogos());
   FilaFicha fila;
-  if (!ce.paso([&] { fila = controlador_->actual(); })) return;
+  if (!ce.paso([&] { fila = controlador_->actual(); })) {
+    olvidarMostrado();
+    return;
+  }
   for (const CampoFicha& c : d_.campos) {
     if (c.columna.isEmpty()) continue;
     ce.paso([&] {
@@ -326,9 +332,92 @@ void VentanaFicha::MostrarRegistro() {
     });
   }
   ce.paso([&] { alMostrar(fila); });
+  tomarMostrado(fila);
+}
+
+void VentanaFicha::tomarMostrado(const FilaFicha& fila) {
+  filaMostrada_ = fila;
+  textosMostrados_.clear();
+  for (const CampoFicha& c : d_.campos) textosMostrados_.insert(c.control, texto(c.control));
+  valoresMostrados_.clear();
+  if (fila.vacia()) return;
+  try {
+    valoresGrabar(valoresMostrados_);
+  } catch (const std::exception&) {
+    // What cannot be computed now is simply not conserved.
+    valoresMostrados_.clear();
+  }
+}
+
+void VentanaFicha::olvidarMostrado() {
+  filaMostrada_ = FilaFicha();
+  textosMostrados_.clear();
+  valoresMostrados_.clear();
+}
+
+bool VentanaFicha::sinTocar(const QString& nombre) const {
+  const auto it = textosMostrados_.constFind(nombre);
+  return it != textosMostrados_.cend() && *it == texto(nombre);
+}
+
+bool VentanaFicha::conservada(const QString& columna) const { return conservadas_.contains(columna.toLower()); }
+
+bool VentanaFicha::igualQueAlMostrar(const QString& columna, const QVariant& valor) const {
+  const auto antes = valoresMostrados_.constFind(columna);
+  return antes != valoresMostrados_.cend() && fichas::MismoValorLeido(*antes, valor);
+}
+
+// Nothing the save writes differs from the display: the declared boxes it reads and what the
+// window's own values make of the rest (ticks, split boxes); boxes shown only do not count.
+bool VentanaFicha::nadaCambiado(const QVariantMap& propios) const {
+  if (alta_ || filaMostrada_.vacia()) return false;
+  for (const CampoFicha& c : d_.campos)
+    if (!c.columna.isEmpty() && c.escribir && !sinTocar(c.control)) return false;
+  for (auto it = propios.cbegin(); it != propios.cend(); ++it)
+    if (!igualQueAlMostrar(it.key(), *it)) return false;
+  return true;
+}
+
+void VentanaFicha::conservar(const QString& columna, QVariant& valor, bool todo, bool esTexto) {
+  if (!filaMostrada_.contiene(columna) || (!todo && esTexto)) return;
+  valor = filaMostrada_.valor(columna);
+  conservadas_ << columna.toLower();
+}
+
+void VentanaFicha::conservarMostrados(QVariantMap& valores) {
+  if (alta_ || filaMostrada_.vacia()) return;
+  const bool todo = nadaCambiado(valores);
+  for (auto it = valores.begin(); it != valores.end(); ++it) {
+    if (!igualQueAlMostrar(it.key(), *it)) continue;
+    const bool esTexto = it->isNull() || it->typeId() == QMetaType::QString;
+    conservar(it.key(), *it, todo, esTexto);
+  }
+}
+
+void VentanaFicha::MostrarDeNuevo(const QVariantList& clave, int posicion) {
+  ControlErrores ce(ctx_.dialogos());
+  ce.paso([&] { DeshabilitarEdicion(); });
+  if (!ce.paso([&] { controlador_->cargar(); })) return;
+  if (controlador_->vacia()) {
+    LimpiarCampos();
+    return;
+  }
+  if (!controlador_->irAClave(clave)) controlador_->reposicionar(posicion);
+  MostrarRegistro();
+}
+
+void VentanaFicha::avisarFilaCambiada(const FilaCambiada& e, const QString& accion, bool deNuevo) {
+  QString t = e.borrada() ? QStringLiteral("Este registro ya no existe: otro usuario o la recepción de la Web lo ha "
+                                           "borrado o cambiado desde que se mostró.\nNo se ha %1 nada.")
+                          : QStringLiteral("Los datos de este registro han cambiado desde que se mostraron: otro "
+                                           "usuario o la recepción de la Web los ha grabado.\nNo se ha %1 nada.");
+  t = t.arg(accion);
+  if (deNuevo) t += QStringLiteral(" Se muestran los datos tal como están ahora.");
+  mensaje(t);
 }
 
 void VentanaFicha::LimpiarCampos() {
+  olvidarMostrado();
   for (const CampoFicha& c : d_.campos) ponerTexto(c.control, {});
   for (const CampoFicha& c : d_.campos)
     if (!c.selector.isEmpty()) ponerSelector(c.selector, QDate::currentDate());
@@ -431,7 +520,7 @@ void VentanaFicha::Altas() {
 }
 
 void VentanaFicha::Editar() {
-  if (controlador_->cuenta() == 0) return;
+  if (controlador_->vacia()) return;
   alta_ = false;
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] { HabilitarEdicion(); });
@@ -442,13 +531,13 @@ void VentanaFicha::Cancelar() {
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] { DeshabilitarEdicion(); });
   ce.paso([&] {
-    if (controlador_->cuenta() > 0) MostrarRegistro();
+    if (!controlador_->vacia()) MostrarRegistro();
     else LimpiarCampos();
   });
 }
 
 void VentanaFicha::Borrar() {
-  if (controlador_->cuenta() == 0) return;
+  if (controlador_->vacia()) return;
   bool si = false;
   {
     const GuardaSalida guarda;
@@ -456,17 +545,40 @@ void VentanaFicha::Borrar() {
   }
   if (!si) return;
   ControlErrores ce(ctx_.dialogos());
-  ce.paso([&] { borrarActual(); });
   ce.paso([&] {
-    if (controlador_->cuenta() == 0) LimpiarCampos();
+    try {
+      borrarActual();
+    } catch (const FilaCambiada& e) {
+      avisarFilaCambiada(e, QStringLiteral("borrado"));
+    }
+  });
+  ce.paso([&] {
+    if (controlador_->vacia()) LimpiarCampos();
     else MostrarRegistro();
   });
 }
 
-// Every box is read and checked before anything is written.
+// Every box is read and checked before anything is written. A column the save keeps (conservada)
+// gets its stored value, whatever its box's display made of it (a date's seconds, a number's
+// decimals, Null).
 bool VentanaFicha::leerValores(QVariantMap& valores) {
+  conservadas_.clear();
+  QVariantMap propios;
+  valoresGrabar(propios);
+  const bool todo = nadaCambiado(propios);
   for (const CampoFicha& c : d_.campos) {
     if (c.columna.isEmpty() || !c.escribir) continue;
+    if (!alta_ && sinTocar(c.control)) {
+      const QVariant guardado = filaMostrada_.valor(c.columna);
+      const bool esTexto = (c.tipo == TipoCampo::Texto || c.tipo == TipoCampo::Memo || c.tipo == TipoCampo::SiNo) &&
+                           (guardado.isNull() || guardado.typeId() == QMetaType::QString);
+      QVariant v;
+      conservar(c.columna, v, todo, esTexto);
+      if (conservada(c.columna)) {
+        valores.insert(c.columna, v);
+        continue;
+      }
+    }
     const QString t = texto(c.control);
     if (c.nuloSiVacio && t.trimmed().isEmpty()) {
       valores.insert(c.columna, QVariant());
@@ -504,10 +616,11 @@ bool VentanaFicha::leerValores(QVariantMap& valores) {
         valores.insert(c.columna, n);
         break;
       }
-      default: valores.insert(c.columna, t); break;
+      default: valores.insert(c.columna, textoOVacio(c.recortar ? t.trimmed() : t)); break;
     }
   }
-  valoresGrabar(valores);
+  conservarMostrados(propios);
+  valores.insert(propios);
   return comprobarValores(valores);
 }
 
@@ -535,15 +648,39 @@ void VentanaFicha::Grabar() {
       return;
     }
   }
+  bool enLaLista = true;
   try {
-    controlador_->grabar(valores, alta_);
+    // A row that could not be read when shown is not written: the boxes may hold another row.
+    if (!alta_ && filaMostrada_.vacia()) throw FilaCambiada(true);
+    enLaLista = controlador_->grabar(valores, alta_, alta_ ? FilaFicha() : filaMostrada_);
+  } catch (const FilaCambiada& e) {
+    // Another clerk or the import wrote the row since it was shown: edit mode stays, as typed.
+    avisarFilaCambiada(e, QStringLiteral("grabado"));
+    return;
   } catch (const std::exception& e) {
     // The row stays on screen in edit mode, as typed.
     mensaje(QStringLiteral("No se han podido grabar los datos.\n%1").arg(ControlErrores::descripcion(e)));
     return;
   }
   ce.paso([&] { DeshabilitarEdicion(); });
+  TrasGrabar(enLaLista);
   ce.paso([&] { enfocar(d_.focoGrabado, false); });
+}
+
+// The boxes keep what was typed, which is now the stored row; a row that left the list gives way
+// to the one standing in its place.
+void VentanaFicha::TrasGrabar(bool enLaLista) {
+  ControlErrores ce(ctx_.dialogos());
+  if (enLaLista) {
+    FilaFicha guardada;
+    ce.paso([&] { guardada = controlador_->actual(); });
+    tomarMostrado(guardada);
+  } else {
+    ce.paso([&] {
+      if (controlador_->cuenta() > 0) MostrarRegistro();
+      else LimpiarCampos();
+    });
+  }
 }
 
 void VentanaFicha::Imprimir() {

@@ -7,7 +7,9 @@
 #include "common/fichas/declaracion_ficha.h"
 #include "common/ui/cadena_intro.h"  // MostrarPestanaDe
 
+#include <QHash>
 #include <QStringList>
+#include <QVariantMap>
 #include <QWidget>
 #include <memory>
 #include <stdexcept>
@@ -43,6 +45,9 @@ class VentanaFicha : public QWidget {
   ControladorFicha& controlador() { return *controlador_; }
   bool enEdicion() const;
   bool enAlta() const { return alta_; }
+  // The row as read and shown (empty after the new-record button or with no rows): what an
+  // untouched box keeps and what a save or a transfer checks the stored row against.
+  const FilaFicha& filaMostrada() const { return filaMostrada_; }
 
   // Red marking held as state, so a transfer can read it.
   void marcar(const QString& control, bool rojo);
@@ -72,7 +77,9 @@ class VentanaFicha : public QWidget {
   virtual void alMostrar(const FilaFicha& /*fila*/) {}  // derived boxes of the shown row
   virtual void alLimpiar() {}
   virtual void alCambiarModo(bool /*edicion*/) {}      // e.g. hide the look-up grid
-  // Values of a save from the boxes, by column; the base fills the declared fields.
+  // Values of a save from the boxes, by column; the base fills the declared fields. Also called
+  // right after a row is shown, to learn what an untouched save would compute: it must only read
+  // the boxes (no messages, no database), leaving out a column it cannot read.
   virtual void valoresGrabar(QVariantMap& /*valores*/) {}
   // Last check of a save's values, before anything is written: false stops the save (the hook has
   // said why and placed the focus).
@@ -82,7 +89,7 @@ class VentanaFicha : public QWidget {
   // Checks of the window's own after the required boxes, before the values are read; false ends the save (its message shown).
   virtual bool comprobarGrabar() { return true; }
   // The delete of the current row; the base deletes it through the controller.
-  virtual void borrarActual() { controlador_->borrarActual(); }
+  virtual void borrarActual() { controlador_->borrarActual(filaMostrada_); }
 
   void HabilitarEdicion();
   void DeshabilitarEdicion();
@@ -90,6 +97,24 @@ class VentanaFicha : public QWidget {
   void LimpiarCampos();
   void cargar();
 
+  // The declared box still shows what the display put in it.
+  bool sinTocar(const QString& control) const;
+  // A save of a shown row keeps stored values: when nothing was changed, every column as read; else
+  // the dates, hours and numbers whose boxes were left as shown (their display may round or drop
+  // seconds), while texts follow the save's own rules. `conservada` tells whether the save in
+  // progress keeps a column; `conservarMostrados` applies the rule to values a window computed
+  // (each compared with what the same computation gave right after the display).
+  bool conservada(const QString& columna) const;
+  void conservarMostrados(QVariantMap& valores);
+  // After a save, out of edit mode: the boxes keep what was typed and that becomes the shown row
+  // (`enLaLista`), or the row now standing where the saved one left the list is shown.
+  void TrasGrabar(bool enLaLista);
+  // After a conflict: reads the list again and shows the row of `clave` as now stored (or the row
+  // now at its place), out of edit mode.
+  void MostrarDeNuevo(const QVariantList& clave, int posicion);
+  // Says that the shown row changed or went since it was read and that nothing was `accion`
+  // ("grabado", "borrado", "traspasado"); `deNuevo` when the row is then shown again.
+  void avisarFilaCambiada(const FilaCambiada& e, const QString& accion, bool deNuevo = false);
   // A bar button the window never uses (a print without a sheet): disabled in both modes.
   void inhabilitarSiempre(const QString& boton);
 
@@ -112,8 +137,17 @@ class VentanaFicha : public QWidget {
   bool validarHora(QLineEdit* caja);
   void ponerSelector(const QString& selector, const QDate& fecha);
   bool leerValores(QVariantMap& valores);
+  void tomarMostrado(const FilaFicha& fila);
+  void olvidarMostrado();
+  bool igualQueAlMostrar(const QString& columna, const QVariant& valor) const;
+  bool nadaCambiado(const QVariantMap& propios) const;
+  void conservar(const QString& columna, QVariant& valor, bool todo, bool esTexto);
 
   bool alta_ = false;
   QStringList marcados_;
+  FilaFicha filaMostrada_;
+  QHash<QString, QString> textosMostrados_;  // declared box -> text the display left in it
+  QVariantMap valoresMostrados_;             // valoresGrabar right after the display
+  QStringList conservadas_;                  // columns the save in progress keeps (lower case)
   QStringList inhabilitados_;
 };
