@@ -61,6 +61,21 @@ bool SolicitudVigente(Conexion& c, int empresa, const FilaFicha& solicitud, cons
   return Pendiente(solicitud.valor(seccion));
 }
 
+QString MotivoSinHoja(Conexion& c, int empresa, const FilaFicha& solicitud, const QStringList& secciones) {
+  const QString leer = QStringLiteral("No se puede leer la solicitud: no se imprime la ficha");
+  if (solicitud.vacia()) return leer;
+  try {
+    fichas::ComprobarSinCambios(c, nombres::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"),
+                                {empresa, solicitud.valor(QStringLiteral("CodigoCliente"))}, solicitud);
+  } catch (const FilaCambiada& e) {
+    if (e.borrada()) return leer;
+    return QStringLiteral("La solicitud ha cambiado desde que se mostró: no se imprime la ficha");
+  }
+  for (const QString& s : secciones)
+    if (Pendiente(solicitud.valor(s))) return {};
+  return QStringLiteral("La solicitud ya no está pendiente: no se imprime la ficha");
+}
+
 QString MayusculaInicial(const QString& texto) {
   QString r = texto.toLower();
   bool inicio = true;

@@ -33,6 +33,10 @@ bool RetirarSeccion(Conexion& c, int empresa, const QVariant& cliente, const QSt
 // its section no longer waits.
 bool SolicitudVigente(Conexion& c, int empresa, const FilaFicha& solicitud, const QString& seccion);
 
+// Why the review sheet of the shown request is not printed: empty when the request as shown is
+// still the stored one and one of `secciones` still waits; else the Spanish sentence to tell.
+QString MotivoSinHoja(Conexion& c, int empresa, const FilaFicha& solicitud, const QStringList& secciones);
+
 // Every word's first letter capital, the rest small ("SI" -> "Si", "no" -> "No").
 QString MayusculaInicial(const QString& texto);
 // A column as a text box shows it: empty for null, else the value's text.

@@ -363,5 +363,5 @@ void FrmCambioDomiciliacion::Traspasar() {
 
 void FrmCambioDomiciliacion::Imprimir() {
   if (controlador_->cuenta() == 0) return;
-  hojas::ImprimirHoja(ctx_, hojas::Hoja::Domiciliacion, controlador_->claveDe(controlador_->posicion(), 0), this);
+  hojas::ImprimirHoja(ctx_, hojas::Hoja::Domiciliacion, filaMostrada(), this);
 }

@@ -294,5 +294,5 @@ void FrmCambioSuministro::Traspasar() {
 
 void FrmCambioSuministro::Imprimir() {
   if (controlador_->cuenta() == 0) return;
-  hojas::ImprimirHoja(ctx_, hojas::Hoja::Suministro, controlador_->claveDe(controlador_->posicion(), 0), this);
+  hojas::ImprimirHoja(ctx_, hojas::Hoja::Suministro, filaMostrada(), this);
 }

@@ -1,5 +1,7 @@
 #include "requests/frm_titular.h"
 
+#include "requests/cambios_comun.h"
+
 #include "common/calle_cliente.h"
 #include "common/contexto.h"
 #include "common/control_errores.h"
@@ -673,7 +675,9 @@ QString FrmTitular::seleccionFicha(const Dialecto& d, int empresa, qint64 client
              "w.Observaciones "
              "FROM %4 w LEFT JOIN %5 a ON a.Empresa = w.Empresa AND a.CodAbonado = w.CodigoCliente %6"
              "LEFT JOIN %7 c ON c.Codigo = a.Ciudad AND c.Empresa = a.Empresa "
-             "WHERE w.Empresa = %8 AND w.CodigoCliente = %9")
+             "WHERE w.Empresa = %8 AND w.CodigoCliente = %9 AND (UPPER(w.CambioTitular) = 'SI' OR UPPER(w.CambioFactura) = 'SI' "
+             "OR UPPER(w.CambioEnvio) = 'SI' OR UPPER(w.CambioPagador) = 'SI' OR UPPER(w.CambioDomiciliacion) = 'SI' "
+             "OR UPPER(w.CambioRepresentante) = 'SI')")
       .arg(d.citar(QStringLiteral("codigo-postal")), d.citar(QStringLiteral("texto-ciudad")), d.citar(QStringLiteral("E-mail2")),
            w, a, UnirCalleCliente(d, QStringLiteral("dm"), QStringLiteral("a"), QStringLiteral("Ciudad"), QStringLiteral("Domicilio")),
            ci)
@@ -685,8 +689,14 @@ void FrmTitular::ImprimirFicha(int destino, const QString& fichero) {
   if (controlador_->cuenta() == 0) return;
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] {
-    const FilaFicha fila = controlador_->actual();
-    if (fila.vacia()) throw ErrorBD(CategoriaError::Otra, QStringLiteral("La solicitud ya no existe"));
+    // The stored request as shown, still waiting for one of the holder sections.
+    const FilaFicha& fila = filaMostrada();
+    const QString motivo =
+        cambios::MotivoSinHoja(ctx_.empresa(), ctx_.codigoEmpresa(), fila, cambios::ColumnasSecciones().mid(0, 6));
+    if (!motivo.isEmpty()) {
+      ctx_.dialogos().mensaje(motivo);
+      return;
+    }
     informes::PeticionInforme p;
     p.informe = QStringLiteral("FichaClienteTitularWebI");
     p.vista = QStringLiteral("Informe Abonados");

@@ -6,7 +6,9 @@
 #include "common/db/conexion.h"
 #include "common/db/dialecto.h"
 #include "common/db/nombres_tablas.h"
+#include "common/fichas/controlador_ficha.h"
 #include "common/informes/informe.h"
+#include "requests/cambios_comun.h"
 
 #include <QTime>
 
@@ -91,7 +93,9 @@ QString seleccionSuministro(const Dialecto& d, int empresa, qint64 cliente) {
                    .arg(s);
   }
   return QStringLiteral("SELECT ") + columnas + uniones +
-         QStringLiteral(" WHERE w.Empresa = %1 AND w.CodigoCliente = %2").arg(empresa).arg(cliente);
+         QStringLiteral(" WHERE w.Empresa = %1 AND w.CodigoCliente = %2 AND UPPER(w.CambioSeccionDatosTecnicos) = 'SI'")
+             .arg(empresa)
+             .arg(cliente);
 }
 
 QString seleccionDomiciliacion(const Dialecto& d, int empresa, qint64 cliente) {
@@ -109,7 +113,9 @@ QString seleccionDomiciliacion(const Dialecto& d, int empresa, qint64 cliente) {
                               .arg(d.citar(n::Tablafpago), d.citar(QStringLiteral("fpa-emp")), d.citar(QStringLiteral("fpa-cod")),
                                    d.citar(n::TablaBan2), d.citar(QStringLiteral("ban2-emp")), d.citar(QStringLiteral("ban2-cod")));
   return QStringLiteral("SELECT ") + columnas + uniones +
-         QStringLiteral(" WHERE w.Empresa = %1 AND w.CodigoCliente = %2").arg(empresa).arg(cliente);
+         QStringLiteral(" WHERE w.Empresa = %1 AND w.CodigoCliente = %2 AND UPPER(w.CambioSeccionBanco) = 'SI'")
+             .arg(empresa)
+             .arg(cliente);
 }
 }  // namespace
 
@@ -117,25 +123,22 @@ QString SeleccionHoja(Hoja hoja, const Dialecto& d, int empresa, qint64 cliente)
   return hoja == Hoja::Suministro ? seleccionSuministro(d, empresa, cliente) : seleccionDomiciliacion(d, empresa, cliente);
 }
 
-void ImprimirHoja(Contexto& ctx, Hoja hoja, const QVariant& cliente, QWidget* padre) {
+void ImprimirHoja(Contexto& ctx, Hoja hoja, const FilaFicha& solicitud, QWidget* padre) {
   ControlErrores ce(ctx.dialogos());
+  const bool suministro = hoja == Hoja::Suministro;
   bool ok = false;
-  const qint64 numero = cliente.isNull() ? 0 : cliente.toLongLong(&ok);
-  bool existe = false;
+  const qint64 numero = solicitud.valor(QStringLiteral("CodigoCliente")).toLongLong(&ok);
+  QString motivo = ok ? QString() : QStringLiteral("No se puede leer la solicitud: no se imprime la ficha");
   if (ok && !ce.paso([&] {
-        Conexion& c = ctx.empresa();
-        existe = c.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Empresa = ? AND CodigoCliente = ?")
-                             .arg(c.citar(n::WEBIDatosRegistrados)),
-                         {ctx.codigoEmpresa(), numero})
-                     .toLongLong() > 0;
+        motivo = cambios::MotivoSinHoja(ctx.empresa(), ctx.codigoEmpresa(), solicitud,
+                                        {suministro ? QStringLiteral("CambioSeccionDatosTecnicos") : QStringLiteral("CambioSeccionBanco")});
       }))
     return;
-  if (!existe) {
-    ctx.dialogos().mensaje(QStringLiteral("No se puede leer la solicitud: no se imprime la ficha"));
+  if (!motivo.isEmpty()) {
+    ctx.dialogos().mensaje(motivo);
     return;
   }
   informes::PeticionInforme p;
-  const bool suministro = hoja == Hoja::Suministro;
   p.informe = suministro ? QStringLiteral("FichaClienteSuministroWebI") : QStringLiteral("FichaClienteDomiciliacionWebI");
   p.vista = suministro ? QStringLiteral("InformeSuministro") : QStringLiteral("InformeDomiciliacion");
   p.seleccion = SeleccionHoja(hoja, ctx.empresa().dialecto(), ctx.codigoEmpresa(), numero);

@@ -9,17 +9,20 @@
 
 class Contexto;
 class Dialecto;
+class FilaFicha;
 class QWidget;
 
 namespace hojas {
 
 enum class Hoja { Suministro, Domiciliacion };
 
-// The SELECT of the sheet's view for the company's request of the customer (two numbers of ours).
+// The SELECT of the sheet's view for the company's request of the customer (two numbers of ours)
+// while its section waits.
 QString SeleccionHoja(Hoja hoja, const Dialecto& d, int empresa, qint64 cliente);
 
-// Prints the sheet of the request; a request that cannot be read (gone, or its customer no
-// number) prints nothing and says so. Errors are shown, never thrown.
-void ImprimirHoja(Contexto& ctx, Hoja hoja, const QVariant& cliente, QWidget* padre);
+// Prints the sheet of the request as the window shows it (the stored row, not the boxes). A request
+// gone, changed since it was shown or whose section no longer waits prints nothing and says so.
+// Errors are shown, never thrown.
+void ImprimirHoja(Contexto& ctx, Hoja hoja, const FilaFicha& solicitud, QWidget* padre);
 
 }  // namespace hojas

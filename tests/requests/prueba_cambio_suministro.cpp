@@ -564,6 +564,36 @@ class PruebaCambioSuministro : public QObject {
     QVERIFY(!QFile::exists(salida.filePath(s("FichaClienteSuministroWebI.pdf"))));
   }
 
+  // The sheet prints the request the window shows: one changed since (another clerk, or the import
+  // replacing it) prints nothing and says why.
+  void hojaDeLaSolicitudMostrada_data() {
+    QTest::addColumn<QString>("cambio");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("otro puesto la corrige")
+        << s("UPDATE WEBIDatosRegistrados SET TitularNombre = 'OTRA PERSONA' WHERE Empresa = 1 AND CodigoCliente = 20")
+        << s("La solicitud ha cambiado desde que se mostró: no se imprime la ficha");
+    QTest::newRow("la importación la sustituye")
+        << s("UPDATE WEBIDatosRegistrados SET FechaRegistro = '2030-01-02', PotenciaContratada = 9.9 WHERE Empresa = 1 AND CodigoCliente = 20")
+        << s("La solicitud ha cambiado desde que se mostró: no se imprime la ficha");
+    QTest::newRow("otro puesto la traspasa")
+        << s("DELETE FROM WEBIDatosRegistrados WHERE Empresa = 1 AND CodigoCliente = 20")
+        << s("No se puede leer la solicitud: no se imprime la ficha");
+  }
+  void hojaDeLaSolicitudMostrada() {
+    QFETCH(QString, cambio);
+    QFETCH(QString, mensaje);
+    BasesCambios b;
+    filas(b);
+    QTemporaryDir salida;
+    FrmCambioSuministro f(b.ctx);
+    b.ctx.ConexionEmpresa->ejecutar(cambio);
+    informes::forzarDestino(informes::Destino::Pdf, salida.path());
+    f.Imprimir();
+    informes::forzarDestino(informes::Destino::Vista, {});
+    QCOMPARE(b.dialogos.mensajes(), QStringList{mensaje});
+    QVERIFY(!QFile::exists(salida.filePath(s("FichaClienteSuministroWebI.pdf"))));
+  }
+
   void visor() {
     BasesCambios b;
     Conexion& w = *b.ctx.ConexionWeb;
