@@ -9,7 +9,7 @@
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
 #include "demo/generador.h"
-#include "export/exportacion_cambios.h"
+#include "export/cambios/exportacion_cambios.h"
 #include "bd_prueba.h"
 #include "esquema_exportacion.h"
 #include "soporte_bench.h"

@@ -10,7 +10,7 @@
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
 #include "demo/tablas.h"
-#include "export/consumos_anio.h"
+#include "export/consumos/consumos_anio.h"
 #include "bd_prueba.h"
 #include "esquema_exportacion.h"
 #include "soporte_bench.h"

@@ -6,7 +6,7 @@
 #include "common/ui/progreso.h"
 #include "demo/generador.h"
 #include "esquema_exportacion.h"
-#include "export/exportacion_general.h"
+#include "export/general/exportacion_general.h"
 #include "soporte_bench.h"
 
 #include <QCommandLineParser>

@@ -10,7 +10,7 @@
 #include "demo/generador.h"
 #include "demo/generador_facturas.h"
 #include "demo/tablas.h"
-#include "export/exportacion_general.h"
+#include "export/general/exportacion_general.h"
 #include "bd_prueba.h"
 #include "esquema_exportacion.h"
 #include "soporte_bench.h"

@@ -8,8 +8,8 @@
 #include "common/db/nombres_tablas.h"
 #include "common/ui/lista_busqueda.h"
 #include "fixturas_solicitudes.h"
-#include "requests/fichas_solicitudes.h"
-#include "requests/frm_solicitud.h"
+#include "requests/certificados/fichas_solicitudes.h"
+#include "requests/certificados/frm_solicitud.h"
 #include "soporte_bench.h"
 
 #include <QAbstractItemModel>

@@ -6,8 +6,8 @@
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "fixturas_lecturas.h"
-#include "requests/fichas_lecturas.h"
-#include "requests/frm_wi_datos_lecturas.h"
+#include "requests/lecturas/fichas_lecturas.h"
+#include "requests/lecturas/frm_wi_datos_lecturas.h"
 #include "soporte_bench.h"
 
 #include <QApplication>

@@ -3,14 +3,14 @@
 #include "accounts/registro_accounts.h"
 #include "app/selectores.h"
 #include "common/ui/registro_ventanas.h"
-#include "export/registro_export.h"
+#include "export/comun/registro_export.h"
 #include "import/registro_import.h"
 #include "maintenance/registro_maintenance.h"
-#include "requests/registro_lecturas.h"
+#include "requests/comun/registro_lecturas.h"
 
-#include "requests/registro_cambios.h"
-#include "requests/registro_requests.h"
-#include "requests/registro_suministro.h"
+#include "requests/comun/registro_cambios.h"
+#include "requests/comun/registro_requests.h"
+#include "requests/comun/registro_suministro.h"
 #include "schema/registro_schema.h"
 
 void registrarTodasLasVentanas(RegistroVentanas& r) {

@@ -8,8 +8,8 @@
 #include "demo/bases_demo.h"
 #include "demo/tablas.h"
 #include "dialogos_guion.h"
-#include "export/exportacion_cambios.h"
-#include "export/exportacion_general.h"
+#include "export/cambios/exportacion_cambios.h"
+#include "export/general/exportacion_general.h"
 #include "import/importaciones.h"
 
 #include <QDate>

@@ -7,10 +7,10 @@
 #include "common/db/nombres_tablas.h"
 #include "demo/tablas.h"
 #include "entorno_importacion.h"
-#include "export/actualizar_deuda.h"
-#include "export/borrar_web.h"
-#include "export/fase_curvas.h"
-#include "export/filtro_facturas.h"
+#include "export/apoyo/actualizar_deuda.h"
+#include "export/apoyo/borrar_web.h"
+#include "export/general/fase_curvas.h"
+#include "export/general/filtro_facturas.h"
 
 #include <QSet>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "common/ui/caja_fecha.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/lista_busqueda.h"
-#include "requests/fichas_titular.h"
+#include "requests/titular/fichas_titular.h"
 #include "ventanas_demo.h"
 
 #include <QAbstractButton>

@@ -15,7 +15,7 @@
 #include "common/ui/registro_ventanas.h"
 #include "demo/tablas.h"
 #include "dialogos_guion.h"
-#include "export/frm_exportar_web.h"
+#include "export/general/frm_exportar_web.h"
 #include "common/ui/limite_tecleo.h"
 
 #include <QAbstractItemView>

@@ -2,7 +2,7 @@
 
 #include "datos_prueba.h"
 #include "demo/tablas.h"
-#include "export/exportacion_general.h"
+#include "export/general/exportacion_general.h"
 
 namespace datos_fases {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/db/conexion.h"
-#include "export/exportacion_general.h"
+#include "export/general/exportacion_general.h"
 
 #include <QDateTime>
 #include <QVariantMap>

@@ -7,7 +7,7 @@
 #include "common/ui/registro_ventanas.h"
 #include "common/varios.h"
 #include "demo/tablas.h"
-#include "requests/registro_suministro.h"
+#include "requests/comun/registro_suministro.h"
 
 namespace fixturas {
 

@@ -1,0 +1,122 @@
+// The company source, read directly and read ahead on its own thread and connection.
+#include "bd_prueba.h"
+#include "export/comun/fuente_empresa.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+std::unique_ptr<Conexion> empresa(const QTemporaryDir& dir, const QString& nombre, int filas) {
+  auto c = prueba::sqlite(dir, nombre);
+  c->ejecutar(QStringLiteral("CREATE TABLE T (n INT, texto TEXT)"));
+  Transaccion t(*c);
+  Sentencia s(*c, QStringLiteral("INSERT INTO T (n, texto) VALUES (?, ?)"));
+  for (int i = 1; i <= filas; ++i) s.ejecutar({i, QStringLiteral("fila %1").arg(i)});
+  t.confirmar();
+  return c;
+}
+
+const QString sql = QStringLiteral("SELECT n, texto FROM T WHERE n > ? ORDER BY n");
+const QStringList columnas{QStringLiteral("texto"), QStringLiteral("n"), QStringLiteral("falta")};
+
+// Every row read: n and the prepared text, in order.
+QList<QPair<int, QString>> leer(FuenteEmpresa& f) {
+  QList<QPair<int, QString>> r;
+  while (f.siguiente()) {
+    if (f[2].isValid()) return {};  // a column the query lacks reads as invalid
+    r << qMakePair(f[1].toInt(), f.fila()[0].toString());
+  }
+  return r;
+}
+}  // namespace
+
+class PruebaFuenteEmpresa : public QObject {
+  Q_OBJECT
+ private slots:
+  // Read ahead gives the same rows in the same order as a direct read, across blocks.
+  void adelantadaComoDirecta_data() {
+    QTest::addColumn<int>("filas");
+    for (int n : {0, 1, 64, 65, 700}) QTest::newRow(qPrintable(QString::number(n))) << n;
+  }
+  void adelantadaComoDirecta() {
+    QFETCH(int, filas);
+    QTemporaryDir dir;
+    auto c = empresa(dir, QStringLiteral("e.sqlite"), filas);
+    auto mayusculas = [](std::vector<QVariant>& fila) { fila[0] = fila[0].toString().toUpper(); };
+    FuenteEmpresa directa(*c, sql, {0}, columnas, FuenteEmpresa::Lectura::Directa, mayusculas);
+    FuenteEmpresa adelantada(*c, sql, {0}, columnas, FuenteEmpresa::Lectura::Adelantada, mayusculas);
+    const auto esperadas = leer(directa);
+    QCOMPARE(esperadas.size(), filas);
+    if (filas > 0) QCOMPARE(esperadas.last(), qMakePair(filas, QStringLiteral("FILA %1").arg(filas)));
+    QCOMPARE(leer(adelantada), esperadas);
+    QVERIFY(!adelantada.siguiente());
+  }
+
+  // Read by keys, a group of three at a time: exactly the rows of the keys that meet the rest of the
+  // condition, each once and in order, across groups (a short one repeats its last key), read
+  // directly and ahead.
+  void porClaves_data() {
+    QTest::addColumn<int>("filas");
+    QTest::addColumn<int>("desde");  // the condition besides the keys: n > desde
+    QTest::addColumn<QList<int>>("claves");
+    QTest::addColumn<QList<int>>("esperadas");
+    QTest::newRow("ninguna") << 10 << 0 << QList<int>{} << QList<int>{};
+    QTest::newRow("grupo corto") << 10 << 0 << QList<int>{4} << QList<int>{4};
+    QTest::newRow("grupo justo") << 10 << 0 << QList<int>{2, 5, 9} << QList<int>{2, 5, 9};
+    QTest::newRow("grupo y una") << 10 << 0 << QList<int>{2, 3, 5, 9} << QList<int>{2, 3, 5, 9};
+    QTest::newRow("ausentes y excluidas") << 10 << 5 << QList<int>{1, 6, 7, 11, 12, 13, 14} << QList<int>{6, 7};
+    QList<int> pares, paresMayores;
+    for (int i = 2; i <= 700; i += 2) {
+      pares << i;
+      if (i > 5) paresMayores << i;
+    }
+    QTest::newRow("muchos grupos") << 700 << 5 << pares << paresMayores;
+  }
+  void porClaves() {
+    QFETCH(int, filas);
+    QFETCH(int, desde);
+    QFETCH(QList<int>, claves);
+    QFETCH(QList<int>, esperadas);
+    QTemporaryDir dir;
+    auto c = empresa(dir, QStringLiteral("e.sqlite"), filas);
+    const QString sqlClaves =
+        QStringLiteral("SELECT n, texto FROM T WHERE n > ? AND n IN (%1) ORDER BY n").arg(marcasClaves(3));
+    for (const auto lectura : {FuenteEmpresa::Lectura::Directa, FuenteEmpresa::Lectura::Adelantada}) {
+      FuenteEmpresa::Claves k;
+      for (int n : claves) k.valores.push_back(n);
+      k.porConsulta = 3;
+      FuenteEmpresa f(*c, sqlClaves, {desde}, columnas, k, lectura);
+      QList<int> leidas;
+      for (const auto& [n, texto] : leer(f)) {
+        QCOMPARE(texto, QStringLiteral("fila %1").arg(n));
+        leidas << n;
+      }
+      QCOMPARE(leidas, esperadas);
+      QVERIFY(!f.siguiente());
+    }
+    // The query is prepared, and so checked, even when there is no key to read.
+    for (const auto lectura : {FuenteEmpresa::Lectura::Directa, FuenteEmpresa::Lectura::Adelantada})
+      QVERIFY_THROWS_EXCEPTION(ErrorBD, FuenteEmpresa(*c, QStringLiteral("SELECT * FROM NoExiste WHERE n IN (?)"), {},
+                                                      columnas, FuenteEmpresa::Claves{{}, 1}, lectura));
+  }
+
+  // A query that cannot run fails in the constructor, so nothing on the web is touched; a source
+  // dropped half way stops its reader; without a second connection the source reads directly.
+  void falloParadaYSinSegundaConexion() {
+    QTemporaryDir dir;
+    auto c = empresa(dir, QStringLiteral("e.sqlite"), 1000);
+    QVERIFY_THROWS_EXCEPTION(ErrorBD, FuenteEmpresa(*c, QStringLiteral("SELECT * FROM NoExiste"), {}, columnas,
+                                                    FuenteEmpresa::Lectura::Adelantada));
+    {
+      FuenteEmpresa f(*c, sql, {0}, columnas, FuenteEmpresa::Lectura::Adelantada);
+      for (int i = 0; i < 10; ++i) QVERIFY(f.siguiente());
+      QCOMPARE(f[1].toInt(), 10);
+    }
+    QVERIFY(QFile::remove(c->parametros().baseDatos));  // the open connection still reads it
+    FuenteEmpresa f(*c, sql, {990}, columnas, FuenteEmpresa::Lectura::Adelantada);
+    QCOMPARE(leer(f).size(), 10);
+  }
+};
+
+QTEST_GUILESS_MAIN(PruebaFuenteEmpresa)
+#include "prueba_fuente_empresa.moc"
