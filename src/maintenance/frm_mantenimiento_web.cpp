@@ -6,6 +6,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
 #include "common/fallo_conexion_web.h"
+#include "common/fichas/controlador_ficha.h"
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/cadena_intro.h"
 #include "common/ui/caja_fecha.h"
@@ -814,6 +815,11 @@ void FrmMantenimientoWeb::Grabar(Editor e) {
                    v);
     } else {
       clave = t.valor(L(d.clave));
+      // The row is written only if it is still what the editor showed: another clerk's save in
+      // between is never overwritten.
+      FilaFicha mostrada;
+      for (const QString& c : columnas) mostrada.poner(c, t.valor(c));
+      fichas::ComprobarSinCambios(web, d.tabla, web.citar(L(d.clave)) + QStringLiteral(" = ?"), {clave}, mostrada);
       QStringList asignaciones;
       for (const QString& c : columnas) asignaciones << web.citar(c) + QStringLiteral(" = ?");
       QVariantList v = valores;
@@ -823,6 +829,13 @@ void FrmMantenimientoWeb::Grabar(Editor e) {
                    v);
     }
     tr.confirmar();
+  } catch (const FilaCambiada& ex) {
+    // Edit mode stays: the clerk sees what he typed and decides.
+    ctx_.dialogos().mensaje(ex.borrada() ? QStringLiteral("Este registro ya no existe: otro usuario lo ha borrado desde que se "
+                                                          "mostró.\nNo se ha grabado nada.")
+                                         : QStringLiteral("Los datos de este registro han cambiado desde que se mostraron: otro "
+                                                          "usuario los ha grabado.\nNo se ha grabado nada."));
+    return;
   } catch (const ErrorBD& ex) {
     if (ex.categoria() == CategoriaError::FilaRechazada) ctx_.dialogos().mensaje(QStringLiteral("Los datos ya existen"));
     else falloWeb(ex);

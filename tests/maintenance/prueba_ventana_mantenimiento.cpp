@@ -434,6 +434,19 @@ class PruebaVentanaMantenimiento : public QObject {
     for (int i = 0; i < antes.size(); ++i) cambiadas += antes.at(i) != despues.at(i);
     QCOMPARE(cambiadas, 1);
     QCOMPARE(textoCaja(&v, L(f.libre)), L("Cambiado"));
+    // Another clerk saves the row meanwhile: this save writes nothing, says so and stays in edit mode.
+    const QString otro = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(w.citar(f.tabla), w.citar(f.columnaLibre), w.citar(f.clave));
+    w.ejecutar(otro, {L("Del otro puesto"), f.claves.at(1).toInt()});
+    pulsar(&v, f.editar);
+    ponerCaja(&v, L(f.libre), L("Mío"));
+    pulsar(&v, f.grabar);
+    QVERIFY(v.enEdicion(e));
+    QVERIFY2(!b.dialogos.mensajes().isEmpty() && b.dialogos.mensajes().last().contains(L("han cambiado desde que se mostraron")),
+             qPrintable(b.dialogos.mensajes().join(L("|"))));
+    Consulta q2 = w.consulta(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(w.citar(f.columnaLibre), w.citar(f.tabla), w.citar(f.clave)),
+                             {f.claves.at(1).toInt()});
+    QVERIFY(q2.siguiente());
+    QCOMPARE(q2.valor(0).toString(), L("Del otro puesto"));
   }
 
   // The city grid takes typing in place: the editor's commands first write what was typed, so
