@@ -1,8 +1,12 @@
 #include "demo/bases_demo.h"
 
+#include "common/contexto.h"
 #include "common/db/conexion.h"
+#include "common/varios.h"
 #include "demo/tablas.h"
 #include "schema/ejecutor_esquema.h"
+
+#include <QDir>
 
 namespace demo {
 
@@ -31,6 +35,17 @@ QStringList crearBasesDemo(Conexion& empresa, bool empresaNueva, Conexion& web, 
   if (empresaNueva) generarDatosCartas(empresa, carpetaCartas);
   if (empresaNueva && webNueva) generarCambiosTitular(empresa, web);
   return avisos;
+}
+
+void abrirSesionDemo(Contexto& ctx, const QDir& carpeta) {
+  ctx.ConexionEmpresa = abrirSqlite(carpeta.filePath(QStringLiteral("empresa.sqlite")));
+  ctx.ConexionWeb = abrirSqlite(carpeta.filePath(QStringLiteral("web.sqlite")));
+  ctx.ConexionTM = abrirSqlite(carpeta.filePath(QStringLiteral("curvasTM.sqlite")));
+  ctx.ConexionDistribuidora = abrirSqlite(carpeta.filePath(QStringLiteral("distribuidora.sqlite")));
+  ctx.CodigoEmpresaActual = FormatearCodigoEmpresa(1);
+  ctx.NombreEmpresaActual =
+      ctx.empresa().valor(QStringLiteral("SELECT nombreempresa FROM Empresa WHERE CODIGOEmpresa = 1")).toString();
+  ctx.CodigoUsuarioActual = 1;
 }
 
 }  // namespace demo

@@ -5,6 +5,8 @@
 #include <QStringList>
 
 class Conexion;
+class Contexto;
+class QDir;
 
 namespace demo {
 
@@ -13,5 +15,9 @@ namespace demo {
 // schema processes' warnings.
 QStringList crearBasesDemo(Conexion& empresa, bool empresaNueva, Conexion& web, bool webNueva, const OpcionesGenerador& o,
                            const QString& carpetaCartas);
+
+// The demo folder's four databases opened in `ctx` as the session of company 1 and user 1, as a
+// clerk would be after logging in. Throws ErrorBD.
+void abrirSesionDemo(Contexto& ctx, const QDir& carpeta);
 
 }  // namespace demo

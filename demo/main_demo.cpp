@@ -12,16 +12,6 @@
 #include <cstdio>
 
 namespace {
-std::unique_ptr<Conexion> abrirNueva(const QString& ruta) {
-  ParametrosConexion p;
-  p.motor = Motor::SQLite;
-  p.baseDatos = ruta;
-  p.crearSiFalta = true;
-  auto c = std::make_unique<Conexion>(p);
-  c->abrir();
-  return c;
-}
-
 void escribirIni(const QString& ruta, const QDir& carpeta) {
   QFile f(ruta);
   if (f.exists()) return;
@@ -70,8 +60,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<Conexion> empresa, web;
         if (nuevaEmpresa) QFile::remove(temporalEmpresa);
         if (nuevaWeb) QFile::remove(temporalWeb);
-        empresa = abrirNueva(nuevaEmpresa ? temporalEmpresa : rutaEmpresa);
-        web = abrirNueva(nuevaWeb ? temporalWeb : rutaWeb);
+        empresa = abrirSqlite(nuevaEmpresa ? temporalEmpresa : rutaEmpresa, true);
+        web = abrirSqlite(nuevaWeb ? temporalWeb : rutaWeb, true);
         for (const QString& aviso : demo::crearBasesDemo(*empresa, nuevaEmpresa, *web, nuevaWeb, o,
                                                          carpeta.filePath(QStringLiteral("CartasWeb"))))
           std::fprintf(stderr, "Aviso: %s\n", qPrintable(aviso));
@@ -92,7 +82,7 @@ int main(int argc, char** argv) {
       const QString temporal = ruta + QStringLiteral(".nueva");
       QFile::remove(temporal);
       {
-        auto c = abrirNueva(temporal);
+        auto c = abrirSqlite(temporal, true);
         demo::crearTablas(*c, x.tablas());
         if (QLatin1String(x.fichero) == QLatin1String("distribuidora.sqlite")) demo::generarLogin(*c);
         if (QLatin1String(x.fichero) == QLatin1String("curvasTM.sqlite")) demo::generarCurvasTM(*c, o);

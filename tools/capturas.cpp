@@ -10,7 +10,7 @@
 #include "common/informes/informe.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/registro_ventanas.h"
-#include "common/varios.h"
+#include "demo/bases_demo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,15 +34,6 @@ class DialogosCaptura : public Dialogos {
   }
   std::optional<QString> entrada(const QString&, const QString&, const QString&) override { return std::nullopt; }
 };
-
-std::unique_ptr<Conexion> abrir(const QString& ruta) {
-  ParametrosConexion p;
-  p.motor = Motor::SQLite;
-  p.baseDatos = ruta;
-  auto c = std::make_unique<Conexion>(p);
-  c->abrir();
-  return c;
-}
 
 void guardar(QWidget* w, const QDir& salida, const QString& nombre) {
   QCoreApplication::processEvents();
@@ -111,13 +102,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(salida.path());
   DialogosCaptura dialogos;
   Contexto ctx(dialogos);
-  ctx.ConexionEmpresa = abrir(datos.filePath(QStringLiteral("empresa.sqlite")));
-  ctx.ConexionWeb = abrir(datos.filePath(QStringLiteral("web.sqlite")));
-  ctx.ConexionTM = abrir(datos.filePath(QStringLiteral("curvasTM.sqlite")));
-  ctx.ConexionDistribuidora = abrir(datos.filePath(QStringLiteral("distribuidora.sqlite")));
-  ctx.CodigoEmpresaActual = FormatearCodigoEmpresa(1);
-  ctx.NombreEmpresaActual = ctx.empresa().valor(QStringLiteral("SELECT nombreempresa FROM Empresa WHERE CODIGOEmpresa = 1")).toString();
-  ctx.CodigoUsuarioActual = 1;
+  demo::abrirSesionDemo(ctx, datos);
   informes::forzarDestino(informes::Destino::Pdf, salida.path());
 
   RegistroVentanas registro;

@@ -2,7 +2,7 @@
 
 #include "app/ventanas.h"
 #include "common/ui/fichas/ventana_ficha.h"
-#include "common/varios.h"
+#include "demo/bases_demo.h"
 #include "maintenance/frm_mantenimiento_web.h"
 
 #include <QAbstractButton>
@@ -15,15 +15,6 @@
 #include <stdexcept>
 
 namespace {
-std::unique_ptr<Conexion> abrirSqlite(const QString& ruta) {
-  ParametrosConexion p;
-  p.motor = Motor::SQLite;
-  p.baseDatos = ruta;
-  auto c = std::make_unique<Conexion>(p);
-  c->abrir();
-  return c;
-}
-
 bool editable(QWidget* w) {
   if (!w || !w->isVisible() || !w->isEnabled()) return false;
   auto* l = qobject_cast<QLineEdit*>(w);
@@ -38,15 +29,7 @@ VentanasDemo::VentanasDemo() {
              {QStringLiteral("--carpeta"), dir_.path(), QStringLiteral("--clientes"), QStringLiteral("30")});
   if (!demo.waitForFinished(300000) || demo.exitCode() != 0)
     throw std::runtime_error("consolaweb-demo: " + demo.readAllStandardError().toStdString());
-  const QDir d(dir_.path());
-  ctx_.ConexionEmpresa = abrirSqlite(d.filePath(QStringLiteral("empresa.sqlite")));
-  ctx_.ConexionWeb = abrirSqlite(d.filePath(QStringLiteral("web.sqlite")));
-  ctx_.ConexionTM = abrirSqlite(d.filePath(QStringLiteral("curvasTM.sqlite")));
-  ctx_.ConexionDistribuidora = abrirSqlite(d.filePath(QStringLiteral("distribuidora.sqlite")));
-  ctx_.CodigoEmpresaActual = FormatearCodigoEmpresa(1);
-  ctx_.NombreEmpresaActual =
-      ctx_.empresa().valor(QStringLiteral("SELECT nombreempresa FROM Empresa WHERE CODIGOEmpresa = 1")).toString();
-  ctx_.CodigoUsuarioActual = 1;
+  demo::abrirSesionDemo(ctx_, QDir(dir_.path()));
   registrarTodasLasVentanas(registro_);
 }
 

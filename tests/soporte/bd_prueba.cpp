@@ -8,13 +8,7 @@
 namespace prueba {
 
 std::unique_ptr<Conexion> sqlite(const QTemporaryDir& dir, const QString& nombre) {
-  ParametrosConexion p;
-  p.motor = Motor::SQLite;
-  p.baseDatos = dir.filePath(nombre);
-  p.crearSiFalta = true;
-  auto c = std::make_unique<Conexion>(p);
-  c->abrir();
-  return c;
+  return abrirSqlite(dir.filePath(nombre), true);
 }
 
 bool hayMariaDB() { return !qEnvironmentVariableIsEmpty("CONSOLAWEB_MYSQL_SOCKET"); }

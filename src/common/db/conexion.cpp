@@ -568,6 +568,16 @@ QDateTime aFechaHora(const QVariant& v) {
   return r;
 }
 
+std::unique_ptr<Conexion> abrirSqlite(const QString& ruta, bool crearSiFalta) {
+  ParametrosConexion p;
+  p.motor = Motor::SQLite;
+  p.baseDatos = ruta;
+  p.crearSiFalta = crearSiFalta;
+  auto c = std::make_unique<Conexion>(p);
+  c->abrir();
+  return c;
+}
+
 QVariant textoVacio() { return QVariant(QStringLiteral("")); }
 
 QVariant textoOVacio(const QString& texto) { return texto.isNull() ? textoVacio() : QVariant(texto); }

@@ -179,6 +179,9 @@ class Transaccion {
   bool cerrada_ = false;
 };
 
+// An open connection to the SQLite file at `ruta` (created when `crearSiFalta`). Throws ErrorBD.
+std::unique_ptr<Conexion> abrirSqlite(const QString& ruta, bool crearSiFalta = false);
+
 // Dates read back from any engine (SQLite gives ISO text).
 QDate aFecha(const QVariant& v);
 QDateTime aFechaHora(const QVariant& v);

@@ -207,7 +207,8 @@ void LimitarTecleo(QWidget* caja, int limite) {
   VigiaLimite* v = vigia(caja);
   if (!v) v = new VigiaLimite(caja);
   v->limite = std::max(0, limite);
-  // The widget's own cut would also cut what the program writes.
+  // The widget's own cut would also cut what the program writes: back to Qt's default, which cuts
+  // nothing; the watch above limits only what the person puts in.
   if (auto* l = qobject_cast<QLineEdit*>(caja)) l->setMaxLength(kSinCorte);
 }
 

@@ -50,10 +50,17 @@ bool RetirarSeccion(Conexion& c, int empresa, const QVariant& cliente, const QSt
   return true;
 }
 
+namespace {
+// Throws FilaCambiada unless the company's request of the customer is still stored as shown.
+void comprobarMostrada(Conexion& c, int empresa, const FilaFicha& solicitud) {
+  fichas::ComprobarSinCambios(c, nombres::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"),
+                              {empresa, solicitud.valor(QStringLiteral("CodigoCliente"))}, solicitud);
+}
+}  // namespace
+
 bool SolicitudVigente(Conexion& c, int empresa, const FilaFicha& solicitud, const QString& seccion) {
   try {
-    fichas::ComprobarSinCambios(c, nombres::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"),
-                                {empresa, solicitud.valor(QStringLiteral("CodigoCliente"))}, solicitud);
+    comprobarMostrada(c, empresa, solicitud);
   } catch (const FilaCambiada& e) {
     if (e.borrada()) return false;
     throw;
@@ -65,8 +72,7 @@ QString MotivoSinHoja(Conexion& c, int empresa, const FilaFicha& solicitud, cons
   const QString leer = QStringLiteral("No se puede leer la solicitud: no se imprime la ficha");
   if (solicitud.vacia()) return leer;
   try {
-    fichas::ComprobarSinCambios(c, nombres::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"),
-                                {empresa, solicitud.valor(QStringLiteral("CodigoCliente"))}, solicitud);
+    comprobarMostrada(c, empresa, solicitud);
   } catch (const FilaCambiada& e) {
     if (e.borrada()) return leer;
     return QStringLiteral("La solicitud ha cambiado desde que se mostró: no se imprime la ficha");
