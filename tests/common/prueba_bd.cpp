@@ -5,6 +5,7 @@
 #include "common/db/conexion.h"
 #include "dialogos_guion.h"
 #include "common/db/hilo_conexion.h"
+#include "common/db/juego_caracteres.h"
 #include "common/db/sentencia_masiva_mysql.h"
 
 #include <QDate>
@@ -574,6 +575,92 @@ class PruebaBD : public QObject {
     QCOMPARE(c->valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM B EXCEPT SELECT * FROM A) x")).toInt(), 0);
     QCOMPARE(c->contarFilas(QStringLiteral("A")), a.escritas);
     QCOMPARE(c->valor(QStringLiteral("SELECT n FROM A WHERE id = 3")).toInt(), 9);  // left to the default
+  }
+
+  void textosEnLatin1_data() {
+    QTest::addColumn<QStringList>("latin1");   // texts for the latin1 column, by turns
+    QTest::addColumn<QStringList>("utf8mb4");  // texts for the utf8mb4 column, by turns
+    QTest::addColumn<bool>("convertidas");     // some text goes as the server itself converts it
+    const QStringList ascii{QStringLiteral("Calle Real 1"), QString(), QStringLiteral("a'b\\c\"d")};
+    QTest::newRow("todo ASCII") << ascii << ascii << false;
+    QTest::newRow("acentos y Windows-1252 en latin1")
+        << QStringList{QStringLiteral("ñÑáéíóúü"), QStringLiteral("€ŒŠ‰“x”…"), QStringLiteral("\u0081\u008D\u00A0ÿ"), QStringLiteral("x")}
+        << ascii << false;
+    QTest::newRow("no ASCII en utf8mb4") << ascii << QStringList{QStringLiteral("ñ 😀 Łódź"), QStringLiteral("b")} << false;
+    QTest::newRow("lo que latin1 no tiene")
+        << QStringList{QStringLiteral("ñandú"), QStringLiteral("Łódź")} << QStringList{QStringLiteral("u")} << true;
+    QTest::newRow("un valor demasiado largo")
+        << QStringList{QStringLiteral("ñandú €"), QStringLiteral("ñandú").repeated(9)} << ascii << false;
+  }
+  // A batch of many texts that may travel in latin1 stores exactly what the server stores from the
+  // same values bound one by one, whatever the columns' sets; one that may not, or one the server
+  // refuses and that goes again row by row, stores what it always did; and the session is left with
+  // its own character sets.
+  void textosEnLatin1() {
+    if (!prueba::hayMariaDB()) QSKIP("Sin servidor MariaDB (ejecute scripts/test)");
+    QFETCH(QStringList, latin1);
+    QFETCH(QStringList, utf8mb4);
+    QFETCH(bool, convertidas);
+    std::unique_ptr<Conexion> c = prueba::mariadb(QStringLiteral("latin1"));
+    bases_ << c->parametros().baseDatos;
+    for (const char* t : {"A", "B"})
+      c->ejecutar(QStringLiteral("CREATE TABLE %1 (id int NOT NULL, l varchar(40), u varchar(30) CHARACTER SET utf8mb4, "
+                                 "d datetime, n int) CHARACTER SET latin1")
+                      .arg(QLatin1String(t)));
+    const QString juegos = QStringLiteral("SELECT CONCAT(@@character_set_client, ' ', @@character_set_connection)");
+    const QString antes = c->valor(juegos).toString();
+    const int filas = 1100;  // one batch, more texts than a batch needs to go in latin1
+    // A null text of the lists stands for Null.
+    auto texto = [](const QString& t) { return t.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); };
+    auto fila = [&](int i) {
+      return QVariantList{i, texto(latin1.at(i % latin1.size())), texto(utf8mb4.at(i % utf8mb4.size())),
+                          QDateTime(QDate(2024, 5, 1), QTime(8, i % 60)), i};
+    };
+    SentenciaMasivaMySQL::Balance b;
+    {
+      Transaccion t(*c);
+      SentenciaMasivaMySQL s(*c, QStringLiteral("INSERT INTO A (id, l, u, d, n) VALUES (?, ?, ?, ?, ?)"), 5, filas,
+                             SentenciaMasivaMySQL::SiFalla::FilaAFila);
+      s.nombrarColumnas({QStringLiteral("id"), QStringLiteral("l"), QStringLiteral("u"), QStringLiteral("d"), QStringLiteral("n")});
+      s.juegosColumnas({JuegoCaracteres::Otro, JuegoCaracteres::Latin1, JuegoCaracteres::Otro, JuegoCaracteres::Otro,
+                        JuegoCaracteres::Otro});
+      for (int i = 0; i < filas; ++i) {
+        const QVariantList f = fila(i);
+        std::vector<const QVariant*> p;
+        for (const QVariant& v : f) p.push_back(&v);
+        s.anadirFila(p.data());
+      }
+      s.enviar(true);
+      c->completarPendiente();
+      t.confirmar();
+      b = s.recoger();
+    }
+    QCOMPARE(c->valor(juegos).toString(), antes);
+    QCOMPARE(b.fallidas, 0);
+    QCOMPARE(b.escritas, qint64(filas));
+    QCOMPARE(!b.convertidas.isEmpty(), convertidas);
+    // The server's own storing of the same values, one row at a time; where it would not take a
+    // value the batch left the column to its default, as a refused value always goes.
+    {
+      Conexion laxa(c->parametros());
+      laxa.abrir();
+      laxa.ejecutar(QStringLiteral("SET SESSION sql_mode = ''"));
+      Transaccion t(laxa);
+      for (int i = 0; i < filas; ++i) {
+        QVariantList f = fila(i);
+        if (f.at(1).toString().size() > 40) f[1] = QVariant(QMetaType(QMetaType::QString));
+        laxa.ejecutar(QStringLiteral("INSERT INTO B (id, l, u, d, n) VALUES (?, ?, ?, ?, ?)"), f);
+      }
+      t.confirmar();
+    }
+    const QString distintas = QStringLiteral(
+        "SELECT COUNT(*) FROM A JOIN B ON A.id = B.id WHERE NOT (HEX(A.l) <=> HEX(B.l) AND HEX(A.u) <=> HEX(B.u) AND "
+        "A.d <=> B.d AND A.n <=> B.n)");
+    QCOMPARE(c->valor(distintas).toInt(), 0);
+    QCOMPARE(c->contarFilas(QStringLiteral("A")), qint64(filas));
+    // The connection goes on with its own sets: a text bound after the batch is stored as it is.
+    c->ejecutar(QStringLiteral("INSERT INTO A (id, l, u) VALUES (?, ?, ?)"), {-1, QStringLiteral("ñ€"), QStringLiteral("ñ😀")});
+    QCOMPARE(c->valor(QStringLiteral("SELECT CONCAT(l, u) FROM A WHERE id = -1")).toString(), QStringLiteral("ñ€ñ😀"));
   }
 
   // Opening gives up once the server has kept silent for the connection's time-out (15 seconds

@@ -3,19 +3,19 @@
 #include "common/db/conexion.h"
 
 namespace {
-// What MariaDB's latin1 holds beyond U+0000..U+007F and U+00A0..U+00FF: the bytes 0x80..0x9F.
-bool enLatin1(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
-  switch (c) {
-    case 0x20AC: case 0x0081: case 0x201A: case 0x0192: case 0x201E: case 0x2026: case 0x2020: case 0x2021:
-    case 0x02C6: case 0x2030: case 0x0160: case 0x2039: case 0x0152: case 0x008D: case 0x017D: case 0x008F:
-    case 0x0090: case 0x2018: case 0x2019: case 0x201C: case 0x201D: case 0x2022: case 0x2013: case 0x2014:
-    case 0x02DC: case 0x2122: case 0x0161: case 0x203A: case 0x0153: case 0x009D: case 0x017E: case 0x0178:
-      return true;
-    default: return false;
-  }
-}
+// MariaDB's latin1 beyond U+0000..U+007F and U+00A0..U+00FF: the characters of the bytes 0x80..0x9F
+// (Windows-1252, with its five unassigned bytes kept as themselves).
+constexpr char16_t bytes80a9F[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 }  // namespace
+
+int byteLatin1(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
+  for (int i = 0; i < 32; ++i)
+    if (bytes80a9F[i] == c) return 0x80 + i;
+  return -1;
+}
 
 QHash<QString, JuegoCaracteres> juegosColumnas(Conexion& c, const QString& tabla) {
   QHash<QString, JuegoCaracteres> r;
@@ -38,7 +38,7 @@ QString comoGuardaElServidor(const QString& texto, JuegoCaracteres juego, bool* 
   QString r;
   r.reserve(texto.size());
   for (const char32_t c : texto.toUcs4()) {
-    const bool cabe = juego == JuegoCaracteres::Latin1 ? enLatin1(c) : c <= 0xFFFF;
+    const bool cabe = juego == JuegoCaracteres::Latin1 ? byteLatin1(c) >= 0 : c <= 0xFFFF;
     if (cabe) {
       r += QString::fromUcs4(&c, 1);
     } else {

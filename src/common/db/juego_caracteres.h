@@ -19,5 +19,8 @@ QHash<QString, JuegoCaracteres> juegosColumnas(Conexion& conexion, const QString
 // every character the set lacks becomes one "?". `cambiado` says whether any did.
 QString comoGuardaElServidor(const QString& texto, JuegoCaracteres juego, bool* cambiado = nullptr);
 
+// The byte of MariaDB's latin1 for a character, or -1 for one that set lacks.
+int byteLatin1(char32_t c);
+
 // True for the server's refusal of a text with characters its column's set lacks.
 bool esCaracterNoAdmitido(const ErrorBD& e);

@@ -14,12 +14,14 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -37,7 +39,28 @@ struct Lote {
   int filas = 0;
   std::vector<qint64> claves;          // replace by key: each group's key, one after another
   std::vector<int> inicios_grupo;      // the first row of each group
+  // Whether the batch's texts may travel in latin1 (see Estado::EnLatin1): every text is ASCII, or
+  // goes to a latin1 column that holds each of its characters. `textos` counts them, `noAscii`
+  // those that are not ASCII.
+  bool latin1 = true;
+  int textos = 0;
+  int noAscii = 0;
 };
+
+bool esAscii(const char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+  return true;
+}
+
+// A session character set as the server names it: letters, digits and "_" only, so it can be
+// written into a SET statement.
+bool esNombreJuego(const QByteArray& n) {
+  if (n.isEmpty()) return false;
+  for (char c : n)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
 
 enum : char { Indefinida = 0, Numeros = 1, Textos = 2 };
 
@@ -161,6 +184,9 @@ struct SentenciaMasivaMySQL::Estado {
   QStringList nombres;                // per parameter, when named
   std::vector<int> secretas;          // parameters whose values a message must not show
   std::vector<JuegoCaracteres> juegos;  // per parameter, when known
+  // The session's own character sets ("SET character_set_client = …, character_set_connection = …"),
+  // to go back to after a batch sent in latin1; empty when they could not be read.
+  QByteArray sqlJuegoSesion;
   std::unique_ptr<Lote> actual;       // the batch being built (caller's thread only)
   QStringEncoder utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};  // caller's thread only
   std::vector<MYSQL_BIND> enlaces;    // the connection's thread only
@@ -334,6 +360,77 @@ struct SentenciaMasivaMySQL::Estado {
     }
   }
 
+  // A batch of many texts goes with the session's texts in latin1 when every one of them allows it
+  // (Lote::latin1): the server then stores latin1 columns without converting each value from the
+  // session's set, which cost it about a tenth of its work on wide tables, and reads anything else
+  // exactly as before (ASCII is the same in both). The batch's texts are rewritten in latin1 for the
+  // statement and given back as they were, and the session's sets restored, before anything else:
+  // a batch replayed row by row goes as it always did.
+  static constexpr int textosParaLatin1 = 1000;
+  class EnLatin1 {
+   public:
+    EnLatin1(const Estado& e, Lote& l) : e_(e), l_(l) {
+      if (!l.latin1 || l.textos < textosParaLatin1 || e.sqlJuegoSesion.isEmpty()) return;
+      if (l.noAscii > 0) {
+        antes_.assign(l.bytes.begin(), l.bytes.begin() + ptrdiff_t(l.usados));
+        longitudes_ = l.longitudes;
+        aLatin1();
+      }
+      activo_ = true;
+      try {
+        e.orden("SET character_set_client = latin1, character_set_connection = latin1");
+      } catch (...) {
+        devolver();
+        throw;
+      }
+    }
+    // The texts and the session's sets as they were; throws when the session cannot be given its
+    // sets back, as nothing more may be sent on it.
+    void terminar() {
+      if (!activo_) return;
+      activo_ = false;
+      devolver();
+      e_.orden(e_.sqlJuegoSesion.constData());
+    }
+    ~EnLatin1() {
+      try {
+        terminar();
+      } catch (...) {
+        // A failure is on its way already; the connection's next use finds it lost.
+      }
+    }
+    EnLatin1(const EnLatin1&) = delete;
+    EnLatin1& operator=(const EnLatin1&) = delete;
+
+   private:
+    // Every text that is not ASCII, in place: a latin1 byte takes no more room than the character
+    // took in UTF-8.
+    void aLatin1() {
+      const size_t total = size_t(e_.columnas) * size_t(e_.capacidad);
+      for (size_t k = 0; k < total; ++k) {
+        const int c = int(k / size_t(e_.capacidad)), r = int(k % size_t(e_.capacidad));
+        if (r >= l_.filas || l_.formas[size_t(c)] == Numeros || l_.indicadores[k] != char(STMT_INDICATOR_NONE)) continue;
+        char* p = l_.bytes.data() + l_.inicios[k];
+        if (esAscii(p, l_.longitudes[k])) continue;
+        size_t n = 0;
+        for (const char32_t u : QString::fromUtf8(p, qsizetype(l_.longitudes[k])).toUcs4())
+          p[n++] = char(byteLatin1(u));
+        l_.longitudes[k] = (unsigned long)n;
+      }
+    }
+    void devolver() {
+      if (antes_.empty()) return;
+      std::memcpy(l_.bytes.data(), antes_.data(), antes_.size());
+      l_.longitudes = std::move(longitudes_);
+      antes_.clear();
+    }
+    const Estado& e_;
+    Lote& l_;
+    bool activo_ = false;
+    std::vector<char> antes_;
+    std::vector<unsigned long> longitudes_;
+  };
+
   // On the connection's thread.
   void ejecutar(Lote& l, bool enTransaccion) {
     const bool savepoints = enTransaccion && siFalla == SiFalla::FilaAFila;
@@ -341,15 +438,24 @@ struct SentenciaMasivaMySQL::Estado {
     if (savepoints) orden("SAVEPOINT lote_web");
     if (borrarVarias) borrar(borrarVarias, clavesPorSentencia, l, 0, grupos(l));
     bool hecho = l.filas == 0;
+    std::optional<ErrorBD> fallo;
     if (!hecho) {
+      EnLatin1 latin1(*this, l);
       enlazar(l, 0, l.filas);
       hecho = ejecutar(stmt) == 0;
+      if (!hecho) fallo = error();  // before anything else runs on the connection
+      try {
+        latin1.terminar();
+      } catch (const ErrorBD&) {
+        if (fallo) throw *fallo;  // the batch's own failure says more (a time-out, say)
+        throw;
+      }
     }
     if (hecho) {
       if (savepoints) orden("RELEASE SAVEPOINT lote_web");
       b.escritas = l.filas;
     } else {
-      const ErrorBD e = error();
+      const ErrorBD e = *fallo;
       // Only a row's own values make a batch go again row by row; any other failure ends the step.
       if (siFalla == SiFalla::Lanzar || !esErrorDeFila(e.categoria())) throw e;
       if (savepoints) {
@@ -398,6 +504,23 @@ struct SentenciaMasivaMySQL::Estado {
 
 namespace {
 constexpr int lotesPorSentencia = 3;  // one being built, two on their way
+
+// The statement that gives the session back its own sets for texts; empty when they cannot be read
+// (the batches then keep them).
+QByteArray juegoSesion(MYSQL* mysql) {
+  const char* consulta = "SELECT @@character_set_client, @@character_set_connection";
+  if (mysql_real_query(mysql, consulta, (unsigned long)std::strlen(consulta)) != 0) return {};
+  MYSQL_RES* r = mysql_store_result(mysql);
+  if (!r) return {};
+  QByteArray cliente, conexion;
+  if (MYSQL_ROW f = mysql_fetch_row(r); f && f[0] && f[1]) {
+    cliente = f[0];
+    conexion = f[1];
+  }
+  mysql_free_result(r);
+  if (!esNombreJuego(cliente) || !esNombreJuego(conexion)) return {};
+  return "SET character_set_client = " + cliente + ", character_set_connection = " + conexion;
+}
 }  // namespace
 
 bool SentenciaMasivaMySQL::disponible(const Conexion& c) { return c.motor() == Motor::MySQL && manejador(c); }
@@ -423,6 +546,7 @@ SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString& sql, int 
   const QByteArray texto = sql.toUtf8();
   if (mysql_stmt_prepare(e.stmt, texto.constData(), texto.size())) throw e.error();
   e.enlaces.resize(size_t(e.columnas));
+  e.sqlJuegoSesion = juegoSesion(e.mysql);
   const size_t total = size_t(e.columnas) * size_t(e.capacidad);
   for (int i = 0; i < lotesPorSentencia; ++i) {
     auto l = std::make_unique<Lote>();
@@ -473,6 +597,20 @@ void SentenciaMasivaMySQL::anadirFila(const QVariant* const* valores) {
       l.inicios[k] = qsizetype(l.usados);
       anadirTexto(w, *v);
       l.longitudes[k] = (unsigned long)(l.usados - size_t(l.inicios[k]));
+      ++l.textos;
+      if (l.latin1 && !esAscii(l.bytes.data() + l.inicios[k], l.longitudes[k])) {
+        ++l.noAscii;
+        const bool columnaLatin1 = size_t(c) < d.juegos.size() && d.juegos[size_t(c)] == JuegoCaracteres::Latin1;
+        bool cabe = columnaLatin1 && v->typeId() == QMetaType::QString;
+        if (cabe) {
+          for (const char32_t u : static_cast<const QString*>(v->constData())->toUcs4())
+            if (byteLatin1(u) < 0) {
+              cabe = false;
+              break;
+            }
+        }
+        l.latin1 = cabe;
+      }
     }
   }
 }
@@ -540,6 +678,9 @@ void SentenciaMasivaMySQL::enviar(bool enTransaccion) {
     e.actual->usados = 0;
     e.actual->claves.clear();
     e.actual->inicios_grupo.clear();
+    e.actual->latin1 = true;
+    e.actual->textos = 0;
+    e.actual->noAscii = 0;
     std::fill(e.actual->formas.begin(), e.actual->formas.end(), Indefinida);
   };
   try {
