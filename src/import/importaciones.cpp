@@ -5,6 +5,7 @@
 #include "common/db/cerrojo_nombrado.h"
 #include "common/db/conexion.h"
 #include "common/db/insercion_multiple.h"
+#include "common/db/juego_caracteres.h"
 #include "common/db/sentencia_masiva_mysql.h"
 #include "common/db/nombres_tablas.h"
 #include "common/tablas/tablas_empresa.h"
@@ -79,9 +80,12 @@ void InsercionPorLotes::enviar() {
   const int columnas = int(columnas_.size());
   if (filas_ > 0 && SentenciaMasivaMySQL::disponible(conexion_)) {
     try {
-      if (!masiva_)
+      if (!masiva_) {
         masiva_ = std::make_unique<SentenciaMasivaMySQL>(conexion_, sqlInsercionMultiple(conexion_.dialecto(), tabla_, columnas_, 1),
                                                          columnas, maximo_, SentenciaMasivaMySQL::SiFalla::Lanzar);
+        // The columns' sets let a batch's accented texts go in latin1 (see SentenciaMasivaMySQL).
+        masiva_->juegosColumnas(juegosColumnas(conexion_, tabla_, columnas_));
+      }
       // A value that is not there is NULL, as a bound statement writes it, not the column's default.
       static const QVariant nulo{QMetaType(QMetaType::QString)};
       std::vector<const QVariant*> fila(size_t(columnas), nullptr);

@@ -32,6 +32,13 @@ QHash<QString, JuegoCaracteres> juegosColumnas(Conexion& c, const QString& tabla
   return r;
 }
 
+std::vector<JuegoCaracteres> juegosColumnas(Conexion& c, const QString& tabla, const QStringList& columnas) {
+  const QHash<QString, JuegoCaracteres> juegos = juegosColumnas(c, tabla);
+  std::vector<JuegoCaracteres> r;
+  for (const QString& n : columnas) r.push_back(juegos.value(n.toLower(), JuegoCaracteres::Otro));
+  return r;
+}
+
 QString comoGuardaElServidor(const QString& texto, JuegoCaracteres juego, bool* cambiado) {
   if (cambiado) *cambiado = false;
   if (juego == JuegoCaracteres::Otro) return texto;

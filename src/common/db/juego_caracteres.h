@@ -1,6 +1,8 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 class Conexion;
 class ErrorBD;
@@ -14,6 +16,9 @@ enum class JuegoCaracteres {
 
 // The sets of a table's text columns on MariaDB, lower-case column name → set; empty elsewhere.
 QHash<QString, JuegoCaracteres> juegosColumnas(Conexion& conexion, const QString& tabla);
+
+// The sets of the given columns of a table, in their order (Otro for a column that is not a text).
+std::vector<JuegoCaracteres> juegosColumnas(Conexion& conexion, const QString& tabla, const QStringList& columnas);
 
 // The text as the server itself stores it into a column of that set when it is not in strict mode:
 // every character the set lacks becomes one "?". `cambiado` says whether any did.

@@ -101,8 +101,7 @@ EscrituraFilaWeb::EscrituraFilaWeb(Conexion& web, const QString& tabla, const QS
     : web_(web), tabla_(tabla), nombres_(nombres), errores_(errores) {
   for (int i = 0; i < nombres.size(); ++i)
     if (esColumnaSecreta(nombres.at(i))) secretas_.push_back(i);
-  const QHash<QString, JuegoCaracteres> juegos = juegosColumnas(web, tabla);
-  for (const QString& n : nombres) juegos_.push_back(juegos.value(n.toLower(), JuegoCaracteres::Otro));
+  juegos_ = juegosColumnas(web, tabla, nombres);
 }
 
 EscrituraFilaWeb::~EscrituraFilaWeb() = default;
@@ -192,10 +191,7 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
                                                      int(nombres_.size()), lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila,
                                                      tiposBulk(web, tabla, nombres_));
     masiva_->nombrarColumnas(nombres_);
-    const QHash<QString, JuegoCaracteres> juegos = juegosColumnas(web, tabla);
-    std::vector<JuegoCaracteres> porColumna;
-    for (const QString& n : nombres_) porColumna.push_back(juegos.value(n.toLower(), JuegoCaracteres::Otro));
-    masiva_->juegosColumnas(std::move(porColumna));
+    masiva_->juegosColumnas(juegosColumnas(web, tabla, nombres_));
     filaMasiva_.resize(presentes_.size());
   } else {
     lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres_.size()));
