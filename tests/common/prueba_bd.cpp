@@ -607,7 +607,10 @@ class PruebaBD : public QObject {
       c->ejecutar(QStringLiteral("CREATE TABLE %1 (id int NOT NULL, l varchar(40), u varchar(30) CHARACTER SET utf8mb4, "
                                  "d datetime, n int) CHARACTER SET latin1")
                       .arg(QLatin1String(t)));
-    const QString juegos = QStringLiteral("SELECT CONCAT(@@character_set_client, ' ', @@character_set_connection)");
+    const QString juegos =
+        QStringLiteral("SELECT CONCAT(@@character_set_client, ' ', @@character_set_connection, ' ', @@collation_connection)");
+    // A collation of the session's own other than its set's default must come back too.
+    c->ejecutar(QStringLiteral("SET collation_connection = utf8mb4_unicode_ci"));
     const QString antes = c->valor(juegos).toString();
     const int filas = 1100;  // one batch, more texts than a batch needs to go in latin1
     // A null text of the lists stands for Null.

@@ -184,8 +184,8 @@ struct SentenciaMasivaMySQL::Estado {
   QStringList nombres;                // per parameter, when named
   std::vector<int> secretas;          // parameters whose values a message must not show
   std::vector<JuegoCaracteres> juegos;  // per parameter, when known
-  // The session's own character sets ("SET character_set_client = …, character_set_connection = …"),
-  // to go back to after a batch sent in latin1; empty when they could not be read.
+  // The session's own set and collation for texts ("SET character_set_client = …, collation_connection
+  // = …"), to go back to after a batch sent in latin1; empty when they could not be read.
   QByteArray sqlJuegoSesion;
   std::unique_ptr<Lote> actual;       // the batch being built (caller's thread only)
   QStringEncoder utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};  // caller's thread only
@@ -505,10 +505,10 @@ struct SentenciaMasivaMySQL::Estado {
 namespace {
 constexpr int lotesPorSentencia = 3;  // one being built, two on their way
 
-// The statement that gives the session back its own sets for texts; empty when they cannot be read
-// (the batches then keep them).
+// The statement that gives the session back its own set and collation for texts (the collation
+// names the connection's set); empty when they cannot be read (the batches then keep them).
 QByteArray juegoSesion(MYSQL* mysql) {
-  const char* consulta = "SELECT @@character_set_client, @@character_set_connection";
+  const char* consulta = "SELECT @@character_set_client, @@collation_connection";
   if (mysql_real_query(mysql, consulta, (unsigned long)std::strlen(consulta)) != 0) return {};
   MYSQL_RES* r = mysql_store_result(mysql);
   if (!r) return {};
@@ -519,7 +519,7 @@ QByteArray juegoSesion(MYSQL* mysql) {
   }
   mysql_free_result(r);
   if (!esNombreJuego(cliente) || !esNombreJuego(conexion)) return {};
-  return "SET character_set_client = " + cliente + ", character_set_connection = " + conexion;
+  return "SET character_set_client = " + cliente + ", collation_connection = " + conexion;
 }
 }  // namespace
 
