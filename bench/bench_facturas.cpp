@@ -46,9 +46,11 @@ int main(int argc, char** argv) {
     op.textoAnio = QStringLiteral("2024");
     const long antes = banco::picoMiB();
     const banco::PicoDesde picoFase;
+    const banco::CpuDesde cpu;
     reloj.restart();
     const ResultadoExportacion r = ExportacionGeneral(ctx, op, progreso);
     const double segundos = reloj.elapsed() / 1000.0;
+    cpu.imprimir("fase");
     const long pico = banco::picoMiB();
     const double picoSobre = picoFase.MiB();
     const qint64 facturas = ctx.web().contarFilas(QStringLiteral("FacturasPDF"));
@@ -61,9 +63,11 @@ int main(int argc, char** argv) {
     std::printf("memoria: pico de la fase %ld MiB (antes de la fase %ld MiB)\n", pico, antes);
 
     // The same FacturasImprimir rows bulk-loaded by MariaDB itself.
+    const banco::CpuDesde cpuCarga;
     const banco::ResultadoCarga carga = banco::copiaPorCargaMasiva(
         ctx.web(), pw, {{nombres::FacturasImprimir, QStringLiteral("facturas_imprimir_%1.tsv").arg(clientes), {}}},
         QStringLiteral("SET SESSION innodb_strict_mode = OFF"));
+    cpuCarga.imprimir("LOAD DATA");
     std::printf("LOAD DATA LOCAL INFILE: %lld filas de FacturasImprimir en %.1f s (%.0f/s)\n", qlonglong(carga.filas),
                 carga.segundos, carga.filas / carga.segundos);
     std::printf("proporción fase/carga masiva (FacturasImprimir): %.2f\n",

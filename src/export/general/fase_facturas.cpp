@@ -146,10 +146,16 @@ struct PosicionesClave {
   int k[5];
 };
 
-// The print rows, one per invoice (the first row the selection gives for it), read ahead.
+// The print rows, one per invoice (the first row the selection gives for it), read ahead. Their
+// 720 columns make reading them the longest chain of the phase, so the customers are shared out
+// among a few readers, each on a thread and a connection of its own (`lectoresImpresion`, by the
+// remainder of the customer's code), and the invoice asked for is taken from the one it falls to:
+// each reader comes in invoice order, and the invoices are asked for in that order.
+constexpr int lectoresImpresion = 2;
+
 class FuenteImpresion {
  public:
-  FuenteImpresion(Conexion& e, const QString& sql, const QVariantList& valores)
+  FuenteImpresion(Conexion& e, const QString& condicion, const QVariantList& valores, const QString& orden)
       : columnas_(seleccion_impresion::columnas()) {
     std::vector<size_t> fechas;
     const auto& defs = tablas::facturas_imprimir::definicion().columnas;
@@ -160,31 +166,42 @@ class FuenteImpresion {
       for (size_t i : fechas)
         if (!fila[i].isNull()) fila[i] = forma::fechaHora(fila[i]);
     };
-    // The widest source of the phase: read ahead while the web copy works.
-    fuente_.emplace(e, sql, valores, columnas_, FuenteEmpresa::Lectura::Adelantada, preparar);
-    avanzar();
+    // Every customer's code, whatever its sign or even none, falls to exactly one reader.
+    const QString parte = QStringLiteral(" AND COALESCE(ABS(%1.%2 % %3), 0) = ?")
+                              .arg(e.citar(tRecibo), e.citar(QStringLiteral("CodAbonado")))
+                              .arg(lectoresImpresion);
+    const QString sql = seleccion_impresion::sql(e, QLatin1Char('(') + condicion + QLatin1Char(')') + parte, orden);
+    for (int i = 0; i < lectoresImpresion; ++i) {
+      Lector& l = lectores_.emplace_back();
+      l.fuente = std::make_unique<FuenteEmpresa>(e, sql, valores + QVariantList{i}, columnas_, FuenteEmpresa::Lectura::Adelantada,
+                                                 preparar);
+      avanzar(l);
+    }
   }
   // The invoice's print row, every column in the selection's order; null when the selection has
   // none for it. Valid until the next call.
   const QVariant* de(const ClaveFactura& k) {
-    while (hay_ && clave_ < k) avanzar();
-    if (!hay_ || !(clave_ == k)) return nullptr;
-    return fuente_->fila();
+    for (Lector& l : lectores_) {
+      while (l.hay && l.clave < k) avanzar(l);
+      if (l.hay && l.clave == k) return l.fuente->fila();
+    }
+    return nullptr;
   }
 
  private:
-  void avanzar() {
-    hay_ = fuente_->siguiente();
-    if (hay_) {
-      clave_ = posClave_.de([&](int i) -> const QVariant& { return (*fuente_)[i]; });
-    }
+  struct Lector {
+    std::unique_ptr<FuenteEmpresa> fuente;
+    bool hay = false;
+    ClaveFactura clave;
+  };
+  void avanzar(Lector& l) {
+    l.hay = l.fuente->siguiente();
+    if (l.hay) l.clave = posClave_.de([&](int i) -> const QVariant& { return (*l.fuente)[i]; });
   }
   QStringList columnas_;
   PosicionesClave posClave_{[&](const char* n) { return int(columnas_.indexOf(QString::fromUtf8(n))); }, "AñoLectura",
                             "bimLectura", "CodAbonadoGrafico", "NumFacturaGrafico"};
-  std::optional<FuenteEmpresa> fuente_;
-  bool hay_ = false;
-  ClaveFactura clave_;
+  std::vector<Lector> lectores_;
 };
 
 // The company lines of the selected invoices, in invoice order.
@@ -282,7 +299,7 @@ void ExportarFacturasInformacion(EjecucionExportacion& x) {
     // The print rows and the lines are read alongside; either may fail on its own and then leaves
     // its web rows as they were.
     std::optional<FuenteImpresion> impresiones;
-    errores.paso([&] { impresiones.emplace(e, seleccion_impresion::sql(e, cond.sql, cond.orden), cond.valores); });
+    errores.paso([&] { impresiones.emplace(e, cond.sql, cond.valores, cond.orden); });
     std::optional<FuenteLineas> lineas;
     errores.paso([&] {
       const QString l = e.citar(tLineas);
