@@ -36,10 +36,15 @@ QString marcasClaves(int n) {
 // blocks.
 class FuenteEmpresa::Lector {
  public:
+  static constexpr size_t filasPorBloque = 64;
+  static constexpr size_t bloquesPorDefecto = 4;
   using Bloque = std::vector<std::vector<QVariant>>;
 
+  // `bloques`: how many blocks of rows it may be ahead of the caller.
   Lector(const ParametrosConexion& parametros, const QString& sql, const QVariantList& valores,
-         const QStringList& columnas, const std::optional<Claves>& claves, const Preparar& preparar) {
+         const QStringList& columnas, const std::optional<Claves>& claves, const Preparar& preparar,
+         size_t bloques = bloquesPorDefecto)
+      : bloquesEnEspera(std::max<size_t>(1, bloques)) {
     hilo_ = std::thread([=, this] { leer(parametros, sql, valores, columnas, claves, preparar); });
   }
   // Until the query has run (or failed), or the connection could not be opened.
@@ -85,8 +90,7 @@ class FuenteEmpresa::Lector {
   }
 
  private:
-  static constexpr size_t filasPorBloque = 64;
-  static constexpr size_t bloquesEnEspera = 4;
+  const size_t bloquesEnEspera;
 
   Bloque reutilizado() {
     std::lock_guard g(m_);
@@ -206,12 +210,20 @@ FuenteEmpresa::FuenteEmpresa(Conexion& conexion, const QStringList& columnas, Pr
     : conexion_(&conexion), fila_(size_t(columnas.size())), preparar_(std::move(preparar)) {}
 
 std::vector<std::unique_ptr<FuenteEmpresa>> FuenteEmpresa::adelantadas(Conexion& conexion, const std::vector<Pedido>& pedidos,
-                                                                      const QStringList& columnas, const Preparar& preparar) {
+                                                                      const QStringList& columnas, const Preparar& preparar,
+                                                                      const std::optional<Claves>& claves, int filasDelante) {
   std::vector<std::unique_ptr<FuenteEmpresa>> r;
   // Every reader starts before any is waited for.
   for (const Pedido& p : pedidos) {
     r.emplace_back(new FuenteEmpresa(conexion, columnas, preparar));
-    r.back()->lector_ = std::make_unique<Lector>(conexion.parametros(), p.sql, p.valores, columnas, std::nullopt, preparar);
+    if (claves) {
+      r.back()->claves_ = *claves;
+      r.back()->claves_->porConsulta = std::max(1, claves->porConsulta);
+    }
+    const size_t bloques = filasDelante > 0 ? (size_t(filasDelante) + Lector::filasPorBloque - 1) / Lector::filasPorBloque
+                                            : Lector::bloquesPorDefecto;
+    r.back()->lector_ =
+        std::make_unique<Lector>(conexion.parametros(), p.sql, p.valores, columnas, r.back()->claves_, preparar, bloques);
   }
   for (size_t i = 0; i < r.size(); ++i) r[i]->abrirAdelantada(pedidos[i].sql, pedidos[i].valores, columnas);
   return r;

@@ -47,13 +47,17 @@ class FuenteEmpresa {
                 Claves claves, Lectura lectura = Lectura::Directa, Preparar preparar = {});
   // Several read-ahead sources over one database whose queries run side by side, each on a
   // connection of its own (a source whose connection cannot be opened reads directly, as above).
-  // Throws the first query's failure.
+  // With `claves`, every query is read by those keys, as above; `filasDelante`, when given, is how
+  // many rows each may read ahead of the caller (a few hundred otherwise). Throws the first query's
+  // failure.
   struct Pedido {
     QString sql;
     QVariantList valores;
   };
   static std::vector<std::unique_ptr<FuenteEmpresa>> adelantadas(Conexion& conexion, const std::vector<Pedido>& pedidos,
-                                                                 const QStringList& columnas, const Preparar& preparar = {});
+                                                                 const QStringList& columnas, const Preparar& preparar = {},
+                                                                 const std::optional<Claves>& claves = {},
+                                                                 int filasDelante = 0);
   ~FuenteEmpresa();
   FuenteEmpresa(const FuenteEmpresa&) = delete;
   FuenteEmpresa& operator=(const FuenteEmpresa&) = delete;

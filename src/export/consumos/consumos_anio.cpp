@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <optional>
 
 namespace rd = tablas::consumos_rd;
@@ -117,7 +118,8 @@ SeleccionGrupos seleccionGrupos(const Conexion& e, int empresa, int anio, Filtro
   return s;
 }
 
-// The groups of some reading months (`meses` markers for their BimLectura).
+// The groups of some reading months (`meses` markers for their BimLectura), of the customers from
+// one code to another, both included (two markers more, read by ranges: see tramosClientes).
 QString sqlGrupos(const Conexion& e, const SeleccionGrupos& s, int meses) {
   QStringList cols{QStringLiteral("r.") + e.citar(QStringLiteral("CodAbonado")),
                    QStringLiteral("r.") + e.citar(QStringLiteral("TipoPeriodo")),
@@ -127,7 +129,8 @@ QString sqlGrupos(const Conexion& e, const SeleccionGrupos& s, int meses) {
                 .arg(e.dialecto().siNulo(QStringLiteral("f.") + e.citar(QStringLiteral("TotConsumoP%1").arg(p)),
                                          QStringLiteral("0")),
                      e.citar(QStringLiteral("Consumo%1").arg(p)));
-  const QString donde = QStringLiteral("%1 AND r.%2 IN (%3)").arg(s.donde, e.citar(u("BimLectura")), marcasClaves(meses));
+  const QString donde = QStringLiteral("%1 AND r.%2 IN (%3) AND r.%4 >= ? AND r.%4 <= ?")
+                            .arg(s.donde, e.citar(u("BimLectura")), marcasClaves(meses), e.citar(u("CodAbonado")));
   // Ordered by the whole grouping, which leads with the customer: an engine that sorts to group
   // then needs no second sort for the order.
   return QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4 ORDER BY %4").arg(cols.join(QStringLiteral(", ")), s.desde, donde, s.agrupar);
@@ -152,6 +155,44 @@ std::vector<std::pair<QVariant, qint64>> periodosPorMes(Conexion& e, const Selec
 // and sorts them side by side: each reader gets about as many periods (largest months first). A
 // group never spans two readers, as the month is part of it.
 constexpr size_t lectoresGrupos = 6;
+
+// Each reader groups and sorts its months a range of customer codes at a time, so its first groups
+// come once the first range is sorted instead of the whole year; each range's groups are those the
+// whole year's query gives for its customers, as a group never spans two customers. A reader may be
+// about a range's groups ahead, so that it sorts the next range while the last one is written (the
+// rebuild takes every reader's next customer at once, and would otherwise wait for each sort).
+constexpr qint64 clientesPorTramoLeido = 1000;
+constexpr int gruposDelante = 2560;
+
+// The ranges of customer codes, back to back from the lowest code there can be to the highest, so
+// that every invoice falls in one: of `clientesPorTramoLeido` codes each from the lowest customer
+// billed in the months to the highest (each found through the invoice key).
+FuenteEmpresa::Claves tramosClientes(Conexion& e, int empresa, int anio, const std::vector<std::pair<QVariant, qint64>>& porMes) {
+  std::optional<qint64> menor, mayor;
+  for (const auto& [mes, periodos] : porMes)
+    for (const char* funcion : {"MIN", "MAX"}) {
+      const QVariant v = e.valor(QStringLiteral("SELECT %1(%2) FROM %3 WHERE %4 = ? AND %5 = ? AND %6 = ?")
+                                     .arg(QLatin1String(funcion), e.citar(u("CodAbonado")), e.citar(nombres::ReciboGrafico),
+                                          e.citar(u("Empresa")), e.citar(u("AñoLectura")), e.citar(u("BimLectura"))),
+                                 {empresa, anio, mes});
+      if (v.isNull()) continue;
+      const qint64 c = v.toLongLong();
+      if (!menor || c < *menor) menor = c;
+      if (!mayor || c > *mayor) mayor = c;
+    }
+  FuenteEmpresa::Claves k;
+  k.porConsulta = 2;
+  qint64 desde = std::numeric_limits<qint64>::min();
+  if (menor)
+    for (qint64 b = *menor; static_cast<long double>(*mayor) - b >= clientesPorTramoLeido; b += clientesPorTramoLeido) {
+      k.valores.push_back(desde);
+      k.valores.push_back(b + clientesPorTramoLeido - 1);
+      desde = b + clientesPorTramoLeido;
+    }
+  k.valores.push_back(desde);
+  k.valores.push_back(std::numeric_limits<qint64>::max());
+  return k;
+}
 
 // Customers of the work table per range of the copy on MariaDB.
 constexpr int clientesPorTramo = 5000;
@@ -630,7 +671,7 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
           f[1] = f[1].isNull() ? 1 : meses.value(claveTipo(f[1]), 1);
           f[2] = f[2].toInt();
           for (int p = 0; p < rd::periodosAcumulados; ++p) f[size_t(3 + p)] = f[size_t(3 + p)].isNull() ? 0.0 : f[size_t(3 + p)].toDouble();
-        });
+        }, tramosClientes(e, empresa, anio, porMes), gruposDelante);
     progreso.fase(tituloFase, total);
     bool hayLogin = logins.siguiente();
     // The login row of the customer, or none: both streams come in customer order.
