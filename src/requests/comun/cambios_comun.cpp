@@ -4,6 +4,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/fichas/controlador_ficha.h"
 #include "common/ui/filtro_teclas.h"
+#include "requests/certificados/fichas_solicitudes.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -97,6 +98,23 @@ QString MayusculaInicial(const QString& texto) {
 }
 
 QString TextoColumna(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QString TextoCodigo(Conexion& c, int empresa, const QString& tabla, const char* columna, const char* columnaEmpresa,
+                    const char* clave, const QVariant& codigo) {
+  if (codigo.isNull()) return {};
+  return TextoColumna(c.valor(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+                                  .arg(c.citar(QLatin1String(columna)), c.citar(tabla), c.citar(QLatin1String(columnaEmpresa)),
+                                       c.citar(QLatin1String(clave))),
+                              {empresa, codigo}));
+}
+
+CiudadCalle CiudadYCalle(Conexion& c, int empresa, const QVariant& ciudad, const QVariant& domicilio) {
+  CiudadCalle r;
+  if (ciudad.isNull()) return r;
+  r.ciudad = TextoColumna(NombrePoblacion(c, empresa, ciudad.toLongLong()));
+  if (!domicilio.isNull()) r.calle = TextoColumna(NombreCalle(c, empresa, ciudad.toLongLong(), domicilio.toLongLong()));
+  return r;
+}
 
 std::array<QString, 4> PartirCuentaPorPosicion(const QString& cuenta) {
   std::array<QString, 4> p;

@@ -41,6 +41,15 @@ QString MotivoSinHoja(Conexion& c, int empresa, const FilaFicha& solicitud, cons
 QString MayusculaInicial(const QString& texto);
 // A column as a text box shows it: empty for null, else the value's text.
 QString TextoColumna(const QVariant& v);
+// One code's text from a company code table (`columnaEmpresa` holds the company), as a box shows
+// it; empty when the code is null or the table has none.
+QString TextoCodigo(Conexion& c, int empresa, const QString& tabla, const char* columna, const char* columnaEmpresa,
+                    const char* clave, const QVariant& codigo);
+// The contract's town and street (its Ciudad and Domicilio codes) as boxes show them.
+struct CiudadCalle {
+  QString ciudad, calle;
+};
+CiudadCalle CiudadYCalle(Conexion& c, int empresa, const QVariant& ciudad, const QVariant& domicilio);
 // The account of 20 characters split by position into 4, 4, 2 and 10 (what the review and web
 // windows show): shorter than 4 empties all, shorter than 8 keeps the first part only, shorter
 // than 10 the first two; the last part holds characters 11 to 20.

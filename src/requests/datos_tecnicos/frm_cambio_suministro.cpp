@@ -11,7 +11,6 @@
 #include "common/ui/tecla_si_no.h"
 #include "requests/comun/cambios_comun.h"
 #include "requests/comun/fichas_cambios.h"
-#include "requests/certificados/fichas_solicitudes.h"
 #include "requests/comun/hoja_cambios.h"
 #include "requests/datos_tecnicos/traspaso_suministro.h"
 #include "ui_frm_cambio_suministro.h"
@@ -159,19 +158,11 @@ void FrmCambioSuministro::MostrarContrato(const QVariant& cliente) {
     using cambios::PonerTexto;
     using cambios::TextoColumna;
     auto texto = [&](const char* columna) { return TextoColumna(a.valor(QLatin1String(columna))); };
-    // One code's text from a code table of the company; empty when it has none.
-    auto nombre = [&](const QString& tabla, const char* columna, const char* clave, const QVariant& codigo,
-                      const QString& extra = {}) {
-      if (codigo.isNull()) return QString();
-      return TextoColumna(c.valor(QStringLiteral("SELECT %1 FROM %2 WHERE Empresa = ? AND %3 = ?%4")
-                                      .arg(c.citar(QLatin1String(columna)), c.citar(tabla), c.citar(QLatin1String(clave)), extra),
-                                  {empresa, codigo}));
+    auto nombre = [&](const QString& tabla, const char* columna, const char* clave, const QVariant& codigo) {
+      return cambios::TextoCodigo(c, empresa, tabla, columna, "Empresa", clave, codigo);
     };
-    const QVariant ciudad = a.valor(QStringLiteral("Ciudad")), domicilio = a.valor(QStringLiteral("Domicilio"));
-    const QString textoCiudad = ciudad.isNull() ? QString() : TextoColumna(NombrePoblacion(c, empresa, ciudad.toLongLong()));
-    QString calle;
-    if (!ciudad.isNull() && !domicilio.isNull())
-      calle = TextoColumna(NombreCalle(c, empresa, ciudad.toLongLong(), domicilio.toLongLong()));
+    const cambios::CiudadCalle lugar =
+        cambios::CiudadYCalle(c, empresa, a.valor(QStringLiteral("Ciudad")), a.valor(QStringLiteral("Domicilio")));
     const QString tarifa = nombre(nombres::TarifasNormales, "texto", "codtarifa", a.valor(QStringLiteral("Tarifa")));
     const QString tension = nombre(nombres::TensionSuministro, "Descripcion", "Codigo", a.valor(QStringLiteral("Tensión")));
     const QString alquiler = nombre(nombres::TiposAlquiler, "Nombre", "CodAlquiler", a.valor(QStringLiteral("talqreac")));
@@ -186,8 +177,8 @@ void FrmCambioSuministro::MostrarContrato(const QVariant& cliente) {
     PonerTexto(ui_->TxtTfn2Sum, texto("tel2"));
     PonerTexto(ui_->TxtFaxSum, texto("fax"));
     PonerTexto(ui_->TxtEmailSum, texto("e-mail"));
-    PonerTexto(ui_->TxtCiudadSum, textoCiudad);
-    PonerTexto(ui_->TxtCalleSum, calle);
+    PonerTexto(ui_->TxtCiudadSum, lugar.ciudad);
+    PonerTexto(ui_->TxtCalleSum, lugar.calle);
     PonerTexto(ui_->TxtTarifa, tarifa);
     PonerTexto(ui_->TxtPotencia, cambios::TextoPotencia(a.valor(QStringLiteral("PCKW_AB")), false));
     PonerTexto(ui_->TxtTipoTension, tension);

@@ -11,7 +11,6 @@
 #include "common/ui/guarda_salida.h"
 #include "requests/comun/cambios_comun.h"
 #include "requests/comun/fichas_cambios.h"
-#include "requests/certificados/fichas_solicitudes.h"
 #include "requests/comun/hoja_cambios.h"
 #include "requests/domiciliacion/traspaso_domiciliacion.h"
 #include "ui_frm_cambio_domiciliacion.h"
@@ -183,17 +182,10 @@ void FrmCambioDomiciliacion::MostrarContrato(const QVariant& cliente) {
     using cambios::TextoColumna;
     auto texto = [&](const char* columna) { return TextoColumna(a.valor(QLatin1String(columna))); };
     auto nombre = [&](const QString& tabla, const char* columna, const char* colEmpresa, const char* clave, const QVariant& codigo) {
-      if (codigo.isNull()) return QString();
-      return TextoColumna(c.valor(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
-                                      .arg(c.citar(QLatin1String(columna)), c.citar(tabla), c.citar(QLatin1String(colEmpresa)),
-                                           c.citar(QLatin1String(clave))),
-                                  {empresa, codigo}));
+      return cambios::TextoCodigo(c, empresa, tabla, columna, colEmpresa, clave, codigo);
     };
-    const QVariant ciudad = a.valor(QStringLiteral("Ciudad")), domicilio = a.valor(QStringLiteral("Domicilio"));
-    const QString textoCiudad = ciudad.isNull() ? QString() : TextoColumna(NombrePoblacion(c, empresa, ciudad.toLongLong()));
-    QString calle;
-    if (!ciudad.isNull() && !domicilio.isNull())
-      calle = TextoColumna(NombreCalle(c, empresa, ciudad.toLongLong(), domicilio.toLongLong()));
+    const cambios::CiudadCalle lugar =
+        cambios::CiudadYCalle(c, empresa, a.valor(QStringLiteral("Ciudad")), a.valor(QStringLiteral("Domicilio")));
     const QString pago = nombre(n::Tablafpago, "fpa-text", "fpa-emp", "fpa-cod", a.valor(QStringLiteral("TipoCobro")));
     const QString banco = nombre(n::TablaBan2, "ban2-nom", "ban2-emp", "ban2-cod", a.valor(QStringLiteral("CodBanco")));
     using cambios::PonerTexto;
@@ -207,8 +199,8 @@ void FrmCambioDomiciliacion::MostrarContrato(const QVariant& cliente) {
     PonerTexto(ui_->TxtTfn2Sum, texto("tel2"));
     PonerTexto(ui_->TxtFaxSum, texto("fax"));
     PonerTexto(ui_->TxtEmailSum, texto("e-mail"));
-    PonerTexto(ui_->TxtCiudadSum, textoCiudad);
-    PonerTexto(ui_->TxtCalleSum, calle);
+    PonerTexto(ui_->TxtCiudadSum, lugar.ciudad);
+    PonerTexto(ui_->TxtCalleSum, lugar.calle);
     PonerTexto(ui_->TxtPago, pago);
     PonerTexto(ui_->TxtBanco, banco);
     const auto partes = cambios::PartirCuentaPorPosicion(texto("NumCuenta"));
