@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     OpcionesExportacionCambios op;
     op.opcion = OpcionCambios::Generales;
     ProgresoReloj progreso;
+    banco::enCalma(pw.socket);
     const long antes = banco::picoMiB();
     const banco::PicoDesde picoCambios;
     reloj.restart();

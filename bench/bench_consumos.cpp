@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     ProgresoCronometrado progreso;
     progreso.reloj = &reloj;
     ControlErrores errores(entorno.dialogos);
+    banco::enCalma(pw.socket);
     const long antes = banco::picoMiB();
     const banco::PicoDesde picoReconstruccion;
     reloj.restart();

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     OpcionesExportacionGeneral op;
     op.opcion = OpcionExportacion::Contratos;
     ProgresoNulo progreso;
+    banco::enCalma(socket);
     const banco::PicoDesde pico;
     const banco::CpuDesde cpu;
     reloj.restart();
@@ -63,32 +64,21 @@ int main(int argc, char** argv) {
                 qlonglong(r.filasFallidas), segundos, filas / segundos);
     std::printf("Memoria pico: %ld KB (tras generar: %ld KB)\n", banco::picoKB(), memoriaAntes);
 
-    // The same rows through MariaDB's bulk path.
+    // The same rows through MariaDB's bulk path, into empty tables like those the phase wrote.
     if (!rutaCarpeta.isEmpty() && carpeta.exists()) {
-      const QStringList tablas{QStringLiteral("DatosRegistrados"), QStringLiteral("ContratosPDF")};
-      QStringList carga;
-      for (const QString& t : tablas) {
-        const QString fichero = carpeta.absoluteFilePath(QStringLiteral("%1_%2.txt").arg(base, t));
-        banco::volcar(ctx.web(), ctx.web().citar(t), fichero);
-        ctx.web().ejecutar(QStringLiteral("DELETE FROM ") + ctx.web().citar(t));
-        carga << QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2;").arg(fichero, ctx.web().citar(t));
-      }
-      const banco::CpuDesde cpuCarga;
-      const banco::EjecucionCliente cliente = banco::clienteMariaDB(pw, carga.join(QLatin1Char(' ')));
-      cpuCarga.imprimir("LOAD DATA");
-      const double carga_s = cliente.segundos;
-      if (cliente.codigo != 0) {
-        std::fprintf(stderr, "LOAD DATA falló: %s\n", cliente.error.constData());
+      const banco::ResultadoCarga carga = banco::copiaPorCargaMasiva(
+          ctx.web(), pw,
+          {{QStringLiteral("DatosRegistrados"), base + QStringLiteral("_DatosRegistrados.txt"), {}},
+           {QStringLiteral("ContratosPDF"), base + QStringLiteral("_ContratosPDF.txt"), {}}});
+      if (carga.filas != filas) {
+        std::fprintf(stderr, "LOAD DATA cargó %lld filas de %lld\n", qlonglong(carga.filas), qlonglong(filas));
         return 1;
       }
-      qint64 cargadas = 0;
-      for (const QString& t : tablas) cargadas += ctx.web().contarFilas(t);
-      const double tasaCarga = cargadas / carga_s;
-      std::printf("LOAD DATA: %lld filas en %.2f s = %.0f filas/s\n", qlonglong(cargadas), carga_s, tasaCarga);
+      const double tasaCarga = carga.filas / carga.segundos;
+      std::printf("LOAD DATA: %lld filas en %.2f s = %.0f filas/s\n", qlonglong(carga.filas), carga.segundos, tasaCarga);
       std::printf("Exportación / carga masiva: %.0f %%\n", 100.0 * (filas / segundos) / tasaCarga);
       banco::filaTabla(QStringLiteral("Contratos Información (exportación general, fase 1)"), filas, segundos,
                        QStringLiteral("LOAD DATA"), tasaCarga, picoMiB);
-      for (const QString& t : tablas) QFile::remove(carpeta.absoluteFilePath(QStringLiteral("%1_%2.txt").arg(base, t)));
     }
     ctx.ConexionWeb.reset();
     banco::borrarBase(socket, base);

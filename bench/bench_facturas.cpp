@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     OpcionesExportacionGeneral op;
     op.opcion = OpcionExportacion::Facturas;
     op.textoAnio = QStringLiteral("2024");
+    banco::enCalma(pw.socket);
     const long antes = banco::picoMiB();
     const banco::PicoDesde picoFase;
     const banco::CpuDesde cpu;
@@ -63,11 +64,9 @@ int main(int argc, char** argv) {
     std::printf("memoria: pico de la fase %ld MiB (antes de la fase %ld MiB)\n", pico, antes);
 
     // The same FacturasImprimir rows bulk-loaded by MariaDB itself.
-    const banco::CpuDesde cpuCarga;
     const banco::ResultadoCarga carga = banco::copiaPorCargaMasiva(
         ctx.web(), pw, {{nombres::FacturasImprimir, QStringLiteral("facturas_imprimir_%1.tsv").arg(clientes), {}}},
         QStringLiteral("SET SESSION innodb_strict_mode = OFF"));
-    cpuCarga.imprimir("LOAD DATA");
     std::printf("LOAD DATA LOCAL INFILE: %lld filas de FacturasImprimir en %.1f s (%.0f/s)\n", qlonglong(carga.filas),
                 carga.segundos, carga.filas / carga.segundos);
     std::printf("proporción fase/carga masiva (FacturasImprimir): %.2f\n",

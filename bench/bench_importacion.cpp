@@ -1,9 +1,9 @@
 // "Recibir Web" > "Toda la Información" over N pending submissions (a generated mix over every inbox,
 // some keys already in the company), web office on MariaDB, company on SQLite or MariaDB: rows per
-// second and peak memory, against the company's bulk path for the rows it ends up holding (one
+// second and peak memory, against the company's bulk path for the rows it ends up holding, into empty tables (one
 // prepared insert in one transaction on SQLite, LOAD DATA LOCAL INFILE on MariaDB). Then the
 // password import from every published login ("Todas las Existentes en Web").
-// Usage: bench_importacion --filas N --socket S --carpeta DIR [--motor sqlite|mysql] [--logins M]
+// Usage: bench_importacion --filas N --socket S [--motor sqlite|mysql] [--logins M]
 #include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/db/insercion_multiple.h"
@@ -130,7 +130,7 @@ const QStringList destinos{n::WEBIAltaNueva, n::WEBIDatosRegistrados, n::WEBILec
                            n::ClientesPassword, n::ContrasenasMultipuntos};
 
 // The company's own bulk path for the rows it now holds.
-double cargaMasiva(Conexion& empresa, const QString& socket, const QString& carpeta, qint64& filas) {
+double cargaMasiva(Conexion& empresa, const QString& socket, qint64& filas) {
   QElapsedTimer reloj;
   filas = 0;
   if (empresa.motor() == Motor::SQLite) {
@@ -158,19 +158,13 @@ double cargaMasiva(Conexion& empresa, const QString& socket, const QString& carp
     empresa.ejecutar(QStringLiteral("DROP TABLE IF EXISTS cw_masiva"));
     return ms / 1000.0;
   }
-  QStringList carga;
-  for (const QString& t : destinos) {
-    const QString fichero = QDir(carpeta).absoluteFilePath(QStringLiteral("cw_%1.txt").arg(t));
-    banco::volcar(empresa, empresa.citar(t), fichero);
-    filas += empresa.contarFilas(t);
-    empresa.ejecutar(QStringLiteral("DELETE FROM ") + empresa.citar(t));
-    carga << QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2;").arg(fichero, empresa.citar(t));
-  }
-  const banco::EjecucionCliente cliente =
-      banco::clienteMariaDB(banco::servidor(socket, empresa.parametros().baseDatos), carga.join(QLatin1Char(' ')));
-  if (cliente.codigo != 0) throw std::runtime_error(cliente.error.toStdString());
-  for (const QString& t : destinos) QFile::remove(QDir(carpeta).absoluteFilePath(QStringLiteral("cw_%1.txt").arg(t)));
-  return cliente.segundos;
+  // Into empty tables like the company's, as SQLite's path above.
+  QList<banco::Volcado> volcados;
+  for (const QString& t : destinos) volcados.append({t, QStringLiteral("cw_%1.txt").arg(t), {}});
+  const banco::ResultadoCarga carga =
+      banco::copiaPorCargaMasiva(empresa, banco::servidor(socket, empresa.parametros().baseDatos), volcados);
+  filas = carga.filas;
+  return carga.segundos;
 }
 }  // namespace
 
@@ -182,7 +176,6 @@ int main(int argc, char** argv) {
   p.addOption({QStringLiteral("logins"), QStringLiteral("accesos publicados"), QStringLiteral("n"), QStringLiteral("0")});
   p.addOption({QStringLiteral("motor"), QStringLiteral("empresa: sqlite o mysql"), QStringLiteral("motor"), QStringLiteral("sqlite")});
   p.addOption({QStringLiteral("socket"), QStringLiteral("socket de MariaDB"), QStringLiteral("ruta")});
-  p.addOption({QStringLiteral("carpeta"), QStringLiteral("carpeta de ficheros del servidor"), QStringLiteral("ruta")});
   p.process(app);
   const int total = p.value(QStringLiteral("filas")).toInt();
   const int logins = p.value(QStringLiteral("logins")).toInt();
@@ -236,6 +229,7 @@ int main(int argc, char** argv) {
     } tiempos;
     OpcionesImportacion opciones = OpcionesImportacion::todas();
     opciones.soloCambiosContrasenas = true;
+    banco::enCalma(socket);
     const banco::PicoDesde pico;
     const banco::CpuDesde cpu;
     reloj.restart();
@@ -254,8 +248,8 @@ int main(int argc, char** argv) {
 
     qint64 filasMasiva = 0;
     const banco::CpuDesde cpuMasiva;
-    const double segMasiva = cargaMasiva(ctx.empresa(), socket, p.value(QStringLiteral("carpeta")), filasMasiva);
-    cpuMasiva.imprimir("Carga masiva");
+    const double segMasiva = cargaMasiva(ctx.empresa(), socket, filasMasiva);
+    if (!empresaMySQL) cpuMasiva.imprimir("Carga masiva");  // MariaDB's load prints its own
     const double tasa = filasMasiva / segMasiva;
     std::printf("Carga masiva de la empresa: %lld filas en %.2f s = %.0f filas/s; importación / masiva: %.0f %%\n",
                 qlonglong(filasMasiva), segMasiva, tasa, 100.0 * (leidas / seg) / tasa);

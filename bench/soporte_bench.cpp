@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
@@ -211,6 +212,28 @@ void borrarBase(const QString& socket, const QString& base) {
   s.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(base));
 }
 
+void enCalma(const QString& socket) {
+  Conexion s(servidor(socket));
+  s.abrir();
+  const QVariant maximo = s.valor(QStringLiteral("SELECT @@GLOBAL.innodb_max_dirty_pages_pct"));
+  const QVariant bajo = s.valor(QStringLiteral("SELECT @@GLOBAL.innodb_max_dirty_pages_pct_lwm"));
+  const QVariant capacidad = s.valor(QStringLiteral("SELECT @@GLOBAL.innodb_io_capacity"));
+  // The server's default of 200 writes a second would take half a minute here.
+  s.ejecutar(QStringLiteral("SET GLOBAL innodb_io_capacity = 20000"));
+  s.ejecutar(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct_lwm = 0"));
+  s.ejecutar(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct = 0"));
+  QElapsedTimer reloj;
+  reloj.start();
+  while (reloj.elapsed() < 60000 &&
+         s.valor(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                "WHERE VARIABLE_NAME = 'INNODB_BUFFER_POOL_PAGES_DIRTY'")).toLongLong() > 0)
+    QThread::msleep(100);
+  s.ejecutar(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct = ?"), {maximo});
+  s.ejecutar(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct_lwm = ?"), {bajo});
+  s.ejecutar(QStringLiteral("SET GLOBAL innodb_io_capacity = ?"), {capacidad});
+  std::printf("servidor en calma tras %.1f s\n", reloj.elapsed() / 1000.0);
+}
+
 void volcar(Conexion& c, const QString& desde, const QString& fichero) {
   QFile::remove(fichero);
   c.ejecutar(QStringLiteral("SELECT * INTO OUTFILE '%1' FROM %2").arg(fichero, desde));
@@ -245,7 +268,10 @@ ResultadoCarga copiaPorCargaMasiva(Conexion& web, const ParametrosConexion& p, c
     sentencias << QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2")
                       .arg(fichero, web.citar(v.tabla + QStringLiteral("Carga")));
   }
+  enCalma(p.socket);
+  const CpuDesde cpu;
   const EjecucionCliente e = clienteMariaDB(p, sentencias.join(QStringLiteral("; ")));
+  cpu.imprimir("LOAD DATA");
   if (e.codigo != 0) std::printf("mariadb: %s\n", e.error.constData());
   ResultadoCarga r;
   r.segundos = e.segundos;

@@ -109,6 +109,10 @@ ParametrosConexion servidor(const QString& socket, const QString& base = {});
 // Drops and creates the database (latin1).
 void baseNueva(const QString& socket, const QString& base);
 void borrarBase(const QString& socket, const QString& base);
+// Waits (at most a minute) until the server has written out the pages earlier steps left in its
+// buffer pool, so that a path and its limit each start with a server that is not still flushing
+// the other's rows; every timed MariaDB step is preceded by it.
+void enCalma(const QString& socket);
 
 // Writes the rows of `desde` (a quoted table, with a WHERE when wanted) to a file of the server.
 void volcar(Conexion& c, const QString& desde, const QString& fichero);
@@ -124,7 +128,8 @@ EjecucionCliente clienteMariaDB(const ParametrosConexion& p, const QString& sent
 // The rows of each table (those `filtro` keeps) bulk-loaded by MariaDB itself into an empty copy
 // named <tabla>Carga; the files go in the server's folder (that of its socket) and are removed
 // afterwards. `previo` goes before the loads in the same client session. A failing client is
-// printed, not thrown: the rows loaded say how far it went.
+// printed, not thrown: the rows loaded say how far it went. The load alone is timed, once the
+// server is calm (enCalma), and its CPU seconds printed.
 struct Volcado {
   QString tabla;
   QString fichero;  // name within the server's folder
