@@ -1,8 +1,8 @@
 // "Recibir Web" > "Toda la Información" over N pending submissions (a generated mix over every inbox,
 // some keys already in the company), web office on MariaDB, company on SQLite or MariaDB: rows per
-// second and peak memory, against the company's bulk path for the rows it ends up holding, into empty tables (one
-// prepared insert in one transaction on SQLite, LOAD DATA LOCAL INFILE on MariaDB). Then the
-// password import from every published login ("Todas las Existentes en Web").
+// second and peak memory, against the company's bulk path for the rows it ends up holding, into
+// empty tables (one prepared insert in one transaction on SQLite, LOAD DATA LOCAL INFILE on MariaDB).
+// Then the password import from every published login ("Todas las Existentes en Web").
 // Usage: bench_importacion --filas N --socket S [--motor sqlite|mysql] [--logins M]
 #include "bd_prueba.h"
 #include "common/contexto.h"
