@@ -27,6 +27,7 @@ class PruebaFilasCompactas : public QObject {
     QTest::newRow("fecha y hora UTC") << QVariant(QDateTime(QDate(2024, 10, 27), QTime(1, 30), Qt::UTC));
     QTest::newRow("texto con comillas") << QVariant(QStringLiteral("O'Brien \"Ñ\""));
     QTest::newRow("texto vacío") << QVariant(QString(""));
+    QTest::newRow("texto nulo en un valor que no lo es") << QVariant(QString());
     QTest::newRow("texto largo") << QVariant(QString(70000, QLatin1Char('x')));
     QTest::newRow("nulo de texto") << nulo(QMetaType::QString);
     QTest::newRow("nulo entero") << nulo(QMetaType::LongLong);
@@ -39,22 +40,29 @@ class PruebaFilasCompactas : public QObject {
     QFETCH(QVariant, valor);
     for (auto modo : {FilasCompactas::Textos::Compartidos, FilasCompactas::Textos::Seguidos}) {
       FilasCompactas f(2, modo);
-      // Around other values, twice, so positions and shared texts are exercised.
-      for (int i = 0; i < 2; ++i) {
-        f.anadir(QStringLiteral("antes"));
-        f.anadir(valor);
+      // Around other values, twice, so positions and shared texts are exercised; then again once
+      // the rows are emptied for reuse.
+      for (const bool vaciadas : {false, true}) {
+        if (vaciadas) f.vaciar();
+        QCOMPARE(f.filas(), std::size_t(0));
+        for (int i = 0; i < 2; ++i) {
+          f.anadir(QStringLiteral("antes"));
+          f.anadir(valor);
+        }
+        if (!vaciadas) f.terminar();
+        QCOMPARE(f.filas(), std::size_t(2));
+        for (std::size_t fila = 0; fila < 2; ++fila) {
+          const QVariant v = f.valor(fila, 1);
+          QCOMPARE(v.isNull(), valor.isNull());
+          QCOMPARE(v.metaType(), valor.metaType());
+          if (!valor.isNull()) QCOMPARE(v, valor);
+          // Qt's drivers bind a null text as NULL: an empty one stays empty, a null one null.
+          if (valor.typeId() == QMetaType::QString) QCOMPARE(v.toString().isNull(), valor.toString().isNull());
+          QCOMPARE(f.valor(fila, 0), QVariant(QStringLiteral("antes")));
+        }
+        QVERIFY(f.iguales(0, 1));
+        QVERIFY(!f.menor(0, 1) && !f.menor(1, 0));
       }
-      f.terminar();
-      QCOMPARE(f.filas(), std::size_t(2));
-      for (std::size_t fila = 0; fila < 2; ++fila) {
-        const QVariant v = f.valor(fila, 1);
-        QCOMPARE(v.isNull(), valor.isNull());
-        QCOMPARE(v.metaType(), valor.metaType());
-        if (!valor.isNull()) QCOMPARE(v, valor);
-        QCOMPARE(f.valor(fila, 0), QVariant(QStringLiteral("antes")));
-      }
-      QVERIFY(f.iguales(0, 1));
-      QVERIFY(!f.menor(0, 1) && !f.menor(1, 0));
     }
   }
 

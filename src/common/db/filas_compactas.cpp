@@ -7,6 +7,8 @@ namespace {
 constexpr qint64 kMsDia = 86400000;
 constexpr int kBitsLongitud = 24;
 constexpr qint64 kLongitudMaxima = (qint64(1) << kBitsLongitud) - 1;
+// Packed texts: a null text (which Qt's drivers bind as NULL) is kept apart from an empty one.
+constexpr qint64 kTextoNulo = kLongitudMaxima;
 
 // Integers of any width compare as one kind.
 int clase(std::uint8_t t, bool entero) { return entero ? 1 : t; }
@@ -25,6 +27,17 @@ void FilasCompactas::reiniciar(int columnas, Textos textos) {
   std::vector<QVariant>().swap(fechasHora_);
   indiceFechas_ = {};
   std::vector<QVariant>().swap(otros_);
+}
+
+void FilasCompactas::vaciar() {
+  tipos_.clear();
+  datos_.clear();
+  seguidos_.resize(0);
+  distintos_.clear();
+  indice_.clear();
+  fechasHora_.clear();
+  indiceFechas_.clear();
+  otros_.clear();
 }
 
 void FilasCompactas::reservar(std::size_t filas) {
@@ -99,9 +112,9 @@ void FilasCompactas::anadir(const QVariant& v) {
           }
           t = Texto;
           d = it.value();
-        } else if (s.size() <= kLongitudMaxima) {
+        } else if (s.size() < kLongitudMaxima) {
           t = Texto;
-          d = (qint64(seguidos_.size()) << kBitsLongitud) | qint64(s.size());
+          d = s.isNull() ? kTextoNulo : (qint64(seguidos_.size()) << kBitsLongitud) | qint64(s.size());
           seguidos_ += s;
         }
         break;
@@ -120,6 +133,7 @@ void FilasCompactas::anadir(const QVariant& v) {
 QStringView FilasCompactas::texto(std::size_t celda) const {
   const qint64 d = datos_[celda];
   if (modo_ == Textos::Compartidos) return distintos_[std::size_t(d)];
+  if (d == kTextoNulo) return {};
   return QStringView(seguidos_).mid(qsizetype(d >> kBitsLongitud), qsizetype(d & kLongitudMaxima));
 }
 
@@ -142,6 +156,7 @@ QVariant FilasCompactas::valor(std::size_t fila, int columna) const {
     case FechaHora: return fechasHora_[std::size_t(d)];
     case Texto:
       if (modo_ == Textos::Compartidos) return QVariant(distintos_[std::size_t(d)]);
+      if (d == kTextoNulo) return QVariant(QString());
       return QVariant(texto(c).toString());
     case Otro: return otros_[std::size_t(d)];
   }

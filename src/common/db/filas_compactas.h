@@ -21,6 +21,8 @@ class FilasCompactas {
 
   // Empties the rows and sets the shape of the next ones.
   void reiniciar(int columnas, Textos textos);
+  // Empties the rows, keeping their shape and the room they took, for as many again.
+  void vaciar();
   void reservar(std::size_t filas);
   // The next value, row after row, column after column.
   void anadir(const QVariant& v);

@@ -38,7 +38,9 @@ class FuenteEmpresa::Lector {
  public:
   static constexpr size_t filasPorBloque = 64;
   static constexpr size_t bloquesPorDefecto = 4;
-  using Bloque = std::vector<std::vector<QVariant>>;
+  // Values cross threads held compactly: the caller makes its own from them, so no text is shared
+  // (and counted) between the two threads.
+  using Bloque = FilasCompactas;
 
   // `bloques`: how many blocks of rows it may be ahead of the caller.
   Lector(const ParametrosConexion& parametros, const QString& sql, const QVariantList& valores,
@@ -79,12 +81,12 @@ class FuenteEmpresa::Lector {
       return b;
     }
     if (fallo_) std::rethrow_exception(std::exchange(fallo_, nullptr));
-    return {};
+    return Bloque();
   }
   // A block the caller is done with: its values are released, and its rows reused, on the reader's
   // thread (where they were allocated).
   void devolver(Bloque&& b) {
-    if (b.empty()) return;
+    if (b.filas() == 0) return;
     std::lock_guard g(m_);
     if (devueltos_.size() < bloquesEnEspera) devueltos_.push_back(std::move(b));
   }
@@ -94,7 +96,7 @@ class FuenteEmpresa::Lector {
 
   Bloque reutilizado() {
     std::lock_guard g(m_);
-    if (devueltos_.empty()) return {};
+    if (devueltos_.empty()) return Bloque();
     Bloque b = std::move(devueltos_.back());
     devueltos_.pop_back();
     return b;
@@ -123,17 +125,22 @@ class FuenteEmpresa::Lector {
         abierto_ = true;
       }
       cambio_.notify_all();
-      Bloque b = reutilizado();
+      const int ancho = int(columnas.size());
+      auto nuevo = [&] {
+        Bloque b = reutilizado();
+        if (b.columnas() == ancho) b.vaciar();
+        else b.reiniciar(ancho, FilasCompactas::Textos::Seguidos);
+        return b;
+      };
+      Bloque b = nuevo();
       size_t n = 0;
       while (f.siguiente()) {
-        if (n == b.size()) b.emplace_back(columnas.size());
-        b[n++].swap(f.fila_);  // the source reads the next row over a used one
-        if (n < filasPorBloque) continue;
+        for (const QVariant& v : f.fila_) b.anadir(v);
+        if (++n < filasPorBloque) continue;
         if (!entregar(std::move(b))) return terminar({});
-        b = reutilizado();
+        b = nuevo();
         n = 0;
       }
-      b.resize(n);
       if (n > 0 && !entregar(std::move(b))) return terminar({});
       terminar({});
     } catch (...) {
@@ -259,13 +266,14 @@ bool FuenteEmpresa::siguienteGrupo() {
 
 bool FuenteEmpresa::siguiente() {
   if (!lector_) return leer();
-  if (pos_ >= bloque_.size()) {
+  if (pos_ >= bloque_.filas()) {
     lector_->devolver(std::move(bloque_));
     bloque_ = lector_->siguiente();
     pos_ = 0;
-    if (bloque_.empty()) return false;
+    if (bloque_.filas() == 0) return false;
   }
-  fila_.swap(bloque_[pos_++]);
+  for (size_t i = 0; i < fila_.size(); ++i) fila_[i] = bloque_.valor(pos_, int(i));
+  ++pos_;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/db/conexion.h"
+#include "common/db/filas_compactas.h"
 
 #include <QSet>
 #include <QString>
@@ -25,7 +26,8 @@ QString marcasClaves(int n);
 //
 // Read ahead, the rows are fetched and converted (`preparar`, on every row) on a thread of the
 // source's own, over a connection of its own to the same database, while the caller writes the
-// last ones; a few hundred rows wait at most, and their values are released on that thread too.
+// last ones; a few hundred rows wait at most, held compactly (FilasCompactas): the caller makes its
+// own values from them, so no text is shared, and counted, by both threads.
 // The query runs (and fails) in the constructor either way. When the second connection cannot be
 // opened the source reads directly.
 //
@@ -88,6 +90,6 @@ class FuenteEmpresa {
   std::vector<QVariant> fila_;
   Preparar preparar_;
   std::unique_ptr<Lector> lector_;
-  std::vector<std::vector<QVariant>> bloque_;  // rows handed over by the reader
+  FilasCompactas bloque_;  // rows handed over by the reader
   size_t pos_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "bd_prueba.h"
 #include "export/comun/fuente_empresa.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTest>
 
@@ -98,6 +99,69 @@ class PruebaFuenteEmpresa : public QObject {
     for (const auto lectura : {FuenteEmpresa::Lectura::Directa, FuenteEmpresa::Lectura::Adelantada})
       QVERIFY_THROWS_EXCEPTION(ErrorBD, FuenteEmpresa(*c, QStringLiteral("SELECT * FROM NoExiste WHERE n IN (?)"), {},
                                                       columnas, FuenteEmpresa::Claves{{}, 1}, lectura));
+  }
+
+  // Every kind of value crosses to the caller as a direct read gives it: its type, null or not, and
+  // its value (empty and long texts, accents, bytes with zeros, dates and instants, one made on the
+  // reader's thread), over several blocks, on both engines.
+  void valoresComoDirecta_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("MariaDB") << true;
+  }
+  void valoresComoDirecta() {
+    QFETCH(bool, mariadb);
+    QTemporaryDir dir;
+    std::unique_ptr<Conexion> c;
+    if (mariadb) {
+      REQUIERE_MARIADB();
+      c = prueba::mariadb(QStringLiteral("fuente_valores"));
+    } else {
+      c = prueba::sqlite(dir, QStringLiteral("v.sqlite"));
+    }
+    c->ejecutar(QStringLiteral("CREATE TABLE V (n INT, entero BIGINT, realx DOUBLE, texto TEXT, fecha DATE, "
+                               "instante DATETIME, hora TEXT, datos BLOB)"));
+    {
+      Transaccion t(*c);
+      Sentencia s(*c, QStringLiteral("INSERT INTO V VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+      const QStringList textos{QString(), QStringLiteral(""), QStringLiteral("Peña ñandú € 'x'"), QString(5000, QChar(u'á'))};
+      for (int i = 1; i <= 150; ++i) {
+        const auto nulo = [&](int k, const QVariant& v) { return i % k == 0 ? QVariant(v.metaType()) : v; };
+        s.ejecutar({i, nulo(5, qlonglong(i) * 1000000007), nulo(7, i / 3.0), textos.at(i % textos.size()),
+                    nulo(3, QDate(2024, 2, 29)), nulo(4, QDateTime(QDate(2024, 5, 1), QTime(8, i % 60, 5))),
+                    nulo(6, QStringLiteral("2024-05-01 08:00:00")), nulo(2, QByteArray("a\0b\xff", 4) + QByteArray::number(i))});
+      }
+      t.confirmar();
+    }
+    const QString consulta = QStringLiteral("SELECT * FROM V ORDER BY n");
+    const QStringList nombres{QStringLiteral("n"),        QStringLiteral("entero"), QStringLiteral("realx"),
+                              QStringLiteral("texto"),    QStringLiteral("fecha"),  QStringLiteral("instante"),
+                              QStringLiteral("hora"),     QStringLiteral("datos"),  QStringLiteral("falta")};
+    // Made on the reader's thread: an instant from its text, and a text that is null but held in a
+    // value that is not (as some drivers give a NULL text), which must stay null.
+    auto instante = [](std::vector<QVariant>& fila) {
+      if (!fila[6].isNull()) fila[6] = QDateTime::fromString(fila[6].toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      if (fila[0].toInt() % 9 == 0) fila[3] = QVariant(QString());
+    };
+    FuenteEmpresa directa(*c, consulta, {}, nombres, FuenteEmpresa::Lectura::Directa, instante);
+    FuenteEmpresa adelantada(*c, consulta, {}, nombres, FuenteEmpresa::Lectura::Adelantada, instante);
+    int filas = 0;
+    while (directa.siguiente()) {
+      QVERIFY(adelantada.siguiente());
+      ++filas;
+      for (int k = 0; k < nombres.size(); ++k) {
+        const QVariant &a = directa[k], &b = adelantada[k];
+        const QString donde = QStringLiteral("fila %1, %2").arg(filas).arg(nombres.at(k));
+        QVERIFY2(a.metaType() == b.metaType(), qPrintable(donde));
+        QVERIFY2(a.isValid() == b.isValid() && a.isNull() == b.isNull(), qPrintable(donde));
+        QVERIFY2(a == b, qPrintable(donde));
+        // Qt's drivers bind a null text as NULL: an empty one must stay empty, not null.
+        if (a.typeId() == QMetaType::QString) QVERIFY2(a.toString().isNull() == b.toString().isNull(), qPrintable(donde));
+      }
+    }
+    QCOMPARE(filas, 150);
+    QVERIFY(!adelantada.siguiente());
+    if (mariadb) prueba::borrarMariaDB(c->parametros().baseDatos);
   }
 
   // A query that cannot run fails in the constructor, so nothing on the web is touched; a source
