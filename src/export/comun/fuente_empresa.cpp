@@ -38,15 +38,14 @@ class FuenteEmpresa::Lector {
  public:
   static constexpr size_t filasPorBloque = 64;
   static constexpr size_t bloquesPorDefecto = 4;
-  // Values cross threads held compactly: the caller makes its own from them, so no text is shared
-  // (and counted) between the two threads.
-  using Bloque = FilasCompactas;
+  using Bloque = FuenteEmpresa::Bloque;
 
   // `bloques`: how many blocks of rows it may be ahead of the caller.
+  // `compactas`: the rows go held compactly, not as the reader's own values.
   Lector(const ParametrosConexion& parametros, const QString& sql, const QVariantList& valores,
          const QStringList& columnas, const std::optional<Claves>& claves, const Preparar& preparar,
-         size_t bloques = bloquesPorDefecto)
-      : bloquesEnEspera(std::max<size_t>(1, bloques)) {
+         bool compactas, size_t bloques = bloquesPorDefecto)
+      : bloquesEnEspera(std::max<size_t>(1, bloques)), compactas_(compactas) {
     hilo_ = std::thread([=, this] { leer(parametros, sql, valores, columnas, claves, preparar); });
   }
   // Until the query has run (or failed), or the connection could not be opened.
@@ -86,13 +85,14 @@ class FuenteEmpresa::Lector {
   // A block the caller is done with: its values are released, and its rows reused, on the reader's
   // thread (where they were allocated).
   void devolver(Bloque&& b) {
-    if (b.filas() == 0) return;
+    if (b.n == 0) return;
     std::lock_guard g(m_);
     if (devueltos_.size() < bloquesEnEspera) devueltos_.push_back(std::move(b));
   }
 
  private:
   const size_t bloquesEnEspera;
+  const bool compactas_;
 
   Bloque reutilizado() {
     std::lock_guard g(m_);
@@ -128,20 +128,25 @@ class FuenteEmpresa::Lector {
       const int ancho = int(columnas.size());
       auto nuevo = [&] {
         Bloque b = reutilizado();
-        if (b.columnas() == ancho) b.vaciar();
-        else b.reiniciar(ancho, FilasCompactas::Textos::Seguidos);
+        b.n = 0;
+        if (!compactas_) return b;
+        if (b.compactas.columnas() == ancho) b.compactas.vaciar();
+        else b.compactas.reiniciar(ancho, FilasCompactas::Textos::Seguidos);
         return b;
       };
       Bloque b = nuevo();
-      size_t n = 0;
       while (f.siguiente()) {
-        for (const QVariant& v : f.fila_) b.anadir(v);
-        if (++n < filasPorBloque) continue;
+        if (compactas_) {
+          for (const QVariant& v : f.fila_) b.compactas.anadir(v);
+        } else {
+          if (b.n == b.filas.size()) b.filas.emplace_back(columnas.size());
+          b.filas[b.n].swap(f.fila_);  // the source reads the next row over a used one
+        }
+        if (++b.n < filasPorBloque) continue;
         if (!entregar(std::move(b))) return terminar({});
         b = nuevo();
-        n = 0;
       }
-      if (n > 0 && !entregar(std::move(b))) return terminar({});
+      if (b.n > 0 && !entregar(std::move(b))) return terminar({});
       terminar({});
     } catch (...) {
       terminar(std::current_exception());
@@ -192,8 +197,9 @@ FuenteEmpresa::FuenteEmpresa(Conexion& conexion, const QString& sql, const QVari
 // Reads ahead on a connection of its own when asked and one opens; otherwise reads directly.
 void FuenteEmpresa::iniciar(const QString& sql, const QVariantList& valores, const QStringList& columnas,
                             Lectura lectura) {
-  if (lectura == Lectura::Adelantada) {
-    lector_ = std::make_unique<Lector>(conexion_->parametros(), sql, valores, columnas, claves_, preparar_);
+  if (lectura != Lectura::Directa) {
+    lector_ = std::make_unique<Lector>(conexion_->parametros(), sql, valores, columnas, claves_, preparar_,
+                                       lectura == Lectura::Adelantada);
     abrirAdelantada(sql, valores, columnas);
     return;
   }
@@ -230,7 +236,7 @@ std::vector<std::unique_ptr<FuenteEmpresa>> FuenteEmpresa::adelantadas(Conexion&
     const size_t bloques = filasDelante > 0 ? (size_t(filasDelante) + Lector::filasPorBloque - 1) / Lector::filasPorBloque
                                             : Lector::bloquesPorDefecto;
     r.back()->lector_ =
-        std::make_unique<Lector>(conexion.parametros(), p.sql, p.valores, columnas, r.back()->claves_, preparar, bloques);
+        std::make_unique<Lector>(conexion.parametros(), p.sql, p.valores, columnas, r.back()->claves_, preparar, true, bloques);
   }
   for (size_t i = 0; i < r.size(); ++i) r[i]->abrirAdelantada(pedidos[i].sql, pedidos[i].valores, columnas);
   return r;
@@ -266,13 +272,17 @@ bool FuenteEmpresa::siguienteGrupo() {
 
 bool FuenteEmpresa::siguiente() {
   if (!lector_) return leer();
-  if (pos_ >= bloque_.filas()) {
+  if (pos_ >= bloque_.n) {
     lector_->devolver(std::move(bloque_));
     bloque_ = lector_->siguiente();
     pos_ = 0;
-    if (bloque_.filas() == 0) return false;
+    if (bloque_.n == 0) return false;
   }
-  for (size_t i = 0; i < fila_.size(); ++i) fila_[i] = bloque_.valor(pos_, int(i));
+  if (bloque_.filas.empty()) {
+    for (size_t i = 0; i < fila_.size(); ++i) fila_[i] = bloque_.compactas.valor(pos_, int(i));
+  } else {
+    fila_.swap(bloque_.filas[pos_]);
+  }
   ++pos_;
   return true;
 }

@@ -26,8 +26,10 @@ QString marcasClaves(int n);
 //
 // Read ahead, the rows are fetched and converted (`preparar`, on every row) on a thread of the
 // source's own, over a connection of its own to the same database, while the caller writes the
-// last ones; a few hundred rows wait at most, held compactly (FilasCompactas): the caller makes its
-// own values from them, so no text is shared, and counted, by both threads.
+// last ones; a few hundred rows wait at most. `Adelantada` hands them over held compactly
+// (FilasCompactas) and the caller makes its own values from them, so a caller that copies values
+// shares no text, and no count of one, with the reader; `AdelantadaEnFilas` hands over the reader's
+// own rows, for a caller that only reads each value where it is (wide rows copied as they come).
 // The query runs (and fails) in the constructor either way. When the second connection cannot be
 // opened the source reads directly.
 //
@@ -37,7 +39,7 @@ QString marcasClaves(int n);
 // query ordered by them, the rows come in key order.
 class FuenteEmpresa {
  public:
-  enum class Lectura { Directa, Adelantada };
+  enum class Lectura { Directa, Adelantada, AdelantadaEnFilas };
   using Preparar = std::function<void(std::vector<QVariant>&)>;
   struct Claves {
     std::vector<qint64> valores;  // ascending
@@ -90,6 +92,11 @@ class FuenteEmpresa {
   std::vector<QVariant> fila_;
   Preparar preparar_;
   std::unique_ptr<Lector> lector_;
-  FilasCompactas bloque_;  // rows handed over by the reader
+  struct Bloque {
+    FilasCompactas compactas;
+    std::vector<std::vector<QVariant>> filas;  // AdelantadaEnFilas
+    size_t n = 0;                              // rows
+  };
+  Bloque bloque_;  // rows handed over by the reader
   size_t pos_ = 0;
 };

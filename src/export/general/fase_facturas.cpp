@@ -173,8 +173,9 @@ class FuenteImpresion {
     const QString sql = seleccion_impresion::sql(e, QLatin1Char('(') + condicion + QLatin1Char(')') + parte, orden);
     for (int i = 0; i < lectoresImpresion; ++i) {
       Lector& l = lectores_.emplace_back();
-      l.fuente = std::make_unique<FuenteEmpresa>(e, sql, valores + QVariantList{i}, columnas_, FuenteEmpresa::Lectura::Adelantada,
-                                                 preparar);
+      // Each print value is read once where it is, into the web batch: the reader's own rows serve.
+      l.fuente = std::make_unique<FuenteEmpresa>(e, sql, valores + QVariantList{i}, columnas_,
+                                                 FuenteEmpresa::Lectura::AdelantadaEnFilas, preparar);
       avanzar(l);
     }
   }

@@ -31,6 +31,8 @@ QList<QPair<int, QString>> leer(FuenteEmpresa& f) {
 }
 }  // namespace
 
+Q_DECLARE_METATYPE(FuenteEmpresa::Lectura)
+
 class PruebaFuenteEmpresa : public QObject {
   Q_OBJECT
  private slots:
@@ -103,14 +105,19 @@ class PruebaFuenteEmpresa : public QObject {
 
   // Every kind of value crosses to the caller as a direct read gives it: its type, null or not, and
   // its value (empty and long texts, accents, bytes with zeros, dates and instants, one made on the
-  // reader's thread), over several blocks, on both engines.
+  // reader's thread), over several blocks, on both engines, whether the rows go compactly or whole.
   void valoresComoDirecta_data() {
     QTest::addColumn<bool>("mariadb");
-    QTest::newRow("SQLite") << false;
-    QTest::newRow("MariaDB") << true;
+    QTest::addColumn<FuenteEmpresa::Lectura>("lectura");
+    for (const bool m : {false, true}) {
+      const char* motor = m ? "MariaDB" : "SQLite";
+      QTest::addRow("%s, compactas", motor) << m << FuenteEmpresa::Lectura::Adelantada;
+      QTest::addRow("%s, en filas", motor) << m << FuenteEmpresa::Lectura::AdelantadaEnFilas;
+    }
   }
   void valoresComoDirecta() {
     QFETCH(bool, mariadb);
+    QFETCH(FuenteEmpresa::Lectura, lectura);
     QTemporaryDir dir;
     std::unique_ptr<Conexion> c;
     if (mariadb) {
@@ -144,7 +151,7 @@ class PruebaFuenteEmpresa : public QObject {
       if (fila[0].toInt() % 9 == 0) fila[3] = QVariant(QString());
     };
     FuenteEmpresa directa(*c, consulta, {}, nombres, FuenteEmpresa::Lectura::Directa, instante);
-    FuenteEmpresa adelantada(*c, consulta, {}, nombres, FuenteEmpresa::Lectura::Adelantada, instante);
+    FuenteEmpresa adelantada(*c, consulta, {}, nombres, lectura, instante);
     int filas = 0;
     while (directa.siguiente()) {
       QVERIFY(adelantada.siguiente());
