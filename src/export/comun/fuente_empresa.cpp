@@ -224,7 +224,8 @@ FuenteEmpresa::FuenteEmpresa(Conexion& conexion, const QStringList& columnas, Pr
 
 std::vector<std::unique_ptr<FuenteEmpresa>> FuenteEmpresa::adelantadas(Conexion& conexion, const std::vector<Pedido>& pedidos,
                                                                       const QStringList& columnas, const Preparar& preparar,
-                                                                      const std::optional<Claves>& claves, int filasDelante) {
+                                                                      const std::optional<Claves>& claves, int filasDelante,
+                                                                      Lectura lectura) {
   std::vector<std::unique_ptr<FuenteEmpresa>> r;
   // Every reader starts before any is waited for.
   for (const Pedido& p : pedidos) {
@@ -236,7 +237,8 @@ std::vector<std::unique_ptr<FuenteEmpresa>> FuenteEmpresa::adelantadas(Conexion&
     const size_t bloques = filasDelante > 0 ? (size_t(filasDelante) + Lector::filasPorBloque - 1) / Lector::filasPorBloque
                                             : Lector::bloquesPorDefecto;
     r.back()->lector_ =
-        std::make_unique<Lector>(conexion.parametros(), p.sql, p.valores, columnas, r.back()->claves_, preparar, true, bloques);
+        std::make_unique<Lector>(conexion.parametros(), p.sql, p.valores, columnas, r.back()->claves_, preparar,
+                                 lectura != Lectura::AdelantadaEnFilas, bloques);
   }
   for (size_t i = 0; i < r.size(); ++i) r[i]->abrirAdelantada(pedidos[i].sql, pedidos[i].valores, columnas);
   return r;

@@ -52,8 +52,8 @@ class FuenteEmpresa {
   // Several read-ahead sources over one database whose queries run side by side, each on a
   // connection of its own (a source whose connection cannot be opened reads directly, as above).
   // With `claves`, every query is read by those keys, as above; `filasDelante`, when given, is how
-  // many rows each may read ahead of the caller (a few hundred otherwise). Throws the first query's
-  // failure.
+  // many rows each may read ahead of the caller (a few hundred otherwise); `lectura`, how the rows
+  // are handed over (either form of read-ahead). Throws the first query's failure.
   struct Pedido {
     QString sql;
     QVariantList valores;
@@ -61,7 +61,8 @@ class FuenteEmpresa {
   static std::vector<std::unique_ptr<FuenteEmpresa>> adelantadas(Conexion& conexion, const std::vector<Pedido>& pedidos,
                                                                  const QStringList& columnas, const Preparar& preparar = {},
                                                                  const std::optional<Claves>& claves = {},
-                                                                 int filasDelante = 0);
+                                                                 int filasDelante = 0,
+                                                                 Lectura lectura = Lectura::Adelantada);
   ~FuenteEmpresa();
   FuenteEmpresa(const FuenteEmpresa&) = delete;
   FuenteEmpresa& operator=(const FuenteEmpresa&) = delete;

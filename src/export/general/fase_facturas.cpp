@@ -171,11 +171,13 @@ class FuenteImpresion {
                               .arg(e.citar(tRecibo), e.citar(QStringLiteral("CodAbonado")))
                               .arg(lectoresImpresion);
     const QString sql = seleccion_impresion::sql(e, QLatin1Char('(') + condicion + QLatin1Char(')') + parte, orden);
-    for (int i = 0; i < lectoresImpresion; ++i) {
+    std::vector<FuenteEmpresa::Pedido> pedidos;
+    for (int i = 0; i < lectoresImpresion; ++i) pedidos.push_back({sql, valores + QVariantList{i}});
+    // The readers' queries run side by side. Each print value is read once where it is, into the web
+    // batch: the reader's own rows serve.
+    for (auto& f : FuenteEmpresa::adelantadas(e, pedidos, columnas_, preparar, {}, 0, FuenteEmpresa::Lectura::AdelantadaEnFilas)) {
       Lector& l = lectores_.emplace_back();
-      // Each print value is read once where it is, into the web batch: the reader's own rows serve.
-      l.fuente = std::make_unique<FuenteEmpresa>(e, sql, valores + QVariantList{i}, columnas_,
-                                                 FuenteEmpresa::Lectura::AdelantadaEnFilas, preparar);
+      l.fuente = std::move(f);
       avanzar(l);
     }
   }
