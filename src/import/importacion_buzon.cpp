@@ -185,21 +185,20 @@ void ImportacionBuzon::esperarBorrados() {
   if (tanda_) tanda_->recoger();
 }
 
-// The row's values as the server writes them, NULL apart from every text: on MariaDB the MD5 of each
-// value's bytes with its length; on SQLite each value as an SQL literal, in hexadecimal (the
-// program keeps its MD5). Computed by the server both when read and when deleted, so nothing the
-// client converts can make a row copied look different.
+// The row's values as the server writes them, NULL apart from every text: on MariaDB the MD5 of
+// each value's bytes as a quoted literal (NULL a bare word), on SQLite each value as an SQL literal,
+// in hexadecimal (the program keeps its MD5). Computed by the server both when read and when
+// deleted, so nothing the client converts can make a row copied look different.
 QString ImportacionBuzon::expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo) {
   QStringList partes;
   if (web.motor() == Motor::SQLite) {
     for (const QString& c : columnas) partes << QStringLiteral("quote(%1%2)").arg(prefijo, web.citar(c));
     return QStringLiteral("hex(") + partes.join(QStringLiteral("||','||")) + QLatin1Char(')');
   }
-  for (const QString& c : columnas) {
-    const QString b = QStringLiteral("CAST(%1%2 AS BINARY)").arg(prefijo, web.citar(c));
-    partes << QStringLiteral("IFNULL(CONCAT(LENGTH(%1),':',%1),'~')").arg(b);
-  }
-  return QStringLiteral("MD5(CONCAT(") + partes.join(QLatin1Char(',')) + QStringLiteral("))");
+  // A quoted literal has its quotes escaped inside, so the list of them reads back one way only;
+  // one function a value costs the server less than a length and a separator.
+  for (const QString& c : columnas) partes << QStringLiteral("QUOTE(CAST(%1%2 AS BINARY))").arg(prefijo, web.citar(c));
+  return QStringLiteral("MD5(CONCAT_WS(',',") + partes.join(QLatin1Char(',')) + QStringLiteral("))");
 }
 
 namespace {
@@ -549,8 +548,10 @@ qint64 ImportacionBuzon::borrarCopiadas(Conexion& web, const QString& buzon, con
     }
     const QString idT = expresionIdentidad(web, columnas, QStringLiteral("t."));
     const QString idTabla = expresionIdentidad(web, columnas, tabla + QLatin1Char('.'));
-    const QString borrarTodas =
-        QStringLiteral("DELETE t FROM ") + tabla + QStringLiteral(" t JOIN cw_copiadas x ON x.h = ") + idT;
+    // A delete of one table with the values' set as a subquery: each row's identity is computed
+    // once to look it up, where a join computes it again to check the row it found.
+    const QString borrarTodas = QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") + idTabla +
+                                QStringLiteral(" IN (SELECT h FROM cw_copiadas)");
     {
       // Mostly the inbox holds each set of values as often as it was read, and one scan deletes
       // them all. If it deletes any other number, a submission equal to one read came (or went)

@@ -131,6 +131,9 @@ class ImportacionBuzon {
   void ejecutar(const Definicion& def, ResultadoImportacion& r);
   // Waits for the web deletes still running and takes their outcomes into their results.
   void esperarBorrados();
+  // The SQL of a row's identity over `columnas` (named after `prefijo`): what a row read and the
+  // row deleted must both give.
+  static QString expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo);
 
  private:
   struct Leida {
@@ -142,7 +145,6 @@ class ImportacionBuzon {
     Leida leida;
     qint64 ordinal = 0;  // its place in the read, from 1
   };
-  static QString expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo);
   // A failed step: a time-out stops the import with the lost-connection notice, any other failure
   // is noted for the import's closing message.
   void anotarFallo(const std::exception& e, ResultadoImportacion& r);

@@ -47,8 +47,9 @@ void InsercionPorLotes::anotar(const QVariantList& fila) {
   ++filas_;
 }
 
-void InsercionPorLotes::anotar(const QVariantList& valores, const QVariantList& fijos) {
-  valores_ << valores << fijos;
+void InsercionPorLotes::anotar(QVariantList&& valores, const QVariantList& fijos) {
+  valores_.append(std::move(valores));
+  valores_ << fijos;
   ++filas_;
 }
 
@@ -118,7 +119,7 @@ void InsercionPorLotes::enviar() {
         n = 1;
         while (n * 2 <= resto) n *= 2;
       }
-      sentencia(n).ejecutar(valores_.mid(qsizetype(hechas) * columnas, qsizetype(n) * columnas));
+      sentencia(n).ejecutar(std::span<const QVariant>(valores_.constData() + qsizetype(hechas) * columnas, size_t(n) * columnas));
       hechas += n;
     }
   } catch (...) {
@@ -181,8 +182,8 @@ QVariantList CopiaColumnas::valores(const FilaBuzon& fila) const {
   QVariantList valores;
   valores.reserve(qsizetype(indices_.size()));
   for (size_t k = 0; k < indices_.size(); ++k) {
-    const QVariant v = indices_[k] < 0 ? QVariant() : fila.valor(indices_[k]);
-    valores << (fecha_[k] ? valorFecha(v) : v);
+    QVariant v = indices_[k] < 0 ? QVariant() : fila.valor(indices_[k]);
+    valores << (fecha_[k] ? valorFecha(v) : std::move(v));
   }
   return valores;
 }
@@ -461,9 +462,9 @@ void CopiarReemplazando(Definicion& d, std::function<PlanCopia(const FilaBuzon&)
   d.anotar = [planear, &copia, &borrados](const FilaBuzon& f) {
     const PlanCopia p = planear(f);
     if (p.destino == DestinoFila::Descartada) return p.destino;
-    const QVariantList valores = copia->valores(f);
+    QVariantList valores = copia->valores(f);
     if (!p.borrado.isEmpty()) borrados->anotar(p.borrado);
-    copia->anotar(valores, p.fijos);
+    copia->anotar(std::move(valores), p.fijos);
     return DestinoFila::Copiada;
   };
   d.escribir = [&copia, &borrados] {
@@ -563,15 +564,15 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImpor
                // A refused registration uses no number: the numbers of a run have no gaps.
                d.copiar = [&](const FilaBuzon& f) {
                  const QVariantList valores = copia->valores(f);
-                 if (yaCopiadas.contains(copia->huella(valores))) return DestinoFila::Descartada;
+                 if (!yaCopiadas.isEmpty() && yaCopiadas.contains(copia->huella(valores))) return DestinoFila::Descartada;
                  copia->insertar(valores, {empresa, numero});
                  ++numero;
                  return DestinoFila::Copiada;
                };
                d.anotar = [&](const FilaBuzon& f) {
-                 const QVariantList valores = copia->valores(f);
-                 if (yaCopiadas.contains(copia->huella(valores))) return DestinoFila::Descartada;
-                 copia->anotar(valores, {empresa, numero});
+                 QVariantList valores = copia->valores(f);
+                 if (!yaCopiadas.isEmpty() && yaCopiadas.contains(copia->huella(valores))) return DestinoFila::Descartada;
+                 copia->anotar(std::move(valores), {empresa, numero});
                  ++numero;
                  return DestinoFila::Copiada;
                };

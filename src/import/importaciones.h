@@ -48,7 +48,7 @@ class InsercionPorLotes {
   InsercionPorLotes(Conexion& conexion, const QString& tabla, const QStringList& columnas);
   ~InsercionPorLotes();
   void anotar(const QVariantList& fila);
-  void anotar(const QVariantList& valores, const QVariantList& fijos);
+  void anotar(QVariantList&& valores, const QVariantList& fijos);
   int filas() const { return filas_; }
   // Writes the rows kept and forgets them; they are forgotten too when it throws.
   void escribir();
@@ -89,7 +89,7 @@ class CopiaColumnas {
   QVariantList valores(const FilaBuzon& fila) const;
   void insertar(const QVariantList& valores, const QVariantList& fijos);
   // The same row kept for the batch (see InsercionPorLotes).
-  void anotar(const QVariantList& valores, const QVariantList& fijos) { lote_->anotar(valores, fijos); }
+  void anotar(QVariantList&& valores, const QVariantList& fijos) { lote_->anotar(std::move(valores), fijos); }
   void escribir() { lote_->escribir(); }
   void enviar() { lote_->enviar(); }
   void comprobar() { lote_->comprobar(); }

@@ -503,6 +503,52 @@ class PruebaImportacion : public QObject {
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
   }
 
+  // A row leaves the web only when its identity is that of a row read: rows whose values run
+  // together alike (separators and quotes inside values, NULL against '' and 'NULL', case and
+  // trailing blanks the collation ignores) must each have an identity of their own, and equal rows
+  // the same one.
+  void identidadPorValores_data() {
+    QTest::addColumn<bool>("webMariaDB");
+    QTest::newRow("web MariaDB") << true;
+    QTest::newRow("web SQLite") << false;
+  }
+  void identidadPorValores() {
+    QFETCH(bool, webMariaDB);
+    QTemporaryDir dir;
+    std::unique_ptr<Conexion> web;
+    if (webMariaDB) {
+      REQUIERE_MARIADB();
+      web = prueba::mariadb(QStringLiteral("identidad"));
+      web->ejecutar(QStringLiteral("CREATE TABLE t (n INT, a VARCHAR(20) NULL, b VARCHAR(20) CHARACTER SET utf8mb4 NULL, c INT NULL)"));
+    } else {
+      web = prueba::sqlite(dir, QStringLiteral("identidad"));
+      web->ejecutar(QStringLiteral("CREATE TABLE t (n INT, a VARCHAR(20) NULL, b VARCHAR(20) NULL, c INT NULL)"));
+    }
+    const QVariant nulo{QMetaType(QMetaType::QString)};
+    auto txt = [](const char* x) { return QVariant(QString::fromUtf8(x)); };
+    const QList<QVariantList> filas{
+        {txt("a,b"), txt("c"), 1},   {txt("a"), txt("b,c"), 1},    {txt("x','y"), txt("z"), 1}, {txt("x"), txt("y','z"), 1},
+        {nulo, txt(""), 1},          {txt(""), nulo, 1},           {txt("NULL"), txt(""), 1},   {nulo, nulo, 1},
+        {txt(""), txt(""), 1},       {txt("\\"), txt("'"), 1},   {txt("\\'"), txt(""), 1},  {txt("a"), txt("b"), QVariant()},
+        {txt("a"), txt("b"), 0},     {txt("a"), txt("b"), 1},      {txt("A"), txt("b"), 1},     {txt("a "), txt("b"), 1},
+        {txt("á"), txt("b"), 1},     {txt("a,b"), txt("c"), 1}};
+    for (qsizetype i = 0; i < filas.size(); ++i)
+      web->ejecutar(QStringLiteral("INSERT INTO t (n, a, b, c) VALUES (?, ?, ?, ?)"), QVariantList{int(i)} + filas.at(i));
+    const QString id = ImportacionBuzon::expresionIdentidad(*web, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                                                            QStringLiteral("t."));
+    Consulta c = web->consulta(QStringLiteral("SELECT ") + id + QStringLiteral(" FROM t t ORDER BY n"));
+    QStringList ids;
+    while (c.siguiente()) {
+      QVERIFY(!c.valor(0).isNull());
+      ids << c.valor(0).toString();
+    }
+    QCOMPARE(ids.size(), filas.size());
+    QCOMPARE(ids.first(), ids.last());  // the same values read twice
+    ids.removeDuplicates();
+    QCOMPARE(ids.size(), filas.size() - 1);
+    if (webMariaDB) prueba::borrarMariaDB(web->parametros().baseDatos);
+  }
+
   // Quotes, SQL text, NUL, accents, a quoted tax number and over-long values on both company
   // engines: imported exactly, or (MariaDB refuses the over-long ones) reported and kept on the web.
   // No message shows a password.

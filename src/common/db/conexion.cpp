@@ -331,13 +331,17 @@ struct ValoresEnlazados : QSqlResult {
   static QVariantList& de(const QSqlQuery& q) { return (q.result()->*(&ValoresEnlazados::boundValues))(); }
 };
 
-void enlazar(const Conexion& c, QSqlQuery& q, const QVariantList& valores) {
+void enlazar(const Conexion& c, QSqlQuery& q, std::span<const QVariant> valores) {
   QVariantList& enlazados = ValoresEnlazados::de(q);
-  if (!valores.isEmpty() && enlazados.size() == valores.size()) {
-    for (qsizetype i = 0; i < valores.size(); ++i) enlazados[i] = c.adaptar(valores.at(i));
+  const qsizetype n = qsizetype(valores.size());
+  if (n > 0 && enlazados.size() == n) {
+    for (qsizetype i = 0; i < n; ++i) enlazados[i] = c.adaptar(valores[size_t(i)]);
     return;
   }
-  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, c.adaptar(valores.at(i)));
+  for (qsizetype i = 0; i < n; ++i) q.bindValue(int(i), c.adaptar(valores[size_t(i)]));
+}
+void enlazar(const Conexion& c, QSqlQuery& q, const QVariantList& valores) {
+  enlazar(c, q, std::span<const QVariant>(valores.constData(), size_t(valores.size())));
 }
 }  // namespace
 
@@ -522,6 +526,10 @@ Sentencia::Sentencia(Conexion& conexion, const QString& sql) : conexion_(&conexi
 }
 
 int Sentencia::ejecutar(const QVariantList& valores) {
+  return ejecutar(std::span<const QVariant>(valores.constData(), size_t(valores.size())));
+}
+
+int Sentencia::ejecutar(std::span<const QVariant> valores) {
   conexion_->completarPendiente();
   enlazar(*conexion_, *q_, valores);
   QElapsedTimer reloj;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <span>
 
 // Where and how to reach one database.
 struct ParametrosConexion {
@@ -156,6 +157,8 @@ class Sentencia {
  public:
   Sentencia(Conexion& conexion, const QString& sql);
   int ejecutar(const QVariantList& valores);
+  // The values in place, a slice of a longer list (no copy of them).
+  int ejecutar(std::span<const QVariant> valores);
   Consulta consultar(const QVariantList& valores);
   const QString& sql() const { return sql_; }
 
