@@ -239,8 +239,10 @@ void Conexion::comprobarAbierta(const QString& sql) {
   }
 }
 
-void Conexion::lanzar(const QSqlQuery& q, const QString& sql, qint64 ms) const {
-  ErrorBD e = ErrorBD::desde(parametros_.motor, q.lastError(), sql);
+void Conexion::lanzar(const QSqlQuery& q, const QString& sql, qint64 ms) const { lanzar(q.lastError(), sql, ms); }
+
+void Conexion::lanzar(const QSqlError& error, const QString& sql, qint64 ms) const {
+  ErrorBD e = ErrorBD::desde(parametros_.motor, error, sql);
   if (e.categoria() == CategoriaError::Otra && !abierta())
     e = ErrorBD::delServidor(CategoriaError::RecordsetCerrado, e.descripcion(), e.codigoNativo(), sql);
   e = comoTiempoAgotado(e, ms);

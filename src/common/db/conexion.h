@@ -110,6 +110,7 @@ class Conexion {
   QVariant adaptar(const QVariant& v) const;
   // `ms`: how long the failed call waited for the server, when known.
   [[noreturn]] void lanzar(const QSqlQuery& q, const QString& sql, qint64 ms = -1) const;
+  [[noreturn]] void lanzar(const QSqlError& error, const QString& sql, qint64 ms = -1) const;
   // A lost session after waiting `segundosRespuesta` is a time-out: the error becomes one, in
   // Spanish, and the connection is opened again at its next use outside a transaction.
   ErrorBD comoTiempoAgotado(ErrorBD e, qint64 ms) const;

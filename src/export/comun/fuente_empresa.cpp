@@ -1,5 +1,7 @@
 #include "export/comun/fuente_empresa.h"
 
+#include "common/db/lectura_sqlite.h"
+
 #include <QSqlError>
 #include <QSqlRecord>
 #include <atomic>
@@ -247,17 +249,27 @@ std::vector<std::unique_ptr<FuenteEmpresa>> FuenteEmpresa::adelantadas(Conexion&
 FuenteEmpresa::~FuenteEmpresa() = default;
 
 void FuenteEmpresa::abrir(const QString& sql, const QVariantList& valores, const QStringList& columnas) {
+  // SQLite's rows are read through its own interface: most of a wide row's cost through Qt's
+  // driver is the driver's own copy of it.
+  if (conexion_->motor() == Motor::SQLite) nativa_ = std::make_unique<LecturaSqlite>(*conexion_, sql);
   if (claves_) {
     // Prepared once (and so checked even when no key is given), run once a group.
-    sentencia_ = std::make_unique<Sentencia>(*conexion_, sql);
+    if (!nativa_) sentencia_ = std::make_unique<Sentencia>(*conexion_, sql);
     valores_ = valores;
     for (int i = 0; i < claves_->porConsulta; ++i) valores_ << QVariant();
     if (!siguienteGrupo()) return;
+  } else if (nativa_) {
+    nativa_->ejecutar(std::span<const QVariant>(valores.constData(), size_t(valores.size())));
+    ejecutada_ = true;
   } else {
     consulta_.emplace(conexion_->consulta(sql, valores));
   }
-  const QSqlRecord registro = consulta_->qt().record();
   indices_.reserve(size_t(columnas.size()));
+  if (nativa_) {
+    for (const QString& c : columnas) indices_.push_back(nativa_->indice(c));
+    return;
+  }
+  const QSqlRecord registro = consulta_->qt().record();
   for (const QString& c : columnas) indices_.push_back(registro.indexOf(c));
 }
 
@@ -267,6 +279,11 @@ bool FuenteEmpresa::siguienteGrupo() {
   const qsizetype fijos = valores_.size() - claves_->porConsulta;
   for (int i = 0; i < claves_->porConsulta; ++i) valores_[fijos + i] = k[std::min(grupo_ + size_t(i), k.size() - 1)];
   grupo_ += size_t(claves_->porConsulta);
+  if (nativa_) {
+    nativa_->ejecutar(std::span<const QVariant>(valores_.constData(), size_t(valores_.size())));
+    ejecutada_ = true;
+    return true;
+  }
   consulta_.reset();
   consulta_.emplace(sentencia_->consultar(valores_));
   return true;
@@ -291,13 +308,22 @@ bool FuenteEmpresa::siguiente() {
 
 bool FuenteEmpresa::leer() {
   for (;;) {
-    if (!consulta_) return false;  // by keys, none given
-    if (consulta_->siguiente()) break;
-    // A read that fails part way must not pass for the end of the rows.
-    consulta_->comprobarFin();
+    if (nativa_) {
+      if (!ejecutada_) return false;  // by keys, none given
+      if (nativa_->siguiente()) break;
+    } else {
+      if (!consulta_) return false;  // by keys, none given
+      if (consulta_->siguiente()) break;
+      // A read that fails part way must not pass for the end of the rows.
+      consulta_->comprobarFin();
+    }
     if (!claves_ || !siguienteGrupo()) return false;
   }
-  for (size_t i = 0; i < indices_.size(); ++i) fila_[i] = indices_[i] < 0 ? QVariant() : consulta_->valor(indices_[i]);
+  if (nativa_) {
+    for (size_t i = 0; i < indices_.size(); ++i) fila_[i] = indices_[i] < 0 ? QVariant() : nativa_->valor(indices_[i]);
+  } else {
+    for (size_t i = 0; i < indices_.size(); ++i) fila_[i] = indices_[i] < 0 ? QVariant() : consulta_->valor(indices_[i]);
+  }
   if (preparar_) preparar_(fila_);
   return true;
 }

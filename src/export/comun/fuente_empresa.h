@@ -37,6 +37,8 @@ QString marcasClaves(int n);
 // at a time after `valores` (a short group repeats its last key), so it walks exactly those rows
 // through the table's index instead of reading the whole table; with the keys ascending and the
 // query ordered by them, the rows come in key order.
+class LecturaSqlite;
+
 class FuenteEmpresa {
  public:
   enum class Lectura { Directa, Adelantada, AdelantadaEnFilas };
@@ -84,6 +86,8 @@ class FuenteEmpresa {
   bool leer();
 
   Conexion* conexion_;
+  std::unique_ptr<LecturaSqlite> nativa_;  // SQLite
+  bool ejecutada_ = false;                 // SQLite: a query has run
   std::optional<Consulta> consulta_;
   std::optional<Claves> claves_;
   std::unique_ptr<Sentencia> sentencia_;

@@ -103,14 +103,16 @@ class PruebaFuenteEmpresa : public QObject {
                                                       columnas, FuenteEmpresa::Claves{{}, 1}, lectura));
   }
 
-  // Every kind of value crosses to the caller as a direct read gives it: its type, null or not, and
-  // its value (empty and long texts, accents, bytes with zeros, dates and instants, one made on the
-  // reader's thread), over several blocks, on both engines, whether the rows go compactly or whole.
+  // Every kind of value reaches the caller as Qt's own driver reads it: its type, null or not, and
+  // its value (empty and long texts, accents, bytes with zeros, reals and texts in an integer column
+  // where SQLite keeps them so, dates and instants, one made on the reader's thread), over several
+  // blocks, on both engines, read directly or ahead, the rows going compactly or whole.
   void valoresComoDirecta_data() {
     QTest::addColumn<bool>("mariadb");
     QTest::addColumn<FuenteEmpresa::Lectura>("lectura");
     for (const bool m : {false, true}) {
       const char* motor = m ? "MariaDB" : "SQLite";
+      QTest::addRow("%s, directa", motor) << m << FuenteEmpresa::Lectura::Directa;
       QTest::addRow("%s, compactas", motor) << m << FuenteEmpresa::Lectura::Adelantada;
       QTest::addRow("%s, en filas", motor) << m << FuenteEmpresa::Lectura::AdelantadaEnFilas;
     }
@@ -127,37 +129,44 @@ class PruebaFuenteEmpresa : public QObject {
       c = prueba::sqlite(dir, QStringLiteral("v.sqlite"));
     }
     c->ejecutar(QStringLiteral("CREATE TABLE V (n INT, entero BIGINT, realx DOUBLE, texto TEXT, fecha DATE, "
-                               "instante DATETIME, hora TEXT, datos BLOB)"));
+                               "instante DATETIME, hora TEXT, datos BLOB, numero INT)"));
     {
       Transaccion t(*c);
-      Sentencia s(*c, QStringLiteral("INSERT INTO V VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+      Sentencia s(*c, QStringLiteral("INSERT INTO V VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
       const QStringList textos{QString(), QStringLiteral(""), QStringLiteral("Peña ñandú € 'x'"), QString(5000, QChar(u'á'))};
       for (int i = 1; i <= 150; ++i) {
         const auto nulo = [&](int k, const QVariant& v) { return i % k == 0 ? QVariant(v.metaType()) : v; };
         s.ejecutar({i, nulo(5, qlonglong(i) * 1000000007), nulo(7, i / 3.0), textos.at(i % textos.size()),
                     nulo(3, QDate(2024, 2, 29)), nulo(4, QDateTime(QDate(2024, 5, 1), QTime(8, i % 60, 5))),
-                    nulo(6, QStringLiteral("2024-05-01 08:00:00")), nulo(2, QByteArray("a\0b\xff", 4) + QByteArray::number(i))});
+                    nulo(6, QStringLiteral("2024-05-01 08:00:00")), nulo(2, QByteArray("a\0b\xff", 4) + QByteArray::number(i)),
+                    i % 3 == 0 ? QVariant(i) : i % 3 == 1 ? QVariant(i + 0.5) : mariadb ? QVariant(-i) : QVariant(QStringLiteral("x%1").arg(i))});
       }
       t.confirmar();
     }
     const QString consulta = QStringLiteral("SELECT * FROM V ORDER BY n");
     const QStringList nombres{QStringLiteral("n"),        QStringLiteral("entero"), QStringLiteral("realx"),
                               QStringLiteral("texto"),    QStringLiteral("fecha"),  QStringLiteral("instante"),
-                              QStringLiteral("hora"),     QStringLiteral("datos"),  QStringLiteral("falta")};
+                              QStringLiteral("hora"),     QStringLiteral("datos"),  QStringLiteral("numero"),
+                              QStringLiteral("falta")};
     // Made on the reader's thread: an instant from its text, and a text that is null but held in a
     // value that is not (as some drivers give a NULL text), which must stay null.
     auto instante = [](std::vector<QVariant>& fila) {
       if (!fila[6].isNull()) fila[6] = QDateTime::fromString(fila[6].toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
       if (fila[0].toInt() % 9 == 0) fila[3] = QVariant(QString());
     };
-    FuenteEmpresa directa(*c, consulta, {}, nombres, FuenteEmpresa::Lectura::Directa, instante);
-    FuenteEmpresa adelantada(*c, consulta, {}, nombres, lectura, instante);
+    // Qt's driver, row by row, is the measure.
+    Consulta directa = c->consulta(consulta);
+    FuenteEmpresa fuente(*c, consulta, {}, nombres, lectura, instante);
+    std::vector<QVariant> fila(size_t(nombres.size()));
     int filas = 0;
     while (directa.siguiente()) {
-      QVERIFY(adelantada.siguiente());
+      for (int k = 0; k < nombres.size(); ++k)
+        fila[size_t(k)] = directa.tieneColumna(nombres.at(k)) ? directa.valor(nombres.at(k)) : QVariant();
+      instante(fila);
+      QVERIFY(fuente.siguiente());
       ++filas;
       for (int k = 0; k < nombres.size(); ++k) {
-        const QVariant &a = directa[k], &b = adelantada[k];
+        const QVariant &a = fila[size_t(k)], &b = fuente[k];
         const QString donde = QStringLiteral("fila %1, %2").arg(filas).arg(nombres.at(k));
         QVERIFY2(a.metaType() == b.metaType(), qPrintable(donde));
         QVERIFY2(a.isValid() == b.isValid() && a.isNull() == b.isNull(), qPrintable(donde));
@@ -167,7 +176,7 @@ class PruebaFuenteEmpresa : public QObject {
       }
     }
     QCOMPARE(filas, 150);
-    QVERIFY(!adelantada.siguiente());
+    QVERIFY(!fuente.siguiente());
     if (mariadb) prueba::borrarMariaDB(c->parametros().baseDatos);
   }
 
