@@ -56,7 +56,8 @@ void LecturaSqlite::ejecutar(std::span<const QVariant> valores) {
   fila_ = primera_ = false;
   textos_.clear();
   textos_.reserve(valores.size());
-  if (int(valores.size()) != sqlite3_bind_parameter_count(st_)) fallo("Parameter count mismatch", SQLITE_RANGE, false);
+  if (int(valores.size()) != sqlite3_bind_parameter_count(st_))
+    conexion_->lanzar(QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError), sql_);
   for (size_t k = 0; k < valores.size(); ++k) {
     const int i = int(k) + 1;
     const QVariant v = conexion_->adaptar(valores[k]);

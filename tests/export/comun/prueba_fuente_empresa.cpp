@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTest>
+#include <functional>
+#include <optional>
 
 namespace {
 std::unique_ptr<Conexion> empresa(const QTemporaryDir& dir, const QString& nombre, int filas) {
@@ -178,6 +180,54 @@ class PruebaFuenteEmpresa : public QObject {
     QCOMPARE(filas, 150);
     QVERIFY(!fuente.siguiente());
     if (mariadb) prueba::borrarMariaDB(c->parametros().baseDatos);
+  }
+
+  // A read that fails is reported as Qt's own driver reports it, whether the query cannot be
+  // prepared, is given too few values or fails at its first row or half way.
+  void fallosComoElDriver_data() {
+    QTest::addColumn<QString>("consulta");
+    QTest::addColumn<QVariantList>("valores");
+    QTest::addColumn<int>("leidas");  // rows read before the failure
+    // abs() of the least integer overflows when SQLite computes it, row by row.
+    const QString desborda = QStringLiteral("abs(-9223372036854775807 - 1)");
+    QTest::newRow("tabla que no existe") << QStringLiteral("SELECT * FROM NoExiste") << QVariantList() << 0;
+    QTest::newRow("sintaxis") << QStringLiteral("SELECT n FROM T WHERE") << QVariantList() << 0;
+    QTest::newRow("faltan valores") << sql << QVariantList() << 0;
+    QTest::newRow("primera fila") << QStringLiteral("SELECT n, %1 AS texto FROM T WHERE n > ?").arg(desborda)
+                                  << QVariantList{0} << 0;
+    QTest::newRow("a media lectura")
+        << QStringLiteral("SELECT n, CASE WHEN n = 5 THEN %1 ELSE texto END AS texto FROM T WHERE n > ?").arg(desborda)
+        << QVariantList{0} << 4;
+  }
+  void fallosComoElDriver() {
+    QFETCH(QString, consulta);
+    QFETCH(QVariantList, valores);
+    QFETCH(int, leidas);
+    QTemporaryDir dir;
+    auto c = empresa(dir, QStringLiteral("f.sqlite"), 10);
+    auto fallo = [](const std::function<void()>& leer) -> std::optional<ErrorBD> {
+      try {
+        leer();
+      } catch (const ErrorBD& e) {
+        return e;
+      }
+      return std::nullopt;
+    };
+    int filasQt = 0, filas = 0;
+    const auto qt = fallo([&] {
+      Consulta q = c->consulta(consulta, valores);
+      while (q.siguiente()) ++filasQt;
+    });
+    const auto propia = fallo([&] {
+      FuenteEmpresa f(*c, consulta, valores, columnas);
+      while (f.siguiente()) ++filas;
+    });
+    QVERIFY(qt && propia);
+    QCOMPARE(filasQt, leidas);
+    QCOMPARE(filas, leidas);
+    QCOMPARE(propia->categoria(), qt->categoria());
+    QCOMPARE(propia->mensaje(), qt->mensaje());
+    QCOMPARE(propia->codigoNativo(), qt->codigoNativo());
   }
 
   // A query that cannot run fails in the constructor, so nothing on the web is touched; a source
