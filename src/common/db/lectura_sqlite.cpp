@@ -31,11 +31,18 @@ LecturaSqlite::LecturaSqlite(Conexion& conexion, const QString& sql) : conexion_
   sqlite3* h = manejador(conexion);
   if (!h) fallo("Driver not loaded", SQLITE_MISUSE, true);
   const QByteArray texto = sql.toUtf8();
-  const int r = sqlite3_prepare_v2(h, texto.constData(), int(texto.size()), &st_, nullptr);
+  const char* resto = nullptr;
+  const int r = sqlite3_prepare_v2(h, texto.constData(), int(texto.size()), &st_, &resto);
   if (r != SQLITE_OK) {
     sqlite3_finalize(st_);
     st_ = nullptr;
     fallo("Unable to execute statement", r, false);
+  }
+  // One statement only, as the driver takes it.
+  if (resto && !QByteArray(resto).trimmed().isEmpty()) {
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+    fallo("Unable to execute multiple statements at a time", SQLITE_MISUSE, false);
   }
 }
 

@@ -183,7 +183,7 @@ class PruebaFuenteEmpresa : public QObject {
   }
 
   // A read that fails is reported as Qt's own driver reports it, whether the query cannot be
-  // prepared, is given too few values or fails at its first row or half way.
+  // prepared, holds two statements, is given too few values or fails at its first row or half way.
   void fallosComoElDriver_data() {
     QTest::addColumn<QString>("consulta");
     QTest::addColumn<QVariantList>("valores");
@@ -193,6 +193,7 @@ class PruebaFuenteEmpresa : public QObject {
     QTest::newRow("tabla que no existe") << QStringLiteral("SELECT * FROM NoExiste") << QVariantList() << 0;
     QTest::newRow("sintaxis") << QStringLiteral("SELECT n FROM T WHERE") << QVariantList() << 0;
     QTest::newRow("faltan valores") << sql << QVariantList() << 0;
+    QTest::newRow("dos sentencias") << QStringLiteral("SELECT n, texto FROM T; SELECT 1") << QVariantList() << 0;
     QTest::newRow("primera fila") << QStringLiteral("SELECT n, %1 AS texto FROM T WHERE n > ?").arg(desborda)
                                   << QVariantList{0} << 0;
     QTest::newRow("a media lectura")
