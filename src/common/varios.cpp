@@ -59,6 +59,16 @@ double RedondearImporte(double& importe, int decimales) {
     importe = QString::number(importe, 'g', 15).toDouble();
     return importe;
   }
+  // Most amounts have no more decimals than asked: scaled, they are a whole number, and that number
+  // over the scale is the double nearest the decimal value, which is what the text below gives too.
+  // Only below 1e12, where the double's own error stays far under half the last decimal.
+  static constexpr double escalas[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  const double escalado = importe * escalas[decimales];
+  if (std::fabs(escalado) < 1e12 && escalado == std::trunc(escalado)) {
+    const double r = escalado / escalas[decimales];
+    importe = r == 0 ? 0.0 : r;
+    return importe;
+  }
   // The shortest text that reads back as this double is the decimal value it stands for (1.005,
   // 1234567890.5); rounding that text digit by digit keeps decimal halves and values of any size.
   const QString texto = QString::number(std::fabs(importe), 'f', QLocale::FloatingPointShortest);

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 class PruebaRutinas : public QObject {
@@ -130,6 +131,23 @@ class PruebaRutinas : public QObject {
     QTest::newRow("20 cifras a 0") << 12345678901234567890.0 << 0 << 12345678901234567890.0;
     QTest::newRow("1e300 a 6") << 1e300 << 6 << 1e300;
     QTest::newRow("-0.001 a 2 es cero") << -0.001 << 2 << 0.0;
+    QTest::newRow("-0.0 a 2 es cero") << -0.0 << 2 << 0.0;
+    QTest::newRow("12.34 a 2 vuelve igual") << 12.34 << 2 << 12.34;
+    QTest::newRow("-12.5 a 3 vuelve igual") << -12.5 << 3 << -12.5;
+    QTest::newRow("99999999999.99 a 2 vuelve igual") << 99999999999.99 << 2 << 99999999999.99;
+  }
+  // Every thousandth from -200 to 200 to two decimals, halves away from zero: amounts that already
+  // have two decimals come back as they are, the others are rounded as decimals.
+  void redondearImporteMilesimas() {
+    auto texto = [](double x) { return QString::number(x, 'g', 17); };
+    for (qint64 k = -200000; k <= 200000; ++k) {
+      double importe = double(k) / 1000;
+      qint64 centimos = k / 10;
+      if (std::abs(k % 10) >= 5) centimos += k < 0 ? -1 : 1;
+      const double esperado = centimos == 0 ? 0.0 : double(centimos) / 100;
+      if (texto(RedondearImporte(importe, 2)) != texto(esperado))
+        QFAIL(qPrintable(QStringLiteral("%1 → %2, no %3").arg(texto(double(k) / 1000), texto(importe), texto(esperado))));
+    }
   }
   void redondearImporte() {
     QFETCH(double, valor);
