@@ -59,15 +59,21 @@ double RedondearImporte(double& importe, int decimales) {
     importe = QString::number(importe, 'g', 15).toDouble();
     return importe;
   }
-  // Most amounts have no more decimals than asked: scaled, they are a whole number, and that number
-  // over the scale is the double nearest the decimal value, which is what the text below gives too.
-  // Only below 1e12, where the double's own error stays far under half the last decimal.
+  // Scaled, an amount that is no half of the last decimal (nearly all) rounds to the nearest whole
+  // number, and that number over the scale is the double nearest the rounded decimal value, which is
+  // what the text below gives too. A scaled value within a few of its own last bits of a half goes
+  // by the text; so does one from 1e12 up.
   static constexpr double escalas[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
   const double escalado = importe * escalas[decimales];
-  if (std::fabs(escalado) < 1e12 && escalado == std::trunc(escalado)) {
-    const double r = escalado / escalas[decimales];
-    importe = r == 0 ? 0.0 : r;
-    return importe;
+  if (std::fabs(escalado) < 1e12) {
+    const double base = std::floor(escalado);
+    const double resto = escalado - base;
+    const double margen = 8 * (std::nextafter(std::fabs(escalado), INFINITY) - std::fabs(escalado));
+    if (resto == 0 || std::fabs(resto - 0.5) > margen) {
+      const double r = (resto > 0.5 ? base + 1 : base) / escalas[decimales];
+      importe = r == 0 ? 0.0 : r;
+      return importe;
+    }
   }
   // The shortest text that reads back as this double is the decimal value it stands for (1.005,
   // 1234567890.5); rounding that text digit by digit keeps decimal halves and values of any size.
