@@ -7,6 +7,7 @@
 #include "common/db/hilo_conexion.h"
 #include "common/db/juego_caracteres.h"
 #include "common/db/sentencia_masiva_mysql.h"
+#include "common/db/tablas_codigo.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -183,6 +184,37 @@ class PruebaBD : public QObject {
     const ErrorBD propio(CategoriaError::Otra, QStringLiteral("La solicitud ya no existe"));
     QCOMPARE(propio.mensaje(), QStringLiteral("La solicitud ya no existe"));
     QCOMPARE(ControlErrores::descripcion(propio), propio.mensaje());
+  }
+
+  // A code table finds a row by its code whatever form the code comes in: a whole number of any
+  // width, a real (its whole part), a text with a number in it; a text with no number, or Null,
+  // finds nothing. Codes past 2^53 are known by their nearest double, as they always were.
+  void codigosEnCualquierForma() {
+    QTemporaryDir dir;
+    auto c = prueba::sqlite(dir, QStringLiteral("codigos.sqlite"));
+    c->ejecutar(QStringLiteral("CREATE TABLE Codigos (Empresa INT, Codigo, Valor TEXT)"));
+    for (const auto& [k, v] : {std::pair{QVariant(qlonglong(7)), "siete"}, {QVariant(QStringLiteral("12")), "doce"},
+                               {QVariant(qlonglong(9007199254740993)), "grande"}, {QVariant(qlonglong(-3)), "menos tres"}})
+      c->ejecutar(QStringLiteral("INSERT INTO Codigos VALUES (1, ?, ?)"), {k, QString::fromUtf8(v)});
+    DialogosGuion dialogos;
+    ControlErrores errores(dialogos);
+    const TablaCodigos t(*c, errores, QStringLiteral("Codigos"), QStringLiteral("Empresa"), {QStringLiteral("Codigo")},
+                         {QStringLiteral("Valor")}, 1);
+    QCOMPARE(t.filas(), 4);
+    const QList<std::pair<QVariant, const char*>> casos{
+        {qlonglong(7), "siete"},       {7, "siete"},
+        {7.9, "siete"},                {QStringLiteral("7"), "siete"},
+        {QStringLiteral(" 12 "), "doce"}, {QStringLiteral("1.2e1"), "doce"},
+        {12.0, "doce"},                {QStringLiteral("-3"), "menos tres"},
+        {qlonglong(9007199254740992), "grande"}, {QStringLiteral("9007199254740993"), "grande"},
+        {QStringLiteral("siete"), nullptr}, {QStringLiteral(""), nullptr},
+        {QVariant(QMetaType(QMetaType::LongLong)), nullptr}, {8, nullptr}};
+    for (const auto& [clave, valor] : casos) {
+      const QVariantList* fila = t.buscar(clave);
+      const QString donde = clave.toString() + QLatin1Char(' ') + QString::fromLatin1(clave.typeName());
+      QVERIFY2((fila != nullptr) == (valor != nullptr), qPrintable(donde));
+      if (fila) QCOMPARE(fila->at(0).toString(), QString::fromUtf8(valor));
+    }
   }
 
   // One task at a time per database: a named lock another session holds is not taken (or only

@@ -9,6 +9,23 @@
 namespace {
 // A stored code as an integer key; a code beyond 64 bits (1e300 in a loose column) matches nothing.
 qint64 codigo(const QVariant& v, bool* ok) {
+  // A whole number, as most codes come, is taken as it is rather than through a double (and, for a
+  // text, the locale's number parser); the same key either way below 2^53.
+  constexpr qint64 exacto = qint64(1) << 53;
+  bool entero = false;
+  qint64 k = 0;
+  switch (v.typeId()) {
+    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
+      entero = true;
+      k = v.toLongLong();
+      break;
+    case QMetaType::QString: k = static_cast<const QString*>(v.constData())->toLongLong(&entero); break;
+    default: break;
+  }
+  if (entero && k > -exacto && k < exacto) {
+    *ok = true;
+    return k;
+  }
   const std::optional<qint64> n = EnteroEnRango(std::trunc(v.toDouble(ok)));
   if (!n) *ok = false;
   return n.value_or(0);
