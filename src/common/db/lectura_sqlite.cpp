@@ -8,7 +8,8 @@
 namespace {
 sqlite3* manejador(const Conexion& c) {
   const QVariant h = c.bd().driver()->handle();
-  return h.isValid() ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(h.constData());
 }
 
 // As the driver tells a value it binds as NULL.
@@ -56,18 +57,18 @@ void LecturaSqlite::fallo(const char* texto, int codigo, bool deConexion) const 
                     sql_);
 }
 
-void LecturaSqlite::ejecutar(std::span<const QVariant> valores) {
+void LecturaSqlite::ejecutar(const QVariantList& valores) {
   conexion_->completarPendiente();
   sqlite3_reset(st_);
   sqlite3_clear_bindings(st_);
   fila_ = primera_ = false;
   textos_.clear();
-  textos_.reserve(valores.size());
+  textos_.reserve(size_t(valores.size()));
   if (int(valores.size()) != sqlite3_bind_parameter_count(st_))
     conexion_->lanzar(QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError), sql_);
-  for (size_t k = 0; k < valores.size(); ++k) {
+  for (qsizetype k = 0; k < valores.size(); ++k) {
     const int i = int(k) + 1;
-    const QVariant v = conexion_->adaptar(valores[k]);
+    const QVariant v = conexion_->adaptar(valores.at(k));
     int r;
     if (nulo(v)) {
       r = sqlite3_bind_null(st_, i);

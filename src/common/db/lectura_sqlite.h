@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <span>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -22,8 +21,8 @@ class LecturaSqlite {
 
   // Runs the query (again) with `valores`, bound as the connection adapts them; the first row is
   // fetched now, so a query that cannot run throws here.
-  void ejecutar(std::span<const QVariant> valores);
-  // The next row; false at the end. Throws ErrorBD when the read fails.
+  void ejecutar(const QVariantList& valores);
+  // The next row; false at the end, and before the query has run. Throws ErrorBD when the read fails.
   bool siguiente();
   int columnas() const;
   // The column of that name without regard to case ("tabla.columna" too), as a record finds it;

@@ -259,8 +259,7 @@ void FuenteEmpresa::abrir(const QString& sql, const QVariantList& valores, const
     for (int i = 0; i < claves_->porConsulta; ++i) valores_ << QVariant();
     if (!siguienteGrupo()) return;
   } else if (nativa_) {
-    nativa_->ejecutar(std::span<const QVariant>(valores.constData(), size_t(valores.size())));
-    ejecutada_ = true;
+    nativa_->ejecutar(valores);
   } else {
     consulta_.emplace(conexion_->consulta(sql, valores));
   }
@@ -280,8 +279,7 @@ bool FuenteEmpresa::siguienteGrupo() {
   for (int i = 0; i < claves_->porConsulta; ++i) valores_[fijos + i] = k[std::min(grupo_ + size_t(i), k.size() - 1)];
   grupo_ += size_t(claves_->porConsulta);
   if (nativa_) {
-    nativa_->ejecutar(std::span<const QVariant>(valores_.constData(), size_t(valores_.size())));
-    ejecutada_ = true;
+    nativa_->ejecutar(valores_);
     return true;
   }
   consulta_.reset();
@@ -309,8 +307,7 @@ bool FuenteEmpresa::siguiente() {
 bool FuenteEmpresa::leer() {
   for (;;) {
     if (nativa_) {
-      if (!ejecutada_) return false;  // by keys, none given
-      if (nativa_->siguiente()) break;
+      if (nativa_->siguiente()) break;  // by keys with none given, nothing has run: no row
     } else {
       if (!consulta_) return false;  // by keys, none given
       if (consulta_->siguiente()) break;

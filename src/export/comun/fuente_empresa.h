@@ -87,7 +87,6 @@ class FuenteEmpresa {
 
   Conexion* conexion_;
   std::unique_ptr<LecturaSqlite> nativa_;  // SQLite
-  bool ejecutada_ = false;                 // SQLite: a query has run
   std::optional<Consulta> consulta_;
   std::optional<Claves> claves_;
   std::unique_ptr<Sentencia> sentencia_;
