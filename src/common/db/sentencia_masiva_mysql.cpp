@@ -41,11 +41,26 @@ struct Lote {
   std::vector<int> inicios_grupo;      // the first row of each group
   // Whether the batch's texts may travel in latin1 (see Estado::EnLatin1): every text is ASCII, or
   // goes to a latin1 column that holds each of its characters. `textos` counts them, `noAscii`
-  // those that are not ASCII.
+  // holds the places of those that are not ASCII.
   bool latin1 = true;
   int textos = 0;
-  int noAscii = 0;
+  std::vector<size_t> noAscii;
 };
+
+// A UTF-8 text whose every character latin1 holds (checked as the batch was filled), rewritten
+// in place in latin1; its new length. No byte is written ahead of the one read.
+size_t utf8ALatin1(char* p, size_t largo) {
+  size_t n = 0;
+  for (size_t i = 0; i < largo;) {
+    const auto b = static_cast<unsigned char>(p[i]);
+    const int bytes = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t u = bytes == 1 ? b : b & (0x7F >> bytes);
+    for (int j = 1; j < bytes && i + size_t(j) < largo; ++j) u = (u << 6) | (static_cast<unsigned char>(p[i + size_t(j)]) & 0x3F);
+    p[n++] = char(byteLatin1(u));
+    i += size_t(bytes);
+  }
+  return n;
+}
 
 bool esAscii(const char* p, size_t n) {
   for (size_t i = 0; i < n; ++i)
@@ -371,11 +386,7 @@ struct SentenciaMasivaMySQL::Estado {
    public:
     EnLatin1(const Estado& e, Lote& l) : e_(e), l_(l) {
       if (!l.latin1 || l.textos < textosParaLatin1 || e.sqlJuegoSesion.isEmpty()) return;
-      if (l.noAscii > 0) {
-        antes_.assign(l.bytes.begin(), l.bytes.begin() + ptrdiff_t(l.usados));
-        longitudes_ = l.longitudes;
-        aLatin1();
-      }
+      aLatin1();
       activo_ = true;
       try {
         e.orden("SET character_set_client = latin1, character_set_connection = latin1");
@@ -404,31 +415,36 @@ struct SentenciaMasivaMySQL::Estado {
 
    private:
     // Every text that is not ASCII, in place: a latin1 byte takes no more room than the character
-    // took in UTF-8.
+    // took in UTF-8. Only those texts are kept to be given back; the rest read the same in both.
     void aLatin1() {
-      const size_t total = size_t(e_.columnas) * size_t(e_.capacidad);
-      for (size_t k = 0; k < total; ++k) {
-        const int c = int(k / size_t(e_.capacidad)), r = int(k % size_t(e_.capacidad));
-        if (r >= l_.filas || l_.formas[size_t(c)] == Numeros || l_.indicadores[k] != char(STMT_INDICATOR_NONE)) continue;
+      for (const size_t k : l_.noAscii) {
         char* p = l_.bytes.data() + l_.inicios[k];
-        if (esAscii(p, l_.longitudes[k])) continue;
-        size_t n = 0;
-        for (const char32_t u : QString::fromUtf8(p, qsizetype(l_.longitudes[k])).toUcs4())
-          p[n++] = char(byteLatin1(u));
-        l_.longitudes[k] = (unsigned long)n;
+        const size_t largo = l_.longitudes[k];
+        antes_.insert(antes_.end(), p, p + largo);
+        largos_.push_back((unsigned long)largo);
+        l_.longitudes[k] = (unsigned long)utf8ALatin1(p, largo);
       }
+      convertidos_ = true;
     }
     void devolver() {
-      if (antes_.empty()) return;
-      std::memcpy(l_.bytes.data(), antes_.data(), antes_.size());
-      l_.longitudes = std::move(longitudes_);
+      if (!convertidos_) return;
+      convertidos_ = false;
+      const char* q = antes_.data();
+      for (size_t i = 0; i < l_.noAscii.size(); ++i) {
+        const size_t k = l_.noAscii[i];
+        std::memcpy(l_.bytes.data() + l_.inicios[k], q, largos_[i]);
+        l_.longitudes[k] = largos_[i];
+        q += largos_[i];
+      }
       antes_.clear();
+      largos_.clear();
     }
     const Estado& e_;
     Lote& l_;
     bool activo_ = false;
-    std::vector<char> antes_;
-    std::vector<unsigned long> longitudes_;
+    bool convertidos_ = false;
+    std::vector<char> antes_;            // the converted texts as they were, one after another
+    std::vector<unsigned long> largos_;  // and their lengths
   };
 
   // On the connection's thread.
@@ -599,12 +615,13 @@ void SentenciaMasivaMySQL::anadirFila(const QVariant* const* valores) {
       l.longitudes[k] = (unsigned long)(l.usados - size_t(l.inicios[k]));
       ++l.textos;
       if (l.latin1 && !esAscii(l.bytes.data() + l.inicios[k], l.longitudes[k])) {
-        ++l.noAscii;
+        l.noAscii.push_back(k);
         const bool columnaLatin1 = size_t(c) < d.juegos.size() && d.juegos[size_t(c)] == JuegoCaracteres::Latin1;
         bool cabe = columnaLatin1 && v->typeId() == QMetaType::QString;
         if (cabe) {
-          for (const char32_t u : static_cast<const QString*>(v->constData())->toUcs4())
-            if (byteLatin1(u) < 0) {
+          // A character beyond the first plane is a pair of halves, neither of them latin1.
+          for (const QChar u : *static_cast<const QString*>(v->constData()))
+            if (byteLatin1(u.unicode()) < 0) {
               cabe = false;
               break;
             }
@@ -680,7 +697,7 @@ void SentenciaMasivaMySQL::enviar(bool enTransaccion) {
     e.actual->inicios_grupo.clear();
     e.actual->latin1 = true;
     e.actual->textos = 0;
-    e.actual->noAscii = 0;
+    e.actual->noAscii.clear();
     std::fill(e.actual->formas.begin(), e.actual->formas.end(), Indefinida);
   };
   try {
