@@ -273,26 +273,34 @@ std::unique_ptr<Sentencia> preparar(Conexion& c, const QString& sql, const QStri
 class BorradoAgrupado {
  public:
   BorradoAgrupado(Conexion& c, const QString& tabla, const QString& condicion, int parametros)
-      : parametros_(parametros),
+      : conexion_(c),
+        parametros_(parametros),
         // On SQLite a statement costs little and its parameters much (see InsercionPorLotes).
         porSentencia_(c.motor() == Motor::SQLite ? std::clamp(100 / parametros, 1, 50) : 50) {
     QStringList terminos;
     for (int i = 0; i < porSentencia_; ++i) terminos << QLatin1Char('(') + condicion + QLatin1Char(')');
-    sentencia_ = std::make_unique<Sentencia>(
-        c, QStringLiteral("DELETE FROM ") + c.citar(tabla) + QStringLiteral(" WHERE ") + terminos.join(QStringLiteral(" OR ")));
+    sql_ = QStringLiteral("DELETE FROM ") + c.citar(tabla) + QStringLiteral(" WHERE ") + terminos.join(QStringLiteral(" OR "));
+    if (!SentenciaMasivaMySQL::disponible(c)) sentencia_ = std::make_unique<Sentencia>(c, sql_);
   }
   void anotar(const QVariantList& clave) {
     claves_ << clave;
     ++n_;
   }
+  // On MariaDB the statements go on the connection's own thread, ahead of whatever is sent after
+  // them (the batch's insert), while the next batch is read: their failure is the connection's
+  // next wait's (Conexion::completarPendiente). Elsewhere they run now.
   void escribir() {
-    QVariantList v;
     try {
-      for (int i = 0; i < n_; i += porSentencia_) {
-        v.clear();
-        for (int j = i; j < i + porSentencia_; ++j)
-          v << claves_.mid(qsizetype(std::min(j, n_ - 1)) * parametros_, parametros_);
-        sentencia_->ejecutar(v);
+      if (!sentencia_) {
+        enviar();
+      } else {
+        QVariantList v;
+        for (int i = 0; i < n_; i += porSentencia_) {
+          v.clear();
+          for (int j = i; j < i + porSentencia_; ++j)
+            v << claves_.mid(qsizetype(std::min(j, n_ - 1)) * parametros_, parametros_);
+          sentencia_->ejecutar(v);
+        }
       }
     } catch (...) {
       descartar();
@@ -306,7 +314,37 @@ class BorradoAgrupado {
   }
 
  private:
+  // Each statement's keys a row of one array-bound statement: one round trip for the batch.
+  void enviar() {
+    if (n_ == 0) return;
+    constexpr int sentenciasPorEnvio = 4;
+    const int valores = porSentencia_ * parametros_;
+    if (!masiva_) {
+      // Whole numbers go as numbers, as a bound statement sends them; the rest as text.
+      masiva_ = std::make_unique<SentenciaMasivaMySQL>(
+          conexion_, sql_, valores, sentenciasPorEnvio, SentenciaMasivaMySQL::SiFalla::Lanzar,
+          std::vector<SentenciaMasivaMySQL::Tipo>(size_t(valores), SentenciaMasivaMySQL::Tipo::Entero));
+    }
+    // A value that is not there is NULL, as a bound statement sends it (it matches nothing).
+    static const QVariant nulo{QMetaType(QMetaType::QString)};
+    std::vector<const QVariant*> fila(static_cast<size_t>(valores));
+    for (int i = 0; i < n_; i += porSentencia_) {
+      size_t v = 0;
+      for (int j = i; j < i + porSentencia_; ++j)
+        for (int k = 0; k < parametros_; ++k) {
+          const QVariant& x = claves_.at(qsizetype(std::min(j, n_ - 1)) * parametros_ + k);
+          fila[v++] = x.isValid() ? &x : &nulo;
+        }
+      masiva_->anadirFila(fila.data());
+      if (masiva_->filas() >= sentenciasPorEnvio) masiva_->enviar(false);
+    }
+    masiva_->enviar(false);
+  }
+
+  Conexion& conexion_;
+  QString sql_;
   std::unique_ptr<Sentencia> sentencia_;
+  std::unique_ptr<SentenciaMasivaMySQL> masiva_;
   int parametros_;
   int porSentencia_;
   QVariantList claves_;

@@ -165,9 +165,11 @@ class PruebaImportacion : public QObject {
 
   // The keyed imports: the later registration wins whatever the insertion order; a refused
   // replacement keeps the earlier copy; another company's reading is never touched; seconds and
-  // null stamps find the earlier copy.
+  // null stamps find the earlier copy. On either engine of the company (on MariaDB the earlier
+  // copies' deletes travel with the batch's insert).
   void claves_data() {
     QTest::addColumn<int>("caso");
+    QTest::addColumn<bool>("empresaMariaDB");
     const char* nombres[] = {"cambios: gana el registrado después, insertado antes",
                              "cambios: reemplazo rechazado conserva la copia anterior",
                              "lecturas: la de otra empresa no se toca",
@@ -178,12 +180,15 @@ class PruebaImportacion : public QObject {
                              "solicitudes: sellos nulos se sustituyen y se reencuentran",
                              "solicitudes: periodos distintos en el mismo minuto se conservan",
                              "contraseñas: la última gana; se crea el acceso que falta"};
-    for (int i = 0; i < int(std::size(nombres)); ++i) QTest::newRow(nombres[i]) << i;
+    for (const bool mariadb : {false, true})
+      for (int i = 0; i < int(std::size(nombres)); ++i)
+        QTest::addRow("%s, empresa %s", nombres[i], mariadb ? "MariaDB" : "SQLite") << i << mariadb;
   }
   void claves() {
     REQUIERE_MARIADB();
     QFETCH(int, caso);
-    EntornoImportacion e(QStringLiteral("claves"));
+    QFETCH(bool, empresaMariaDB);
+    EntornoImportacion e(QStringLiteral("claves"), true, empresaMariaDB);
     ProgresoGrabado p;
     const QVariant emp1 = 1;
     auto lectura = [](int cliente, const QDateTime& registro, const QDateTime& h, double p1) {
