@@ -105,7 +105,9 @@ void ExportarContratosInformacion(EjecucionExportacion& x) {
     const qint64 total = e.valor(cc.sqlCuenta, cc.valores).toLongLong();
     QStringList columnasFuente = abonado::nombres();
     columnasFuente << QStringLiteral("UsuarioWeb") << QStringLiteral("PasswordWeb");
-    auto clientes = std::make_unique<FuenteEmpresa>(e, cc.sql, cc.valores, columnasFuente);
+    // Each source is read ahead on a thread of its own: this thread maps and fills the batches, which
+    // alone keep it busy.
+    auto clientes = std::make_unique<FuenteEmpresa>(e, cc.sql, cc.valores, columnasFuente, FuenteEmpresa::Lectura::Adelantada);
 
     x.progreso.fase(QStringLiteral("Actualizando Contratos Información"), total);
     fase.vaciar(QStringLiteral("DatosRegistrados"));
@@ -130,7 +132,7 @@ void ExportarContratosInformacion(EjecucionExportacion& x) {
         return l;
       }();
       const Consulta_ cp = consultaClientes(e, x, sinTraspaso, false, nullptr);
-      FuenteEmpresa actuales(e, cp.sql, cp.valores, contrato::nombres());
+      FuenteEmpresa actuales(e, cp.sql, cp.valores, contrato::nombres(), FuenteEmpresa::Lectura::Adelantada);
       copiar(fase, actuales, contratos, contrato::CodAbonado,
              [&](FilaWeb& fila) { mapearContratoPDF(actuales, codigos, false, fila); });
     }
@@ -142,7 +144,7 @@ void ExportarContratosInformacion(EjecucionExportacion& x) {
     const qint64 totalHistorico = e.valor(ch.sqlCuenta, ch.valores).toLongLong();
     x.progreso.fase(QStringLiteral("Histórico de Polizas"), totalHistorico);
     {
-      FuenteEmpresa pasadas(e, ch.sql, ch.valores, contrato::nombres());
+      FuenteEmpresa pasadas(e, ch.sql, ch.valores, contrato::nombres(), FuenteEmpresa::Lectura::Adelantada);
       CopiaTablaWeb historico(web, QStringLiteral("ContratosPDF"), contratos_pdf::nombres(), errores);
       copiar(fase, pasadas, historico, contrato::CodAbonado,
              [&](FilaWeb& fila) { mapearContratoPDF(pasadas, codigos, true, fila); });
