@@ -316,10 +316,9 @@ bool FuenteEmpresa::leer() {
     }
     if (!claves_ || !siguienteGrupo()) return false;
   }
-  if (nativa_) {
-    for (size_t i = 0; i < indices_.size(); ++i) fila_[i] = indices_[i] < 0 ? QVariant() : nativa_->valor(indices_[i]);
-  } else {
-    for (size_t i = 0; i < indices_.size(); ++i) fila_[i] = indices_[i] < 0 ? QVariant() : consulta_->valor(indices_[i]);
+  for (size_t i = 0; i < indices_.size(); ++i) {
+    const int k = indices_[i];
+    fila_[i] = k < 0 ? QVariant() : nativa_ ? nativa_->valor(k) : consulta_->valor(k);
   }
   if (preparar_) preparar_(fila_);
   return true;
