@@ -2,6 +2,7 @@
 
 #include "common/contexto.h"
 #include "common/db/conexion.h"
+#include "common/db/lectura_mysql.h"
 #include "common/db/punto_guardado.h"
 #include "common/db/sentencia_masiva_mysql.h"
 #include "common/dialogos.h"
@@ -243,8 +244,14 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
 
     Transaccion transaccion(empresa);
     {
-      Consulta consulta = web.consulta(sql);
+      // Before the read: on MariaDB the inbox's rows then come as the server sends them, and
+      // nothing else may use the web connection until the last one is read.
       if (def.preparar) def.preparar(columnas);
+      const std::unique_ptr<LecturaMysql> enCurso = LecturaMysql::abrir(web, sql);
+      std::optional<Consulta> consulta;
+      if (!enCurso) consulta.emplace(web.consulta(sql));
+      auto siguiente = [&] { return enCurso ? enCurso->siguiente() : consulta->siguiente(); };
+      auto valor = [&](int i) { return enCurso ? enCurso->valor(i) : consulta->valor(i); };
       // Rows go in batches under one savepoint; a batch in which a row is refused is undone and
       // replayed row by row, each row under its own savepoint, so only the refused rows stay out.
       const bool porLotes = bool(def.anotar) && bool(def.escribir);
@@ -401,13 +408,13 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
       };
       qint64 n = 0;
       abrirLote();
-      while (consulta.siguiente()) {
+      while (siguiente()) {
         ++r.leidas;
         Pendiente p;
         p.ordinal = r.leidas;
         p.valores.reserve(columnas.size());
-        for (int i = 0; i < columnas.size(); ++i) p.valores << consulta.valor(primera + i);
-        if (def.borrarWeb) p.leida = {sqlite ? consulta.valor(1).toLongLong() : 0, clave(web.motor(), consulta.valor(0))};
+        for (int i = 0; i < columnas.size(); ++i) p.valores << valor(primera + i);
+        if (def.borrarWeb) p.leida = {sqlite ? valor(1).toLongLong() : 0, clave(web.motor(), valor(0))};
         if (porLotes) {
           leida(std::move(p));
         } else {
@@ -429,7 +436,6 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         }
         progreso_.avance(++n);
       }
-      consulta.comprobarFin();
       while (!aplazadas.empty()) siguienteLote();
       cerrarLote();
       resolverEnVuelo();

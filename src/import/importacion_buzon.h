@@ -100,7 +100,8 @@ class ImportacionBuzon {
     QString titulo;            // phase caption
     QStringList orden;         // ORDER BY columns (those the inbox has)
     bool borrarWeb = true;
-    // Once, inside the company transaction, before the first row (numbering, statements).
+    // Once, inside the company transaction, before the inbox is read (numbering, statements). The
+    // callbacks after it must not use the web connection: on MariaDB it is busy with the read.
     std::function<void(const QStringList& columnasBuzon)> preparar;
     std::function<DestinoFila(const FilaBuzon&)> copiar;
     // Only these columns are read (a source that is never emptied); empty: every column.

@@ -199,7 +199,23 @@ HiloConexion& Conexion::hilo() {
   return *hilo_;
 }
 
+void Conexion::ponerLecturaEnCurso(const void* lectura, std::function<void()> tomarResto) {
+  lectura_ = lectura;
+  tomarResto_ = std::move(tomarResto);
+}
+
+void Conexion::quitarLecturaEnCurso(const void* lectura) {
+  if (lectura_ != lectura) return;
+  lectura_ = nullptr;
+  tomarResto_ = nullptr;
+}
+
 void Conexion::completarPendiente() {
+  if (lectura_) {
+    lectura_ = nullptr;
+    const std::function<void()> tomar = std::exchange(tomarResto_, nullptr);
+    tomar();
+  }
   if (!hilo_) return;
   try {
     hilo_->esperar();

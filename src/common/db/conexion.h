@@ -97,8 +97,13 @@ class Conexion {
   // uses the connection next waits for that work first and gets its failure, so several writers can
   // share one connection and one transaction and still overlap the server's work with their own.
   HiloConexion& hilo();
-  // Waits for the work queued on the connection's thread; rethrows its first failure.
+  // Waits for the work queued on the connection's thread; rethrows its first failure. A read
+  // whose rows are still on their way (LecturaMysql) takes the rest of them first.
   void completarPendiente();
+  // The read (`lectura`) whose rows hold the connection until the last one comes, and how it
+  // takes the rest of them so that another statement may run.
+  void ponerLecturaEnCurso(const void* lectura, std::function<void()> tomarResto);
+  void quitarLecturaEnCurso(const void* lectura);
 
   QSqlDatabase bd() const;
   // Values as this engine must receive them; every bound value goes through it. The one way a
@@ -126,6 +131,8 @@ class Conexion {
   mutable std::atomic<bool> reabrir_ = false;  // the session timed out: reopen at the next use
   qint64 sesion_ = 0;                          // MariaDB: the session's id on the server
   std::unique_ptr<HiloConexion> hilo_;
+  const void* lectura_ = nullptr;
+  std::function<void()> tomarResto_;
 };
 
 // Forward-only result of a query; column names match without regard to case.

@@ -3,6 +3,7 @@
 #include "common/db/conexion.h"
 #include "common/db/hilo_conexion.h"
 #include "common/db/juego_caracteres.h"
+#include "common/db/lectura_mysql.h"
 
 #ifdef CONSOLAWEB_CON_MARIADB
 #include <mysql.h>
@@ -78,12 +79,6 @@ bool esNombreJuego(const QByteArray& n) {
 }
 
 enum : char { Indefinida = 0, Numeros = 1, Textos = 2 };
-
-MYSQL* manejador(const Conexion& c) {
-  const QVariant h = c.bd().driver()->handle();
-  if (!h.isValid() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0)) return nullptr;
-  return *static_cast<MYSQL* const*>(h.constData());
-}
 
 // Appends to a batch's text area without reallocating per character.
 class Escritor {
@@ -539,7 +534,7 @@ QByteArray juegoSesion(MYSQL* mysql) {
 }
 }  // namespace
 
-bool SentenciaMasivaMySQL::disponible(const Conexion& c) { return c.motor() == Motor::MySQL && manejador(c); }
+bool SentenciaMasivaMySQL::disponible(const Conexion& c) { return c.motor() == Motor::MySQL && manejadorMysql(c); }
 
 SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString& sql, int parametros, int filasPorLote,
                                            SiFalla siFalla, std::vector<Tipo> tipos)
@@ -548,7 +543,7 @@ SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString& sql, int 
   c.completarPendiente();
   Estado& e = *e_;
   e.conexion = &c;
-  e.mysql = manejador(c);
+  e.mysql = manejadorMysql(c);
   if (!e.mysql) throw ErrorBD(CategoriaError::Conexion, QStringLiteral("La conexión no es de MariaDB/MySQL"));
   e.sql = sql;
   e.columnas = parametros;

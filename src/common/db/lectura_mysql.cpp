@@ -1,0 +1,299 @@
+#include "common/db/lectura_mysql.h"
+
+#ifdef CONSOLAWEB_CON_MARIADB
+#include <mysql.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <utility>
+#include <vector>
+
+st_mysql* manejadorMysql(const Conexion& c) {
+  if (c.motor() != Motor::MySQL) return nullptr;
+  const QVariant h = c.bd().driver()->handle();
+  if (!h.isValid() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0)) return nullptr;
+  return *static_cast<MYSQL* const*>(h.constData());
+}
+
+namespace {
+// How a column travels and which value the driver makes of it.
+enum class Forma { Entero, Instante, Texto };
+
+struct Columna {
+  Forma forma = Forma::Texto;
+  enum_field_types campo = MYSQL_TYPE_NULL;
+  int tipo = QMetaType::QString;  // the driver's type for the column
+  long long entero = 0;
+  MYSQL_TIME instante{};
+  std::vector<char> texto;
+  unsigned long largo = 0;
+  my_bool nulo = 0;
+  my_bool cortado = 0;
+};
+
+// The driver's type for a column of the result, as Qt's MySQL driver decodes it; unknown (0) for
+// one this read does not take.
+int tipoQt(const MYSQL_FIELD& f, Forma& forma) {
+  const bool sinSigno = (f.flags & UNSIGNED_FLAG) != 0;
+  switch (f.type) {
+    case MYSQL_TYPE_TINY: forma = Forma::Entero; return sinSigno ? QMetaType::UChar : QMetaType::Char;
+    case MYSQL_TYPE_SHORT: forma = Forma::Entero; return sinSigno ? QMetaType::UShort : QMetaType::Short;
+    case MYSQL_TYPE_LONG: case MYSQL_TYPE_INT24:
+      forma = Forma::Entero;
+      return sinSigno ? QMetaType::UInt : QMetaType::Int;
+    case MYSQL_TYPE_YEAR: forma = Forma::Entero; return QMetaType::Int;
+    case MYSQL_TYPE_LONGLONG: forma = Forma::Entero; return sinSigno ? QMetaType::ULongLong : QMetaType::LongLong;
+    case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE: case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_NEWDECIMAL:
+      forma = Forma::Texto;
+      return QMetaType::Double;
+    case MYSQL_TYPE_DATE: forma = Forma::Instante; return QMetaType::QDate;
+    // A time may pass a day ('838:59:59'): the driver gives its text.
+    case MYSQL_TYPE_TIME: forma = Forma::Texto; return QMetaType::QString;
+    case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP: forma = Forma::Instante; return QMetaType::QDateTime;
+    case MYSQL_TYPE_STRING: case MYSQL_TYPE_VAR_STRING: case MYSQL_TYPE_VARCHAR: case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_TINY_BLOB: case MYSQL_TYPE_MEDIUM_BLOB: case MYSQL_TYPE_LONG_BLOB: case MYSQL_TYPE_JSON:
+      forma = Forma::Texto;
+      return (f.flags & BINARY_FLAG) ? QMetaType::QByteArray : QMetaType::QString;
+    case MYSQL_TYPE_ENUM: case MYSQL_TYPE_SET: case MYSQL_TYPE_NULL: forma = Forma::Texto; return QMetaType::QString;
+    default: return QMetaType::UnknownType;
+  }
+}
+
+// Room for a text before its first row: most fit, a longer one grows its column.
+constexpr unsigned long textoInicial = 256;
+}  // namespace
+
+struct LecturaMysql::Estado {
+  Conexion* conexion = nullptr;
+  QString sql;
+  MYSQL_STMT* st = nullptr;
+  std::vector<Columna> columnas;
+  std::vector<MYSQL_BIND> enlaces;
+  QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble;
+  bool fin = false;
+  bool enFila = false;
+  // Started before each call to the server: a lost session after the connection's answer time is
+  // its time-out (Conexion::comoTiempoAgotado).
+  QElapsedTimer reloj;
+  // Once another statement needed the connection, the rest of the rows wait here, read, and the
+  // failure that ended their read after them.
+  bool enMemoria = false;
+  std::deque<std::vector<QVariant>> resto;
+  std::vector<QVariant> actual;
+  std::optional<ErrorBD> falloResto;
+
+  ~Estado() {
+    if (conexion) conexion->quitarLecturaEnCurso(this);
+    if (st) mysql_stmt_close(st);
+  }
+
+  // A row that cannot be read leaves its failure on the connection, not on the statement.
+  [[noreturn]] void fallo(const char* texto) const {
+    const bool deSentencia = mysql_stmt_errno(st) != 0;
+    MYSQL* mysql = manejadorMysql(*conexion);
+    const unsigned codigo = deSentencia ? mysql_stmt_errno(st) : mysql ? mysql_errno(mysql) : 0;
+    const char* servidor = deSentencia ? mysql_stmt_error(st) : mysql ? mysql_error(mysql) : "";
+    conexion->lanzar(QSqlError(QString::fromLatin1(texto), QString::fromUtf8(servidor), QSqlError::StatementError,
+                               QString::number(codigo)),
+                     sql, reloj.isValid() ? reloj.elapsed() : -1);
+  }
+
+  void enlazar(size_t i) {
+    Columna& c = columnas[i];
+    MYSQL_BIND& b = enlaces[i];
+    b = MYSQL_BIND{};
+    b.is_null = &c.nulo;
+    b.length = &c.largo;
+    b.error = &c.cortado;
+    switch (c.forma) {
+      case Forma::Entero:
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = &c.entero;
+        b.buffer_length = sizeof c.entero;
+        b.is_unsigned = c.tipo == QMetaType::UChar || c.tipo == QMetaType::UShort || c.tipo == QMetaType::UInt ||
+                        c.tipo == QMetaType::ULongLong;
+        break;
+      case Forma::Instante:
+        b.buffer_type = c.campo;
+        b.buffer = &c.instante;
+        b.buffer_length = sizeof c.instante;
+        break;
+      case Forma::Texto:
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = c.texto.data();
+        b.buffer_length = c.texto.size();
+        break;
+    }
+  }
+
+  // The next row from the server; false at the end. Throws the read's failure.
+  bool leer() {
+    enFila = false;
+    if (fin) return false;
+    reloj.start();
+    const int r = mysql_stmt_fetch(st);
+    if (r == MYSQL_NO_DATA) {
+      fin = true;
+      conexion->quitarLecturaEnCurso(this);
+      return false;
+    }
+    if (r != 0 && r != MYSQL_DATA_TRUNCATED) {
+      fin = true;
+      conexion->quitarLecturaEnCurso(this);
+      fallo("Unable to fetch data");
+    }
+    // A text longer than its column's room is read again whole, and the room stays grown.
+    bool crecida = false;
+    for (size_t i = 0; i < columnas.size(); ++i) {
+      Columna& c = columnas[i];
+      if (c.forma != Forma::Texto || c.nulo || c.largo <= c.texto.size()) continue;
+      c.texto.resize(c.largo);
+      enlazar(i);
+      if (mysql_stmt_fetch_column(st, &enlaces[i], unsigned(i), 0) != 0) fallo("Unable to fetch data");
+      crecida = true;
+    }
+    if (crecida && mysql_stmt_bind_result(st, enlaces.data()) != 0) fallo("Unable to bind outvalues");
+    enFila = true;
+    return true;
+  }
+
+  std::vector<QVariant> fila() const {
+    std::vector<QVariant> v;
+    v.reserve(columnas.size());
+    for (size_t i = 0; i < columnas.size(); ++i) v.push_back(valor(i));
+    return v;
+  }
+
+  // Another statement needs the connection: the row being read and the rest are kept here.
+  void tomarResto() {
+    if (enFila) actual = fila();
+    enMemoria = true;
+    try {
+      while (leer()) resto.push_back(fila());
+    } catch (const ErrorBD& e) {
+      falloResto = e;
+    }
+  }
+
+  QVariant valor(size_t i) const {
+    const Columna& c = columnas.at(i);
+    if (c.nulo) return QVariant(QMetaType(c.tipo));
+    switch (c.forma) {
+      case Forma::Entero:
+        switch (c.tipo) {
+          // The driver gives a small integer as an int (its null keeps the small type).
+          case QMetaType::UChar: return QVariant(uint(uchar(c.entero)));
+          case QMetaType::Short: return QVariant::fromValue(short(c.entero));
+          case QMetaType::UShort: return QVariant::fromValue(ushort(c.entero));
+          case QMetaType::UInt: return QVariant(uint(c.entero));
+          case QMetaType::LongLong: return QVariant(qlonglong(c.entero));
+          case QMetaType::ULongLong: return QVariant(qulonglong(c.entero));
+          default: return QVariant(int(c.entero));
+        }
+      case Forma::Instante: {
+        const MYSQL_TIME& t = c.instante;
+        const QDate dia(int(t.year), int(t.month), int(t.day));
+        if (c.tipo == QMetaType::QDate) return dia;
+        return QDateTime(dia, QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000)));
+      }
+      case Forma::Texto: break;
+    }
+    if (c.tipo == QMetaType::QByteArray) return QByteArray(c.texto.data(), qsizetype(c.largo));
+    const QString texto = QString::fromUtf8(c.texto.data(), qsizetype(c.largo));
+    if (c.tipo != QMetaType::Double) return texto;
+    bool bien = false;
+    const double numero = texto.toDouble(&bien);
+    QVariant v;
+    switch (precision) {
+      case QSql::LowPrecisionInt32: v = QVariant(numero).toInt(); break;
+      case QSql::LowPrecisionInt64: v = QVariant(numero).toLongLong(); break;
+      case QSql::LowPrecisionDouble: v = numero; break;
+      default: return texto;
+    }
+    return bien ? v : QVariant();
+  }
+};
+
+std::unique_ptr<LecturaMysql> LecturaMysql::abrir(Conexion& conexion, const QString& sql) {
+  MYSQL* mysql = manejadorMysql(conexion);
+  if (!mysql) return nullptr;
+  conexion.comprobarAbierta(sql);
+  conexion.completarPendiente();
+  auto d = std::make_unique<Estado>();
+  d->conexion = &conexion;
+  d->sql = sql;
+  d->precision = conexion.bd().numericalPrecisionPolicy();
+  d->st = mysql_stmt_init(mysql);
+  if (!d->st) conexion.lanzar(QSqlError(QStringLiteral("Unable to prepare statement"), QString::fromUtf8(mysql_error(mysql)),
+                                        QSqlError::StatementError, QString::number(mysql_errno(mysql))),
+                              sql);
+  const QByteArray texto = sql.toUtf8();
+  d->reloj.start();
+  if (mysql_stmt_prepare(d->st, texto.constData(), (unsigned long)texto.size()) != 0) d->fallo("Unable to prepare statement");
+  MYSQL_RES* meta = mysql_stmt_result_metadata(d->st);
+  if (!meta) return nullptr;  // not a query of rows
+  const unsigned n = mysql_num_fields(meta);
+  const MYSQL_FIELD* campos = mysql_fetch_fields(meta);
+  d->columnas.resize(n);
+  d->enlaces.resize(n);
+  bool admitida = true;
+  for (unsigned i = 0; i < n && admitida; ++i) {
+    Columna& c = d->columnas[i];
+    c.campo = campos[i].type;
+    c.tipo = tipoQt(campos[i], c.forma);
+    admitida = c.tipo != QMetaType::UnknownType;
+    if (c.forma == Forma::Texto) c.texto.resize(std::clamp<unsigned long>(campos[i].length + 1, 2, textoInicial));
+  }
+  mysql_free_result(meta);
+  if (!admitida) return nullptr;
+  for (unsigned i = 0; i < n; ++i) d->enlazar(i);
+  d->reloj.start();
+  if (mysql_stmt_execute(d->st) != 0) d->fallo("Unable to execute statement");
+  if (mysql_stmt_bind_result(d->st, d->enlaces.data()) != 0) d->fallo("Unable to bind outvalues");
+  Estado* e = d.get();
+  conexion.ponerLecturaEnCurso(e, [e] { e->tomarResto(); });
+  return std::unique_ptr<LecturaMysql>(new LecturaMysql(std::move(d)));
+}
+
+LecturaMysql::LecturaMysql(std::unique_ptr<Estado> d) : d_(std::move(d)) {}
+
+LecturaMysql::~LecturaMysql() = default;
+
+bool LecturaMysql::siguiente() {
+  Estado& d = *d_;
+  if (!d.enMemoria) return d.leer();
+  if (d.resto.empty()) {
+    d.actual.clear();
+    if (d.falloResto) throw *std::exchange(d.falloResto, std::nullopt);
+    return false;
+  }
+  d.actual = std::move(d.resto.front());
+  d.resto.pop_front();
+  return true;
+}
+
+int LecturaMysql::columnas() const { return int(d_->columnas.size()); }
+
+QVariant LecturaMysql::valor(int i) const {
+  if (d_->enMemoria) return d_->actual.at(size_t(i));
+  return d_->valor(size_t(i));
+}
+
+#else
+
+struct LecturaMysql::Estado {};
+st_mysql* manejadorMysql(const Conexion&) { return nullptr; }
+std::unique_ptr<LecturaMysql> LecturaMysql::abrir(Conexion&, const QString&) { return nullptr; }
+LecturaMysql::LecturaMysql(std::unique_ptr<Estado> d) : d_(std::move(d)) {}
+LecturaMysql::~LecturaMysql() = default;
+bool LecturaMysql::siguiente() { return false; }
+int LecturaMysql::columnas() const { return 0; }
+QVariant LecturaMysql::valor(int) const { return {}; }
+
+#endif

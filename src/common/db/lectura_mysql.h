@@ -1,0 +1,40 @@
+#pragma once
+#include "common/db/conexion.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+struct st_mysql;
+
+// libmariadb's handle of a MariaDB/MySQL connection; none on another engine or driver.
+st_mysql* manejadorMysql(const Conexion& c);
+
+// A forward-only read of a MariaDB/MySQL query through libmariadb's own interface, on the
+// connection's handle, whose rows arrive as the server sends them. Qt's driver stores the whole
+// result before it gives the first row, so the server's work on the rows (computing them, sending
+// them) waited before the program's; here the two overlap. The values are those Qt's driver gives
+// for the same prepared statement, and its failures are reported as it reports them. While the read
+// is open nothing else may use the connection.
+class LecturaMysql {
+ public:
+  // Prepares and runs `sql`; none when the connection is not MariaDB's/MySQL's through libmariadb
+  // or the query gives a column this read does not take as the driver does (then use Consulta).
+  // Throws ErrorBD when the query cannot be prepared or run.
+  static std::unique_ptr<LecturaMysql> abrir(Conexion& conexion, const QString& sql);
+  // Reads and drops the rows left, so the connection can go on.
+  ~LecturaMysql();
+  LecturaMysql(const LecturaMysql&) = delete;
+  LecturaMysql& operator=(const LecturaMysql&) = delete;
+
+  // The next row; false at the end. Throws ErrorBD when the read fails.
+  bool siguiente();
+  int columnas() const;
+  QVariant valor(int i) const;
+
+  struct Estado;
+
+ private:
+  explicit LecturaMysql(std::unique_ptr<Estado> d);
+  std::unique_ptr<Estado> d_;
+};
