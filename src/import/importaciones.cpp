@@ -4,6 +4,7 @@
 #include "common/contexto.h"
 #include "common/db/cerrojo_nombrado.h"
 #include "common/db/conexion.h"
+#include "common/db/hilo_conexion.h"
 #include "common/db/insercion_multiple.h"
 #include "common/db/juego_caracteres.h"
 #include "common/db/sentencia_masiva_mysql.h"
@@ -53,12 +54,12 @@ void InsercionPorLotes::anotar(QVariantList&& valores, const QVariantList& fijos
   ++filas_;
 }
 
-Sentencia& InsercionPorLotes::sentencia(int filas) {
+std::shared_ptr<Sentencia> InsercionPorLotes::sentencia(int filas) {
   for (auto& [n, s] : sentencias_)
-    if (n == filas) return *s;
-  sentencias_.emplace_back(filas, std::make_unique<Sentencia>(
+    if (n == filas) return s;
+  sentencias_.emplace_back(filas, std::make_shared<Sentencia>(
                                       conexion_, sqlInsercionMultiple(conexion_.dialecto(), tabla_, columnas_, filas)));
-  return *sentencias_.back().second;
+  return sentencias_.back().second;
 }
 
 void InsercionPorLotes::escribir() {
@@ -67,6 +68,10 @@ void InsercionPorLotes::escribir() {
 }
 
 void InsercionPorLotes::comprobar() {
+  if (conexion_.motor() == Motor::SQLite) {
+    conexion_.completarPendiente();
+    return;
+  }
   if (!masiva_) return;
   try {
     conexion_.completarPendiente();
@@ -109,24 +114,39 @@ void InsercionPorLotes::enviar() {
     descartar();
     return;
   }
-  int hechas = 0;
+  // Whole statements of the largest size, then the rest in powers of two: few statements kept.
+  std::vector<std::pair<std::shared_ptr<Sentencia>, int>> pasos;
   try {
-    while (hechas < filas_) {
+    for (int hechas = 0; hechas < filas_;) {
       const int resto = filas_ - hechas;
-      // Whole statements of the largest size, then the rest in powers of two: few statements kept.
       int n = maximo_;
       if (resto < maximo_) {
         n = 1;
         while (n * 2 <= resto) n *= 2;
       }
-      sentencia(n).ejecutar(std::span<const QVariant>(valores_.constData() + qsizetype(hechas) * columnas, size_t(n) * columnas));
+      pasos.emplace_back(sentencia(n), n);
       hechas += n;
     }
   } catch (...) {
     descartar();
     throw;
   }
+  const qsizetype tenidos = valores_.size();
+  auto escribir = [pasos, valores = std::move(valores_), columnas](bool enHilo) {
+    qsizetype desde = 0;
+    for (const auto& [s, n] : pasos) {
+      const std::span<const QVariant> filas(valores.constData() + desde, size_t(n) * size_t(columnas));
+      if (enHilo) s->ejecutarEnHilo(filas);
+      else s->ejecutar(filas);
+      desde += qsizetype(n) * columnas;
+    }
+  };
   descartar();
+  valores_.reserve(tenidos);  // the next batch, about as long
+  // SQLite: the batch is written on the connection's own thread while the next one is read, and
+  // comprobar() waits for it (a file has one writer: the company's other statements wait for it).
+  if (conexion_.motor() == Motor::SQLite) conexion_.hilo().encolar([escribir] { escribir(true); });
+  else escribir(false);
 }
 
 void InsercionPorLotes::descartar() {
@@ -280,26 +300,33 @@ class BorradoAgrupado {
     QStringList terminos;
     for (int i = 0; i < porSentencia_; ++i) terminos << QLatin1Char('(') + condicion + QLatin1Char(')');
     sql_ = QStringLiteral("DELETE FROM ") + c.citar(tabla) + QStringLiteral(" WHERE ") + terminos.join(QStringLiteral(" OR "));
-    if (!SentenciaMasivaMySQL::disponible(c)) sentencia_ = std::make_unique<Sentencia>(c, sql_);
+    if (!SentenciaMasivaMySQL::disponible(c)) sentencia_ = std::make_shared<Sentencia>(c, sql_);
   }
   void anotar(const QVariantList& clave) {
     claves_ << clave;
     ++n_;
   }
-  // On MariaDB the statements go on the connection's own thread, ahead of whatever is sent after
-  // them (the batch's insert), while the next batch is read: their failure is the connection's
-  // next wait's (Conexion::completarPendiente). Elsewhere they run now.
+  // On MariaDB and SQLite the statements go on the connection's own thread, ahead of whatever is
+  // sent after them (the batch's insert), while the next batch is read: their failure is the
+  // connection's next wait's (Conexion::completarPendiente). Elsewhere they run now.
   void escribir() {
     try {
       if (!sentencia_) {
         enviar();
       } else {
-        QVariantList v;
+        std::vector<QVariantList> grupos;
         for (int i = 0; i < n_; i += porSentencia_) {
-          v.clear();
+          QVariantList v;
           for (int j = i; j < i + porSentencia_; ++j)
             v << claves_.mid(qsizetype(std::min(j, n_ - 1)) * parametros_, parametros_);
-          sentencia_->ejecutar(v);
+          grupos.push_back(std::move(v));
+        }
+        if (conexion_.motor() == Motor::SQLite) {
+          conexion_.hilo().encolar([s = sentencia_, grupos = std::move(grupos)] {
+            for (const QVariantList& v : grupos) s->ejecutarEnHilo(std::span<const QVariant>(v.constData(), size_t(v.size())));
+          });
+        } else {
+          for (const QVariantList& v : grupos) sentencia_->ejecutar(v);
         }
       }
     } catch (...) {
@@ -343,7 +370,7 @@ class BorradoAgrupado {
 
   Conexion& conexion_;
   QString sql_;
-  std::unique_ptr<Sentencia> sentencia_;
+  std::shared_ptr<Sentencia> sentencia_;
   std::unique_ptr<SentenciaMasivaMySQL> masiva_;
   int parametros_;
   int porSentencia_;

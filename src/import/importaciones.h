@@ -52,14 +52,15 @@ class InsercionPorLotes {
   int filas() const { return filas_; }
   // Writes the rows kept and forgets them; they are forgotten too when it throws.
   void escribir();
-  // The same in two steps: on MariaDB enviar() leaves the rows on their way to the server and
-  // comprobar() waits for them and throws their failure (elsewhere enviar() writes them).
+  // The same in two steps: on MariaDB and SQLite enviar() leaves the rows on their way (on the
+  // connection's own thread) and comprobar() waits for them and throws their failure (elsewhere
+  // enviar() writes them).
   void enviar();
   void comprobar();
   void descartar();
 
  private:
-  class Sentencia& sentencia(int filas);
+  std::shared_ptr<class Sentencia> sentencia(int filas);
   Conexion& conexion_;
   QString tabla_;
   QStringList columnas_;
@@ -68,7 +69,8 @@ class InsercionPorLotes {
   std::unique_ptr<class SentenciaMasivaMySQL> masiva_;
   QVariantList valores_;
   int filas_ = 0;
-  std::vector<std::pair<int, std::unique_ptr<class Sentencia>>> sentencias_;
+  // Shared with the writes still on the connection's thread.
+  std::vector<std::pair<int, std::shared_ptr<class Sentencia>>> sentencias_;
 };
 
 // Writes inbox rows into one company table by column name through one prepared insert. A web column

@@ -446,6 +446,51 @@ class PruebaBD : public QObject {
     QCOMPARE(esErrorDeFila(c), c == CategoriaError::ValorRechazado || c == CategoriaError::FilaRechazada);
   }
 
+  // A statement run on the connection's own thread fails as it fails in line: the same error
+  // (category, text, code), given at the connection's next wait on its own thread; what was queued
+  // after it does not run, and the connection goes on.
+  void enHiloComoEnLinea_data() {
+    QTest::addColumn<QVariantList>("valores");
+    QTest::newRow("nulo") << QVariantList{1, QVariant(QMetaType(QMetaType::QString))};
+    QTest::newRow("clave repetida") << QVariantList{7, QStringLiteral("x")};
+    QTest::newRow("tipo estricto") << QVariantList{QStringLiteral("abc"), QStringLiteral("x")};
+  }
+  void enHiloComoEnLinea() {
+    QFETCH(QVariantList, valores);
+    auto c = abrir(QStringLiteral("sqlite"));
+    c->ejecutar(QStringLiteral("CREATE TABLE Cli (Codigo INTEGER PRIMARY KEY, Nombre TEXT NOT NULL) STRICT"));
+    c->ejecutar(QStringLiteral("INSERT INTO Cli VALUES (7, 'siete')"));
+    auto s = std::make_shared<Sentencia>(*c, QStringLiteral("INSERT INTO Cli (Codigo, Nombre) VALUES (?, ?)"));
+    auto fallo = [&](const std::function<void()>& f) -> std::optional<ErrorBD> {
+      try {
+        f();
+      } catch (const ErrorBD& e) {
+        return e;
+      }
+      return std::nullopt;
+    };
+    const auto enLinea = fallo([&] { s->ejecutar(valores); });
+    c->hilo().encolar([s, valores] { s->ejecutarEnHilo(std::span<const QVariant>(valores.constData(), size_t(valores.size()))); });
+    c->hilo().encolar([s] {
+      const QVariantList despues{8, QStringLiteral("no debe escribirse")};
+      s->ejecutarEnHilo(std::span<const QVariant>(despues.constData(), 2));
+    });
+    const auto enHilo = fallo([&] { c->completarPendiente(); });
+    QVERIFY(enLinea && enHilo);
+    QCOMPARE(enHilo->categoria(), enLinea->categoria());
+    QCOMPARE(enHilo->mensaje(), enLinea->mensaje());
+    QCOMPARE(enHilo->codigoNativo(), enLinea->codigoNativo());
+    QVERIFY(!fallo([&] { c->completarPendiente(); }));
+    QCOMPARE(c->valor(QStringLiteral("SELECT COUNT(*) FROM Cli")).toInt(), 1);
+    // Written there when it can be.
+    c->hilo().encolar([s] {
+      const QVariantList bien{9, QStringLiteral("nueve")};
+      s->ejecutarEnHilo(std::span<const QVariant>(bien.constData(), 2));
+    });
+    c->completarPendiente();
+    QCOMPARE(c->valor(QStringLiteral("SELECT Nombre FROM Cli WHERE Codigo = 9")).toString(), QStringLiteral("nueve"));
+  }
+
   // The texts a refused row leaves: the same refusal reads the same for every row, and a
   // password's value never shows.
   void textosSinValores() {

@@ -222,6 +222,8 @@ void Conexion::completarPendiente() {
   } catch (ErrorBD& e) {
     e.ponerOrigen(this);
     throw;
+  } catch (const FalloEnHilo& f) {
+    lanzar(f.error, f.sql, f.ms);
   }
 }
 
@@ -553,6 +555,14 @@ int Sentencia::ejecutar(std::span<const QVariant> valores) {
   QElapsedTimer reloj;
   reloj.start();
   if (!q_->exec()) conexion_->lanzar(*q_, sql_, reloj.elapsed());
+  return q_->numRowsAffected();
+}
+
+int Sentencia::ejecutarEnHilo(std::span<const QVariant> valores) {
+  enlazar(*conexion_, *q_, valores);
+  QElapsedTimer reloj;
+  reloj.start();
+  if (!q_->exec()) throw FalloEnHilo{q_->lastError(), sql_, reloj.elapsed()};
   return q_->numRowsAffected();
 }
 

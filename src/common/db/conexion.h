@@ -4,6 +4,7 @@
 #include "common/db/motor.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -167,6 +168,10 @@ class Sentencia {
   int ejecutar(const QVariantList& valores);
   // The values in place, a slice of a longer list (no copy of them).
   int ejecutar(std::span<const QVariant> valores);
+  // The same as work on the connection's own thread (Conexion::hilo()), while the thread that owns
+  // the connection leaves it alone: a failure is thrown as FalloEnHilo, which that thread's next
+  // wait (Conexion::completarPendiente) throws as the ErrorBD ejecutar() would have thrown.
+  int ejecutarEnHilo(std::span<const QVariant> valores);
   Consulta consultar(const QVariantList& valores);
   const QString& sql() const { return sql_; }
 
@@ -174,6 +179,14 @@ class Sentencia {
   Conexion* conexion_;
   QString sql_;
   std::shared_ptr<QSqlQuery> q_;
+};
+
+// A statement's failure on the connection's own thread. Only the thread that owns a connection may
+// ask Qt about it, as making the ErrorBD does: that thread makes it when it next waits.
+struct FalloEnHilo {
+  QSqlError error;
+  QString sql;
+  qint64 ms = -1;
 };
 
 // Commits on confirmar(); rolls back when it goes out of scope unconfirmed (an exception unwinding).
