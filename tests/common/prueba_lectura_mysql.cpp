@@ -1,6 +1,7 @@
 // The read of a MariaDB query through libmariadb's own interface, against Qt's driver.
 #include "bd_prueba.h"
 #include "common/db/lectura_mysql.h"
+#include "common/db/sentencia_masiva_mysql.h"
 
 #include <QTest>
 #include <functional>
@@ -154,23 +155,42 @@ class PruebaLecturaMysql : public QObject {
     QCOMPARE(c.valor(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 6);
   }
 
-  // Another statement may take the connection half way: the read goes on with every row, in order,
-  // the one it was on included.
+  // Another statement may take the connection half way, in line or queued for the connection's own
+  // thread: the read goes on with every row, in order, the one it was on included.
+  void otraSentenciaAMedias_data() {
+    QTest::addColumn<bool>("enHilo");
+    QTest::newRow("en línea") << false;
+    QTest::newRow("en el hilo de la conexión") << true;
+  }
   void otraSentenciaAMedias() {
     REQUIERE_MARIADB();
+    QFETCH(bool, enHilo);
     Conexion& c = *c_;
+    c.ejecutar(QStringLiteral("CREATE TABLE X (n INT)"));
+    SentenciaMasivaMySQL insertar(c, QStringLiteral("INSERT INTO X (n) VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar,
+                                  {SentenciaMasivaMySQL::Tipo::Entero});
     auto l = LecturaMysql::abrir(c, QStringLiteral("SELECT seq, REPEAT('á', seq) FROM seq_1_to_1000"));
     QVERIFY(l);
     int n = 0;
     while (l->siguiente()) {
       ++n;
-      if (n == 3 || n == 500) QCOMPARE(c.valor(QStringLiteral("SELECT %1").arg(n)).toInt(), n);
+      if (n == 3 || n == 500) {
+        if (enHilo) {
+          const QVariant v(n);
+          const QVariant* fila[1] = {&v};
+          insertar.anadirFila(fila);
+          insertar.enviar(false);
+        } else {
+          QCOMPARE(c.valor(QStringLiteral("SELECT %1").arg(n)).toInt(), n);
+        }
+      }
       QCOMPARE(l->valor(0).toLongLong(), qlonglong(n));
       QCOMPARE(l->valor(1).toString(), QString(n, QChar(u'á')));
     }
     QCOMPARE(n, 1000);
     QVERIFY(!l->siguiente());
-    QCOMPARE(c.valor(QStringLiteral("SELECT 8")).toInt(), 8);
+    c.completarPendiente();
+    QCOMPARE(c.valor(QStringLiteral("SELECT COUNT(*) FROM X")).toInt(), enHilo ? 2 : 0);
   }
 
   // A read left half way leaves the connection usable; a session ended by the server half way is a

@@ -195,6 +195,8 @@ QString Conexion::identidad() const {
 QString Conexion::baseEnMensajes() const { return QStringLiteral("la base de datos ") + nombreBase(parametros_); }
 
 HiloConexion& Conexion::hilo() {
+  // Work for the connection's thread uses the connection too.
+  soltarLectura();
   if (!hilo_) hilo_ = std::make_unique<HiloConexion>();
   return *hilo_;
 }
@@ -210,12 +212,15 @@ void Conexion::quitarLecturaEnCurso(const void* lectura) {
   tomarResto_ = nullptr;
 }
 
+void Conexion::soltarLectura() {
+  if (!lectura_) return;
+  lectura_ = nullptr;
+  const std::function<void()> tomar = std::exchange(tomarResto_, nullptr);
+  tomar();
+}
+
 void Conexion::completarPendiente() {
-  if (lectura_) {
-    lectura_ = nullptr;
-    const std::function<void()> tomar = std::exchange(tomarResto_, nullptr);
-    tomar();
-  }
+  soltarLectura();
   if (!hilo_) return;
   try {
     hilo_->esperar();

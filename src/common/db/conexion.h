@@ -96,7 +96,8 @@ class Conexion {
 
   // The connection's own thread for work sent without waiting (bulk batches on MariaDB): whatever
   // uses the connection next waits for that work first and gets its failure, so several writers can
-  // share one connection and one transaction and still overlap the server's work with their own.
+  // share one connection and one transaction and still overlap the server's work with their own. A
+  // read in progress (see below) takes the rest of its rows before any work is queued.
   HiloConexion& hilo();
   // Waits for the work queued on the connection's thread; rethrows its first failure. A read
   // whose rows are still on their way (LecturaMysql) takes the rest of them first.
@@ -131,6 +132,9 @@ class Conexion {
   bool fallidaTransaccion_ = false;
   mutable std::atomic<bool> reabrir_ = false;  // the session timed out: reopen at the next use
   qint64 sesion_ = 0;                          // MariaDB: the session's id on the server
+  // The read in progress takes the rest of its rows.
+  void soltarLectura();
+
   std::unique_ptr<HiloConexion> hilo_;
   const void* lectura_ = nullptr;
   std::function<void()> tomarResto_;
