@@ -461,14 +461,7 @@ class PruebaBD : public QObject {
     c->ejecutar(QStringLiteral("CREATE TABLE Cli (Codigo INTEGER PRIMARY KEY, Nombre TEXT NOT NULL) STRICT"));
     c->ejecutar(QStringLiteral("INSERT INTO Cli VALUES (7, 'siete')"));
     auto s = std::make_shared<Sentencia>(*c, QStringLiteral("INSERT INTO Cli (Codigo, Nombre) VALUES (?, ?)"));
-    auto fallo = [&](const std::function<void()>& f) -> std::optional<ErrorBD> {
-      try {
-        f();
-      } catch (const ErrorBD& e) {
-        return e;
-      }
-      return std::nullopt;
-    };
+    using prueba::fallo;
     const auto enLinea = fallo([&] { s->ejecutar(valores); });
     c->hilo().encolar([s, valores] { s->ejecutarEnHilo(std::span<const QVariant>(valores.constData(), size_t(valores.size()))); });
     c->hilo().encolar([s] {

@@ -4,19 +4,8 @@
 #include "common/db/sentencia_masiva_mysql.h"
 
 #include <QTest>
-#include <functional>
-#include <optional>
 
-namespace {
-std::optional<ErrorBD> fallo(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ErrorBD& e) {
-    return e;
-  }
-  return std::nullopt;
-}
-}  // namespace
+using prueba::fallo;
 
 class PruebaLecturaMysql : public QObject {
   Q_OBJECT

@@ -98,4 +98,13 @@ QStringList contenido(Conexion& c, const QString& tabla) {
   return filas;
 }
 
+std::optional<ErrorBD> fallo(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ErrorBD& e) {
+    return e;
+  }
+  return std::nullopt;
+}
+
 }  // namespace prueba

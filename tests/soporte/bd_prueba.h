@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // Real databases for tests: SQLite files in a temporary folder, and fresh databases on the
 // private MariaDB server that scripts/test starts (CONSOLAWEB_MYSQL_SOCKET and friends).
@@ -50,6 +52,9 @@ class CuentaDeUnaConexion : public CuentaPropia {
  public:
   explicit CuentaDeUnaConexion(const ParametrosConexion& p) : CuentaPropia(p, QStringLiteral("ALL PRIVILEGES"), 1) {}
 };
+
+// The ErrorBD `f` throws; none when it returns.
+std::optional<ErrorBD> fallo(const std::function<void()>& f);
 
 }  // namespace prueba
 

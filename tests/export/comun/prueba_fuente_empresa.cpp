@@ -206,20 +206,12 @@ class PruebaFuenteEmpresa : public QObject {
     QFETCH(int, leidas);
     QTemporaryDir dir;
     auto c = empresa(dir, QStringLiteral("f.sqlite"), 10);
-    auto fallo = [](const std::function<void()>& leer) -> std::optional<ErrorBD> {
-      try {
-        leer();
-      } catch (const ErrorBD& e) {
-        return e;
-      }
-      return std::nullopt;
-    };
     int filasQt = 0, filas = 0;
-    const auto qt = fallo([&] {
+    const auto qt = prueba::fallo([&] {
       Consulta q = c->consulta(consulta, valores);
       while (q.siguiente()) ++filasQt;
     });
-    const auto propia = fallo([&] {
+    const auto propia = prueba::fallo([&] {
       FuenteEmpresa f(*c, consulta, valores, columnas);
       while (f.siguiente()) ++filas;
     });
