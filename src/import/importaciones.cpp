@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QTime>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace n = nombres;
@@ -29,6 +30,17 @@ OpcionesImportacion OpcionesImportacion::todas() {
       o.multipuntos = true;
   return o;
 }
+
+namespace {
+// A batch's statements through Qt's driver: on SQLite they run on the connection's own thread while
+// the next batch is read, and the batch's comprobar() waits for them (a file has one writer: the
+// company's other statements wait for them too); elsewhere they run now. `escribir(enHilo)` runs them.
+bool escribeEnHilo(const Conexion& c) { return c.motor() == Motor::SQLite; }
+void escribirLote(Conexion& c, std::function<void(bool enHilo)> escribir) {
+  if (escribeEnHilo(c)) c.hilo().encolar([escribir = std::move(escribir)] { escribir(true); });
+  else escribir(false);
+}
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 InsercionPorLotes::InsercionPorLotes(Conexion& conexion, const QString& tabla, const QStringList& columnas)
@@ -68,7 +80,7 @@ void InsercionPorLotes::escribir() {
 }
 
 void InsercionPorLotes::comprobar() {
-  if (conexion_.motor() == Motor::SQLite) {
+  if (escribeEnHilo(conexion_)) {
     conexion_.completarPendiente();
     return;
   }
@@ -143,10 +155,7 @@ void InsercionPorLotes::enviar() {
   };
   descartar();
   valores_.reserve(tenidos);  // the next batch, about as long
-  // SQLite: the batch is written on the connection's own thread while the next one is read, and
-  // comprobar() waits for it (a file has one writer: the company's other statements wait for it).
-  if (conexion_.motor() == Motor::SQLite) conexion_.hilo().encolar([escribir] { escribir(true); });
-  else escribir(false);
+  escribirLote(conexion_, std::move(escribir));
 }
 
 void InsercionPorLotes::descartar() {
@@ -306,9 +315,9 @@ class BorradoAgrupado {
     claves_ << clave;
     ++n_;
   }
-  // On MariaDB and SQLite the statements go on the connection's own thread, ahead of whatever is
-  // sent after them (the batch's insert), while the next batch is read: their failure is the
-  // connection's next wait's (Conexion::completarPendiente). Elsewhere they run now.
+  // On MariaDB (and SQLite: escribirLote) the statements go on the connection's own thread, ahead of
+  // whatever is sent after them (the batch's insert), while the next batch is read: their failure is
+  // the connection's next wait's (Conexion::completarPendiente). Elsewhere they run now.
   void escribir() {
     try {
       if (!sentencia_) {
@@ -321,13 +330,13 @@ class BorradoAgrupado {
             v << claves_.mid(qsizetype(std::min(j, n_ - 1)) * parametros_, parametros_);
           grupos.push_back(std::move(v));
         }
-        if (conexion_.motor() == Motor::SQLite) {
-          conexion_.hilo().encolar([s = sentencia_, grupos = std::move(grupos)] {
-            for (const QVariantList& v : grupos) s->ejecutarEnHilo(std::span<const QVariant>(v.constData(), size_t(v.size())));
-          });
-        } else {
-          for (const QVariantList& v : grupos) sentencia_->ejecutar(v);
-        }
+        escribirLote(conexion_, [s = sentencia_, grupos = std::move(grupos)](bool enHilo) {
+          for (const QVariantList& v : grupos) {
+            const std::span<const QVariant> valores(v.constData(), size_t(v.size()));
+            if (enHilo) s->ejecutarEnHilo(valores);
+            else s->ejecutar(valores);
+          }
+        });
       }
     } catch (...) {
       descartar();

@@ -34,7 +34,6 @@ struct Columna {
   std::vector<char> texto;
   unsigned long largo = 0;
   my_bool nulo = 0;
-  my_bool cortado = 0;
 };
 
 // The driver's type for a column of the result, as Qt's MySQL driver decodes it; unknown (0) for
@@ -110,7 +109,6 @@ struct LecturaMysql::Estado {
     b = MYSQL_BIND{};
     b.is_null = &c.nulo;
     b.length = &c.largo;
-    b.error = &c.cortado;
     switch (c.forma) {
       case Forma::Entero:
         b.buffer_type = MYSQL_TYPE_LONGLONG;
