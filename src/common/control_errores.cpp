@@ -2,6 +2,8 @@
 
 #include "common/dialogos.h"
 
+#include <algorithm>
+
 ControlErrores::ControlErrores(Dialogos& dialogos, Variante variante, QList<CategoriaError> omitidas)
     : dialogos_(dialogos), variante_(variante), omitidas_(std::move(omitidas)) {}
 
@@ -46,6 +48,21 @@ void ControlErrores::informar(const std::exception& e) {
   if (variante_ == Variante::DescripcionYNumero) {
     const QString n = numero(e);
     if (!n.isEmpty()) dialogos_.mensaje(n);
+  }
+}
+
+ControlErrores ControlErrores::aparte() const {
+  ControlErrores c(dialogos_, variante_, omitidas_);
+  c.agrupar(true);
+  return c;
+}
+
+void ControlErrores::anadir(const ControlErrores& aparte) {
+  fallos_ += aparte.fallos_;
+  for (const auto& [texto, n] : aparte.agrupados_) {
+    auto igual = std::find_if(agrupados_.begin(), agrupados_.end(), [&](const auto& a) { return a.first == texto; });
+    if (igual != agrupados_.end()) igual->second += n;
+    else agrupados_.emplace_back(texto, n);
   }
 }
 

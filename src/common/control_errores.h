@@ -30,6 +30,11 @@ class ControlErrores {
   void informar(const std::exception& e);
 
   void agrupar(bool si) { agrupar_ = si; }
+  // A trap of the same kind that groups what it is told, for work whose errors must come after
+  // those of work running beside it; anadir() then takes them over, in their order, into this
+  // trap's summary.
+  ControlErrores aparte() const;
+  void anadir(const ControlErrores& aparte);
   int fallos() const { return fallos_; }
   // "<description> (N veces)" for each distinct error, in order of first appearance.
   QStringList resumen() const;

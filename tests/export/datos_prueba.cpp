@@ -94,9 +94,12 @@ QList<QVariantMap> filas(Conexion& c, const QString& tabla, const QString& orden
   QList<QVariantMap> r;
   Consulta q = c.consulta(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3")
                               .arg(c.citar(tabla), donde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + donde, orden));
+  QStringList nombres;  // once: the driver builds every column's description to give one name
   while (q.siguiente()) {
+    if (nombres.isEmpty())
+      for (int i = 0; i < q.columnas(); ++i) nombres << q.nombreColumna(i);
     QVariantMap m;
-    for (int i = 0; i < q.columnas(); ++i) m.insert(q.nombreColumna(i), q.valor(i));
+    for (int i = 0; i < nombres.size(); ++i) m.insert(nombres[i], q.valor(i));
     r << m;
   }
   return r;

@@ -153,8 +153,7 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
       PrepararClientesCambios(x, clientes);
       r.loginsCreados = CrearUsuariosWeb(x, clientes, op.azar);
     });
-    ExportarDatosRegistradosCambios(x, clientes);
-    ExportarDatosRDCambios(x, clientes);
+    ExportarDatosRegistradosYRDCambios(x, clientes);
     ExportarContratosPDFCambios(x, clientes);
     r.seleccionados = qint64(clientes.seleccionados.size());
   } else if (o == Opcion::ConsumosAntes || o == Opcion::ConsumosActu) {

@@ -16,7 +16,10 @@
 #include "export/comun/reemplazo_filas_web.h"
 
 #include <QSqlError>
+#include <exception>
+#include <chrono>
 #include <future>
+#include <optional>
 #include <algorithm>
 
 std::vector<qint64> ClientesCambios::publicados() const {
@@ -181,6 +184,7 @@ class DerechosCambios {
         })) {}
   // The sums; none when the second connection could not be opened. Throws the read's failure.
   Resultado tomar() { return resultado_.get(); }
+  bool listo() const { return resultado_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
 
  private:
   std::future<Resultado> resultado_;
@@ -208,6 +212,9 @@ void PrepararClientesCambios(EjecucionExportacion& x, ClientesCambios& clientes)
   }
   std::sort(clientes.codigos.begin(), clientes.codigos.end());
   clientes.previstos = qint64(clientes.codigos.size());
+  // The rights sums of the technical-data phase group every movement of the codes' range: read from
+  // now on, on a connection and thread of their own.
+  clientes.derechos = std::make_shared<DerechosCambios>(e.parametros(), x.ctx.codigoEmpresa(), clientes.codigos);
 }
 
 qint64 CrearUsuariosWeb(EjecucionExportacion& x, const ClientesCambios& clientes, const contrasenas::Azar& azar) {
@@ -229,80 +236,38 @@ qint64 CrearUsuariosWeb(EjecucionExportacion& x, const ClientesCambios& clientes
   return creados;
 }
 
-void ExportarDatosRegistradosCambios(EjecucionExportacion& x, ClientesCambios& clientes) {
-  ejecutarFase(x, u("Datos Registrados"), [&](FaseWeb& fase) {
-    Conexion& e = x.ctx.empresa();
-    CodigosContratos codigos;
-    codigos.cargar(e, x.errores, x.ctx.codigoEmpresa());
-    ComunesFila comunes(x.ahora, x.ctx.NombreEmpresaActual, e.existeTabla(nombres::ClientesPassword));
-    comunes.nombreNuloVacio = false;
-    comunes.errores = &x.errores;
-    // The selection read before the phases; read here when that read failed (and fails again).
-    if (clientes.previstos < 0) PrepararClientesCambios(x, clientes);
-    if (!clientes.derechos)
-      clientes.derechos = std::make_shared<DerechosCambios>(e.parametros(), x.ctx.codigoEmpresa(), clientes.codigos);
-    QStringList faltan;
-    const Seleccion s = seleccion(e, x, abonado::nombres(), comunes.conLogin, &faltan);
-    avisarFaltan(x.errores, nombres::Abonados, faltan);
-    const qint64 total = clientes.previstos;
-    QStringList columnas = abonado::nombres();
-    columnas << u("UsuarioWeb") << u("PasswordWeb");
-    // Read ahead on a thread of its own while the rows are mapped and written here.
-    FuenteEmpresa fuente(e, s.sql, s.valores, columnas, porClaves(clientes.codigos), FuenteEmpresa::Lectura::Adelantada);
-
-    x.progreso.fase(u("Datos Registrados"), total);
-    fase.empezar();
-    ReemplazoFilasWeb datos(fase.web(), nombres::DatosRegistrados, u("CodigoCliente"), datos_registrados::nombres(),
-                            x.errores);
-    FilaWeb fila = datos.nuevaFila();
-    qint64 n = 0;
-    while (fuente.siguiente()) {
-      const qint64 cliente = fuente[abonado::CodAbonado].toLongLong();
-      x.progreso.avance(n, lineaCliente(fuente[abonado::CodAbonado]));
-      clientes.seleccionados.push_back(cliente);
-      mapearDatosRegistrados(fuente, codigos, comunes, fila);
-      datos.reemplazar(cliente, fila);
-      x.progreso.avance(++n);
-    }
-    datos.terminar();
-    fase.contar(datos.escritas(), datos.fallidas());
-    fase.confirmar();
-    clientes.registrados = datos.reemplazadas();
-  });
-}
-
-void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) {
-  ejecutarFase(x, u("Datos RD"), [&](FaseWeb& fase) {
+namespace {
+// The technical-data phase's work: its company reads, opened when it starts, and its rows written
+// customer by customer in code order, for the customers the record phase selected (`elegidos`,
+// ascending; it may still grow while the phase runs beside the record phase). `claves`: the codes
+// its reads take (ascending), the selected ones or, beside the record phase, every flagged one.
+class TecnicosCambios {
+ public:
+  TecnicosCambios(EjecucionExportacion& x, ClientesCambios& clientes, const std::vector<qint64>& elegidos,
+                  const std::vector<qint64>& claves, bool alLado)
+      : x_(x), elegidos_(elegidos), claves_(claves) {
     Conexion& e = x.ctx.empresa();
     ControlErrores& errores = x.errores;
     const int empresa = x.ctx.codigoEmpresa();
-    CodigosContratos contratos;
-    contratos.cargar(e, errores, empresa);
-    CodigosRD codigos;
-    codigos.cargar(e, errores, empresa);
-    codigos.domicilios = &contratos.domicilios;
-    codigos.provincias = &contratos.provincias;
-    codigos.peajes = &contratos.peajes;
-    codigos.tensiones = &contratos.tensiones;
+    contratos_.cargar(e, errores, empresa);
+    codigos_.cargar(e, errores, empresa);
+    codigos_.domicilios = &contratos_.domicilios;
+    codigos_.provincias = &contratos_.provincias;
+    codigos_.peajes = &contratos_.peajes;
+    codigos_.tensiones = &contratos_.tensiones;
 
-    const bool conLogin = e.existeTabla(nombres::ClientesPassword);
+    conLogin_ = e.existeTabla(nombres::ClientesPassword);
     QStringList faltan;
-    const Seleccion s = seleccion(e, x, abonado_rd::nombres(), conLogin, &faltan);
+    const Seleccion s = seleccion(e, x, abonado_rd::nombres(), conLogin_, &faltan);
     avisarFaltan(errores, nombres::Abonados, faltan);
     QStringList columnas = abonado_rd::nombres();
     columnas << u("UsuarioWeb") << u("PasswordWeb");
-    std::vector<qint64> seleccionados = clientes.seleccionados;
-    std::sort(seleccionados.begin(), seleccionados.end());
-    FuenteEmpresa fuente(e, s.sql, s.valores, columnas, porClaves(seleccionados), FuenteEmpresa::Lectura::Adelantada);
+    fuente_.emplace(e, s.sql, s.valores, columnas, porClaves(claves), FuenteEmpresa::Lectura::Adelantada);
 
-    // The rights sums, read while the record phase wrote (here when that read did not start or
-    // found no second connection); a read that fails is reported and then finds nothing.
-    std::vector<DerechosCliente> derechos;
-    errores.paso([&] {
-      DerechosCambios::Resultado leidos;
-      if (clientes.derechos) leidos = std::exchange(clientes.derechos, nullptr)->tomar();
-      derechos = leidos ? std::move(*leidos) : leerDerechos(e, empresa, seleccionados);
-    });
+    // The rights sums, read on a connection of their own since the codes were known; beside the
+    // record phase they are taken once read, which it does not wait for.
+    leyendo_ = std::exchange(clientes.derechos, nullptr);
+    if (!alLado || !leyendo_) tomarDerechos();
 
     // The ownership of each customer's meter (type 1, class 1): the first row found; read by the
     // selected keys.
@@ -314,46 +279,283 @@ void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) 
             .arg(c, e.citar(u("Abonado")), p, e.citar(u("Descripcion")), e.citar(u("Contadores")),
                  e.citar(nombres::Propiedades), e.citar(u("Empresa")), e.citar(u("Propiedad")), e.citar(u("Codigo")))
             .arg(e.citar(u("TipoAparato")), e.citar(u("ClaseAparato")), marcasClaves(clavesPorLectura));
-    LecturaPorCliente propiedades(e, errores, sqlPropiedad, vp, {u("Abonado"), u("Descripcion")},
-                                  porClaves(seleccionados));
+    propiedades_.emplace(e, errores, sqlPropiedad, vp, QStringList{u("Abonado"), u("Descripcion")}, porClaves(claves));
+  }
 
-    x.progreso.fase(u("Datos RD"), qint64(seleccionados.size()));
+  // Starts the phase's web transaction on `fase`.
+  void empezar(FaseWeb& fase) {
     fase.empezar();
-    ReemplazoFilasWeb rd(fase.web(), nombres::DatosRD, u("CodigoCliente"), datos_rd::nombres(), errores);
-    FilaWeb fila = rd.nuevaFila();
-    qint64 n = 0;
-    auto siguienteElegido = seleccionados.cbegin();
-    auto siguienteDerecho = derechos.cbegin();
-    while (fuente.siguiente()) {
-      const qint64 codigo = fuente[abonado_rd::CodAbonado].toLongLong();
+    rd_.emplace(fase.web(), nombres::DatosRD, u("CodigoCliente"), datos_rd::nombres(), x_.errores);
+    fila_ = rd_->nuevaFila();
+  }
+
+  // Writes the rows of the selected customers up to `limite`, once the rights sums are read (all,
+  // and waiting for the sums, when no limit is given).
+  void hasta(std::optional<qint64> limite) {
+    if (leyendo_ && limite && !leyendo_->listo()) return;
+    tomarDerechos();
+    for (;;) {
+      if (!leida_) {
+        if (!fuente_->siguiente()) return;
+        leida_ = true;
+      }
+      const qint64 codigo = (*fuente_)[abonado_rd::CodAbonado].toLongLong();
+      if (limite && codigo > *limite) return;
+      leida_ = false;
       // Only the customers the record phase selected.
-      while (siguienteElegido != seleccionados.cend() && *siguienteElegido < codigo) ++siguienteElegido;
-      if (siguienteElegido == seleccionados.cend() || *siguienteElegido != codigo) continue;
-      x.progreso.avance(n, lineaCliente(fuente[abonado_rd::CodAbonado]));
-      ExtrasRD extras;
-      if (conLogin) {
-        extras.usuario = fuente[abonado_rd::Total];
-        extras.password = fuente[abonado_rd::Total + 1];
-      }
-      while (siguienteDerecho != derechos.cend() && siguienteDerecho->cliente < codigo) ++siguienteDerecho;
-      if (siguienteDerecho != derechos.cend() && siguienteDerecho->cliente == codigo) {
-        extras.derechosExtension = siguienteDerecho->extension;
-        extras.derechosAccesos = siguienteDerecho->accesos;
-      }
-      bool primera = true;
-      propiedades.de(codigo, [&](const FuenteEmpresa& q) {
-        if (primera) extras.propiedad = q[1];
-        primera = false;
-      });
-      mapearDatosRD(fuente, codigos, extras, fila);
-      rd.reemplazar(codigo, fila);
+      while (elegido_ < elegidos_.size() && elegidos_[elegido_] < codigo) ++elegido_;
+      if (elegido_ == elegidos_.size() || elegidos_[elegido_] != codigo) continue;
+      escribir(codigo);
+    }
+  }
+
+  // Writes the rest, then commits the phase.
+  void terminar(FaseWeb& fase, ClientesCambios& clientes) {
+    hasta(std::nullopt);
+    rd_->terminar();
+    fase.contar(rd_->escritas(), rd_->fallidas());
+    fase.confirmar();
+    clientes.tecnicos = rd_->reemplazadas();
+  }
+
+  qint64 escritos() const { return n_; }
+
+ private:
+  // A read that fails is reported and then finds nothing; when it did not start or found no
+  // second connection the sums are read here.
+  void tomarDerechos() {
+    if (tomados_) return;
+    tomados_ = true;
+    x_.errores.paso([&] {
+      DerechosCambios::Resultado leidos;
+      if (leyendo_) leidos = std::exchange(leyendo_, nullptr)->tomar();
+      derechos_ = leidos ? std::move(*leidos) : leerDerechos(x_.ctx.empresa(), x_.ctx.codigoEmpresa(), claves_);
+    });
+  }
+
+  void escribir(qint64 codigo) {
+    const FuenteEmpresa& fuente = *fuente_;
+    x_.progreso.avance(n_, lineaCliente(fuente[abonado_rd::CodAbonado]));
+    ExtrasRD extras;
+    if (conLogin_) {
+      extras.usuario = fuente[abonado_rd::Total];
+      extras.password = fuente[abonado_rd::Total + 1];
+    }
+    while (derecho_ < derechos_.size() && derechos_[derecho_].cliente < codigo) ++derecho_;
+    if (derecho_ < derechos_.size() && derechos_[derecho_].cliente == codigo) {
+      extras.derechosExtension = derechos_[derecho_].extension;
+      extras.derechosAccesos = derechos_[derecho_].accesos;
+    }
+    bool primera = true;
+    propiedades_->de(codigo, [&](const FuenteEmpresa& q) {
+      if (primera) extras.propiedad = q[1];
+      primera = false;
+    });
+    mapearDatosRD(fuente, codigos_, extras, fila_);
+    rd_->reemplazar(codigo, fila_);
+    x_.progreso.avance(++n_);
+  }
+
+  EjecucionExportacion& x_;
+  const std::vector<qint64>& elegidos_;
+  const std::vector<qint64>& claves_;
+  std::shared_ptr<DerechosCambios> leyendo_;
+  bool tomados_ = false;
+  CodigosContratos contratos_;
+  CodigosRD codigos_;
+  bool conLogin_ = false;
+  std::optional<FuenteEmpresa> fuente_;
+  std::vector<DerechosCliente> derechos_;
+  std::optional<LecturaPorCliente> propiedades_;
+  std::optional<ReemplazoFilasWeb> rd_;
+  FilaWeb fila_;
+  bool leida_ = false;  // the source's current row is not written yet
+  size_t elegido_ = 0, derecho_ = 0;
+  qint64 n_ = 0;
+};
+
+// Progress that reaches its destination only once let through: the technical-data phase's, while
+// the record phase shows its own.
+class ProgresoRetenido : public Progreso {
+ public:
+  void fase(const QString& titulo, qint64 total) override {
+    if (destino_) destino_->fase(titulo, total);
+  }
+  void avance(qint64 actual, const QString& linea) override {
+    if (destino_) destino_->avance(actual, linea);
+    else if (!linea.isEmpty()) linea_ = linea;
+  }
+  void terminar() override {}
+  // From now on; the phase's title and count, and its row line as it stands, go first.
+  void soltar(Progreso& destino, const QString& titulo, qint64 total, qint64 actual) {
+    destino.fase(titulo, total);
+    destino.avance(actual, linea_);
+    destino_ = &destino;
+  }
+
+ private:
+  Progreso* destino_ = nullptr;
+  QString linea_;
+};
+
+// The technical-data phase written beside the record phase, on a second web connection of its own
+// (the two phases' server work then overlaps), with its progress held back and its errors set
+// apart until the record phase has ended, so that both read as when the phases follow each other.
+// The phase still commits after the record phase.
+class TecnicosAlLado {
+ public:
+  TecnicosAlLado(EjecucionExportacion& x, ClientesCambios& clientes, std::unique_ptr<Conexion> web)
+      : x_(x),
+        clientes_(clientes),
+        web_(std::move(web)),
+        errores_(x.errores.aparte()),
+        propia_{x.ctx, x.opciones, progreso_, errores_, x.resultado, x.anio, x.hoy, x.ahora, x.porRango, x.desde, x.hasta} {}
+
+  // Opens the phase's reads and transaction: the record phase's are open and its loop begins.
+  void empezar() {
+    paso([&] {
+      // The record phase's selection is still growing: the rows of every flagged code are read and
+      // those it does not select are passed over.
+      tecnicos_.emplace(propia_, clientes_, clientes_.seleccionados, clientes_.codigos, true);
+      abierta_ = true;
+      fase_.emplace(propia_, u("Datos RD"), web_.get());
+      tecnicos_->empezar(*fase_);
+    });
+  }
+  // The record phase has written (or passed) every customer up to `codigo`.
+  void hasta(qint64 codigo) {
+    if (tecnicos_) paso([&] { tecnicos_->hasta(codigo); });
+  }
+  // Once the record phase has ended: the phase's progress from where it stands (from its reads being
+  // open, as when it follows), the rest of its rows, then its errors and failure, in their turn.
+  void terminar() {
+    if (abierta_)
+      progreso_.soltar(x_.progreso, u("Datos RD"), qint64(clientes_.seleccionados.size()),
+                       tecnicos_ ? tecnicos_->escritos() : escritos_);
+    if (tecnicos_) paso([&] { tecnicos_->terminar(*fase_, clientes_); });
+    cerrar();
+    x_.errores.anadir(errores_);
+    if (fallo_) informarFalloFase(x_, u("Datos RD"), fallo_);
+  }
+  // Whether the phase started (or failed starting) beside the record phase.
+  bool empezada() const { return empezada_; }
+
+ private:
+  template <typename F>
+  void paso(F f) {
+    empezada_ = true;
+    if (fallo_) return;
+    try {
+      f();
+    } catch (...) {
+      fallo_ = std::current_exception();
+      cerrar();  // its transaction rolls back now
+    }
+  }
+  void cerrar() {
+    if (tecnicos_) escritos_ = tecnicos_->escritos();
+    tecnicos_.reset();
+    fase_.reset();
+  }
+
+  EjecucionExportacion& x_;
+  ClientesCambios& clientes_;
+  std::unique_ptr<Conexion> web_;
+  ProgresoRetenido progreso_;
+  ControlErrores errores_;
+  EjecucionExportacion propia_;
+  std::optional<FaseWeb> fase_;
+  std::optional<TecnicosCambios> tecnicos_;  // before its phase's transaction goes
+  std::exception_ptr fallo_;
+  bool empezada_ = false;
+  bool abierta_ = false;  // its reads opened
+  qint64 escritos_ = 0;
+};
+
+// A second connection to a MariaDB web office for the technical-data phase; none on SQLite (one
+// writer at a time) or when it cannot be opened.
+std::unique_ptr<Conexion> segundaWeb(Conexion& web) {
+  if (web.motor() != Motor::MySQL) return nullptr;
+  auto c = std::make_unique<Conexion>(web.parametros());
+  try {
+    c->abrir();
+  } catch (const ErrorBD&) {
+    return nullptr;
+  }
+  return c;
+}
+
+// "Datos Registrados"; `alLado`, when given, is told where the loop stands.
+void exportarRegistrados(EjecucionExportacion& x, ClientesCambios& clientes, TecnicosAlLado* alLado) {
+  ejecutarFase(x, u("Datos Registrados"), [&](FaseWeb& fase) {
+    Conexion& e = x.ctx.empresa();
+    CodigosContratos codigos;
+    codigos.cargar(e, x.errores, x.ctx.codigoEmpresa());
+    ComunesFila comunes(x.ahora, x.ctx.NombreEmpresaActual, e.existeTabla(nombres::ClientesPassword));
+    comunes.nombreNuloVacio = false;
+    comunes.errores = &x.errores;
+    // The selection read before the phases; read here when that read failed (and fails again).
+    if (clientes.previstos < 0) PrepararClientesCambios(x, clientes);
+    QStringList faltan;
+    const Seleccion s = seleccion(e, x, abonado::nombres(), comunes.conLogin, &faltan);
+    avisarFaltan(x.errores, nombres::Abonados, faltan);
+    const qint64 total = clientes.previstos;
+    QStringList columnas = abonado::nombres();
+    columnas << u("UsuarioWeb") << u("PasswordWeb");
+    // Read ahead on a thread of its own while the rows are mapped and written here.
+    FuenteEmpresa fuente(e, s.sql, s.valores, columnas, porClaves(clientes.codigos), FuenteEmpresa::Lectura::Adelantada);
+
+    x.progreso.fase(u("Datos Registrados"), total);
+    if (alLado) alLado->empezar();
+    fase.empezar();
+    ReemplazoFilasWeb datos(fase.web(), nombres::DatosRegistrados, u("CodigoCliente"), datos_registrados::nombres(),
+                            x.errores);
+    FilaWeb fila = datos.nuevaFila();
+    qint64 n = 0;
+    while (fuente.siguiente()) {
+      const qint64 cliente = fuente[abonado::CodAbonado].toLongLong();
+      x.progreso.avance(n, lineaCliente(fuente[abonado::CodAbonado]));
+      clientes.seleccionados.push_back(cliente);
+      mapearDatosRegistrados(fuente, codigos, comunes, fila);
+      datos.reemplazar(cliente, fila);
+      if (alLado) alLado->hasta(cliente);
       x.progreso.avance(++n);
     }
-    rd.terminar();
-    fase.contar(rd.escritas(), rd.fallidas());
+    datos.terminar();
+    fase.contar(datos.escritas(), datos.fallidas());
     fase.confirmar();
-    clientes.tecnicos = rd.reemplazadas();
+    clientes.registrados = datos.reemplazadas();
   });
+}
+}  // namespace
+
+void ExportarDatosRegistradosCambios(EjecucionExportacion& x, ClientesCambios& clientes) {
+  exportarRegistrados(x, clientes, nullptr);
+}
+
+void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) {
+  ejecutarFase(x, u("Datos RD"), [&](FaseWeb& fase) {
+    std::vector<qint64> seleccionados = clientes.seleccionados;
+    std::sort(seleccionados.begin(), seleccionados.end());
+    TecnicosCambios tecnicos(x, clientes, seleccionados, seleccionados, false);
+    x.progreso.fase(u("Datos RD"), qint64(seleccionados.size()));
+    tecnicos.empezar(fase);
+    tecnicos.terminar(fase, clientes);
+  });
+}
+
+void ExportarDatosRegistradosYRDCambios(EjecucionExportacion& x, ClientesCambios& clientes) {
+  std::unique_ptr<Conexion> web = segundaWeb(x.ctx.web());
+  if (!web) {
+    ExportarDatosRegistradosCambios(x, clientes);
+    ExportarDatosRDCambios(x, clientes);
+    return;
+  }
+  TecnicosAlLado tecnicos(x, clientes, std::move(web));
+  exportarRegistrados(x, clientes, &tecnicos);
+  // The record phase failed before its loop: the technical-data phase follows it as usual.
+  if (!tecnicos.empezada()) return ExportarDatosRDCambios(x, clientes);
+  tecnicos.terminar();
 }
 
 void ExportarContratosPDFCambios(EjecucionExportacion& x, ClientesCambios& clientes) {

@@ -19,8 +19,8 @@ struct ClientesCambios {
   std::vector<qint64> registrados;  // DatosRegistrados written
   std::vector<qint64> tecnicos;     // DatosRD written
   std::vector<qint64> contratos;    // ContratosPDF written
-  // The rights sums of the technical-data phase, read on a connection and thread of their own while
-  // the record phase writes.
+  // The rights sums of the technical-data phase, read on a connection and thread of their own from
+  // the moment the codes are known.
   std::shared_ptr<DerechosCambios> derechos;
   // Written in all three tables: these are the ones whose flag goes back to 'N'.
   std::vector<qint64> publicados() const;
@@ -38,6 +38,10 @@ void ExportarDatosRegistradosCambios(EjecucionExportacion& x, ClientesCambios& c
 
 // "Datos RD": the same customers' DatosRD rows are replaced by their technical supply data.
 void ExportarDatosRDCambios(EjecucionExportacion& x, ClientesCambios& clientes);
+
+// Both of the above: on a MariaDB web office the second is written beside the first, on a web
+// connection of its own, and reads, commits and reports as when it follows it.
+void ExportarDatosRegistradosYRDCambios(EjecucionExportacion& x, ClientesCambios& clientes);
 
 // "Contratos Información": the same customers' current contract summary replaces every current
 // ('N') ContratosPDF row of theirs, keyed by the start date as a day (01/01/1900 when it has none).

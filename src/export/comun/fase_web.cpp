@@ -13,10 +13,10 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-FaseWeb::FaseWeb(EjecucionExportacion& x, QString nombre) : x_(x), nombre_(std::move(nombre)) {}
+FaseWeb::FaseWeb(EjecucionExportacion& x, QString nombre, Conexion* web) : x_(x), nombre_(std::move(nombre)), web_(web) {}
 FaseWeb::~FaseWeb() = default;
 
-Conexion& FaseWeb::web() { return x_.ctx.web(); }
+Conexion& FaseWeb::web() { return web_ ? *web_ : x_.ctx.web(); }
 
 void FaseWeb::empezar() {
   if (!transaccion_) transaccion_ = std::make_unique<Transaccion>(web());
@@ -56,6 +56,14 @@ void ejecutarFase(EjecucionExportacion& x, const QString& nombre, const std::fun
     FaseWeb fase(x, nombre);
     cuerpo(fase);
     if (!fase.confirmada()) fase.confirmar();
+  } catch (...) {
+    informarFalloFase(x, nombre, std::current_exception());
+  }
+}
+
+void informarFalloFase(EjecucionExportacion& x, const QString& nombre, std::exception_ptr fallo) {
+  try {
+    std::rethrow_exception(fallo);
   } catch (const ErrorBD& e) {
     const QString bd = nombreBaseDatos(x.ctx, e);
     if (bd.isEmpty() && !e.esDelServidor()) {
@@ -69,11 +77,10 @@ void ejecutarFase(EjecucionExportacion& x, const QString& nombre, const std::fun
                                           bd.isEmpty() ? e.mensaje() : e.mensajeEn(bd)),
                                  e.codigoNativo(), e.sql()));
     }
-    x.resultado.fasesNoCompletadas << nombre;
   } catch (const std::exception& e) {
     x.errores.informar(e);
-    x.resultado.fasesNoCompletadas << nombre;
   }
+  x.resultado.fasesNoCompletadas << nombre;
 }
 
 QString nombreBaseDatos(const Contexto& ctx, const ErrorBD& e) {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,7 +23,8 @@ struct EjecucionExportacion;
 // never shows a half-rebuilt table and a phase that fails leaves its tables as they were.
 class FaseWeb {
  public:
-  FaseWeb(EjecucionExportacion& x, QString nombre);
+  // `web`: the web connection the phase writes on, when not the session's own.
+  FaseWeb(EjecucionExportacion& x, QString nombre, Conexion* web = nullptr);
   ~FaseWeb();
   FaseWeb(const FaseWeb&) = delete;
   FaseWeb& operator=(const FaseWeb&) = delete;
@@ -44,6 +46,7 @@ class FaseWeb {
  private:
   EjecucionExportacion& x_;
   QString nombre_;
+  Conexion* web_;
   std::unique_ptr<Transaccion> transaccion_;
   qint64 escritas_ = 0;
   qint64 fallidas_ = 0;
@@ -55,6 +58,8 @@ class FaseWeb {
 // its web tables are rolled back. A database's error is told with a line naming the database and
 // the phase before the server's own text. A body that returns without confirming is confirmed here.
 void ejecutarFase(EjecucionExportacion& x, const QString& nombre, const std::function<void(FaseWeb&)>& cuerpo);
+// Reports a phase's failure as ejecutarFase does, and lists the phase as not completed.
+void informarFalloFase(EjecucionExportacion& x, const QString& nombre, std::exception_ptr fallo);
 
 // "la base de datos web", "la base de datos de la empresa"…: the database an error came from.
 QString nombreBaseDatos(const Contexto& ctx, const ErrorBD& e);

@@ -4,7 +4,10 @@
 #include "common/generar_contrasena.h"
 #include "datos_prueba.h"
 #include "demo/tablas.h"
+#include "common/control_errores.h"
 #include "export/cambios/exportacion_cambios.h"
+#include "export/cambios/fase_datos_registrados_cambios.h"
+#include "export/general/exportacion_general.h"
 #include "export/cambios/mapeo_datos_rd.h"
 
 #include <QSet>
@@ -56,6 +59,89 @@ QList<int> codigos(Conexion& web, const QString& tabla) {
 QVariantMap fila(Conexion& web, const QString& tabla, int cliente) {
   const auto l = datos_prueba::filas(web, tabla, s("CodigoCliente"), s("CodigoCliente = %1").arg(cliente));
   return l.isEmpty() ? QVariantMap() : l.first();
+}
+
+// What "Datos Registrados" and "Datos RD" leave behind: what the clerk is told and shown, the run's
+// counts, and both web tables.
+struct Huella {
+  QStringList mensajes, realizadas, noCompletadas, fases;
+  QList<qint64> totales;
+  qint64 ultimo = 0, escritas = 0, fallidas = 0;
+  QString ultimaLinea;
+  std::vector<qint64> seleccionados, registrados, tecnicos;
+  QList<QVariantMap> registros, tecnicas;
+};
+
+enum class Fallo { Ninguno, Rechazos, TecnicosLlena, RegistrosLlena, AmbasLlenas };
+
+// 3,100 flagged customers (more batches of either web copy than travel at once), two with a document number
+// too long for the web, old rows for two of them; then the web's refusals or failures of `fallo`:
+// those of DatosRD in its first batch, those of DatosRegistrados in its last.
+// `alLado`: the two phases as the export of changes runs them, or one after the other.
+Huella registradosYTecnicos(Fallo fallo, bool alLado) {
+  EntornoExportacion ent(s("al_lado"));
+  Conexion& e = ent.empresa();
+  Conexion& w = ent.web();
+  datos_prueba::codigos(e);
+  datos_prueba::abonados(e, 1, 3100);
+  e.ejecutar(s("UPDATE Abonados SET ActualizarWeb = 'S'"));
+  e.ejecutar(s("UPDATE Abonados SET Nif = '12345678901234567890' WHERE CodAbonado IN (10, 600)"));
+  for (int c : {5, 700}) {
+    w.ejecutar(s("INSERT INTO DatosRegistrados (CodigoCliente, TitularNombre) VALUES (?, 'antiguo')"), {c});
+    w.ejecutar(s("INSERT INTO DatosRD (CodigoCliente, SuministroNombre) VALUES (?, 'antiguo')"), {c});
+  }
+  const auto rechazar = [&](const char* tabla, int cliente) {
+    w.ejecutar(s("CREATE TRIGGER rechazo_%1 BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF NEW.CodigoCliente = %2 THEN "
+                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'cliente %2 rechazado'; END IF; END")
+                   .arg(s(tabla))
+                   .arg(cliente));
+  };
+  // Past a customer the table takes no more rows: a server failure, not a refused row.
+  const auto llena = [&](const char* tabla, int desde) {
+    w.ejecutar(s("CREATE TRIGGER llena_%1 BEFORE INSERT ON %1 FOR EACH ROW IF NEW.CodigoCliente > %2 THEN "
+                 "SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = 1114, MESSAGE_TEXT = 'The table ''%1'' is full'; END IF")
+                   .arg(s(tabla))
+                   .arg(desde));
+  };
+  if (fallo == Fallo::Rechazos) {
+    rechazar("DatosRegistrados", 3090);
+    rechazar("DatosRD", 3);
+  }
+  if (fallo == Fallo::RegistrosLlena || fallo == Fallo::AmbasLlenas) llena("DatosRegistrados", 3050);
+  if (fallo == Fallo::TecnicosLlena || fallo == Fallo::AmbasLlenas) llena("DatosRD", 100);
+
+  ControlErrores errores(ent.dialogos, ControlErrores::Variante::Mensaje, {CategoriaError::RecordsetCerrado});
+  errores.agrupar(true);
+  OpcionesExportacionGeneral opciones;
+  ResultadoExportacion r;
+  ProgresoGrabado progreso;
+  EjecucionExportacion x{ent.ctx, opciones, progreso, errores, r, 0, hoy, ahora, false, {}, {}};
+  ClientesCambios clientes;
+  PrepararClientesCambios(x, clientes);
+  if (alLado) {
+    ExportarDatosRegistradosYRDCambios(x, clientes);
+  } else {
+    ExportarDatosRegistradosCambios(x, clientes);
+    ExportarDatosRDCambios(x, clientes);
+  }
+  errores.mostrarResumen();
+
+  Huella h;
+  h.mensajes = ent.dialogos.mensajes();
+  h.realizadas = r.fasesRealizadas;
+  h.noCompletadas = r.fasesNoCompletadas;
+  h.fases = progreso.fases;
+  h.totales = progreso.totales;
+  h.ultimo = progreso.ultimo;
+  h.ultimaLinea = progreso.ultimaLinea;
+  h.escritas = r.filasEscritas;
+  h.fallidas = r.filasFallidas;
+  h.seleccionados = clientes.seleccionados;
+  h.registrados = clientes.registrados;
+  h.tecnicos = clientes.tecnicos;
+  h.registros = datos_prueba::filas(w, s("DatosRegistrados"), s("CodigoCliente"));
+  h.tecnicas = datos_prueba::filas(w, s("DatosRD"), s("CodigoCliente"));
+  return h;
 }
 
 // A scripted random source: the given letter indexes in turn, then the last one for ever.
@@ -487,6 +573,67 @@ class PruebaExportacionCambios : public QObject {
     }
     QVERIFY(!ent.dialogos.todo().join(QLatin1Char(' ')).contains(s("CCCCCCCC")));
     QCOMPARE(ent.dialogos.mensajes(), QStringList{s("Datos Creados")});
+  }
+
+  // On the MariaDB web office "Datos RD" is written beside "Datos Registrados", on a connection of its
+  // own: with refused rows, and with either phase or both failing part way, the clerk is told the same
+  // things in the same order, sees the same progress, and the web holds the same rows as when the
+  // phases follow each other.
+  void alLadoComoSeguidas_data() {
+    QTest::addColumn<int>("fallo");
+    QTest::addColumn<QStringList>("noCompletadas");
+    QTest::newRow("sin fallos") << int(Fallo::Ninguno) << QStringList();
+    QTest::newRow("filas rechazadas") << int(Fallo::Rechazos) << QStringList();
+    QTest::newRow("DatosRD llena") << int(Fallo::TecnicosLlena) << QStringList{s("Datos RD")};
+    QTest::newRow("DatosRegistrados llena") << int(Fallo::RegistrosLlena) << QStringList{s("Datos Registrados")};
+    QTest::newRow("las dos llenas") << int(Fallo::AmbasLlenas) << QStringList{s("Datos Registrados"), s("Datos RD")};
+  }
+  void alLadoComoSeguidas() {
+    QFETCH(int, fallo);
+    QFETCH(QStringList, noCompletadas);
+    const Huella seguidas = registradosYTecnicos(Fallo(fallo), false);
+    const Huella alLado = registradosYTecnicos(Fallo(fallo), true);
+    QCOMPARE(alLado.mensajes, seguidas.mensajes);
+    QCOMPARE(alLado.noCompletadas, seguidas.noCompletadas);
+    QCOMPARE(alLado.realizadas, seguidas.realizadas);
+    QCOMPARE(alLado.fases, seguidas.fases);
+    QCOMPARE(alLado.totales, seguidas.totales);
+    // Where a failure of DatosRD's server shows up depends on when its batches come back, either way.
+    const bool tecnicosFallan = noCompletadas.contains(s("Datos RD"));
+    if (!tecnicosFallan) {
+      QCOMPARE(alLado.ultimo, seguidas.ultimo);
+      QCOMPARE(alLado.ultimaLinea, seguidas.ultimaLinea);
+    }
+    QCOMPARE(alLado.escritas, seguidas.escritas);
+    QCOMPARE(alLado.fallidas, seguidas.fallidas);
+    QVERIFY(alLado.seleccionados == seguidas.seleccionados);
+    QVERIFY(alLado.registrados == seguidas.registrados);
+    QVERIFY(alLado.tecnicos == seguidas.tecnicos);
+    QCOMPARE(alLado.registros, seguidas.registros);
+    QCOMPARE(alLado.tecnicas, seguidas.tecnicas);
+
+    // And what that is.
+    QCOMPARE(alLado.noCompletadas, noCompletadas);
+    QCOMPARE(alLado.fases, (QStringList{s("Datos Registrados"), s("Datos RD")}));
+    const QString todo = alLado.mensajes.join(QLatin1Char('\n'));
+    const bool registrosFallan = noCompletadas.contains(s("Datos Registrados"));
+    // A refused row without an old one leaves its customer out.
+    const int escritos = Fallo(fallo) == Fallo::Rechazos ? 3099 : 3100;
+    QCOMPARE(alLado.registros.size(), registrosFallan ? 2 : escritos);
+    QCOMPARE(alLado.tecnicas.size(), tecnicosFallan ? 2 : escritos);
+    QCOMPARE(alLado.tecnicos.size(), tecnicosFallan ? size_t(0) : size_t(escritos));
+    if (tecnicosFallan) QCOMPARE(alLado.tecnicas.last().value(s("SuministroNombre")).toString(), s("antiguo"));
+    if (registrosFallan) QCOMPARE(alLado.registros.last().value(s("TitularNombre")).toString(), s("antiguo"));
+    if (Fallo(fallo) == Fallo::Rechazos) {
+      QVERIFY2(todo.indexOf(s("cliente 3090 rechazado")) >= 0 &&
+                   todo.indexOf(s("cliente 3090 rechazado")) < todo.indexOf(s("cliente 3 rechazado")),
+               qPrintable(todo));
+      QCOMPARE(alLado.fallidas, qint64(2));
+    }
+    if (registrosFallan && tecnicosFallan)
+      QVERIFY2(todo.indexOf(s("«Datos Registrados»")) >= 0 &&
+                   todo.indexOf(s("«Datos Registrados»")) < todo.indexOf(s("«Datos RD»")),
+               qPrintable(todo));
   }
 
   void generarContrasena() {
