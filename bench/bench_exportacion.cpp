@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <malloc.h>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -41,6 +42,25 @@ int main(int argc, char** argv) {
     std::printf("Empresa generada: %d clientes en %.1f s\n", clientes, reloj.elapsed() / 1000.0);
     const long memoriaAntes = banco::picoKB();
 
+    OpcionesExportacionGeneral op;
+    op.opcion = OpcionExportacion::Contratos;
+    ProgresoNulo progreso;
+    {
+      // A server just started writes its first large transaction more slowly than later ones, and
+      // the bulk load below always comes after the phase: one run into a base of its own first, so
+      // both are measured on a server that has worked.
+      const QString base = QStringLiteral("bench_export_previa");
+      banco::baseNueva(socket, base);
+      ctx.ConexionWeb = std::make_unique<Conexion>(banco::servidor(socket, base));
+      ctx.web().abrir();
+      esquema_exportacion::prepararWeb(ctx.web());
+      ExportacionGeneral(ctx, op, progreso);
+      ctx.ConexionWeb.reset();
+      banco::borrarBase(socket, base);
+      // What that run freed goes back to the system, so the peak below counts from where it did.
+      malloc_trim(0);
+    }
+
     const QString base = QStringLiteral("bench_export_%1").arg(clientes);
     banco::baseNueva(socket, base);
     const ParametrosConexion pw = banco::servidor(socket, base);
@@ -48,9 +68,6 @@ int main(int argc, char** argv) {
     ctx.web().abrir();
     esquema_exportacion::prepararWeb(ctx.web());
 
-    OpcionesExportacionGeneral op;
-    op.opcion = OpcionExportacion::Contratos;
-    ProgresoNulo progreso;
     banco::enCalma(socket);
     const banco::PicoDesde pico;
     const banco::CpuDesde cpu;

@@ -228,8 +228,17 @@ std::vector<std::unique_ptr<FuenteEmpresa>> FuenteEmpresa::adelantadas(Conexion&
                                                                       const QStringList& columnas, const Preparar& preparar,
                                                                       const std::optional<Claves>& claves, int filasDelante,
                                                                       Lectura lectura) {
-  std::vector<std::unique_ptr<FuenteEmpresa>> r;
   // Every reader starts before any is waited for.
+  std::vector<std::unique_ptr<FuenteEmpresa>> r = empezar(conexion, pedidos, columnas, preparar, claves, filasDelante, lectura);
+  for (const std::unique_ptr<FuenteEmpresa>& f : r) f->esperarApertura();
+  return r;
+}
+
+std::vector<std::unique_ptr<FuenteEmpresa>> FuenteEmpresa::empezar(Conexion& conexion, const std::vector<Pedido>& pedidos,
+                                                                  const QStringList& columnas, const Preparar& preparar,
+                                                                  const std::optional<Claves>& claves, int filasDelante,
+                                                                  Lectura lectura) {
+  std::vector<std::unique_ptr<FuenteEmpresa>> r;
   for (const Pedido& p : pedidos) {
     r.emplace_back(new FuenteEmpresa(conexion, columnas, preparar));
     if (claves) {
@@ -241,9 +250,16 @@ std::vector<std::unique_ptr<FuenteEmpresa>> FuenteEmpresa::adelantadas(Conexion&
     r.back()->lector_ =
         std::make_unique<Lector>(conexion.parametros(), p.sql, p.valores, columnas, r.back()->claves_, preparar,
                                  lectura != Lectura::AdelantadaEnFilas, bloques);
+    r.back()->pendiente_ = Apertura{p, columnas};
   }
-  for (size_t i = 0; i < r.size(); ++i) r[i]->abrirAdelantada(pedidos[i].sql, pedidos[i].valores, columnas);
   return r;
+}
+
+void FuenteEmpresa::esperarApertura() {
+  if (!pendiente_) return;
+  const Apertura a = std::move(*pendiente_);
+  pendiente_.reset();
+  abrirAdelantada(a.pedido.sql, a.pedido.valores, a.columnas);
 }
 
 FuenteEmpresa::~FuenteEmpresa() = default;
@@ -288,6 +304,7 @@ bool FuenteEmpresa::siguienteGrupo() {
 }
 
 bool FuenteEmpresa::siguiente() {
+  esperarApertura();
   if (!lector_) return leer();
   if (pos_ >= bloque_.n) {
     lector_->devolver(std::move(bloque_));

@@ -65,6 +65,14 @@ class FuenteEmpresa {
                                                                  const std::optional<Claves>& claves = {},
                                                                  int filasDelante = 0,
                                                                  Lectura lectura = Lectura::Adelantada);
+  // The same, but nothing is waited for: the queries run beside whatever the caller does meanwhile,
+  // and each source's is waited for by esperarApertura() (which throws its failure), at the place
+  // where the caller would have opened it. A source needed only later thus reads ahead meanwhile.
+  static std::vector<std::unique_ptr<FuenteEmpresa>> empezar(Conexion& conexion, const std::vector<Pedido>& pedidos,
+                                                             const QStringList& columnas, const Preparar& preparar = {},
+                                                             const std::optional<Claves>& claves = {},
+                                                             int filasDelante = 0, Lectura lectura = Lectura::Adelantada);
+  void esperarApertura();
   ~FuenteEmpresa();
   FuenteEmpresa(const FuenteEmpresa&) = delete;
   FuenteEmpresa& operator=(const FuenteEmpresa&) = delete;
@@ -96,6 +104,11 @@ class FuenteEmpresa {
   std::vector<QVariant> fila_;
   Preparar preparar_;
   std::unique_ptr<Lector> lector_;
+  struct Apertura {
+    Pedido pedido;
+    QStringList columnas;
+  };
+  std::optional<Apertura> pendiente_;  // started, not waited for yet
   struct Bloque {
     FilasCompactas compactas;
     std::vector<std::vector<QVariant>> filas;  // AdelantadaEnFilas

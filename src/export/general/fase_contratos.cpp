@@ -17,6 +17,8 @@ namespace {
 const QString tAbonados = QStringLiteral("Abonados");
 const QString tHistorico = QStringLiteral("Abonados Historico");
 const QString tLogins = QStringLiteral("ClientesPassword");
+// Past versions read ahead of their turn, at most (a few hundred kilobytes held compactly).
+constexpr int historicoDelante = 1024;
 
 struct Consulta_ {
   QString sql;
@@ -61,7 +63,7 @@ Consulta_ consultaHistorico(Conexion& e, const EjecucionExportacion& x, QStringL
   c.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4.%5")
               .arg(listaSeleccion(e, QStringLiteral("h"), contrato::nombres(), columnasTabla(e, tHistorico), faltan),
                    desde, donde, h, e.citar(QStringLiteral("CodAbonado")));
-  c.sqlCuenta = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(desde, donde);
+  c.sqlCuenta = QStringLiteral("SELECT COUNT(*) AS %1 FROM %2 WHERE %3").arg(e.citar(QStringLiteral("n")), desde, donde);
   c.valores = {x.ctx.codigoEmpresa()};
   return c;
 }
@@ -108,6 +110,14 @@ void ExportarContratosInformacion(EjecucionExportacion& x) {
     // Each source is read ahead on a thread of its own: this thread maps and fills the batches, which
     // alone keep it busy.
     auto clientes = std::make_unique<FuenteEmpresa>(e, cc.sql, cc.valores, columnasFuente, FuenteEmpresa::Lectura::Adelantada);
+    // The past versions are counted and read beside the customers' copy: their query joins every
+    // past version to its customer, and would otherwise keep the phase waiting at their turn.
+    QStringList faltanHistorico;
+    const Consulta_ ch = consultaHistorico(e, x, &faltanHistorico);
+    std::unique_ptr<FuenteEmpresa> cuentaHistorico =
+        std::move(FuenteEmpresa::empezar(e, {{ch.sqlCuenta, ch.valores}}, {QStringLiteral("n")}).front());
+    std::unique_ptr<FuenteEmpresa> pasadas =
+        std::move(FuenteEmpresa::empezar(e, {{ch.sql, ch.valores}}, contrato::nombres(), {}, {}, historicoDelante).front());
 
     x.progreso.fase(QStringLiteral("Actualizando Contratos Información"), total);
     fase.vaciar(QStringLiteral("DatosRegistrados"));
@@ -138,16 +148,16 @@ void ExportarContratosInformacion(EjecucionExportacion& x) {
     }
 
     // Past versions, into the same web table.
-    faltan.clear();
-    const Consulta_ ch = consultaHistorico(e, x, &faltan);
-    avisarFaltan(errores, tHistorico, faltan);
-    const qint64 totalHistorico = e.valor(ch.sqlCuenta, ch.valores).toLongLong();
+    avisarFaltan(errores, tHistorico, faltanHistorico);
+    cuentaHistorico->esperarApertura();
+    const qint64 totalHistorico = cuentaHistorico->siguiente() ? (*cuentaHistorico)[0].toLongLong() : 0;
+    cuentaHistorico.reset();
     x.progreso.fase(QStringLiteral("Histórico de Polizas"), totalHistorico);
     {
-      FuenteEmpresa pasadas(e, ch.sql, ch.valores, contrato::nombres(), FuenteEmpresa::Lectura::Adelantada);
+      pasadas->esperarApertura();
       CopiaTablaWeb historico(web, QStringLiteral("ContratosPDF"), contratos_pdf::nombres(), errores);
-      copiar(fase, pasadas, historico, contrato::CodAbonado,
-             [&](FilaWeb& fila) { mapearContratoPDF(pasadas, codigos, true, fila); });
+      copiar(fase, *pasadas, historico, contrato::CodAbonado,
+             [&](FilaWeb& fila) { mapearContratoPDF(*pasadas, codigos, true, fila); });
     }
   });
 }

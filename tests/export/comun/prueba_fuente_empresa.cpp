@@ -206,21 +206,38 @@ class PruebaFuenteEmpresa : public QObject {
     QFETCH(int, leidas);
     QTemporaryDir dir;
     auto c = empresa(dir, QStringLiteral("f.sqlite"), 10);
-    int filasQt = 0, filas = 0;
+    int filasQt = 0;
     const auto qt = prueba::fallo([&] {
       Consulta q = c->consulta(consulta, valores);
       while (q.siguiente()) ++filasQt;
     });
-    const auto propia = prueba::fallo([&] {
-      FuenteEmpresa f(*c, consulta, valores, columnas);
-      while (f.siguiente()) ++filas;
-    });
-    QVERIFY(qt && propia);
+    QVERIFY(qt);
     QCOMPARE(filasQt, leidas);
-    QCOMPARE(filas, leidas);
-    QCOMPARE(propia->categoria(), qt->categoria());
-    QCOMPARE(propia->mensaje(), qt->mensaje());
-    QCOMPARE(propia->codigoNativo(), qt->codigoNativo());
+    // Read directly, ahead on a connection of its own, and started ahead of its turn.
+    const std::function<std::unique_ptr<FuenteEmpresa>()> formas[] = {
+        [&] { return std::make_unique<FuenteEmpresa>(*c, consulta, valores, columnas); },
+        [&] { return std::make_unique<FuenteEmpresa>(*c, consulta, valores, columnas, FuenteEmpresa::Lectura::Adelantada); },
+        [&] {
+          auto f = std::move(FuenteEmpresa::empezar(*c, {{consulta, valores}}, columnas).front());
+          f->esperarApertura();
+          return f;
+        },
+    };
+    for (const auto& abrir : formas) {
+      int filas = 0;
+      const auto propia = prueba::fallo([&] {
+        const std::unique_ptr<FuenteEmpresa> f = abrir();
+        while (f->siguiente()) ++filas;
+      });
+      QVERIFY(propia);
+      // Read ahead, the rows of the block that failed go with it.
+      if (&abrir == &formas[0]) QCOMPARE(filas, leidas);
+      else QVERIFY(filas <= leidas);
+      QCOMPARE(propia->categoria(), qt->categoria());
+      QCOMPARE(propia->mensaje(), qt->mensaje());
+      QCOMPARE(propia->codigoNativo(), qt->codigoNativo());
+      QCOMPARE(propia->origen(), qt->origen());
+    }
   }
 
   // A query that cannot run fails in the constructor, so nothing on the web is touched; a source
@@ -238,6 +255,34 @@ class PruebaFuenteEmpresa : public QObject {
     QVERIFY(QFile::remove(c->parametros().baseDatos));  // the open connection still reads it
     FuenteEmpresa f(*c, sql, {990}, columnas, FuenteEmpresa::Lectura::Adelantada);
     QCOMPARE(leer(f).size(), 10);
+  }
+
+  // Sources started ahead of their turn: each query's failure is thrown where the source is waited
+  // for, as the constructor throws it; the rows are those of a direct read, read ahead meanwhile or,
+  // without a second connection, read directly once waited for.
+  void empezadasEsperanSuApertura() {
+    QTemporaryDir dir;
+    auto c = empresa(dir, QStringLiteral("e.sqlite"), 700);
+    const QString noExiste = QStringLiteral("SELECT * FROM NoExiste");
+    const auto alConstruir = prueba::fallo([&] { FuenteEmpresa(*c, noExiste, {}, columnas, FuenteEmpresa::Lectura::Adelantada); });
+    FuenteEmpresa directa(*c, sql, {0}, columnas);
+    const auto esperadas = leer(directa);
+    QCOMPARE(esperadas.size(), 700);
+    for (const int delante : {0, 1024}) {
+      auto fuentes = FuenteEmpresa::empezar(*c, {{noExiste, {}}, {sql, {0}}}, columnas, {}, {}, delante);
+      const auto alEsperar = prueba::fallo([&] { fuentes[0]->esperarApertura(); });
+      QVERIFY(alConstruir && alEsperar);
+      QCOMPARE(alEsperar->mensaje(), alConstruir->mensaje());
+      fuentes[1]->esperarApertura();
+      QCOMPARE(leer(*fuentes[1]), esperadas);
+      // Not waited for: the first row waits for it.
+      auto sinEsperar = FuenteEmpresa::empezar(*c, {{sql, {0}}}, columnas, {}, {}, delante);
+      QCOMPARE(leer(*sinEsperar.front()), esperadas);
+    }
+    QVERIFY(QFile::remove(c->parametros().baseDatos));  // the open connection still reads it
+    auto sinSegunda = FuenteEmpresa::empezar(*c, {{sql, {690}}}, columnas);
+    sinSegunda.front()->esperarApertura();
+    QCOMPARE(leer(*sinSegunda.front()), esperadas.mid(690));
   }
 };
 
