@@ -752,11 +752,11 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
       std::optional<Transaccion> unidad;
       std::optional<CopiaTablaWeb> copia;
       int enTramo = 0;
+      // One copy (one prepared statement) serves every range: a range ends with its rows stored
+      // and committed.
       auto cerrarTramo = [&] {
         if (!copia) return;
         copia->terminar();
-        fallidas += copia->fallidas();
-        copia.reset();
         if (unidad) unidad->confirmar();
         unidad.reset();
       };
@@ -770,10 +770,8 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
           ++r.clientes;
           return;
         }
-        if (!copia) {
-          if (tramos) unidad.emplace(w);
-          copia.emplace(w, nuevos, columnas, errores);
-        }
+        if (tramos && !unidad) unidad.emplace(w);
+        if (!copia) copia.emplace(w, nuevos, columnas, errores);
         copia->anadir(valores.data());
         ++r.clientes;
         if (tramos && ++enTramo == clientesPorTramo) {
@@ -822,6 +820,7 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
         escribir(cliente);
       }
       cerrarTramo();
+      if (copia) fallidas += copia->fallidas();
     }
     if (tramos) {
       // The last range, and the end of the copy into the table set aside.
