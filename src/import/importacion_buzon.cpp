@@ -514,11 +514,17 @@ qint64 ImportacionBuzon::borrarCopiadas(Conexion& web, const QString& buzon, con
     }
     // MariaDB: the values read go to a temporary table, and one delete joins it, so the inbox (which
     // has no index) is scanned once, not once per row.
-    // Dropped and made again rather than emptied row by row; a temporary table's drop commits nothing.
-    web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
-    web.ejecutar(QStringLiteral("CREATE TEMPORARY TABLE cw_copiadas (h BINARY(32) NOT NULL PRIMARY KEY, n INT NOT NULL)"));
     QHash<QByteArray, int> cuenta;
     for (const Leida& l : copiadas) ++cuenta[l.clave];
+    // In memory the server writes and looks up the identities in a fraction of the time it takes
+    // on disk. A row takes about 70 bytes there; a set that might not fit under the server's limit
+    // for such tables goes to disk.
+    const qint64 limite = web.valor(QStringLiteral("SELECT @@max_heap_table_size")).toLongLong();
+    const bool enMemoria = qint64(cuenta.size()) * 128 <= limite;
+    // Dropped and made again rather than emptied row by row; a temporary table's drop commits nothing.
+    web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
+    web.ejecutar(QStringLiteral("CREATE TEMPORARY TABLE cw_copiadas (h BINARY(32) NOT NULL PRIMARY KEY, n INT NOT NULL)") +
+                 (enMemoria ? QStringLiteral(" ENGINE=MEMORY") : QString()));
     if (SentenciaMasivaMySQL::disponible(web)) {
       // One prepared insert bound to arrays of values: a round trip per thousand values read.
       SentenciaMasivaMySQL insertar(web, QStringLiteral("INSERT INTO cw_copiadas (h, n) VALUES (?, ?)"), 2, 1000,

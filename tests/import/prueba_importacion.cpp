@@ -481,31 +481,41 @@ class PruebaImportacion : public QObject {
 
   // A notice equal to one already read comes while the import runs: only as many equal rows leave
   // the web as were read; the one that came stays for the next run.
+  // The identities read go to a table in the server's memory, or on disk when they might not fit
+  // under its limit for such tables (here lowered, so that the memory form would be full).
+  void igualDuranteLaImportacion_data() {
+    QTest::addColumn<int>("otros");
+    QTest::newRow("identidades en memoria") << 0;
+    QTest::newRow("identidades en disco") << 400;
+  }
   void igualDuranteLaImportacion() {
     REQUIERE_MARIADB();
+    QFETCH(int, otros);
     EntornoImportacion e(QStringLiteral("igual"));
     Conexion otro(e.web().parametros());
     otro.abrir();
+    if (otros > 0) e.web().ejecutar(QStringLiteral("SET SESSION max_heap_table_size = 16384"));
     auto aviso = [](int cliente) {
       return QVariantMap{{QStringLiteral("NumeroCliente"), cliente}, {QStringLiteral("Descripcion"), QStringLiteral("Sin luz")},
-                         {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}, {QStringLiteral("HoraRegistro"), hora(10, cliente)}};
+                         {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}, {QStringLiteral("HoraRegistro"), hora(10, cliente % 60)}};
     };
     e.web(n::Incidencias, aviso(5));
     e.web(n::Incidencias, aviso(5));
     e.web(n::Incidencias, aviso(6));
+    for (int i = 0; i < otros; ++i) e.web(n::Incidencias, aviso(100 + i));
     ProgresoConAccion p;
     p.alAvanzar = [&](qint64 fila) {
       if (fila == 1) otro.ejecutar(QStringLiteral("INSERT INTO Incidencias SELECT * FROM Incidencias WHERE NumeroCliente = 5 LIMIT 1"));
     };
     ResultadoImportacion r = ImportarIncidencias(e.ctx, p);
     QVERIFY(r.limpia());
-    QCOMPARE(r.copiadas, 3);
+    QCOMPARE(r.copiadas, 3 + otros);
     QCOMPARE(e.cuenta(e.web(), n::Incidencias, QStringLiteral("NumeroCliente = 5")), 1);
     QCOMPARE(e.cuenta(e.web(), n::Incidencias), 1);
     p.alAvanzar = {};
     QVERIFY(ImportarIncidencias(e.ctx, p).limpia());
     QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
-    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2 + otros);
   }
 
   // A row leaves the web only when its identity is that of a row read: rows whose values run
