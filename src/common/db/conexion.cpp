@@ -25,10 +25,18 @@ QAtomicInt contador;
 
 // SQLite keeps allocation statistics under one process-wide lock by default, so connections read
 // on several threads wait on each other at every allocation. Nothing here reads the statistics.
-// It can only be set before SQLite's first use, which is the first SQLite connection opened.
+// Settings of the whole library can only be made before SQLite's first use, which is the first
+// SQLite connection opened.
 void prepararSQLite() {
   static std::once_flag hecho;
-  std::call_once(hecho, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+  std::call_once(hecho, [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    // A savepoint, or a statement of several rows inside a transaction, keeps the pages it changes
+    // as they were, to undo it. Past 64 KiB SQLite writes them to a temporary file, page by page: a
+    // batch of rows under its savepoint passes that, and the writes took a third of the thread
+    // writing the batches. Up to 4 MiB now stay in memory, freed when the savepoint or statement ends.
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 * 1024 * 1024);
+  });
 }
 
 QString nombreDriver(Motor m) {
