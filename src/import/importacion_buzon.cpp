@@ -23,6 +23,10 @@
 bool FilaBuzon::tiene(const QString& columna) const { return !buscarColumna(*columnas_, columna).isEmpty(); }
 
 QVariant FilaBuzon::valor(const QString& columna) const {
+  // Mostly spelt as the inbox spells it: an exact comparison first, which is far cheaper. No two
+  // columns of a table differ only in case, so the column found is the same.
+  for (int i = 0; i < columnas_->size(); ++i)
+    if (columnas_->at(i) == columna) return valor(i);
   for (int i = 0; i < columnas_->size(); ++i)
     if (columnas_->at(i).compare(columna, Qt::CaseInsensitive) == 0) return valor(i);
   return {};
@@ -147,7 +151,8 @@ QDateTime leerFechaHora(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::QDateTime: {
       const QDateTime f = v.toDateTime();
-      return f.isValid() ? fechaHoraFija(f.date(), f.time()) : QDateTime();
+      if (!f.isValid()) return {};
+      return f.timeSpec() == Qt::UTC ? f : fechaHoraFija(f.date(), f.time());  // UTC: as the import reads MariaDB's
     }
     case QMetaType::QDate: return v.toDate().isValid() ? fechaHoraFija(v.toDate(), QTime(0, 0)) : QDateTime();
     case QMetaType::QTime: return v.toTime().isValid() ? fechaHoraFija(QDate(1900, 1, 1), v.toTime()) : QDateTime();
@@ -247,7 +252,8 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
       // Before the read: on MariaDB the inbox's rows then come as the server sends them, and
       // nothing else may use the web connection until the last one is read.
       if (def.preparar) def.preparar(columnas);
-      const std::unique_ptr<LecturaMysql> enCurso = LecturaMysql::abrir(web, sql);
+      // The import reads a date-time's fields only (leerFechaHora), and so do the company's writes.
+      const std::unique_ptr<LecturaMysql> enCurso = LecturaMysql::abrir(web, sql, true);
       std::optional<Consulta> consulta;
       if (!enCurso) consulta.emplace(web.consulta(sql));
       auto siguiente = [&] { return enCurso ? enCurso->siguiente() : consulta->siguiente(); };

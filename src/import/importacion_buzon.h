@@ -21,6 +21,7 @@ class FilaBuzon {
  public:
   FilaBuzon(const QVariantList& valores, const QStringList& columnas) : valores_(&valores), columnas_(&columnas) {}
   const QStringList& columnas() const { return *columnas_; }
+  const QVariantList& valores() const { return *valores_; }
   bool tiene(const QString& columna) const;
   // Null when the inbox has no such column.
   QVariant valor(const QString& columna) const;

@@ -203,18 +203,31 @@ std::vector<CopiaColumnas::Par> CopiaColumnas::porNombre(const QStringList& colu
   return r;
 }
 
-QVariantList CopiaColumnas::valores(const FilaBuzon& fila) const {
+void CopiaColumnas::comprobarAusentes(const FilaBuzon& fila) const {
   for (const auto& [i, nombre] : ausentes_)
     if (!fila.valor(i).isNull())
       throw ErrorBD(CategoriaError::Otra, QStringLiteral("La columna «%1» de %2 no existe en la tabla %3 de la empresa")
                                               .arg(nombre, buzon_, tabla_));
-  QVariantList valores;
-  valores.reserve(qsizetype(indices_.size()));
+}
+
+void CopiaColumnas::llenar(const FilaBuzon& fila, QVariantList& valores) const {
   for (size_t k = 0; k < indices_.size(); ++k) {
     QVariant v = indices_[k] < 0 ? QVariant() : fila.valor(indices_[k]);
     valores << (fecha_[k] ? valorFecha(v) : std::move(v));
   }
+}
+
+QVariantList CopiaColumnas::valores(const FilaBuzon& fila) const {
+  comprobarAusentes(fila);
+  QVariantList valores;
+  valores.reserve(qsizetype(indices_.size()));
+  llenar(fila, valores);
   return valores;
+}
+
+void CopiaColumnas::anotar(const FilaBuzon& fila, const QVariantList& fijos) {
+  comprobarAusentes(fila);
+  lote_->anotarCon([&](QVariantList& valores) { llenar(fila, valores); }, fijos);
 }
 
 void CopiaColumnas::insertar(const QVariantList& valores, const QVariantList& fijos) {
@@ -532,13 +545,27 @@ void CopiarReemplazando(Definicion& d, std::function<PlanCopia(const FilaBuzon&)
     copia->insertar(f, p.fijos);
     return DestinoFila::Copiada;
   };
-  d.claveLote = [planear](const FilaBuzon& f) { return planear(f).clave; };
-  d.anotar = [planear, &copia, &borrados](const FilaBuzon& f) {
-    const PlanCopia p = planear(f);
+  // A batch asks for a row's key just before it takes the row (unless the row waits): the plan
+  // made for the key serves the row.
+  struct Planeada {
+    const QVariantList* fila = nullptr;
+    const QVariant* datos = nullptr;
+    PlanCopia plan;
+  };
+  auto ultima = std::make_shared<Planeada>();
+  d.claveLote = [planear, ultima](const FilaBuzon& f) {
+    ultima->plan = planear(f);
+    ultima->fila = &f.valores();
+    ultima->datos = f.valores().constData();
+    return ultima->plan.clave;
+  };
+  d.anotar = [planear, ultima, &copia, &borrados](const FilaBuzon& f) {
+    const bool hecho = ultima->fila == &f.valores() && ultima->datos == f.valores().constData();
+    ultima->fila = nullptr;
+    const PlanCopia p = hecho ? std::move(ultima->plan) : planear(f);
     if (p.destino == DestinoFila::Descartada) return p.destino;
-    QVariantList valores = copia->valores(f);
+    copia->anotar(f, p.fijos);  // first: when it throws, nothing of the row is kept
     if (!p.borrado.isEmpty()) borrados->anotar(p.borrado);
-    copia->anotar(std::move(valores), p.fijos);
     return DestinoFila::Copiada;
   };
   d.escribir = [&copia, &borrados] {
@@ -644,9 +671,13 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImpor
                  return DestinoFila::Copiada;
                };
                d.anotar = [&](const FilaBuzon& f) {
-                 QVariantList valores = copia->valores(f);
-                 if (!yaCopiadas.isEmpty() && yaCopiadas.contains(copia->huella(valores))) return DestinoFila::Descartada;
-                 copia->anotar(std::move(valores), {empresa, numero});
+                 if (yaCopiadas.isEmpty()) {
+                   copia->anotar(f, {empresa, numero});
+                 } else {
+                   QVariantList valores = copia->valores(f);
+                   if (yaCopiadas.contains(copia->huella(valores))) return DestinoFila::Descartada;
+                   copia->anotar(std::move(valores), {empresa, numero});
+                 }
                  ++numero;
                  return DestinoFila::Copiada;
                };

@@ -49,6 +49,13 @@ class InsercionPorLotes {
   ~InsercionPorLotes();
   void anotar(const QVariantList& fila);
   void anotar(QVariantList&& valores, const QVariantList& fijos);
+  // A row whose values `llenar` appends to the batch's own (it must not throw), then `fijos`.
+  template <class Llenar>
+  void anotarCon(Llenar&& llenar, const QVariantList& fijos) {
+    llenar(valores_);
+    valores_ << fijos;
+    ++filas_;
+  }
   int filas() const { return filas_; }
   // Writes the rows kept and forgets them; they are forgotten too when it throws.
   void escribir();
@@ -92,6 +99,9 @@ class CopiaColumnas {
   void insertar(const QVariantList& valores, const QVariantList& fijos);
   // The same row kept for the batch (see InsercionPorLotes).
   void anotar(QVariantList&& valores, const QVariantList& fijos) { lote_->anotar(std::move(valores), fijos); }
+  // The row's values straight into the batch, without a list of their own; throws, keeping nothing,
+  // when a value has no column.
+  void anotar(const FilaBuzon& fila, const QVariantList& fijos);
   void escribir() { lote_->escribir(); }
   void enviar() { lote_->enviar(); }
   void comprobar() { lote_->comprobar(); }
@@ -104,6 +114,8 @@ class CopiaColumnas {
   static std::vector<Par> porNombre(const QStringList& columnasBuzon);
 
  private:
+  void comprobarAusentes(const FilaBuzon& fila) const;
+  void llenar(const FilaBuzon& fila, QVariantList& valores) const;
   QString tabla_;
   QString buzon_;
   QStringList destino_;

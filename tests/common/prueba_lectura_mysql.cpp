@@ -75,27 +75,36 @@ class PruebaLecturaMysql : public QObject {
       while (q.siguiente())
         for (int k = 0; k < 4; ++k) qt << q.valor(k);
     }
-    auto propia = LecturaMysql::abrir(c, sql);
-    QVERIFY(propia);
-    QCOMPARE(propia->columnas(), 4);
-    int i = 0;
-    while (propia->siguiente()) {
-      for (int k = 0; k < 4; ++k, ++i) {
-        QVERIFY(i < qt.size());
-        const QVariant &a = qt.at(i), b = propia->valor(k);
-        const QByteArray donde = QStringLiteral("fila %1, columna %2: Qt %3, propia %4")
-                                     .arg(i / 4)
-                                     .arg(k)
-                                     .arg(QDebug::toString(a), QDebug::toString(b))
-                                     .toUtf8();
-        QVERIFY2(a.metaType() == b.metaType(), donde.constData());
-        QVERIFY2(a.isNull() == b.isNull(), donde.constData());
-        QVERIFY2(a == b, donde.constData());
-        if (a.typeId() == QMetaType::QString) QVERIFY2(a.toString().isNull() == b.toString().isNull(), donde.constData());
+    // Asked for UTC date-times, the same fields in UTC.
+    for (const bool utc : {false, true}) {
+      auto propia = LecturaMysql::abrir(c, sql, utc);
+      QVERIFY(propia);
+      QCOMPARE(propia->columnas(), 4);
+      int i = 0;
+      while (propia->siguiente()) {
+        for (int k = 0; k < 4; ++k, ++i) {
+          QVERIFY(i < qt.size());
+          const QVariant &a = qt.at(i), b = propia->valor(k);
+          const QByteArray donde = QStringLiteral("fila %1, columna %2: Qt %3, propia %4")
+                                       .arg(i / 4)
+                                       .arg(k)
+                                       .arg(QDebug::toString(a), QDebug::toString(b))
+                                       .toUtf8();
+          QVERIFY2(a.metaType() == b.metaType(), donde.constData());
+          QVERIFY2(a.isNull() == b.isNull(), donde.constData());
+          if (utc && a.typeId() == QMetaType::QDateTime && !a.isNull()) {
+            const QDateTime x = a.toDateTime(), y = b.toDateTime();
+            QVERIFY2(x.date() == y.date() && x.time() == y.time() && x.isValid() == y.isValid(), donde.constData());
+            QVERIFY2(y.timeSpec() == Qt::UTC, donde.constData());
+          } else {
+            QVERIFY2(a == b, donde.constData());
+          }
+          if (a.typeId() == QMetaType::QString) QVERIFY2(a.toString().isNull() == b.toString().isNull(), donde.constData());
+        }
       }
+      QCOMPARE(i, qt.size());
+      QVERIFY(!propia->siguiente());
     }
-    QCOMPARE(i, qt.size());
-    QVERIFY(!propia->siguiente());
   }
 
   // A query that cannot run fails as it does through the driver; one that fails half way fails with

@@ -34,6 +34,7 @@ struct Columna {
   std::vector<char> texto;
   unsigned long largo = 0;
   my_bool nulo = 0;
+  QVariant vacio;  // the column's null, made once: looking its type up cost more than copying it
 };
 
 // The driver's type for a column of the result, as Qt's MySQL driver decodes it; unknown (0) for
@@ -75,6 +76,7 @@ struct LecturaMysql::Estado {
   std::vector<Columna> columnas;
   std::vector<MYSQL_BIND> enlaces;
   QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble;
+  bool instantesUtc = false;
   bool fin = false;
   bool enFila = false;
   // Started before each call to the server: a lost session after the connection's answer time is
@@ -181,7 +183,7 @@ struct LecturaMysql::Estado {
 
   QVariant valor(size_t i) const {
     const Columna& c = columnas.at(i);
-    if (c.nulo) return QVariant(QMetaType(c.tipo));
+    if (c.nulo) return c.vacio;
     switch (c.forma) {
       case Forma::Entero:
         switch (c.tipo) {
@@ -198,7 +200,8 @@ struct LecturaMysql::Estado {
         const MYSQL_TIME& t = c.instante;
         const QDate dia(int(t.year), int(t.month), int(t.day));
         if (c.tipo == QMetaType::QDate) return dia;
-        return QDateTime(dia, QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000)));
+        const QTime hora(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000));
+        return instantesUtc ? QDateTime(dia, hora, Qt::UTC) : QDateTime(dia, hora);
       }
       case Forma::Texto: break;
     }
@@ -218,7 +221,7 @@ struct LecturaMysql::Estado {
   }
 };
 
-std::unique_ptr<LecturaMysql> LecturaMysql::abrir(Conexion& conexion, const QString& sql) {
+std::unique_ptr<LecturaMysql> LecturaMysql::abrir(Conexion& conexion, const QString& sql, bool instantesUtc) {
   MYSQL* mysql = manejadorMysql(conexion);
   if (!mysql) return nullptr;
   conexion.comprobarAbierta(sql);
@@ -227,6 +230,7 @@ std::unique_ptr<LecturaMysql> LecturaMysql::abrir(Conexion& conexion, const QStr
   d->conexion = &conexion;
   d->sql = sql;
   d->precision = conexion.bd().numericalPrecisionPolicy();
+  d->instantesUtc = instantesUtc;
   d->st = mysql_stmt_init(mysql);
   if (!d->st) conexion.lanzar(QSqlError(QStringLiteral("Unable to prepare statement"), QString::fromUtf8(mysql_error(mysql)),
                                         QSqlError::StatementError, QString::number(mysql_errno(mysql))),
@@ -246,6 +250,7 @@ std::unique_ptr<LecturaMysql> LecturaMysql::abrir(Conexion& conexion, const QStr
     c.campo = campos[i].type;
     c.tipo = tipoQt(campos[i], c.forma);
     admitida = c.tipo != QMetaType::UnknownType;
+    if (admitida) c.vacio = QVariant(QMetaType(c.tipo));
     if (c.forma == Forma::Texto) c.texto.resize(std::clamp<unsigned long>(campos[i].length + 1, 2, textoInicial));
   }
   mysql_free_result(meta);

@@ -21,7 +21,10 @@ class LecturaMysql {
   // Prepares and runs `sql`; none when the connection is not MariaDB's/MySQL's through libmariadb
   // or the query gives a column this read does not take as the driver does (then use Consulta).
   // Throws ErrorBD when the query cannot be prepared or run.
-  static std::unique_ptr<LecturaMysql> abrir(Conexion& conexion, const QString& sql);
+  // `instantesUtc`: date-times come with their fields as stored, as UTC date-times, instead of as
+  // the driver's local ones; the local zone's lookup for each of them cost more than the rest of
+  // the value, for a caller that takes the fields only.
+  static std::unique_ptr<LecturaMysql> abrir(Conexion& conexion, const QString& sql, bool instantesUtc = false);
   // Reads and drops the rows left, so the connection can go on.
   ~LecturaMysql();
   LecturaMysql(const LecturaMysql&) = delete;
