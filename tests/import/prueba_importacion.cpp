@@ -7,7 +7,10 @@
 #include "import/tanda_importacion.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTest>
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -516,6 +519,39 @@ class PruebaImportacion : public QObject {
     QVERIFY(ImportarIncidencias(e.ctx, p).limpia());
     QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2 + otros);
+  }
+
+  // A date-time in the hour the local clocks skip is copied as the web holds it, not moved by the
+  // local zone's rules on the way.
+  void horaQueElRelojSalta_data() {
+    QTest::addColumn<bool>("empresaMariaDB");
+    QTest::newRow("empresa en SQLite") << false;
+    QTest::newRow("empresa en MariaDB") << true;
+  }
+  void horaQueElRelojSalta() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, empresaMariaDB);
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Madrid"))) QSKIP("no está la zona Europe/Madrid");
+    const QByteArray antes = qgetenv("TZ");
+    qputenv("TZ", "Europe/Madrid");
+    tzset();
+    const auto volver = qScopeGuard([&] {
+      if (antes.isNull()) qunsetenv("TZ");
+      else qputenv("TZ", antes);
+      tzset();
+    });
+    EntornoImportacion e(QStringLiteral("salto"), true, empresaMariaDB);
+    // Madrid's clocks went from 02:00 to 03:00 that night.
+    e.web().ejecutar(QStringLiteral("INSERT INTO Incidencias (NumeroCliente, FechaIncidencia, FechaRegistro, HoraRegistro) "
+                                    "VALUES (7, '2024-03-31 02:30:00', '2024-03-31 00:00:00', '1900-01-01 02:45:00')"));
+    ProgresoConAccion p;
+    QVERIFY(ImportarIncidencias(e.ctx, p).limpia());
+    const QString texto = empresaMariaDB ? QStringLiteral("CAST(%1 AS CHAR)") : QStringLiteral("%1");
+    Consulta c = e.empresa().consulta(QStringLiteral("SELECT %1, %2 FROM WEBIIncidencias")
+                                          .arg(texto.arg(QStringLiteral("FechaIncidencia")), texto.arg(QStringLiteral("HoraRegistro"))));
+    QVERIFY(c.siguiente());
+    QCOMPARE(c.valor(0).toString().left(16), QStringLiteral("2024-03-31 02:30"));
+    QCOMPARE(c.valor(1).toString().left(16), QStringLiteral("1900-01-01 02:45"));
   }
 
   // A row leaves the web only when its identity is that of a row read: rows whose values run
