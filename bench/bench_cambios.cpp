@@ -74,34 +74,45 @@ int main(int argc, char** argv) {
 
     OpcionesExportacionCambios op;
     op.opcion = OpcionCambios::Generales;
-    ProgresoReloj progreso;
-    banco::enCalma(pw.socket);
-    const long antes = banco::picoMiB();
-    const banco::PicoDesde picoCambios;
-    reloj.restart();
-    const ResultadoExportacionCambios r = ExportacionCambios(ctx, op, progreso);
-    const double total = reloj.elapsed() / 1000.0;
-    const long pico = banco::picoMiB();
-    const double picoSobre = picoCambios.MiB();
-    const double sDR = progreso.segundos(QStringLiteral("Datos Registrados"));
-    const double sRD = progreso.segundos(QStringLiteral("Datos RD"));
-    const qint64 n = r.seleccionados;
-    std::printf("cambios: %.2f s en total, %lld clientes (%lld logins creados, %lld desmarcados, %lld filas fallidas)\n",
-                total, qlonglong(n), qlonglong(r.loginsCreados), qlonglong(r.desmarcados), qlonglong(r.filasFallidas));
-    std::printf("  DatosRegistrados: %.2f s = %.0f filas/s; DatosRD: %.2f s = %.0f filas/s\n", sDR, n / sDR, sRD, n / sRD);
-    std::printf("memoria: pico de la ejecución %ld MiB (antes %ld MiB)\n", pico, antes);
-
-    // The very rows written, bulk-loaded by MariaDB itself into copies of the two tables.
-    const banco::ResultadoCarga carga = banco::copiaPorCargaMasiva(
-        ctx.web(), pw,
-        {{nombres::DatosRegistrados, QStringLiteral("cambios_dr_%1.tsv").arg(clientes),
-          QStringLiteral("CodigoCliente IN (SELECT CodigoCliente FROM `DatosRD`)")},
-         {nombres::DatosRD, QStringLiteral("cambios_rd_%1.tsv").arg(clientes), {}}});
-    std::printf("LOAD DATA LOCAL INFILE: %lld filas en %.2f s (%.0f/s)\n", qlonglong(carga.filas), carga.segundos,
-                carga.filas / carga.segundos);
-    std::printf("proporción cambios/carga masiva: %.2f\n", ((2.0 * n) / (sDR + sRD)) / (carga.filas / carga.segundos));
-    banco::filaTabla(QStringLiteral("Actualizar Cambios: Datos Registrados y Datos RD"), 2 * n, sDR + sRD,
-                     QStringLiteral("LOAD DATA"), carga.filas / carga.segundos, picoSobre);
+    // The run clears the flags of the customers it published: each round after the first flags the
+    // same ones again, and then finds the web as the first found it (their rows already there).
+    ctx.empresa().ejecutar(QStringLiteral(
+        "CREATE TABLE bench_marcados AS SELECT CodAbonado FROM Abonados WHERE Empresa = 1 AND ActualizarWeb = 'S'"));
+    banco::filaTablaEnRondas(
+        QStringLiteral("Actualizar Cambios: Datos Registrados y Datos RD"), QStringLiteral("LOAD DATA"), [&](int i) {
+          if (i > 0)
+            ctx.empresa().ejecutar(QStringLiteral("UPDATE Abonados SET ActualizarWeb = 'S' WHERE Empresa = 1 AND "
+                                                  "CodAbonado IN (SELECT CodAbonado FROM bench_marcados)"));
+          ProgresoReloj progreso;
+          banco::enCalma(pw.socket);
+          const long antes = banco::picoMiB();
+          const banco::PicoDesde picoCambios;
+          reloj.restart();
+          const ResultadoExportacionCambios r = ExportacionCambios(ctx, op, progreso);
+          const double total = reloj.elapsed() / 1000.0;
+          const long pico = banco::picoMiB();
+          const double sDR = progreso.segundos(QStringLiteral("Datos Registrados"));
+          const double sRD = progreso.segundos(QStringLiteral("Datos RD"));
+          const qint64 n = r.seleccionados;
+          std::printf("cambios: %.2f s en total, %lld clientes (%lld logins creados, %lld desmarcados, %lld filas fallidas)\n",
+                      total, qlonglong(n), qlonglong(r.loginsCreados), qlonglong(r.desmarcados), qlonglong(r.filasFallidas));
+          std::printf("  DatosRegistrados: %.2f s = %.0f filas/s; DatosRD: %.2f s = %.0f filas/s\n", sDR, n / sDR, sRD, n / sRD);
+          std::printf("memoria: pico de la ejecución %ld MiB (antes %ld MiB)\n", pico, antes);
+          banco::Ronda ronda;
+          ronda.filas = 2 * n;
+          ronda.segundos = sDR + sRD;
+          ronda.picoMiB = picoCambios.MiB();
+          // The very rows written, bulk-loaded by MariaDB itself into copies of the two tables.
+          const banco::ResultadoCarga carga = banco::copiaPorCargaMasiva(
+              ctx.web(), pw,
+              {{nombres::DatosRegistrados, QStringLiteral("cambios_dr_%1.tsv").arg(clientes),
+                QStringLiteral("CodigoCliente IN (SELECT CodigoCliente FROM `DatosRD`)")},
+               {nombres::DatosRD, QStringLiteral("cambios_rd_%1.tsv").arg(clientes), {}}});
+          ronda.tasaLimite = carga.filas / carga.segundos;
+          std::printf("LOAD DATA LOCAL INFILE: %lld filas en %.2f s (%.0f/s)\n", qlonglong(carga.filas), carga.segundos,
+                      ronda.tasaLimite);
+          return ronda;
+        });
 
     // Nothing flagged now: the run only selects and counts.
     ProgresoNulo nulo;

@@ -92,34 +92,36 @@ int main(int argc, char** argv) {
                    .arg(QStringList(12, QStringLiteral("seq % 97")).join(QStringLiteral(", ")))
                    .arg(clientes));
 
-    ProgresoCronometrado progreso;
-    progreso.reloj = &reloj;
     ControlErrores errores(entorno.dialogos);
-    banco::enCalma(pw.socket);
-    const long antes = banco::picoMiB();
-    const banco::PicoDesde picoReconstruccion;
-    reloj.restart();
-    const ResultadoConsumos r = ActualizarConsumosAnioActual(ctx, FiltroFacturas::Todas, progreso, errores, anio);
-    const double segundos = reloj.elapsed() / 1000.0;
-    const long pico = banco::picoMiB();
-    const double picoSobre = picoReconstruccion.MiB();
-    std::printf("reconstrucción: %.1f s, %lld grupos (%.0f/s), %lld clientes (%.0f filas/s), %lld nuevas, completada %s\n",
-                segundos, qlonglong(r.grupos), r.grupos / segundos, qlonglong(r.clientes), r.clientes / segundos,
-                qlonglong(r.filasNuevas), r.completado ? "sí" : "no");
-    std::printf("  de ellos %.1f s hasta abrir la selección de la empresa (SQLite); después %.0f filas/s\n",
-                progreso.abierta / 1000.0, r.clientes / (segundos - progreso.abierta / 1000.0));
-    std::printf("memoria: pico de la reconstrucción %ld MiB (antes %ld MiB)\n", pico, antes);
-
-    // The same rows bulk-loaded by MariaDB itself.
-    const banco::ResultadoCarga carga =
-        banco::copiaPorCargaMasiva(w, pw, {{nombres::ConsumosRD, QStringLiteral("consumos_%1.tsv").arg(clientes), {}}});
-    const double tasaCarga = carga.filas / carga.segundos;
-    std::printf("LOAD DATA LOCAL INFILE: %lld filas de ConsumosRD en %.1f s (%.0f/s)\n", qlonglong(carga.filas),
-                carga.segundos, tasaCarga);
-    std::printf("proporción reconstrucción/carga masiva (filas por segundo): %.2f en total, %.2f desde abierta la selección\n",
-                (r.clientes / segundos) / tasaCarga, (r.clientes / (segundos - progreso.abierta / 1000.0)) / tasaCarga);
-    banco::filaTabla(QStringLiteral("Actualizar Consumos Año Actual"), r.clientes, segundos, QStringLiteral("LOAD DATA"),
-                     tasaCarga, picoSobre);
+    // Each round finds every customer's row already there (the round before leaves this year's).
+    banco::filaTablaEnRondas(QStringLiteral("Actualizar Consumos Año Actual"), QStringLiteral("LOAD DATA"), [&](int) {
+      ProgresoCronometrado progreso;
+      progreso.reloj = &reloj;
+      banco::enCalma(pw.socket);
+      const long antes = banco::picoMiB();
+      const banco::PicoDesde picoReconstruccion;
+      reloj.restart();
+      const ResultadoConsumos r = ActualizarConsumosAnioActual(ctx, FiltroFacturas::Todas, progreso, errores, anio);
+      const double segundos = reloj.elapsed() / 1000.0;
+      const long pico = banco::picoMiB();
+      std::printf("reconstrucción: %.1f s, %lld grupos (%.0f/s), %lld clientes (%.0f filas/s), %lld nuevas, completada %s\n",
+                  segundos, qlonglong(r.grupos), r.grupos / segundos, qlonglong(r.clientes), r.clientes / segundos,
+                  qlonglong(r.filasNuevas), r.completado ? "sí" : "no");
+      std::printf("  de ellos %.1f s hasta abrir la selección de la empresa (SQLite); después %.0f filas/s\n",
+                  progreso.abierta / 1000.0, r.clientes / (segundos - progreso.abierta / 1000.0));
+      std::printf("memoria: pico de la reconstrucción %ld MiB (antes %ld MiB)\n", pico, antes);
+      banco::Ronda ronda;
+      ronda.filas = r.clientes;
+      ronda.segundos = segundos;
+      ronda.picoMiB = picoReconstruccion.MiB();
+      // The same rows bulk-loaded by MariaDB itself.
+      const banco::ResultadoCarga carga =
+          banco::copiaPorCargaMasiva(w, pw, {{nombres::ConsumosRD, QStringLiteral("consumos_%1.tsv").arg(clientes), {}}});
+      ronda.tasaLimite = carga.filas / carga.segundos;
+      std::printf("LOAD DATA LOCAL INFILE: %lld filas de ConsumosRD en %.1f s (%.0f/s)\n", qlonglong(carga.filas),
+                  carga.segundos, ronda.tasaLimite);
+      return ronda;
+    });
     w.ejecutar(QStringLiteral("DROP DATABASE `%1`").arg(base));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());

@@ -61,44 +61,50 @@ int main(int argc, char** argv) {
       malloc_trim(0);
     }
 
+    // Each round writes into a new web office, then MariaDB's bulk path loads the same rows into
+    // empty tables like those the phase wrote.
     const QString base = QStringLiteral("bench_export_%1").arg(clientes);
-    banco::baseNueva(socket, base);
     const ParametrosConexion pw = banco::servidor(socket, base);
-    ctx.ConexionWeb = std::make_unique<Conexion>(pw);
-    ctx.web().abrir();
-    esquema_exportacion::prepararWeb(ctx.web());
+    const bool conCarga = !rutaCarpeta.isEmpty() && carpeta.exists();
+    bool bien = true;
+    banco::filaTablaEnRondas(
+        QStringLiteral("Contratos Información (exportación general, fase 1)"), QStringLiteral("LOAD DATA"), [&](int) {
+          ctx.ConexionWeb.reset();
+          banco::baseNueva(socket, base);
+          ctx.ConexionWeb = std::make_unique<Conexion>(pw);
+          ctx.web().abrir();
+          esquema_exportacion::prepararWeb(ctx.web());
 
-    banco::enCalma(socket);
-    const banco::PicoDesde pico;
-    const banco::CpuDesde cpu;
-    reloj.restart();
-    const ResultadoExportacion r = ExportacionGeneral(ctx, op, progreso);
-    const double segundos = reloj.elapsed() / 1000.0;
-    const double picoMiB = pico.MiB();
-    cpu.imprimir("Exportación");
-    const qint64 filas = r.filasEscritas;
-    std::printf("Exportación: %lld filas (%lld fallidas) en %.2f s = %.0f filas/s\n", qlonglong(filas),
-                qlonglong(r.filasFallidas), segundos, filas / segundos);
-    std::printf("Memoria pico: %ld KB (tras generar: %ld KB)\n", banco::picoKB(), memoriaAntes);
-
-    // The same rows through MariaDB's bulk path, into empty tables like those the phase wrote.
-    if (!rutaCarpeta.isEmpty() && carpeta.exists()) {
-      const banco::ResultadoCarga carga = banco::copiaPorCargaMasiva(
-          ctx.web(), pw,
-          {{QStringLiteral("DatosRegistrados"), base + QStringLiteral("_DatosRegistrados.txt"), {}},
-           {QStringLiteral("ContratosPDF"), base + QStringLiteral("_ContratosPDF.txt"), {}}});
-      if (carga.filas != filas) {
-        std::fprintf(stderr, "LOAD DATA cargó %lld filas de %lld\n", qlonglong(carga.filas), qlonglong(filas));
-        return 1;
-      }
-      const double tasaCarga = carga.filas / carga.segundos;
-      std::printf("LOAD DATA: %lld filas en %.2f s = %.0f filas/s\n", qlonglong(carga.filas), carga.segundos, tasaCarga);
-      std::printf("Exportación / carga masiva: %.0f %%\n", 100.0 * (filas / segundos) / tasaCarga);
-      banco::filaTabla(QStringLiteral("Contratos Información (exportación general, fase 1)"), filas, segundos,
-                       QStringLiteral("LOAD DATA"), tasaCarga, picoMiB);
-    }
+          banco::enCalma(socket);
+          const banco::PicoDesde pico;
+          const banco::CpuDesde cpu;
+          reloj.restart();
+          const ResultadoExportacion r = ExportacionGeneral(ctx, op, progreso);
+          banco::Ronda ronda;
+          ronda.segundos = reloj.elapsed() / 1000.0;
+          ronda.picoMiB = pico.MiB();
+          ronda.filas = r.filasEscritas;
+          cpu.imprimir("Exportación");
+          std::printf("Exportación: %lld filas (%lld fallidas) en %.2f s = %.0f filas/s\n", qlonglong(ronda.filas),
+                      qlonglong(r.filasFallidas), ronda.segundos, ronda.filas / ronda.segundos);
+          std::printf("Memoria pico: %ld KB (tras generar: %ld KB)\n", banco::picoKB(), memoriaAntes);
+          if (!conCarga) return ronda;
+          const banco::ResultadoCarga carga = banco::copiaPorCargaMasiva(
+              ctx.web(), pw,
+              {{QStringLiteral("DatosRegistrados"), base + QStringLiteral("_DatosRegistrados.txt"), {}},
+               {QStringLiteral("ContratosPDF"), base + QStringLiteral("_ContratosPDF.txt"), {}}});
+          if (carga.filas != ronda.filas) {
+            std::fprintf(stderr, "LOAD DATA cargó %lld filas de %lld\n", qlonglong(carga.filas), qlonglong(ronda.filas));
+            bien = false;
+          }
+          ronda.tasaLimite = carga.filas / carga.segundos;
+          std::printf("LOAD DATA: %lld filas en %.2f s = %.0f filas/s\n", qlonglong(carga.filas), carga.segundos,
+                      ronda.tasaLimite);
+          return ronda;
+        });
     ctx.ConexionWeb.reset();
     banco::borrarBase(socket, base);
+    if (!bien) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Error: %s\n", e.what());
     return 1;

@@ -187,76 +187,84 @@ int main(int argc, char** argv) {
     Contexto ctx(dialogos);
     const QString baseWeb = QStringLiteral("bench_import_web_%1").arg(total);
     const QString baseEmpresa = QStringLiteral("bench_import_emp_%1").arg(total);
-    banco::baseNueva(socket, baseWeb);
-    ctx.ConexionWeb = std::make_unique<Conexion>(banco::servidor(socket, baseWeb));
-    ctx.web().abrir();
-    if (empresaMySQL) {
-      banco::baseNueva(socket, baseEmpresa);
-      ctx.ConexionEmpresa = std::make_unique<Conexion>(banco::servidor(socket, baseEmpresa));
-      ctx.empresa().abrir();
-      ctx.empresa().ejecutar(QStringLiteral("SET SESSION innodb_strict_mode = OFF"));
-    } else {
-      ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
-    }
-    ctx.CodigoEmpresaActual = QStringLiteral("1  ");
-    demo::crearTablas(ctx.empresa(), demo::tablasEmpresa());
-    esquema::ejecutarTodos(&ctx.empresa(), nullptr);
-    demo::crearTablas(ctx.web(), demo::tablasWeb());
-    esquema::ejecutarTodos(nullptr, &ctx.web(), [](const QString& t) {
-      return t.compare(nombres::FacturasImprimir, Qt::CaseInsensitive) != 0;
-    });
     QElapsedTimer reloj;
-    reloj.start();
-    generar(ctx.web(), ctx.empresa(), total);
-    std::printf("Generados %d envíos pendientes en %.1f s (empresa %s)\n", total, reloj.elapsed() / 1000.0,
-                empresaMySQL ? "MariaDB" : "SQLite");
-    const long memoriaAntes = banco::picoKB();
-
     ProgresoNulo progreso;
-    // "Toda la Información" as the window runs it; each phase's time is until the next one shows.
-    struct ProgresoTiempos : ProgresoNulo {
-      QElapsedTimer parcial;
-      QString actual;
-      QStringList tiempos;
-      void cerrar() {
-        if (!actual.isEmpty()) tiempos << QStringLiteral("%1 %2 s").arg(actual).arg(parcial.elapsed() / 1000.0);
-      }
-      void fase(const QString& titulo, qint64 total) override {
-        cerrar();
-        actual = QStringLiteral("%1 (%2)").arg(titulo).arg(total);
-        parcial.restart();
-      }
-    } tiempos;
     OpcionesImportacion opciones = OpcionesImportacion::todas();
     opciones.soloCambiosContrasenas = true;
-    banco::enCalma(socket);
-    const banco::PicoDesde pico;
-    const banco::CpuDesde cpu;
-    reloj.restart();
-    tiempos.parcial.start();
-    const std::vector<ResultadoImportacion> r = EjecutarImportaciones(ctx, opciones, tiempos);
-    tiempos.cerrar();
-    const double seg = reloj.elapsed() / 1000.0;
-    const double picoMiB = pico.MiB();
-    cpu.imprimir("Toda la Información");
-    std::printf("  %s\n", qPrintable(tiempos.tiempos.join(QStringLiteral("; "))));
-    qint64 leidas = 0;
-    for (const auto& x : r) leidas += x.leidas;
-    std::printf("Toda la Información: %lld filas en %.2f s = %.0f filas/s; %s\n", qlonglong(leidas), seg, leidas / seg,
-                qPrintable(MensajeFinalImportacion(r).replace(QLatin1Char('\n'), QStringLiteral("; "))));
-    std::printf("Memoria pico: %ld KB (antes: %ld KB); %.1f MiB sobre el inicio\n", banco::picoKB(), memoriaAntes, picoMiB);
+    // Each round imports from a web office and into a company made anew, then times the company's
+    // bulk path for the rows it ends up holding.
+    banco::filaTablaEnRondas(
+        QStringLiteral("Toda la Información, empresa %1").arg(empresaMySQL ? QStringLiteral("MariaDB") : QStringLiteral("SQLite")),
+        empresaMySQL ? QStringLiteral("LOAD DATA en la empresa") : QStringLiteral("una inserción preparada en una transacción"),
+        [&](int i) {
+          ctx.ConexionWeb.reset();
+          ctx.ConexionEmpresa.reset();
+          banco::baseNueva(socket, baseWeb);
+          ctx.ConexionWeb = std::make_unique<Conexion>(banco::servidor(socket, baseWeb));
+          ctx.web().abrir();
+          if (empresaMySQL) {
+            banco::baseNueva(socket, baseEmpresa);
+            ctx.ConexionEmpresa = std::make_unique<Conexion>(banco::servidor(socket, baseEmpresa));
+            ctx.empresa().abrir();
+            ctx.empresa().ejecutar(QStringLiteral("SET SESSION innodb_strict_mode = OFF"));
+          } else {
+            ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa%1.sqlite").arg(i));
+          }
+          ctx.CodigoEmpresaActual = QStringLiteral("1  ");
+          demo::crearTablas(ctx.empresa(), demo::tablasEmpresa());
+          esquema::ejecutarTodos(&ctx.empresa(), nullptr);
+          demo::crearTablas(ctx.web(), demo::tablasWeb());
+          esquema::ejecutarTodos(nullptr, &ctx.web(), [](const QString& t) {
+            return t.compare(nombres::FacturasImprimir, Qt::CaseInsensitive) != 0;
+          });
+          reloj.start();
+          generar(ctx.web(), ctx.empresa(), total);
+          std::printf("Generados %d envíos pendientes en %.1f s (empresa %s)\n", total, reloj.elapsed() / 1000.0,
+                      empresaMySQL ? "MariaDB" : "SQLite");
+          const long memoriaAntes = banco::picoKB();
 
-    qint64 filasMasiva = 0;
-    const banco::CpuDesde cpuMasiva;
-    const double segMasiva = cargaMasiva(ctx.empresa(), socket, filasMasiva);
-    if (!empresaMySQL) cpuMasiva.imprimir("Carga masiva");  // MariaDB's load prints its own
-    const double tasa = filasMasiva / segMasiva;
-    std::printf("Carga masiva de la empresa: %lld filas en %.2f s = %.0f filas/s; importación / masiva: %.0f %%\n",
-                qlonglong(filasMasiva), segMasiva, tasa, 100.0 * (leidas / seg) / tasa);
-    banco::filaTabla(QStringLiteral("Toda la Información, empresa %1").arg(empresaMySQL ? QStringLiteral("MariaDB") : QStringLiteral("SQLite")),
-                     leidas, seg,
-                     empresaMySQL ? QStringLiteral("LOAD DATA en la empresa") : QStringLiteral("una inserción preparada en una transacción"),
-                     tasa, picoMiB);
+          // "Toda la Información" as the window runs it; each phase's time is until the next one shows.
+          struct ProgresoTiempos : ProgresoNulo {
+            QElapsedTimer parcial;
+            QString actual;
+            QStringList tiempos;
+            void cerrar() {
+              if (!actual.isEmpty()) tiempos << QStringLiteral("%1 %2 s").arg(actual).arg(parcial.elapsed() / 1000.0);
+            }
+            void fase(const QString& titulo, qint64 total) override {
+              cerrar();
+              actual = QStringLiteral("%1 (%2)").arg(titulo).arg(total);
+              parcial.restart();
+            }
+          } tiempos;
+          banco::enCalma(socket);
+          const banco::PicoDesde pico;
+          const banco::CpuDesde cpu;
+          reloj.restart();
+          tiempos.parcial.start();
+          const std::vector<ResultadoImportacion> r = EjecutarImportaciones(ctx, opciones, tiempos);
+          tiempos.cerrar();
+          banco::Ronda ronda;
+          ronda.segundos = reloj.elapsed() / 1000.0;
+          ronda.picoMiB = pico.MiB();
+          cpu.imprimir("Toda la Información");
+          std::printf("  %s\n", qPrintable(tiempos.tiempos.join(QStringLiteral("; "))));
+          for (const auto& x : r) ronda.filas += x.leidas;
+          std::printf("Toda la Información: %lld filas en %.2f s = %.0f filas/s; %s\n", qlonglong(ronda.filas), ronda.segundos,
+                      ronda.filas / ronda.segundos,
+                      qPrintable(MensajeFinalImportacion(r).replace(QLatin1Char('\n'), QStringLiteral("; "))));
+          std::printf("Memoria pico: %ld KB (antes: %ld KB); %.1f MiB sobre el inicio\n", banco::picoKB(), memoriaAntes,
+                      ronda.picoMiB);
+
+          qint64 filasMasiva = 0;
+          const banco::CpuDesde cpuMasiva;
+          const double segMasiva = cargaMasiva(ctx.empresa(), socket, filasMasiva);
+          if (!empresaMySQL) cpuMasiva.imprimir("Carga masiva");  // MariaDB's load prints its own
+          ronda.tasaLimite = filasMasiva / segMasiva;
+          std::printf("Carga masiva de la empresa: %lld filas en %.2f s = %.0f filas/s\n", qlonglong(filasMasiva), segMasiva,
+                      ronda.tasaLimite);
+          return ronda;
+        });
 
     if (logins > 0) {
       {

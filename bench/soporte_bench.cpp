@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -137,13 +138,42 @@ PicoDesde::PicoDesde() : inicioKB_(memoriaKB("VmRSS:")) { reiniciarPico(); }
 double PicoDesde::MiB() const { return std::max(0L, picoKB() - inicioKB_) / 1024.0; }
 
 void filaTabla(const QString& camino, qint64 filas, double segundos, const QString& limite, double tasaLimite,
-               double picoMiB) {
+               double picoMiB, const QString& rango) {
   // Fields apart by tabs, none of which a path holds; scripts/bench-todo reads the lines that begin so.
   const auto campo = [](QString t) { return t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
   const double tasa = segundos > 0 ? filas / segundos : 0;
-  std::printf("@tabla\t%s\t%lld\t%.2f\t%.0f\t%s\t%.0f\t%.2f\t%.1f\n", campo(camino).toUtf8().constData(), qlonglong(filas), segundos,
-              tasa, campo(limite).toUtf8().constData(), tasaLimite, tasaLimite > 0 ? tasa / tasaLimite : 0.0, picoMiB);
+  std::printf("@tabla\t%s\t%lld\t%.2f\t%.0f\t%s\t%.0f\t%.2f\t%.1f\t%s\n", campo(camino).toUtf8().constData(), qlonglong(filas),
+              segundos, tasa, campo(limite).toUtf8().constData(), tasaLimite, tasaLimite > 0 ? tasa / tasaLimite : 0.0, picoMiB,
+              campo(rango).toUtf8().constData());
   std::fflush(stdout);
+}
+
+int rondas() {
+  bool ok = false;
+  const int n = qEnvironmentVariableIntValue("CONSOLAWEB_RONDAS", &ok);
+  return ok && n > 0 ? n : 1;
+}
+
+void filaTablaEnRondas(const QString& camino, const QString& limite, const std::function<Ronda(int)>& ronda) {
+  const int n = rondas();
+  std::vector<Ronda> hechas;
+  double pico = 0;
+  for (int i = 0; i < n; ++i) {
+    const Ronda r = ronda(i);
+    std::printf("ronda %d de %d: %lld filas en %.2f s, límite %.0f filas/s, proporción %.2f, pico %.1f MiB\n", i + 1, n,
+                qlonglong(r.filas), r.segundos, r.tasaLimite, r.proporcion(), r.picoMiB);
+    std::fflush(stdout);
+    pico = std::max(pico, r.picoMiB);
+    hechas.push_back(r);
+  }
+  std::sort(hechas.begin(), hechas.end(), [](const Ronda& a, const Ronda& b) { return a.proporcion() < b.proporcion(); });
+  const Ronda& mediana = hechas[hechas.size() / 2];
+  QString rango;
+  if (n > 1) {
+    rango = QStringLiteral("%1–%2").arg(hechas.front().proporcion(), 0, 'f', 2).arg(hechas.back().proporcion(), 0, 'f', 2);
+    std::printf("proporción en %d rondas: %s, mediana %.2f\n", n, qPrintable(rango), mediana.proporcion());
+  }
+  filaTabla(camino, mediana.filas, mediana.segundos, limite, mediana.tasaLimite, pico, rango);
 }
 
 namespace {
@@ -243,15 +273,24 @@ EjecucionCliente clienteMariaDB(const ParametrosConexion& p, const QString& sent
   QProcess cliente;
   QElapsedTimer reloj;
   reloj.start();
+  // The session times its own statements: the client's start and its connection are not the load's.
   cliente.start(QStringLiteral("mariadb"),
                 {QStringLiteral("--no-defaults"), QStringLiteral("--local-infile=1"), QStringLiteral("--socket=") + p.socket,
-                 QStringLiteral("-u"), p.usuario, QStringLiteral("-p") + p.clave, p.baseDatos, QStringLiteral("-e"),
-                 sentencias});
+                 QStringLiteral("-u"), p.usuario, QStringLiteral("-p") + p.clave, QStringLiteral("-N"), QStringLiteral("-B"),
+                 p.baseDatos, QStringLiteral("-e"),
+                 QStringLiteral("SET @cw_inicio = SYSDATE(6); ") + sentencias +
+                     QStringLiteral("; SELECT TIMESTAMPDIFF(MICROSECOND, @cw_inicio, SYSDATE(6))")});
   cliente.waitForFinished(-1);
   EjecucionCliente r;
   r.segundos = reloj.elapsed() / 1000.0;
   r.codigo = cliente.exitCode();
-  if (r.codigo != 0) r.error = cliente.readAllStandardError();
+  if (r.codigo != 0) {
+    r.error = cliente.readAllStandardError();
+    return r;
+  }
+  bool ok = false;
+  const qint64 us = cliente.readAllStandardOutput().trimmed().split('\n').last().toLongLong(&ok);
+  if (ok) r.segundos = us / 1e6;
   return r;
 }
 
@@ -264,6 +303,8 @@ ResultadoCarga copiaPorCargaMasiva(Conexion& web, const ParametrosConexion& p, c
     const QString fichero = carpeta + QLatin1Char('/') + v.fichero;
     const QString tabla = web.citar(v.tabla);
     volcar(web, v.filtro.isEmpty() ? tabla : tabla + QStringLiteral(" WHERE ") + v.filtro, fichero);
+    // A round before may have left its copy.
+    web.ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(web.citar(v.tabla + QStringLiteral("Carga"))));
     web.ejecutar(QStringLiteral("CREATE TABLE %1 LIKE %2").arg(web.citar(v.tabla + QStringLiteral("Carga")), tabla));
     sentencias << QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2")
                       .arg(fichero, web.citar(v.tabla + QStringLiteral("Carga")));

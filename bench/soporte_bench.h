@@ -101,8 +101,26 @@ class CpuDesde {
 // the rows it wrote (or read), its seconds, the limit it is set against and that limit's rate
 // measured in the same run (0: none), and its peak memory in MiB above its start. The rate and the
 // ratio are worked out here, the same way for every benchmark.
+// `rango`, when given, is the spread of the ratio over several rounds ("0.62–0.69").
 void filaTabla(const QString& camino, qint64 filas, double segundos, const QString& limite, double tasaLimite,
-               double picoMiB);
+               double picoMiB, const QString& rango = {});
+
+// One round of a path measured beside its limit: the rows and seconds of the path, the limit's rate
+// measured right after it, and the path's peak memory above its start.
+struct Ronda {
+  qint64 filas = 0;
+  double segundos = 0;
+  double tasaLimite = 0;
+  double picoMiB = 0;
+  double proporcion() const { return segundos > 0 && tasaLimite > 0 ? filas / segundos / tasaLimite : 0; }
+};
+// How many rounds a path with a limit is measured in: CONSOLAWEB_RONDAS, 1 when unset.
+int rondas();
+// Runs `ronda` rondas() times (each prepares what it needs, then times the path and its limit in
+// turn), prints every round's ratio and writes the table's row of the round whose ratio is the
+// median, with the highest peak of any round: the machine's pace moves the path and its limit
+// alike within a round, and far more between runs than a single round can tell apart.
+void filaTablaEnRondas(const QString& camino, const QString& limite, const std::function<Ronda(int)>& ronda);
 
 // The private server of scripts/mariadb (user and password consolaweb), optionally on one database.
 ParametrosConexion servidor(const QString& socket, const QString& base = {});
@@ -117,7 +135,8 @@ void enCalma(const QString& socket);
 // Writes the rows of `desde` (a quoted table, with a WHERE when wanted) to a file of the server.
 void volcar(Conexion& c, const QString& desde, const QString& fichero);
 
-// Runs `sentencias` in the mariadb client with LOCAL INFILE on, on the database of p.
+// Runs `sentencias` in the mariadb client with LOCAL INFILE on, on the database of p; `segundos` is
+// the time the session took for them, without the client's start and connection.
 struct EjecucionCliente {
   double segundos = 0;
   int codigo = 0;
