@@ -45,15 +45,20 @@ int main(int argc, char** argv) {
     OpcionesExportacionGeneral op;
     op.opcion = OpcionExportacion::Contratos;
     ProgresoNulo progreso;
+    // An empty web office in a new database.
+    auto webNueva = [&](const QString& base) {
+      ctx.ConexionWeb.reset();
+      banco::baseNueva(socket, base);
+      ctx.ConexionWeb = std::make_unique<Conexion>(banco::servidor(socket, base));
+      ctx.web().abrir();
+      esquema_exportacion::prepararWeb(ctx.web());
+    };
     {
       // A server just started writes its first large transaction more slowly than later ones, and
       // the bulk load below always comes after the phase: one run into a base of its own first, so
       // both are measured on a server that has worked.
       const QString base = QStringLiteral("bench_export_previa");
-      banco::baseNueva(socket, base);
-      ctx.ConexionWeb = std::make_unique<Conexion>(banco::servidor(socket, base));
-      ctx.web().abrir();
-      esquema_exportacion::prepararWeb(ctx.web());
+      webNueva(base);
       ExportacionGeneral(ctx, op, progreso);
       ctx.ConexionWeb.reset();
       banco::borrarBase(socket, base);
@@ -69,11 +74,7 @@ int main(int argc, char** argv) {
     bool bien = true;
     banco::filaTablaEnRondas(
         QStringLiteral("Contratos Información (exportación general, fase 1)"), QStringLiteral("LOAD DATA"), [&](int) {
-          ctx.ConexionWeb.reset();
-          banco::baseNueva(socket, base);
-          ctx.ConexionWeb = std::make_unique<Conexion>(pw);
-          ctx.web().abrir();
-          esquema_exportacion::prepararWeb(ctx.web());
+          webNueva(base);
 
           banco::enCalma(socket);
           const banco::PicoDesde pico;
