@@ -254,14 +254,23 @@ void enCalma(const QString& socket) {
   s.ejecutar(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct = 0"));
   QElapsedTimer reloj;
   reloj.start();
-  while (reloj.elapsed() < 60000 &&
-         s.valor(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                "WHERE VARIABLE_NAME = 'INNODB_BUFFER_POOL_PAGES_DIRTY'")).toLongLong() > 0)
-    QThread::msleep(100);
+  // The purge of what the step before deleted runs on the server's own threads and dirties pages
+  // again: until it has ended, a load beside it ran up to a third slower.
+  const auto pendiente = [&s] {
+    return s.valor(QStringLiteral("SELECT COUNT FROM information_schema.INNODB_METRICS "
+                                  "WHERE NAME = 'trx_rseg_history_len'")).toLongLong();
+  };
+  const auto sucias = [&s] {
+    return s.valor(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                  "WHERE VARIABLE_NAME = 'INNODB_BUFFER_POOL_PAGES_DIRTY'")).toLongLong();
+  };
+  const qint64 purgaAlEmpezar = pendiente();
+  while (reloj.elapsed() < 60000 && (pendiente() > 0 || sucias() > 0)) QThread::msleep(100);
   s.ejecutar(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct = ?"), {maximo});
   s.ejecutar(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct_lwm = ?"), {bajo});
   s.ejecutar(QStringLiteral("SET GLOBAL innodb_io_capacity = ?"), {capacidad});
-  std::printf("servidor en calma tras %.1f s\n", reloj.elapsed() / 1000.0);
+  std::printf("servidor en calma tras %.1f s (purga pendiente al empezar: %lld transacciones)\n", reloj.elapsed() / 1000.0,
+              qlonglong(purgaAlEmpezar));
 }
 
 void volcar(Conexion& c, const QString& desde, const QString& fichero) {

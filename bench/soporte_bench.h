@@ -127,9 +127,9 @@ ParametrosConexion servidor(const QString& socket, const QString& base = {});
 // Drops and creates the database (latin1).
 void baseNueva(const QString& socket, const QString& base);
 void borrarBase(const QString& socket, const QString& base);
-// Waits (at most a minute) until the server has written out the pages earlier steps left in its
-// buffer pool, so that a path and its limit each start with a server that is not still flushing
-// the other's rows; every timed MariaDB step is preceded by it.
+// Waits (at most a minute) until the server has purged what earlier steps deleted and written out
+// the pages they left in its buffer pool, so that a path and its limit each start with a server
+// that is not still purging or flushing the other's rows; every timed MariaDB step is preceded by it.
 void enCalma(const QString& socket);
 
 // Writes the rows of `desde` (a quoted table, with a WHERE when wanted) to a file of the server.
