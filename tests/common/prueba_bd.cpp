@@ -6,6 +6,7 @@
 #include "dialogos_guion.h"
 #include "common/db/hilo_conexion.h"
 #include "common/db/juego_caracteres.h"
+#include "common/db/lectura_mysql.h"
 #include "common/db/sentencia_masiva_mysql.h"
 #include "common/db/tablas_codigo.h"
 
@@ -293,6 +294,55 @@ class PruebaBD : public QObject {
     ins.ejecutar({QVariant(QDate(2000, 1, 1))});
     ins.ejecutar({valor});  // the statement run again takes the new value
     QCOMPARE(c->valor(QStringLiteral("SELECT t FROM F ORDER BY rowid DESC LIMIT 1")).toString(), texto);
+  }
+
+  // Madrid's clocks went from 02:00 to 03:00 on 31 March 2024: a date-time stored in that hour is
+  // read with its fields as stored (through the driver, the parser of SQLite's text and the native
+  // read), and what was read is written again as it was stored, not as Null.
+  void horaQueElRelojSaltaSeLeeComoSeGuardo_data() {
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("lecturaPropia");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite") << false;
+    QTest::newRow("mariadb, controlador") << QStringLiteral("mariadb") << false;
+    QTest::newRow("mariadb, lectura propia") << QStringLiteral("mariadb") << true;
+  }
+  void horaQueElRelojSaltaSeLeeComoSeGuardo() {
+    QFETCH(bool, lecturaPropia);
+    const prueba::ZonaLocal madrid("Europe/Madrid");
+    if (!madrid.disponible()) QSKIP("no está la zona Europe/Madrid");
+    ABRIR(c);
+    const QString guardado = QStringLiteral("2024-03-31 02:30:15");
+    c->ejecutar(QStringLiteral("CREATE TABLE F (n INT, f DATETIME NULL)"));
+    c->ejecutar(QStringLiteral("INSERT INTO F (n, f) VALUES (1, ?), (2, NULL)"), {guardado});
+    const QString sql = QStringLiteral("SELECT f FROM F ORDER BY n");
+    QVariantList leidos;
+    if (lecturaPropia) {
+      auto l = LecturaMysql::abrir(*c, sql);
+      QVERIFY(l);
+      while (l->siguiente()) leidos << l->valor(0);
+    } else {
+      Consulta q = c->consulta(sql);
+      while (q.siguiente()) leidos << q.valor(0);
+    }
+    QCOMPARE(leidos.size(), 2);
+    const QDateTime f = aFechaHora(leidos.at(0));
+    QVERIFY(f.isValid());
+    QCOMPARE(f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), guardado);
+    QVERIFY(leidos.at(1).isNull());
+    // The instant the clocks called 03:30:15.
+    QCOMPARE(f, QDateTime(QDate(2024, 3, 31), QTime(3, 30, 15)));
+    // Written again as read, and as the date-time made of it, through a statement run twice.
+    Sentencia escribir(*c, QStringLiteral("INSERT INTO F (n, f) VALUES (?, ?)"));
+    escribir.ejecutar({3, leidos.at(0)});
+    escribir.ejecutar({4, f});
+    escribir.ejecutar({5, leidos.at(1)});
+    const QString texto = motor == QLatin1String("mariadb") ? QStringLiteral("CAST(f AS CHAR)") : QStringLiteral("f");
+    Consulta q = c->consulta(QStringLiteral("SELECT n, %1 FROM F WHERE n >= 3 ORDER BY n").arg(texto));
+    for (const QVariant& esperado : {QVariant(guardado), QVariant(guardado), QVariant()}) {
+      QVERIFY(q.siguiente());
+      QCOMPARE(q.valor(1).isNull(), esperado.isNull());
+      if (!esperado.isNull()) QCOMPARE(q.valor(1).toString(), esperado.toString());
+    }
   }
 
   void transaccionSeDeshaceAlSalirSinConfirmar_data() { motores(); }

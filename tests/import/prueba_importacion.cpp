@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTest>
-#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -531,15 +530,8 @@ class PruebaImportacion : public QObject {
   void horaQueElRelojSalta() {
     REQUIERE_MARIADB();
     QFETCH(bool, empresaMariaDB);
-    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Madrid"))) QSKIP("no está la zona Europe/Madrid");
-    const QByteArray antes = qgetenv("TZ");
-    qputenv("TZ", "Europe/Madrid");
-    tzset();
-    const auto volver = qScopeGuard([&] {
-      if (antes.isNull()) qunsetenv("TZ");
-      else qputenv("TZ", antes);
-      tzset();
-    });
+    const prueba::ZonaLocal madrid("Europe/Madrid");
+    if (!madrid.disponible()) QSKIP("no está la zona Europe/Madrid");
     EntornoImportacion e(QStringLiteral("salto"), true, empresaMariaDB);
     // Madrid's clocks went from 02:00 to 03:00 that night.
     e.web().ejecutar(QStringLiteral("INSERT INTO Incidencias (NumeroCliente, FechaIncidencia, FechaRegistro, HoraRegistro) "

@@ -3,7 +3,9 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
+#include <ctime>
 
 namespace prueba {
 
@@ -105,6 +107,20 @@ std::optional<ErrorBD> fallo(const std::function<void()>& f) {
     return e;
   }
   return std::nullopt;
+}
+
+ZonaLocal::ZonaLocal(const char* zona) : antes_(qgetenv("TZ")) {
+  disponible_ = QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zona));
+  if (!disponible_) return;
+  qputenv("TZ", zona);
+  tzset();
+}
+
+ZonaLocal::~ZonaLocal() {
+  if (!disponible_) return;
+  if (antes_.isNull()) qunsetenv("TZ");
+  else qputenv("TZ", antes_);
+  tzset();
 }
 
 }  // namespace prueba

@@ -53,6 +53,21 @@ class CuentaDeUnaConexion : public CuentaPropia {
   explicit CuentaDeUnaConexion(const ParametrosConexion& p) : CuentaPropia(p, QStringLiteral("ALL PRIVILEGES"), 1) {}
 };
 
+// The process's local zone set to `zona` (an IANA name) while the object lives, then given back.
+// disponible() is false when the system lacks the zone (use QSKIP).
+class ZonaLocal {
+ public:
+  explicit ZonaLocal(const char* zona);
+  ~ZonaLocal();
+  ZonaLocal(const ZonaLocal&) = delete;
+  ZonaLocal& operator=(const ZonaLocal&) = delete;
+  bool disponible() const { return disponible_; }
+
+ private:
+  QByteArray antes_;
+  bool disponible_ = false;
+};
+
 // The ErrorBD `f` throws; none when it returns.
 std::optional<ErrorBD> fallo(const std::function<void()>& f);
 

@@ -541,7 +541,7 @@ QVariant Consulta::valor(const QString& columna) const {
   if (i < 0)
     throw ErrorBD(CategoriaError::Otra,
                   QStringLiteral("No se encontró el elemento «%1» en la colección").arg(columna), {}, q_->lastQuery());
-  return q_->value(i);
+  return valorLeido(q_->value(i));
 }
 
 bool Consulta::tieneColumna(const QString& columna) const { return q_->record().indexOf(columna) >= 0; }
@@ -606,15 +606,21 @@ QDate aFecha(const QVariant& v) {
   return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
+QDateTime fechaHoraLeida(const QDateTime& f) {
+  if (f.isValid() || !f.date().isValid() || !f.time().isValid() || f.timeSpec() != Qt::LocalTime) return f;
+  const QDateTime antes(f.date().addDays(-1), f.time());
+  if (!antes.isValid()) return f;
+  return QDateTime(f.date(), f.time(), Qt::OffsetFromUTC, antes.offsetFromUtc());
+}
+
 QDateTime aFechaHora(const QVariant& v) {
   if (v.isNull()) return {};
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+  if (v.typeId() == QMetaType::QDateTime) return fechaHoraLeida(v.toDateTime());
   if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
   QString s = v.toString();
   if (s.size() == 10) return QDate::fromString(s, Qt::ISODate).startOfDay();
   s.replace(QLatin1Char('T'), QLatin1Char(' '));
-  QDateTime r = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  return r;
+  return fechaHoraLeida(QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 std::unique_ptr<Conexion> abrirSqlite(const QString& ruta, bool crearSiFalta) {

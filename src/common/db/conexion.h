@@ -3,6 +3,7 @@
 #include "common/db/error_bd.h"
 #include "common/db/motor.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -140,6 +141,19 @@ class Conexion {
   std::function<void()> tomarResto_;
 };
 
+// A local date-time in the hour the clocks skip in spring does not exist: Qt's drivers (and its
+// parser) make it invalid, which binds as Null, while keeping its fields. The database stored those
+// fields, so what is read keeps them, at the offset of the day before (the instant the clocks call
+// an hour later): shown and written again as stored. Any other value is returned as it is.
+QDateTime fechaHoraLeida(const QDateTime& f);
+inline QVariant valorLeido(QVariant v) {
+  if (v.typeId() == QMetaType::QDateTime && !v.isNull()) {
+    const QDateTime& f = *static_cast<const QDateTime*>(v.constData());
+    if (!f.isValid() && f.date().isValid()) return fechaHoraLeida(f);
+  }
+  return v;
+}
+
 // Forward-only result of a query; column names match without regard to case.
 class Consulta {
  public:
@@ -150,7 +164,7 @@ class Consulta {
     comprobarFin();
     return false;
   }
-  QVariant valor(int columna) const { return q_->value(columna); }
+  QVariant valor(int columna) const { return valorLeido(q_->value(columna)); }
   // Throws ErrorBD when the column does not exist.
   QVariant valor(const QString& columna) const;
   bool tieneColumna(const QString& columna) const;

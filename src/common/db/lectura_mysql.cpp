@@ -201,7 +201,7 @@ struct LecturaMysql::Estado {
         const QDate dia(int(t.year), int(t.month), int(t.day));
         if (c.tipo == QMetaType::QDate) return dia;
         const QTime hora(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000));
-        return instantesUtc ? QDateTime(dia, hora, Qt::UTC) : QDateTime(dia, hora);
+        return instantesUtc ? QDateTime(dia, hora, Qt::UTC) : fechaHoraLeida(QDateTime(dia, hora));
       }
       case Forma::Texto: break;
     }
