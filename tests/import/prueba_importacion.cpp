@@ -7,8 +7,6 @@
 #include "import/tanda_importacion.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <optional>
