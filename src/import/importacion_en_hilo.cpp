@@ -86,10 +86,10 @@ struct ImportacionEnHilo::Estado : Progreso {
       empresa.crearSiFalta = web.crearSiFalta = false;  // the same databases or none
       propio.ConexionEmpresa = std::make_unique<Conexion>(empresa);
       propio.empresa().abrir();
-      for (const QString& x : s.esperasEmpresa) propio.empresa().ejecutar(x);
+      for (const QString& x : s.esperasEmpresa) propio.empresa().ajustarSesion(x);
       propio.ConexionWeb = std::make_unique<Conexion>(web);
       propio.web().abrir();
-      for (const QString& x : s.esperasWeb) propio.web().ejecutar(x);
+      for (const QString& x : s.esperasWeb) propio.web().ajustarSesion(x);
       abiertas = true;
     } catch (const std::exception&) {
     }

@@ -91,7 +91,7 @@ void prepararSesion(Conexion& conexion) { prepararSesion(conexion, ajustesSesion
 void prepararSesion(Conexion& conexion, const QStringList& ajustes) {
   for (const QString& sql : ajustes) {
     try {
-      conexion.ejecutar(sql);
+      conexion.ajustarSesion(sql);  // kept on a session opened again
     } catch (const ErrorBD&) {
       // Without the setting the statements still go; one the server cannot take fails on its own.
     }

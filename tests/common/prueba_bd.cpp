@@ -157,9 +157,11 @@ class PruebaBD : public QObject {
       d = otra.get();
       sentencia = [&] { d->ejecutar(QStringLiteral("INSERT INTO t (a) VALUES (2)")); };
     } else {
-      // Another session ends this one on the server, as a restart or an administrator would.
+      // Another session ends this one on the server, as a restart or an administrator would, inside
+      // a transaction (outside one the connection opens a new session and the statement runs).
       otra = std::make_unique<Conexion>(c->parametros());
       otra->abrir();
+      d->iniciarTransaccion();
       otra->ejecutar(QStringLiteral("KILL CONNECTION %1").arg(c->valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong()));
       sentencia = [&] { d->consulta(QStringLiteral("SELECT a FROM t")); };
     }

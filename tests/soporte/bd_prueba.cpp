@@ -3,6 +3,9 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
+#include <stdexcept>
 #include <QFile>
 #include <QRandomGenerator>
 #include <ctime>
@@ -78,6 +81,20 @@ CuentaPropia::~CuentaPropia() {
     c.abrir();
     c.ejecutar(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(cuenta_.usuario));
   } catch (const std::exception&) {
+  }
+}
+
+void terminarSesion(Conexion& c, FinSesion como) {
+  const qlonglong id = c.valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+  Conexion otra(c.parametros());
+  otra.abrir();
+  if (como == FinSesion::Inactividad) c.ejecutar(QStringLiteral("SET SESSION wait_timeout = 1"));
+  else otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(id));
+  QElapsedTimer reloj;
+  reloj.start();
+  while (otra.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"), {id}).toInt() > 0) {
+    if (reloj.elapsed() > 15000) throw std::runtime_error("el servidor no cerró la sesión");
+    QThread::msleep(100);
   }
 }
 

@@ -27,6 +27,12 @@ void borrarMariaDB(const QString& baseDatos);
 // `segundos` for the server (a hung or locked server shows within that time).
 void conEsperaMaxima(std::unique_ptr<Conexion>& c, int segundos);
 
+// How the server ends a session in the tests: its own idle time-out (wait_timeout), or a KILL from
+// another session, which stands in for a restart of the server.
+enum class FinSesion { Inactividad, Kill };
+// Ends the MariaDB session `c` is on, as `como` says, and waits until the server has closed it.
+void terminarSesion(Conexion& c, FinSesion como);
+
 // Every column of every row of a table as comparable text (the driver's type and the value), rows
 // sorted: two reads differ exactly when some value of some row changed.
 QStringList contenido(Conexion& c, const QString& tabla);
@@ -72,6 +78,8 @@ class ZonaLocal {
 std::optional<ErrorBD> fallo(const std::function<void()>& f);
 
 }  // namespace prueba
+
+Q_DECLARE_METATYPE(prueba::FinSesion)
 
 // Skips the current test when the test server is not there (only outside scripts/test).
 #define REQUIERE_MARIADB()                                                          \

@@ -92,13 +92,18 @@ QString cadenaOdbcSqlServer(const ParametrosConexion& p) {
   return c;
 }
 
-int puertoConfigurado(const QString& texto) {
+int numeroConfigurado(const QString& texto) {
   const QString t = texto.trimmed();
-  if (t.isEmpty()) return 0;
   bool ok = false;
-  const int puerto = t.toInt(&ok);
+  const int n = t.toInt(&ok);
   const bool soloDigitos = std::all_of(t.cbegin(), t.cend(), [](QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); });
-  if (!ok || !soloDigitos || puerto < 1 || puerto > 65535)
+  return ok && soloDigitos ? n : -1;
+}
+
+int puertoConfigurado(const QString& texto) {
+  if (texto.trimmed().isEmpty()) return 0;
+  const int puerto = numeroConfigurado(texto);
+  if (puerto < 1 || puerto > 65535)
     throw ErrorBD(CategoriaError::Conexion,
                   QStringLiteral("El puerto «%1» no es válido: debe ser un número del 1 al 65535.").arg(texto));
   return puerto;
@@ -121,7 +126,21 @@ Conexion::~Conexion() {
 
 QSqlDatabase Conexion::bd() const { return QSqlDatabase::database(nombreQt_, false); }
 
-void Conexion::abrir() {
+bool esSesionPerdida(const ErrorBD& e) {
+  // MariaDB/MySQL: server gone, connection lost (during a query, or with a system error), session
+  // killed, shutdown in progress, closed for inactivity (MySQL 8). ODBC: link failure, no connection.
+  static const QStringList codigos{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
+                                   QStringLiteral("1927"), QStringLiteral("1053"), QStringLiteral("4031"),
+                                   QStringLiteral("08S01"), QStringLiteral("08003")};
+  if (e.categoria() != CategoriaError::Conexion) return false;
+  for (const QString& c : e.codigoNativo().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    if (codigos.contains(c.trimmed(), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+void Conexion::abrir() { abrirSesion(false); }
+
+void Conexion::abrirSesion(bool reapertura) {
   QSqlDatabase db = bd();
   if (db.isOpen()) return;
   const auto& p = parametros_;
@@ -171,13 +190,14 @@ void Conexion::abrir() {
     const QString motivo = reloj.elapsed() >= qint64(espera) * 1000 - 500
                                ? QStringLiteral(": no hubo respuesta en %1 segundos").arg(espera)
                                : QString();
-    ErrorBD error(CategoriaError::Conexion,
-                  QStringLiteral("No se pudo abrir la base de datos %1%2. %3").arg(nombreBase(p), motivo, e.descripcion()),
-                  e.codigoNativo());
+    const QString texto = reapertura ? QStringLiteral("Se ha perdido la conexión con la base de datos %1 y no se ha podido "
+                                                      "abrir de nuevo%2. %3")
+                                     : QStringLiteral("No se pudo abrir la base de datos %1%2. %3");
+    ErrorBD error(CategoriaError::Conexion, texto.arg(nombreBase(p), motivo, e.descripcion()), e.codigoNativo());
     error.ponerOrigen(this);
     throw error;
   }
-  if (p.motor == Motor::MySQL && !cerrarSesionMySQL(db, sesion_)) {
+  if (p.motor == Motor::MySQL && !cerrarSesionMySQL(db, idServidor_)) {
     db.close();
     throw ErrorBD(CategoriaError::Conexion,
                   QStringLiteral("No se pudo preparar la sesión de la base de datos %1").arg(nombreBase(p)));
@@ -190,6 +210,38 @@ void Conexion::abrir() {
     // A table another session locks (LOCK TABLES, DDL) is waited for no longer than a locked row.
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET SESSION lock_wait_timeout = @@innodb_lock_wait_timeout"));
+  }
+  ++sesion_;
+  for (const QString& sql : ajustes_) {
+    // A setting the new session refuses leaves the server's own, as when it was first made.
+    QSqlQuery q(db);
+    q.exec(sql);
+  }
+}
+
+void Conexion::ajustarSesion(const QString& sql) {
+  ejecutar(sql);
+  if (!ajustes_.contains(sql)) ajustes_ << sql;
+}
+
+void Conexion::reabrir() {
+  reabrir_ = false;
+  // What was queued on the old session ends first; its outcome no longer matters.
+  try {
+    completarPendiente();
+  } catch (...) {
+  }
+  hilo_.reset();
+  {
+    QSqlDatabase db = bd();
+    if (db.isOpen()) db.close();
+  }
+  nivelTransaccion_ = 0;
+  try {
+    abrirSesion(true);
+  } catch (...) {
+    reabrir_ = true;  // the next use tries again
+    throw;
   }
 }
 
@@ -249,20 +301,13 @@ void Conexion::cerrar() {
   QSqlDatabase db = bd();
   if (db.isOpen()) db.close();
   nivelTransaccion_ = 0;
+  reabrir_ = false;  // closed on purpose: it stays closed
 }
 
 void Conexion::comprobarAbierta(const QString& sql) {
-  if (reabrir_ && nivelTransaccion_ == 0) {
-    // The session that timed out is gone; a new one for the next statement (a failure to open is
-    // reported as such).
-    reabrir_ = false;
-    hilo_.reset();
-    {
-      QSqlDatabase db = bd();
-      if (db.isOpen()) db.close();
-    }
-    abrir();
-  }
+  // The session that timed out or was lost is gone; a new one for the next statement (a failure to
+  // open is reported as a lost connection).
+  if (reabrir_ && nivelTransaccion_ == 0) reabrir();
   if (!abierta()) {
     ErrorBD e(CategoriaError::RecordsetCerrado, QStringLiteral("La conexión con la base de datos no está abierta"), {}, sql);
     e.ponerOrigen(this);
@@ -284,6 +329,7 @@ void Conexion::lanzar(const QSqlError& error, const QString& sql, qint64 ms) con
 ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms) const {
   // MariaDB's client reports a read or write that timed out as a lost connection; the time the
   // call waited tells it apart from a session killed or a server gone.
+  if (esSesionPerdida(e)) reabrir_ = true;
   if (parametros_.motor != Motor::MySQL || ms < 0) return e;
   const qint64 limite = qint64(std::max(1, parametros_.segundosRespuesta)) * 1000;
   const bool perdida = e.categoria() == CategoriaError::Conexion || e.categoria() == CategoriaError::Otra ||
@@ -292,21 +338,21 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms) const {
   reabrir_ = true;
   // The statement may still be waiting on the server: it is ended there now, from a session of its
   // own, so it can never take effect once the program has reported it failed.
-  if (sesion_ > 0) {
+  if (idServidor_ > 0) {
     try {
       ParametrosConexion p = parametros_;
       p.segundosEspera = std::min(std::max(1, p.segundosEspera), std::max(1, p.segundosRespuesta));
       Conexion otra(p);
       otra.abrir();
-      otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(sesion_));
+      otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(idServidor_));
     } catch (const std::exception&) {
       // A server that does not answer ends the session itself when it sees the socket closed.
     }
   }
   ErrorBD r(CategoriaError::TiempoAgotado,
-            QStringLiteral("La base de datos %1 no ha respondido en %2 segundos: se ha agotado el tiempo de espera. %3")
+            QStringLiteral("La base de datos %1 no ha respondido en %2: se ha agotado el tiempo de espera. %3")
                 .arg(nombreBase(parametros_))
-                .arg(limite / 1000)
+                .arg(limite == 1000 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(limite / 1000))
                 .arg(e.descripcion()),
             e.codigoNativo(), e.sql());
   r.ponerOrigen(this);
@@ -379,35 +425,40 @@ void enlazar(const Conexion& c, QSqlQuery& q, const QVariantList& valores) {
 }  // namespace
 
 int Conexion::ejecutar(const QString& sql, const QVariantList& valores) {
-  comprobarAbierta(sql);
+  // Work queued before is waited for first: its failure is its own, never retried here.
   completarPendiente();
-  QSqlQuery q(bd());
-  QElapsedTimer reloj;
-  reloj.start();
-  bool ok;
-  if (valores.isEmpty()) {
-    ok = q.exec(sql);
-  } else {
-    if (!q.prepare(sql)) lanzar(q, sql, reloj.elapsed());
-    enlazar(*this, q, valores);
-    ok = q.exec();
-  }
-  if (!ok) lanzar(q, sql, reloj.elapsed());
-  return q.numRowsAffected();
+  return conReapertura([&] {
+    comprobarAbierta(sql);
+    QSqlQuery q(bd());
+    QElapsedTimer reloj;
+    reloj.start();
+    bool ok;
+    if (valores.isEmpty()) {
+      ok = q.exec(sql);
+    } else {
+      if (!q.prepare(sql)) lanzar(q, sql, reloj.elapsed());
+      enlazar(*this, q, valores);
+      ok = q.exec();
+    }
+    if (!ok) lanzar(q, sql, reloj.elapsed());
+    return q.numRowsAffected();
+  });
 }
 
 Consulta Conexion::consulta(const QString& sql, const QVariantList& valores) {
-  comprobarAbierta(sql);
   completarPendiente();
-  auto q = std::make_shared<QSqlQuery>(bd());
-  q->setForwardOnly(true);
-  QElapsedTimer reloj;
-  reloj.start();
-  if (!q->prepare(sql)) lanzar(*q, sql, reloj.elapsed());
-  enlazar(*this, *q, valores);
-  reloj.restart();
-  if (!q->exec()) lanzar(*q, sql, reloj.elapsed());
-  return Consulta(*this, std::move(q));
+  return conReapertura([&] {
+    comprobarAbierta(sql);
+    auto q = std::make_shared<QSqlQuery>(bd());
+    q->setForwardOnly(true);
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!q->prepare(sql)) lanzar(*q, sql, reloj.elapsed());
+    enlazar(*this, *q, valores);
+    reloj.restart();
+    if (!q->exec()) lanzar(*q, sql, reloj.elapsed());
+    return Consulta(*this, std::move(q));
+  });
 }
 
 // The rows of a prepared statement are in the client once it ran: a read that fails here is not
@@ -423,28 +474,39 @@ QVariant Conexion::valor(const QString& sql, const QVariantList& valores) {
 }
 
 bool Conexion::existeTabla(const QString& tabla) {
-  comprobarAbierta();
-  completarPendiente();
-  const QStringList tablas = bd().tables(QSql::Tables);
-  for (const QString& t : tablas)
-    if (t.compare(tabla, Qt::CaseInsensitive) == 0) return true;
-  return false;
+  auto buscar = [&] {
+    comprobarAbierta();
+    completarPendiente();
+    const QStringList tablas = bd().tables(QSql::Tables);
+    for (const QString& t : tablas)
+      if (t.compare(tabla, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  if (buscar()) return true;
+  if (motor() == Motor::SQLite) return false;
+  // The driver answers an empty list, with no error, on a session the server closed: a statement
+  // tells (and reopens it outside a transaction) before the answer counts.
+  valor(QStringLiteral("SELECT 1"));
+  return buscar();
 }
 
 QStringList Conexion::columnas(const QString& tabla) {
   // A plain statement: preparing one sets up every column of the result, which for a wide table
   // costs more than the query.
   const QString sql = QStringLiteral("SELECT * FROM ") + citar(tabla) + QStringLiteral(" WHERE 1=0");
-  comprobarAbierta(sql);
+  // Work queued before is waited for first: its failure is its own, never retried here.
   completarPendiente();
-  QSqlQuery q(bd());
-  QElapsedTimer reloj;
-  reloj.start();
-  if (!q.exec(sql)) lanzar(q, sql, reloj.elapsed());
-  const QSqlRecord r = q.record();
-  QStringList nombres;
-  for (int i = 0; i < r.count(); ++i) nombres << r.fieldName(i);
-  return nombres;
+  return conReapertura([&] {
+    comprobarAbierta(sql);
+    QSqlQuery q(bd());
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!q.exec(sql)) lanzar(q, sql, reloj.elapsed());
+    const QSqlRecord r = q.record();
+    QStringList nombres;
+    for (int i = 0; i < r.count(); ++i) nombres << r.fieldName(i);
+    return nombres;
+  });
 }
 
 int Conexion::anchoColumna(const QString& tabla, const QString& columna) {
@@ -481,20 +543,27 @@ qint64 Conexion::contarFilas(const QString& tabla) {
 }
 
 void Conexion::iniciarTransaccion() {
-  comprobarAbierta();
-  completarPendiente();
-  if (nivelTransaccion_++ > 0) return;
-  fallidaTransaccion_ = false;
-  QSqlDatabase db = bd();
-  QElapsedTimer reloj;
-  reloj.start();
-  if (!db.transaction()) {
-    nivelTransaccion_ = 0;
-    ErrorBD e = comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed());
-    e.ponerAccion(QStringLiteral("iniciar una transacción"));
-    e.ponerOrigen(this);
-    throw e;
+  if (nivelTransaccion_ > 0) {
+    completarPendiente();
+    ++nivelTransaccion_;
+    return;
   }
+  // Beginning is outside the transaction: a session the server closed is opened again first.
+  completarPendiente();
+  conReapertura([&] {
+    comprobarAbierta();
+    fallidaTransaccion_ = false;
+    QSqlDatabase db = bd();
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!db.transaction()) {
+      ErrorBD e = comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed());
+      e.ponerAccion(QStringLiteral("iniciar una transacción"));
+      e.ponerOrigen(this);
+      throw e;
+    }
+    nivelTransaccion_ = 1;
+  });
 }
 
 void Conexion::confirmar() {
@@ -549,13 +618,21 @@ int Consulta::columnas() const { return q_->record().count(); }
 QString Consulta::nombreColumna(int i) const { return q_->record().fieldName(i); }
 
 Sentencia::Sentencia(Conexion& conexion, const QString& sql) : conexion_(&conexion), sql_(sql) {
-  conexion.comprobarAbierta(sql);
   conexion.completarPendiente();
-  q_ = std::make_shared<QSqlQuery>(conexion.bd());
+  conexion.conReapertura([&] {
+    conexion.comprobarAbierta(sql);
+    preparar();
+  });
+}
+
+void Sentencia::preparar() {
+  // A Consulta still reading the old statement keeps it; this one gets a new one.
+  q_ = std::make_shared<QSqlQuery>(conexion_->bd());
   q_->setForwardOnly(true);
+  sesion_ = conexion_->sesion();
   QElapsedTimer reloj;
   reloj.start();
-  if (!q_->prepare(sql)) conexion.lanzar(*q_, sql, reloj.elapsed());
+  if (!q_->prepare(sql_)) conexion_->lanzar(*q_, sql_, reloj.elapsed());
 }
 
 int Sentencia::ejecutar(const QVariantList& valores) {
@@ -564,14 +641,24 @@ int Sentencia::ejecutar(const QVariantList& valores) {
 
 int Sentencia::ejecutar(std::span<const QVariant> valores) {
   conexion_->completarPendiente();
-  enlazar(*conexion_, *q_, valores);
-  QElapsedTimer reloj;
-  reloj.start();
-  if (!q_->exec()) conexion_->lanzar(*q_, sql_, reloj.elapsed());
-  return q_->numRowsAffected();
+  return conexion_->conReapertura([&] {
+    conexion_->reabrirSiHaceFalta(sql_);
+    if (sesion_ != conexion_->sesion()) preparar();
+    enlazar(*conexion_, *q_, valores);
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!q_->exec()) conexion_->lanzar(*q_, sql_, reloj.elapsed());
+    return q_->numRowsAffected();
+  });
 }
 
 int Sentencia::ejecutarEnHilo(std::span<const QVariant> valores) {
+  // Prepared on a session closed since: the thread cannot prepare it again (Qt's connection belongs
+  // to its owner), so it fails as the closed session would.
+  if (sesion_ != conexion_->sesion())
+    throw FalloEnHilo{QSqlError(QStringLiteral("Lost connection"), QStringLiteral("Server has gone away"),
+                                QSqlError::ConnectionError, QStringLiteral("2006")),
+                      sql_, -1};
   enlazar(*conexion_, *q_, valores);
   QElapsedTimer reloj;
   reloj.start();
@@ -581,11 +668,15 @@ int Sentencia::ejecutarEnHilo(std::span<const QVariant> valores) {
 
 Consulta Sentencia::consultar(const QVariantList& valores) {
   conexion_->completarPendiente();
-  enlazar(*conexion_, *q_, valores);
-  QElapsedTimer reloj;
-  reloj.start();
-  if (!q_->exec()) conexion_->lanzar(*q_, sql_, reloj.elapsed());
-  return Consulta(*conexion_, q_);
+  return conexion_->conReapertura([&] {
+    conexion_->reabrirSiHaceFalta(sql_);
+    if (sesion_ != conexion_->sesion()) preparar();
+    enlazar(*conexion_, *q_, valores);
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!q_->exec()) conexion_->lanzar(*q_, sql_, reloj.elapsed());
+    return Consulta(*conexion_, q_);
+  });
 }
 
 Transaccion::Transaccion(Conexion& conexion) : conexion_(&conexion) { conexion.iniciarTransaccion(); }

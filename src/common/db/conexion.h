@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <atomic>
 #include <functional>
@@ -42,12 +43,19 @@ struct ParametrosConexion {
 QString valorOdbc(const QString& valor);
 // The ODBC connection string of a SQL Server connection, every value braced.
 QString cadenaOdbcSqlServer(const ParametrosConexion& p);
+// A configured number: the text (blanks around it aside) made of digits only and fitting an int;
+// -1 for anything else.
+int numeroConfigurado(const QString& texto);
 // A configured port: empty gives 0 (the engine's default); anything but a number from 1 to 65535
 // throws ErrorBD (category Conexion) with a Spanish message, never a silent default.
 int puertoConfigurado(const QString& texto);
 
 class Consulta;
 class HiloConexion;
+
+// The server closed the session the statement went to (MariaDB's wait_timeout, a server restarted,
+// a session killed; ODBC's link failure): nothing of it runs there any more, and a new session may.
+bool esSesionPerdida(const ErrorBD& e);
 
 // One connection to one database; knows its engine and dialect. Not copyable; lives in the Contexto.
 // Every statement takes its values as bound parameters.
@@ -95,6 +103,35 @@ class Conexion {
   void deshacer();
   bool enTransaccion() const { return nivelTransaccion_ > 0; }
 
+  // A session setting (SET SESSION …): made now, and again on every session the connection opens
+  // after this one. Temporary tables and the like are not kept: a new session starts without them.
+  void ajustarSesion(const QString& sql);
+  // Which session the connection is on: another number once it was opened again. A statement
+  // prepared on one session is prepared again on the next.
+  quint64 sesion() const { return sesion_; }
+
+  // Opens a statement on the session: `abrirSentencia` checks the connection (comprobarAbierta),
+  // prepares and runs it, throwing ErrorBD when it fails. When it fails because the server closed the
+  // session (esSesionPerdida) and no transaction is open, the connection is opened again once and
+  // the statement opened again. Inside a transaction the failure stands: the unit rolls back whole,
+  // and the connection reopens at its next use outside a transaction. Only the opening of a statement
+  // goes through here: rows a read already gave are never read again.
+  template <class F>
+  decltype(auto) conReapertura(F&& abrirSentencia) {
+    try {
+      return abrirSentencia();
+    } catch (const ErrorBD& e) {
+      if (nivelTransaccion_ > 0 || !esSesionPerdida(e)) throw;
+    }
+    reabrir();
+    return abrirSentencia();
+  }
+  // Reopens first when the session was lost or timed out and no transaction is open; costs nothing
+  // otherwise (for statements run many times).
+  void reabrirSiHaceFalta(const QString& sql = {}) {
+    if (reabrir_.load(std::memory_order_relaxed) && nivelTransaccion_ == 0) comprobarAbierta(sql);
+  }
+
   // The connection's own thread for work sent without waiting (bulk batches on MariaDB): whatever
   // uses the connection next waits for that work first and gets its failure, so several writers can
   // share one connection and one transaction and still overlap the server's work with their own. A
@@ -120,9 +157,11 @@ class Conexion {
   [[noreturn]] void lanzar(const QSqlQuery& q, const QString& sql, qint64 ms = -1) const;
   [[noreturn]] void lanzar(const QSqlError& error, const QString& sql, qint64 ms = -1) const;
   // A lost session after waiting `segundosRespuesta` is a time-out: the error becomes one, in
-  // Spanish, and the connection is opened again at its next use outside a transaction.
+  // Spanish. After a time-out, or any session the server closed, the connection is opened again at
+  // its next use outside a transaction.
   ErrorBD comoTiempoAgotado(ErrorBD e, qint64 ms) const;
-  // Throws when the connection is not open; reopens it first after a time-out (see above).
+  // Throws when the connection is not open; reopens it first after a time-out or a lost session
+  // (see above), outside a transaction.
   void comprobarAbierta(const QString& sql = {});
 
  private:
@@ -131,8 +170,14 @@ class Conexion {
   QString nombreQt_;
   int nivelTransaccion_ = 0;
   bool fallidaTransaccion_ = false;
-  mutable std::atomic<bool> reabrir_ = false;  // the session timed out: reopen at the next use
-  qint64 sesion_ = 0;                          // MariaDB: the session's id on the server
+  mutable std::atomic<bool> reabrir_ = false;  // the session timed out or was lost: reopen at the next use
+  qint64 idServidor_ = 0;                      // MariaDB: the session's id on the server
+  quint64 sesion_ = 0;                         // how many times it was opened
+  QStringList ajustes_;                        // ajustarSesion(), for every new session
+  // `reapertura`: the session was lost; a failure says so.
+  void abrirSesion(bool reapertura);
+  // Closes what is left of the session and opens a new one; throws a lost connection in Spanish.
+  void reabrir();
   // The read in progress takes the rest of its rows.
   void soltarLectura();
 
@@ -194,9 +239,12 @@ class Sentencia {
   const QString& sql() const { return sql_; }
 
  private:
+  // On the connection's session of now.
+  void preparar();
   Conexion* conexion_;
   QString sql_;
   std::shared_ptr<QSqlQuery> q_;
+  quint64 sesion_ = 0;
 };
 
 // A statement's failure on the connection's own thread. Only the thread that owns a connection may

@@ -222,46 +222,51 @@ struct LecturaMysql::Estado {
 };
 
 std::unique_ptr<LecturaMysql> LecturaMysql::abrir(Conexion& conexion, const QString& sql, bool instantesUtc) {
-  MYSQL* mysql = manejadorMysql(conexion);
-  if (!mysql) return nullptr;
-  conexion.comprobarAbierta(sql);
+  if (!manejadorMysql(conexion)) return nullptr;
   conexion.completarPendiente();
-  auto d = std::make_unique<Estado>();
-  d->conexion = &conexion;
-  d->sql = sql;
-  d->precision = conexion.bd().numericalPrecisionPolicy();
-  d->instantesUtc = instantesUtc;
-  d->st = mysql_stmt_init(mysql);
-  if (!d->st) conexion.lanzar(QSqlError(QStringLiteral("Unable to prepare statement"), QString::fromUtf8(mysql_error(mysql)),
-                                        QSqlError::StatementError, QString::number(mysql_errno(mysql))),
-                              sql);
-  const QByteArray texto = sql.toUtf8();
-  d->reloj.start();
-  if (mysql_stmt_prepare(d->st, texto.constData(), (unsigned long)texto.size()) != 0) d->fallo("Unable to prepare statement");
-  MYSQL_RES* meta = mysql_stmt_result_metadata(d->st);
-  if (!meta) return nullptr;  // not a query of rows
-  const unsigned n = mysql_num_fields(meta);
-  const MYSQL_FIELD* campos = mysql_fetch_fields(meta);
-  d->columnas.resize(n);
-  d->enlaces.resize(n);
-  bool admitida = true;
-  for (unsigned i = 0; i < n && admitida; ++i) {
-    Columna& c = d->columnas[i];
-    c.campo = campos[i].type;
-    c.tipo = tipoQt(campos[i], c.forma);
-    admitida = c.tipo != QMetaType::UnknownType;
-    if (admitida) c.vacio = QVariant(QMetaType(c.tipo));
-    if (c.forma == Forma::Texto) c.texto.resize(std::clamp<unsigned long>(campos[i].length + 1, 2, textoInicial));
-  }
-  mysql_free_result(meta);
-  if (!admitida) return nullptr;
-  for (unsigned i = 0; i < n; ++i) d->enlazar(i);
-  d->reloj.start();
-  if (mysql_stmt_execute(d->st) != 0) d->fallo("Unable to execute statement");
-  if (mysql_stmt_bind_result(d->st, d->enlaces.data()) != 0) d->fallo("Unable to bind outvalues");
-  Estado* e = d.get();
-  conexion.ponerLecturaEnCurso(e, [e] { e->tomarResto(); });
-  return std::unique_ptr<LecturaMysql>(new LecturaMysql(std::move(d)));
+  // Opening the read is retried on a new session when the server closed this one; its rows never are.
+  return conexion.conReapertura([&]() -> std::unique_ptr<LecturaMysql> {
+    conexion.comprobarAbierta(sql);
+    MYSQL* mysql = manejadorMysql(conexion);  // the handle of the session of now
+    if (!mysql) return nullptr;
+    auto d = std::make_unique<Estado>();
+    d->conexion = &conexion;
+    d->sql = sql;
+    d->precision = conexion.bd().numericalPrecisionPolicy();
+    d->instantesUtc = instantesUtc;
+    d->st = mysql_stmt_init(mysql);
+    if (!d->st)
+      conexion.lanzar(QSqlError(QStringLiteral("Unable to prepare statement"), QString::fromUtf8(mysql_error(mysql)),
+                                QSqlError::StatementError, QString::number(mysql_errno(mysql))),
+                      sql);
+    const QByteArray texto = sql.toUtf8();
+    d->reloj.start();
+    if (mysql_stmt_prepare(d->st, texto.constData(), (unsigned long)texto.size()) != 0) d->fallo("Unable to prepare statement");
+    MYSQL_RES* meta = mysql_stmt_result_metadata(d->st);
+    if (!meta) return nullptr;  // not a query of rows
+    const unsigned n = mysql_num_fields(meta);
+    const MYSQL_FIELD* campos = mysql_fetch_fields(meta);
+    d->columnas.resize(n);
+    d->enlaces.resize(n);
+    bool admitida = true;
+    for (unsigned i = 0; i < n && admitida; ++i) {
+      Columna& c = d->columnas[i];
+      c.campo = campos[i].type;
+      c.tipo = tipoQt(campos[i], c.forma);
+      admitida = c.tipo != QMetaType::UnknownType;
+      if (admitida) c.vacio = QVariant(QMetaType(c.tipo));
+      if (c.forma == Forma::Texto) c.texto.resize(std::clamp<unsigned long>(campos[i].length + 1, 2, textoInicial));
+    }
+    mysql_free_result(meta);
+    if (!admitida) return nullptr;
+    for (unsigned i = 0; i < n; ++i) d->enlazar(i);
+    d->reloj.start();
+    if (mysql_stmt_execute(d->st) != 0) d->fallo("Unable to execute statement");
+    if (mysql_stmt_bind_result(d->st, d->enlaces.data()) != 0) d->fallo("Unable to bind outvalues");
+    Estado* e = d.get();
+    conexion.ponerLecturaEnCurso(e, [e] { e->tomarResto(); });
+    return std::unique_ptr<LecturaMysql>(new LecturaMysql(std::move(d)));
+  });
 }
 
 LecturaMysql::LecturaMysql(std::unique_ptr<Estado> d) : d_(std::move(d)) {}

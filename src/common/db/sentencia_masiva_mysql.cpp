@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <utility>
 #include <QSqlDriver>
 #include <QStringEncoder>
 #include <algorithm>
@@ -185,6 +186,7 @@ void anadirTexto(Escritor& w, const QVariant& v) {
 struct SentenciaMasivaMySQL::Estado {
   const Conexion* conexion = nullptr;
   MYSQL* mysql = nullptr;
+  quint64 sesion = 0;  // the connection's session the statements were prepared on
   MYSQL_STMT* stmt = nullptr;
   QString sql;
   int columnas = 0;
@@ -539,12 +541,9 @@ bool SentenciaMasivaMySQL::disponible(const Conexion& c) { return c.motor() == M
 SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString& sql, int parametros, int filasPorLote,
                                            SiFalla siFalla, std::vector<Tipo> tipos)
     : conexion_(c), e_(std::make_shared<Estado>()) {
-  c.comprobarAbierta(sql);
   c.completarPendiente();
   Estado& e = *e_;
   e.conexion = &c;
-  e.mysql = manejadorMysql(c);
-  if (!e.mysql) throw ErrorBD(CategoriaError::Conexion, QStringLiteral("La conexión no es de MariaDB/MySQL"));
   e.sql = sql;
   e.columnas = parametros;
   e.capacidad = std::max(1, filasPorLote);
@@ -552,10 +551,18 @@ SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString& sql, int 
   e.tipos = std::move(tipos);
   e.tipos.resize(size_t(parametros), Tipo::Texto);
   const bool numeros = std::any_of(e.tipos.begin(), e.tipos.end(), [](Tipo t) { return t != Tipo::Texto; });
-  e.stmt = mysql_stmt_init(e.mysql);
-  if (!e.stmt) throw ErrorBD(CategoriaError::Otra, QStringLiteral("Sin memoria para la sentencia"), {}, sql);
-  const QByteArray texto = sql.toUtf8();
-  if (mysql_stmt_prepare(e.stmt, texto.constData(), texto.size())) throw e.error();
+  // Preparing is retried on a new session when the server closed this one.
+  c.conReapertura([&] {
+    c.comprobarAbierta(sql);
+    if (e.stmt) mysql_stmt_close(std::exchange(e.stmt, nullptr));
+    e.mysql = manejadorMysql(c);
+    if (!e.mysql) throw ErrorBD(CategoriaError::Conexion, QStringLiteral("La conexión no es de MariaDB/MySQL"));
+    e.sesion = c.sesion();
+    e.stmt = mysql_stmt_init(e.mysql);
+    if (!e.stmt) throw ErrorBD(CategoriaError::Otra, QStringLiteral("Sin memoria para la sentencia"), {}, sql);
+    const QByteArray texto = sql.toUtf8();
+    if (mysql_stmt_prepare(e.stmt, texto.constData(), texto.size())) throw e.error();
+  });
   e.enlaces.resize(size_t(e.columnas));
   e.sqlJuegoSesion = juegoSesion(e.mysql);
   const size_t total = size_t(e.columnas) * size_t(e.capacidad);
@@ -639,6 +646,7 @@ void SentenciaMasivaMySQL::juegosColumnas(std::vector<JuegoCaracteres> juegos) {
 void SentenciaMasivaMySQL::reemplazarPorClave(const QString& sqlVarias, int porSentencia, const QString& sqlUna,
                                               int columnasClave) {
   conexion_.completarPendiente();
+  comprobarSesion();
   Estado& e = *e_;
   e.columnasClave = columnasClave;
   e.clavesPorSentencia = std::max(1, porSentencia);
@@ -673,6 +681,7 @@ void SentenciaMasivaMySQL::enviar(bool enTransaccion) {
   Estado& e = *e_;
   if (e.actual->filas == 0 && e.actual->inicios_grupo.empty()) return;
   conexion_.comprobarAbierta(e.sql);
+  comprobarSesion();
   // Run or skipped after a failure, the batch goes back to the free ones.
   std::shared_ptr<Lote> lote(e.actual.release(), [e = e_](Lote* l) {
     {
@@ -708,6 +717,18 @@ void SentenciaMasivaMySQL::enviar(bool enTransaccion) {
   siguiente();
 }
 
+void SentenciaMasivaMySQL::comprobarSesion() const {
+  // Its statements belong to the session they were prepared on; once the connection opened another
+  // they cannot run, and the rows already sent on the old one are not there.
+  if (e_->sesion == conexion_.sesion()) return;
+  ErrorBD x(CategoriaError::Conexion,
+            QStringLiteral("Se ha perdido la conexión con %1 durante la escritura por lotes.")
+                .arg(conexion_.baseEnMensajes()),
+            {}, e_->sql);
+  x.ponerOrigen(&conexion_);
+  throw x;
+}
+
 SentenciaMasivaMySQL::Balance SentenciaMasivaMySQL::recoger() {
   std::lock_guard g(e_->m);
   return std::exchange(e_->balance, Balance{});
@@ -730,6 +751,7 @@ void SentenciaMasivaMySQL::reemplazarPorClave(const QString&, int, const QString
 void SentenciaMasivaMySQL::nuevoGrupo(const qint64*) {}
 int SentenciaMasivaMySQL::grupos() const { return 0; }
 void SentenciaMasivaMySQL::enviar(bool) {}
+void SentenciaMasivaMySQL::comprobarSesion() const {}
 SentenciaMasivaMySQL::Balance SentenciaMasivaMySQL::recoger() { return {}; }
 
 #endif

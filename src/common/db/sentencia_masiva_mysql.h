@@ -82,6 +82,9 @@ class SentenciaMasivaMySQL {
   Balance recoger();
 
  private:
+  // Throws a lost connection when the connection is no longer on the session the statements were
+  // prepared on.
+  void comprobarSesion() const;
   struct Estado;
   Conexion& conexion_;
   std::shared_ptr<Estado> e_;

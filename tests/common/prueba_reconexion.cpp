@@ -1,0 +1,192 @@
+// A session the MariaDB server closed (its idle time-out, a session killed as a restart kills them
+// all) is opened again at the next statement outside a transaction, once, with its settings; inside a
+// transaction the step fails and rolls back whole, and the next step reopens.
+#include "bd_prueba.h"
+#include "common/db/conexion.h"
+#include "common/db/lectura_mysql.h"
+#include "common/db/sentencia_masiva_mysql.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+namespace {
+// What runs after the session died: two statements prepared before it died are at hand.
+using Paso = std::function<void(Conexion&, Sentencia& insertar, Sentencia& leer)>;
+
+QList<int> numeros(Conexion& c) {
+  QList<int> r;
+  Consulta q = c.consulta(QStringLiteral("SELECT n FROM t ORDER BY n"));
+  while (q.siguiente()) r << q.valor(0).toInt();
+  return r;
+}
+}  // namespace
+
+Q_DECLARE_METATYPE(Paso)
+
+class PruebaReconexion : public QObject {
+  Q_OBJECT
+  QStringList bases_;
+
+  std::unique_ptr<Conexion> abrir() {
+    auto c = prueba::mariadb(QStringLiteral("reconexion"));
+    bases_ << c->parametros().baseDatos;
+    c->ejecutar(QStringLiteral("CREATE TABLE t (n INT PRIMARY KEY) ENGINE=InnoDB"));
+    c->ejecutar(QStringLiteral("INSERT INTO t VALUES (1), (2)"));
+    return c;
+  }
+
+ private slots:
+  void cleanupTestCase() {
+    for (const QString& b : bases_) prueba::borrarMariaDB(b);
+  }
+
+  void fueraDeTransaccionSeReabre_data() {
+    QTest::addColumn<prueba::FinSesion>("fin");
+    QTest::addColumn<Paso>("paso");
+    QTest::addColumn<QList<int>>("filas");
+    const QList<int> sinCambios{1, 2}, conDiez{1, 2, 10};
+    const struct {
+      const char* nombre;
+      Paso paso;
+      QList<int> filas;
+    } pasos[] = {
+        {"ejecutar", [](Conexion& c, Sentencia&, Sentencia&) { QCOMPARE(c.ejecutar(QStringLiteral("INSERT INTO t VALUES (10)")), 1); },
+         conDiez},
+        {"valor", [](Conexion& c, Sentencia&, Sentencia&) { QCOMPARE(c.valor(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2); },
+         sinCambios},
+        {"consulta con valores",
+         [](Conexion& c, Sentencia&, Sentencia&) {
+           Consulta q = c.consulta(QStringLiteral("SELECT n FROM t WHERE n >= ? ORDER BY n"), {2});
+           QVERIFY(q.siguiente());
+           QCOMPARE(q.valor(0).toInt(), 2);
+           QVERIFY(!q.siguiente());
+         },
+         sinCambios},
+        {"sentencia preparada antes", [](Conexion&, Sentencia& insertar, Sentencia&) { QCOMPARE(insertar.ejecutar(QVariantList{10}), 1); },
+         conDiez},
+        {"consulta preparada antes",
+         [](Conexion&, Sentencia&, Sentencia& leer) {
+           Consulta q = leer.consultar({1});
+           QVERIFY(q.siguiente());
+           QCOMPARE(q.valor(0).toInt(), 1);
+         },
+         sinCambios},
+        {"lectura por libmariadb",
+         [](Conexion& c, Sentencia&, Sentencia&) {
+           auto l = LecturaMysql::abrir(c, QStringLiteral("SELECT n FROM t ORDER BY n"));
+           QVERIFY(l);
+           QList<int> v;
+           while (l->siguiente()) v << l->valor(0).toInt();
+           QCOMPARE(v, (QList<int>{1, 2}));
+         },
+         sinCambios},
+        {"escritura por lotes",
+         [](Conexion& c, Sentencia&, Sentencia&) {
+           SentenciaMasivaMySQL m(c, QStringLiteral("INSERT INTO t VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar);
+           const QVariant diez(10);
+           const QVariant* fila[] = {&diez};
+           m.anadirFila(fila);
+           m.enviar(false);
+           c.completarPendiente();
+         },
+         conDiez},
+        {"transacción",
+         [](Conexion& c, Sentencia&, Sentencia&) {
+           Transaccion t(c);
+           c.ejecutar(QStringLiteral("INSERT INTO t VALUES (10)"));
+           t.confirmar();
+         },
+         conDiez},
+        {"existe la tabla", [](Conexion& c, Sentencia&, Sentencia&) { QVERIFY(c.existeTabla(QStringLiteral("t"))); }, sinCambios},
+        {"columnas", [](Conexion& c, Sentencia&, Sentencia&) { QCOMPARE(c.columnas(QStringLiteral("t")), QStringList{QStringLiteral("n")}); },
+         sinCambios},
+    };
+    for (const auto& p : pasos) {
+      QTest::addRow("inactividad, %s", p.nombre) << prueba::FinSesion::Inactividad << p.paso << p.filas;
+      QTest::addRow("kill, %s", p.nombre) << prueba::FinSesion::Kill << p.paso << p.filas;
+    }
+  }
+  void fueraDeTransaccionSeReabre() {
+    REQUIERE_MARIADB();
+    QFETCH(prueba::FinSesion, fin);
+    QFETCH(Paso, paso);
+    QFETCH(QList<int>, filas);
+    auto c = abrir();
+    c->ajustarSesion(QStringLiteral("SET SESSION innodb_strict_mode = OFF"));
+    Sentencia insertar(*c, QStringLiteral("INSERT INTO t VALUES (?)"));
+    Sentencia leer(*c, QStringLiteral("SELECT n FROM t WHERE n = ?"));
+    const quint64 antes = c->sesion();
+    prueba::terminarSesion(*c, fin);
+    paso(*c, insertar, leer);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(c->sesion() != antes);
+    // Nothing lost or doubled; the new session has the settings the first one had.
+    QCOMPARE(numeros(*c), filas);
+    QCOMPARE(c->valor(QStringLiteral("SELECT @@SESSION.innodb_strict_mode")).toInt(), 0);
+    QCOMPARE(c->valor(QStringLiteral("SELECT @@SESSION.lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout")).toInt(), 1);
+    QCOMPARE(c->valor(QStringLiteral("SELECT @@SESSION.wait_timeout")).toInt(),
+             c->valor(QStringLiteral("SELECT @@GLOBAL.wait_timeout")).toInt());
+  }
+
+  // Inside a transaction the statement fails as a lost connection and the unit rolls back whole;
+  // the next step, outside it, works on a new session.
+  void enTransaccionFallaYSeDeshace_data() {
+    QTest::addColumn<prueba::FinSesion>("fin");
+    QTest::newRow("inactividad") << prueba::FinSesion::Inactividad;
+    QTest::newRow("kill") << prueba::FinSesion::Kill;
+  }
+  void enTransaccionFallaYSeDeshace() {
+    REQUIERE_MARIADB();
+    QFETCH(prueba::FinSesion, fin);
+    auto c = abrir();
+    {
+      Transaccion t(*c);
+      c->ejecutar(QStringLiteral("INSERT INTO t VALUES (5)"));
+      prueba::terminarSesion(*c, fin);
+      const auto e = prueba::fallo([&] { c->ejecutar(QStringLiteral("INSERT INTO t VALUES (6)")); });
+      QVERIFY(e);
+      QCOMPARE(e->categoria(), CategoriaError::Conexion);
+      QVERIFY2(esSesionPerdida(*e), qPrintable(e->mensaje()));
+      QVERIFY2(e->mensaje().startsWith(QStringLiteral("No se ha podido escribir filas en la tabla «t»")), qPrintable(e->mensaje()));
+      // Still inside the unit: no new session behind its back.
+      QVERIFY(prueba::fallo([&] { c->ejecutar(QStringLiteral("INSERT INTO t VALUES (8)")); }));
+    }
+    c->ejecutar(QStringLiteral("INSERT INTO t VALUES (7)"));
+    QCOMPARE(numeros(*c), (QList<int>{1, 2, 7}));
+  }
+
+  // A session that cannot be opened again is a lost connection, said in Spanish; once the server is
+  // there again, the next step opens it.
+  void reaperturaFallida() {
+    REQUIERE_MARIADB();
+    QTemporaryDir dir;
+    ParametrosConexion p = prueba::mariadbNueva(QStringLiteral("reapertura"));
+    bases_ << p.baseDatos;
+    const QString real = p.socket, enlace = dir.filePath(QStringLiteral("mysqld.sock"));
+    QVERIFY(QFile::link(real, enlace));
+    p.socket = enlace;
+    Conexion c(p);
+    c.abrir();
+    c.ejecutar(QStringLiteral("CREATE TABLE t (n INT PRIMARY KEY)"));
+    prueba::terminarSesion(c, prueba::FinSesion::Kill);
+    QVERIFY(QFile::remove(enlace));
+    for (const auto& paso : std::initializer_list<std::function<void()>>{
+             [&] { c.ejecutar(QStringLiteral("INSERT INTO t VALUES (1)")); }, [&] { Transaccion t(c); }}) {
+      const auto e = prueba::fallo(paso);
+      QVERIFY(e);
+      QCOMPARE(e->categoria(), CategoriaError::Conexion);
+      QVERIFY2(e->mensaje().startsWith(QStringLiteral("Se ha perdido la conexión con la base de datos «%1» del servidor «localhost» "
+                                                      "y no se ha podido abrir de nuevo.")
+                                           .arg(p.baseDatos)),
+               qPrintable(e->mensaje()));
+    }
+    QVERIFY(QFile::link(real, enlace));
+    c.ejecutar(QStringLiteral("INSERT INTO t VALUES (1)"));
+    QCOMPARE(numeros(c), QList<int>{1});
+  }
+};
+
+QTEST_GUILESS_MAIN(PruebaReconexion)
+#include "prueba_reconexion.moc"
