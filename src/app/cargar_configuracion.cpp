@@ -42,6 +42,20 @@ QString valorCadenaOdbc(const QString& v) {
   return citar ? valorOdbc(v) : v;
 }
 
+// Key SegundosRespuesta of a section: a whole number of seconds from 1; missing or empty, the
+// default. Anything else is said at start-up and the default stays.
+int leerSegundosRespuesta(Configuracion& c, const FicheroIni& ini, const QString& seccion) {
+  const int porDefecto = ParametrosConexion{}.segundosRespuesta;
+  const QString t = ini.leer(seccion, QStringLiteral("SegundosRespuesta"), QString()).trimmed();
+  if (t.isEmpty()) return porDefecto;
+  if (const int n = numeroConfigurado(t); n >= 1) return n;
+  c.avisos << QStringLiteral("El valor SegundosRespuesta=%1 de la sección [%2] no es válido: debe ser un número entero de "
+                             "segundos, de 1 en adelante. Se usan %3 segundos.")
+                  .arg(t, seccion)
+                  .arg(porDefecto);
+  return porDefecto;
+}
+
 // SQLite paths may be relative to the program folder.
 QString rutaFichero(const QString& carpetaPrograma, const QString& ruta) {
   if (ruta.isEmpty() || QDir::isAbsolutePath(ruta)) return ruta;
@@ -107,6 +121,10 @@ void LeerConfiguracion(Configuracion& c, const EntornoArranque& e) {
   c.MotorWeb = leerMotor(c, ini, QStringLiteral("WEB"), Motor::MySQL);
   c.MotorDistribuidora = leerMotor(c, ini, QStringLiteral("BASEDATOSDISTRIBUIDORA"), Motor::SQLServer);
   c.DriverOdbc = leer("BASEDATOS", "DRIVERODBC", QStringLiteral("FreeTDS"));
+  c.SegundosRespuestaEmpresa = leerSegundosRespuesta(c, ini, QStringLiteral("BASEDATOS"));
+  c.SegundosRespuestaTM = leerSegundosRespuesta(c, ini, QStringLiteral("BASEDATOSTM"));
+  c.SegundosRespuestaWeb = leerSegundosRespuesta(c, ini, QStringLiteral("WEB"));
+  c.SegundosRespuestaDistribuidora = leerSegundosRespuesta(c, ini, QStringLiteral("BASEDATOSDISTRIBUIDORA"));
   // A bad port or socket is said at start-up; the web connection then refuses to open with it.
   try {
     puertoConfigurado(c.PuertoWeb);
@@ -151,9 +169,11 @@ QString cadenaWeb(const Configuracion& c, bool conClave) {
 bool catalogoTMValido(const QString& catalogo) { return catalogo.contains(QLatin1String("TM"), Qt::CaseSensitive); }
 
 namespace {
-ParametrosConexion parametrosSuite(const Configuracion& c, Motor motor, const QString& catalogo, const QString& servidor) {
+ParametrosConexion parametrosSuite(const Configuracion& c, Motor motor, const QString& catalogo, const QString& servidor,
+                                   int segundosRespuesta) {
   ParametrosConexion p;
   p.motor = motor;
+  p.segundosRespuesta = segundosRespuesta;
   p.servidor = servidor;
   p.baseDatos = catalogo;
   p.driverOdbc = c.DriverOdbc;
@@ -169,11 +189,14 @@ ParametrosConexion parametrosSuite(const Configuracion& c, Motor motor, const QS
 }  // namespace
 
 ParametrosConexion parametrosEmpresa(const Configuracion& c) {
-  return parametrosSuite(c, c.MotorEmpresa, c.CatalogoEmpresa, c.ServidorEmpresa);
+  return parametrosSuite(c, c.MotorEmpresa, c.CatalogoEmpresa, c.ServidorEmpresa, c.SegundosRespuestaEmpresa);
 }
-ParametrosConexion parametrosTM(const Configuracion& c) { return parametrosSuite(c, c.MotorTM, c.CatalogoTM, c.ServidorTM); }
+ParametrosConexion parametrosTM(const Configuracion& c) {
+  return parametrosSuite(c, c.MotorTM, c.CatalogoTM, c.ServidorTM, c.SegundosRespuestaTM);
+}
 ParametrosConexion parametrosDistribuidora(const Configuracion& c) {
-  return parametrosSuite(c, c.MotorDistribuidora, c.CatalogoDistribuidora, c.ServidorDistribuidora);
+  return parametrosSuite(c, c.MotorDistribuidora, c.CatalogoDistribuidora, c.ServidorDistribuidora,
+                         c.SegundosRespuestaDistribuidora);
 }
 
 ParametrosConexion parametrosWeb(const Configuracion& c) {
@@ -185,6 +208,7 @@ ParametrosConexion parametrosWeb(const Configuracion& c) {
   p.clave = c.ClaveWeb;
   p.puerto = c.PuertoWeb;
   p.socket = c.SocketWeb;
+  p.segundosRespuesta = c.SegundosRespuestaWeb;
   p.cadenaInformada = c.MotorWeb == Motor::SQLite ? QStringLiteral("Driver=SQLite;Database=") + valorCadenaOdbc(c.BaseDatosWeb)
                                                   : cadenaWeb(c, false);
   return p;

@@ -30,6 +30,10 @@ struct Configuracion {
   Motor MotorDistribuidora = Motor::SQLServer;
   QString DriverOdbc = QStringLiteral("FreeTDS");
   QString SocketWeb;
+  // How long a statement waits for each database's answer before it fails as a time-out (key
+  // SegundosRespuesta of its section).
+  int SegundosRespuestaEmpresa = 600, SegundosRespuestaTM = 600, SegundosRespuestaWeb = 600,
+      SegundosRespuestaDistribuidora = 600;
 
   // What was wrong in the file (unknown engine names and the like), in Spanish.
   QStringList avisos;

@@ -4,9 +4,11 @@
 #include "common/contexto.h"
 #include "common/ini.h"
 #include "common/varios.h"
+#include "bd_prueba.h"
 #include "dialogos_guion.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -241,6 +243,78 @@ class PruebaConfiguracion : public QObject {
                qPrintable(e.descripcion()));
     }
     QVERIFY(!web.abierta());
+  }
+
+  // How long each connection's statements wait for the server: its section's SegundosRespuesta,
+  // 600 when missing; a value that is not a whole number from 1 is said at start-up and 600 stays.
+  void segundosRespuesta_data() {
+    QTest::addColumn<QString>("seccion");
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<int>("segundos");
+    QTest::addColumn<bool>("aviso");
+    for (const char* s : {"WEB", "BASEDATOS", "BASEDATOSTM", "BASEDATOSDISTRIBUIDORA"}) {
+      const QString sec = QLatin1String(s);
+      QTest::addRow("%s sin clave", s) << sec << QString() << 600 << false;
+      QTest::addRow("%s 30", s) << sec << QStringLiteral("SegundosRespuesta=30") << 30 << false;
+      QTest::addRow("%s vacío", s) << sec << QStringLiteral("SegundosRespuesta=") << 600 << false;
+      QTest::addRow("%s 0", s) << sec << QStringLiteral("SegundosRespuesta=0") << 600 << true;
+      QTest::addRow("%s letras", s) << sec << QStringLiteral("segundosrespuesta=diez") << 600 << true;
+      QTest::addRow("%s negativo", s) << sec << QStringLiteral("SegundosRespuesta=-5") << 600 << true;
+      QTest::addRow("%s decimal", s) << sec << QStringLiteral("SegundosRespuesta=1.5") << 600 << true;
+      QTest::addRow("%s desborda", s) << sec << QStringLiteral("SegundosRespuesta=99999999999") << 600 << true;
+    }
+    QTest::newRow("uno") << "WEB" << "SegundosRespuesta= 1 " << 1 << false;
+  }
+  void segundosRespuesta() {
+    QFETCH(QString, seccion);
+    QFETCH(QString, linea);
+    QFETCH(int, segundos);
+    QFETCH(bool, aviso);
+    Carpetas c;
+    escribir(c.programa() + QStringLiteral("/consolaweb.ini"),
+             QStringLiteral("[%1]\r\nRUTA=x\r\n%2\r\n").arg(seccion, linea).toUtf8());
+    Configuracion cfg;
+    LeerConfiguracion(cfg, c.entorno());
+    const QMap<QString, ParametrosConexion> conexiones{{QStringLiteral("WEB"), parametrosWeb(cfg)},
+                                                      {QStringLiteral("BASEDATOS"), parametrosEmpresa(cfg)},
+                                                      {QStringLiteral("BASEDATOSTM"), parametrosTM(cfg)},
+                                                      {QStringLiteral("BASEDATOSDISTRIBUIDORA"), parametrosDistribuidora(cfg)}};
+    for (auto it = conexiones.cbegin(); it != conexiones.cend(); ++it)
+      QVERIFY2(it.value().segundosRespuesta == (it.key() == seccion ? segundos : 600), qPrintable(it.key()));
+    QCOMPARE(cfg.avisos.size(), aviso ? 1 : 0);
+    if (aviso) {
+      QVERIFY2(cfg.avisos.first().contains(QStringLiteral("[%1]").arg(seccion)) &&
+                   cfg.avisos.first().contains(QStringLiteral("no es válido")) &&
+                   cfg.avisos.first().contains(QStringLiteral("600 segundos")),
+               qPrintable(cfg.avisos.first()));
+    }
+  }
+
+  // The configured limit bounds a statement: a server that does not answer in time is a time-out,
+  // said in Spanish, long before the default.
+  void segundosRespuestaAcotaLaSentencia() {
+    REQUIERE_MARIADB();
+    const ParametrosConexion base = prueba::mariadbNueva(QStringLiteral("respuesta"));
+    Carpetas c;
+    escribir(c.programa() + QStringLiteral("/consolaweb.ini"),
+             QStringLiteral("[WEB]\r\nserver=localhost\r\nSocket=%1\r\nUSER=%2\r\npassword=%3\r\nDatabase=%4\r\n"
+                            "SegundosRespuesta=1\r\n")
+                 .arg(base.socket, base.usuario, base.clave, base.baseDatos)
+                 .toUtf8());
+    Configuracion cfg;
+    LeerConfiguracion(cfg, c.entorno());
+    QVERIFY(cfg.avisos.isEmpty());
+    Conexion web(parametrosWeb(cfg));
+    web.abrir();
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto e = prueba::fallo([&] { web.valor(QStringLiteral("SELECT SLEEP(3)")); });
+    QVERIFY(e);
+    QVERIFY2(reloj.elapsed() < 2900, qPrintable(QString::number(reloj.elapsed())));
+    QCOMPARE(e->categoria(), CategoriaError::TiempoAgotado);
+    QVERIFY2(e->mensaje().contains(QStringLiteral("no ha respondido en 1 segundo:")), qPrintable(e->mensaje()));
+    QCOMPARE(web.valor(QStringLiteral("SELECT 7")).toInt(), 7);
+    prueba::borrarMariaDB(base.baseDatos);
   }
 
   // Read as Windows reads the file: UTF-16 after its byte-order mark, lines ended by a lone CR.
