@@ -293,6 +293,30 @@ class PruebaExportacionCambios : public QObject {
     QCOMPARE(a.value(s("SuministroCiudad")).toString(), s("Sevilla"));
   }
 
+  // A web session the server closed before the run (its idle time-out, or killed as a restart kills
+  // them) is opened again: the export publishes, and starts its transaction, on a new session.
+  void sesionWebCerrada_data() {
+    QTest::addColumn<prueba::FinSesion>("fin");
+    QTest::newRow("inactividad") << prueba::FinSesion::Inactividad;
+    QTest::newRow("kill") << prueba::FinSesion::Kill;
+  }
+  void sesionWebCerrada() {
+    QFETCH(prueba::FinSesion, fin);
+    EntornoExportacion ent(s("sesion"));
+    Conexion& e = ent.empresa();
+    datos_prueba::codigos(e);
+    marcado(e, 1);
+    marcado(e, 3, {{s("ApliMax"), s("C")}});
+    for (int c : {1, 3}) login(e, 1, c, s("CLAVE%1").arg(c));
+    prueba::terminarSesion(ent.web(), fin);
+    const ResultadoExportacionCambios r = cambios(ent);
+    QCOMPARE(codigos(ent.web(), s("DatosRegistrados")), (QList<int>{1, 3}));
+    QCOMPARE(codigos(ent.web(), s("DatosRD")), (QList<int>{1, 3}));
+    QCOMPARE(r.desmarcados, qint64(2));
+    QCOMPARE(bandera(e, 1), s("N"));
+    QCOMPARE(ent.dialogos.mensajes(), QStringList{s("Datos Creados")});
+  }
+
   // A changes row equals the general export's row but for the four names a Null leaves unwritten.
   void igualQueGeneral() {
     EntornoExportacion ent(s("igual"));
