@@ -354,13 +354,6 @@ FrmMantenimientoWeb::FrmMantenimientoWeb(Contexto& ctx, QWidget* padre)
                      {L("txtTipoTTW"), L("txtOrdenTTW"), [this] { ui_->txtOrdenTTW->selectAll(); }, true, true},
                      {L("txtOrdenTTW"), L("txtTitularTTW"), [this] { ui_->txtTitularTTW->selectAll(); }, true, true},
                      {L("txtTitularTTW"), L("txtAclaradorTTW")}});
-  connect(ui_->TxtMotivoCorte, &QPlainTextEdit::textChanged, this, [this] {
-    if (ui_->TxtMotivoCorte->toPlainText().size() > 4000) {
-      QString t = ui_->TxtMotivoCorte->toPlainText().left(4000);
-      ui_->TxtMotivoCorte->setPlainText(t);
-      ui_->TxtMotivoCorte->moveCursor(QTextCursor::End);
-    }
-  });
   for (int e = 0; e < 5; ++e) modoEdicion(E(e), false);
 }
 
@@ -759,10 +752,11 @@ void FrmMantenimientoWeb::Grabar(Editor e) {
     QString texto;
     if (auto* le = w<QLineEdit>(c.control)) texto = le->text();
     else if (auto* pt = w<QPlainTextEdit>(c.control)) texto = pt->toPlainText();
-    QVariant v = texto;
+    // An empty box is the empty text, never Null.
+    QVariant v = textoOVacio(texto);
     switch (c.tipo) {
       case T::Texto: break;
-      case T::Recortado: v = texto.trimmed(); break;
+      case T::Recortado: v = textoOVacio(texto.trimmed()); break;
       case T::Fecha:
       case T::FechaNula: {
         const QDate f = LeerFecha(texto);

@@ -4,6 +4,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/fallo_conexion_web.h"
 #include "common/ui/caja_fecha.h"
+#include "common/ui/limite_tecleo.h"
 #include "fixturas_mantenimiento.h"
 #include "maintenance/frm_mantenimiento_web.h"
 
@@ -447,6 +448,102 @@ class PruebaVentanaMantenimiento : public QObject {
                              {f.claves.at(1).toInt()});
     QVERIFY(q2.siguiente());
     QCOMPARE(q2.valor(0).toString(), L("Del otro puesto"));
+  }
+
+  void editoresSinTocar_data() {
+    QTest::addColumn<int>("editor");
+    QTest::addColumn<bool>("mariadb");
+    QTest::addColumn<bool>("largos");
+    const char* nombres[] = {"noticias", "cortes", "texto RD", "ciudades", "tarifas textos"};
+    for (bool m : {false, true})
+      for (int e = 0; e < 5; ++e)
+        for (bool largos : {false, true})
+          QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3")
+                                       .arg(L(nombres[e]), largos ? L("largos") : L("nulos"), m ? L("MariaDB") : L("SQLite"))))
+              << e << m << largos;
+  }
+  // Modificar then Grabar without touching anything, over a row whose texts are longer than their
+  // boxes' typing limits (as long as the column holds), or whose columns are Null: the row stays as
+  // stored, but for the Nulls the save's rules turn into the empty text or the empty language's code.
+  void editoresSinTocar() {
+    QFETCH(int, editor);
+    QFETCH(bool, mariadb);
+    QFETCH(bool, largos);
+    if (mariadb) REQUIERE_MARIADB();
+    const E e = E(editor);
+    fixturas::Mantenimiento b(mariadb);
+    Conexion& w = b.web();
+    const FilasEditor f = filasEditor(e, w);
+    struct Columna {
+      const char* nombre;
+      bool texto;          // takes a long text
+      QVariant trasNulo;   // what the save writes over a Null (invalid: Null stays)
+    };
+    const QVariant vacio = QString(L(""));
+    std::vector<Columna> columnas;
+    switch (e) {
+      case E::Noticias: columnas = {{"titular", true, vacio}, {"texto", true, vacio}, {"idioma", false, L("  ")}}; break;
+      case E::Cortes:
+        columnas = {{"dia", false, {}}, {"Horas", true, vacio}, {"Municipio", true, vacio}, {"Lugar", true, vacio},
+                    {"idioma", false, L("  ")}};
+        break;
+      case E::TextoRD: columnas = {{"TextoRD", true, vacio}, {"Idioma", false, L("   ")}}; break;
+      case E::Ciudades: columnas = {{"Ciudad", true, vacio}}; break;
+      case E::TarifasTextos:
+        columnas = {{"Tarifa", true, vacio}, {"TipoPotencia", false, {}}, {"Orden", false, {}},
+                    {"TarifaTitulo_es", true, vacio}, {"TarifaAclarador_es", true, vacio}};
+        break;
+    }
+    const QVariant clave = f.claves.at(f.inicial).toInt();
+    QHash<QString, QVariant> esperado;
+    for (const Columna& c : columnas) {
+      const QString col = L(c.nombre);
+      if (largos && !c.texto) continue;
+      QVariant v;
+      if (largos) {
+        // SQLite keeps any length; MariaDB as much as the column holds.
+        const int ancho = w.motor() == Motor::MySQL ? w.anchoColumna(f.tabla, col) : 0;
+        v = QString(ancho > 0 && ancho < 4100 ? ancho : 4100, QLatin1Char('x'));
+      }
+      w.ejecutar(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(w.citar(f.tabla), w.citar(col), w.citar(f.clave)),
+                 {v, clave});
+      esperado.insert(col.toLower(), largos ? v : c.trasNulo);
+    }
+    const QList<QVariantList> antes = volcado(w, f.tabla, f.clave);
+    QStringList nombresColumnas;
+    for (const QString& col : w.columnas(f.tabla)) nombresColumnas << col.toLower();
+    FrmMantenimientoWeb v(b.ctx);
+    elegir(v, panelDe(e));
+    QCOMPARE(v.tabla(e).valor(f.clave), clave);
+    if (e == E::Cortes) {
+      // The reason box limits typing to its 4000 characters and shows what is stored whole.
+      auto* motivo = control<QPlainTextEdit>(&v, "TxtMotivoCorte");
+      QCOMPARE(LimiteTecleo(motivo), 4000);
+      QCOMPARE(motivo->toPlainText(), esperado.value(L("lugar")).toString());
+    }
+    pulsar(&v, f.editar);
+    QVERIFY(v.enEdicion(e));
+    pulsar(&v, f.grabar);
+    QVERIFY2(!v.enEdicion(e), qPrintable(b.dialogos.mensajes().join(L("|"))));
+    const QList<QVariantList> despues = volcado(w, f.tabla, f.clave);
+    QCOMPARE(despues.size(), antes.size());
+    for (int i = 0; i < antes.size(); ++i) {
+      const bool editada = antes.at(i).value(nombresColumnas.indexOf(f.clave.toLower())).toInt() == clave.toInt();
+      for (int k = 0; k < nombresColumnas.size(); ++k) {
+        const QVariant a = antes.at(i).at(k), d = despues.at(i).at(k);
+        QVariant debe = a;
+        if (editada && esperado.contains(nombresColumnas.at(k))) {
+          const QVariant x = esperado.value(nombresColumnas.at(k));
+          if (x.isValid()) debe = x;
+        }
+        const bool igual = debe.isNull() ? d.isNull() : (!d.isNull() && d.toString() == debe.toString());
+        QVERIFY2(igual, qPrintable(QStringLiteral("fila %1, %2: «%3» (%4 caracteres) donde debe «%5»")
+                                       .arg(i)
+                                       .arg(nombresColumnas.at(k), d.isNull() ? L("<Null>") : d.toString().left(20))
+                                       .arg(d.toString().size())
+                                       .arg(debe.isNull() ? L("<Null>") : debe.toString().left(20))));
+      }
+    }
   }
 
   // The city grid takes typing in place: the editor's commands first write what was typed, so

@@ -126,6 +126,10 @@ QString ControladorFicha::condicionOrden(const Tupla& t, Lado lado, QVariantList
     valores << valoresIguales;
     return iguales.join(QStringLiteral(" AND "));
   }
+  if (lado == Lado::HastaAqui) {
+    const QString antes = condicionOrden(t, Lado::Antes, valores);
+    return QStringLiteral("(%1 OR (%2))").arg(antes, condicionOrden(t, Lado::Igual, valores));
+  }
   // One alternative per column: the columns before it equal, this one before (or after) the row's.
   QStringList alternativas;
   QVariantList v;
@@ -165,12 +169,38 @@ QString ControladorFicha::condicionOrden(const Tupla& t, Lado lado, QVariantList
   return r;
 }
 
-// " FROM <table> WHERE <company, fixed condition, condition>"; `valores` gets every bound value.
+// The rows from the first to the last of the list as last read; empty before the first read.
+QString ControladorFicha::condicionLimites(QVariantList& valores) const {
+  if (!limites_) return {};
+  if (limites_->vacia) return QStringLiteral("1 = 0");
+  const QString desde = condicionOrden(limites_->primera, Lado::DesdeAqui, valores);
+  return desde + QStringLiteral(" AND ") + condicionOrden(limites_->ultima, Lado::HastaAqui, valores);
+}
+
+// The list as it stands now becomes the list as read: its first and last rows.
+void ControladorFicha::fijarLimites() {
+  limites_.reset();
+  Limites l;
+  const std::vector<Tupla> primera = leer({}, {}, false, 1);
+  if (!primera.empty()) {
+    const std::vector<Tupla> ultima = leer({}, {}, true, 1);
+    l.vacia = ultima.empty();
+    if (!l.vacia) {
+      l.primera = primera.front();
+      l.ultima = ultima.front();
+    }
+  }
+  limites_ = std::move(l);
+}
+
+// " FROM <table> WHERE <company, fixed condition, the list's limits, condition>"; `valores` gets every
+// bound value.
 QString ControladorFicha::desde(const QString& condicion, const QVariantList& valoresCondicion, QVariantList& valores) const {
   Conexion& c = conexion();
   QStringList w;
   if (const QString f = filtroEmpresa(valores); !f.isEmpty()) w << f;
   if (!d_.filtro.isEmpty()) w << QLatin1Char('(') + d_.filtro + QLatin1Char(')');
+  if (const QString l = condicionLimites(valores); !l.isEmpty()) w << l;
   if (!condicion.isEmpty()) w << condicion;
   valores << valoresCondicion;
   QString s = QStringLiteral(" FROM ") + c.citar(d_.tabla);
@@ -469,7 +499,22 @@ void ControladorFicha::cargar() {
   posicion_ = 0;
   total_.reset();
   cargada_ = false;
+  // The first page read unbounded gives the list's first row; its last is read only when the page
+  // does not reach it.
+  limites_.reset();
   primeraPagina();
+  Limites l;
+  l.vacia = tramo_.empty();
+  if (!l.vacia) {
+    l.primera = tuplaEn(inicioTramo());
+    if (alFinal_) {
+      l.ultima = tuplaEn(finTramo());
+    } else {
+      const std::vector<Tupla> ultima = leer({}, {}, true, 1);
+      l.ultima = ultima.empty() ? l.primera : ultima.front();
+    }
+  }
+  limites_ = std::move(l);
   cargada_ = true;
   posicion_ = tramo_.empty() ? 0 : 1;
 }
@@ -579,7 +624,14 @@ void ControladorFicha::borrarActual(const FilaFicha& leida) {
     fallo = std::current_exception();
   }
   // The list as it now stands, also after a failed delete.
+  fijarLimites();
   reponer(tupla, repeticion, recordada);
+  // Rows stored before the rows kept since they were read are listed from now on.
+  if (alPrincipio_ && !tramo_.empty() && !limites_->vacia && !mismaFila(limites_->primera, tuplaEn(inicioTramo()))) {
+    alPrincipio_ = false;
+    lugares_ = false;
+    total_.reset();
+  }
   if (fallo) std::rethrow_exception(fallo);
 }
 
@@ -776,6 +828,7 @@ bool ControladorFicha::grabar(const QVariantMap& valores, bool alta, const FilaF
   }
   t.confirmar();
   // The list again, standing on the saved row.
+  fijarLimites();
   if (const std::optional<Tupla> hallada = buscar(valores); hallada && pararEn(*hallada)) return true;
   // A saved row that left a filtered list: stand where a delete would.
   if (!d_.filtro.isEmpty() && !anterior.empty()) reponer(anterior, repeticion, recordada);

@@ -75,7 +75,10 @@ class ControladorFicha {
   Conexion& conexion() const;
   const DeclaracionFicha& declaracion() const { return d_; }
 
-  // Reads the first page of the list (again); the position goes to the first row. Throws ErrorBD.
+  // Reads the list again (opening, and after a save, a delete or a transfer elsewhere): its first
+  // page; the position goes to the first row. Throws ErrorBD. Until the next re-read (this, a save or
+  // a delete) every page, count and search stays within the list as then read, from its first row to
+  // its last: rows stored by others meanwhile before or after them are not listed.
   void cargar();
   bool cargada() const { return cargada_; }
   // The number of rows and the place of the current one are counted when asked (and then kept), so
@@ -136,9 +139,11 @@ class ControladorFicha {
     std::vector<quint32> repeticion;  // how many earlier rows of the list have the same order values
     int filas() const { return int(repeticion.size()); }
   };
-  enum class Lado { Antes, DesdeAqui, Igual };
+  enum class Lado { Antes, DesdeAqui, Igual, HastaAqui };
 
   QString filtroEmpresa(QVariantList& valores) const;
+  QString condicionLimites(QVariantList& valores) const;
+  void fijarLimites();
   QString condicionClave(const QVariantList& clave, QVariantList& valores) const;
   QString condicionOrden(const Tupla& t, Lado lado, QVariantList& valores) const;
   QString desde(const QString& condicion, const QVariantList& valoresCondicion, QVariantList& valores) const;
@@ -186,6 +191,12 @@ class ControladorFicha {
   bool alPrincipio_ = false; // tramo_ starts the list
   bool alFinal_ = false;     // tramo_ ends the list
   std::optional<int> total_;
+  // The first and last rows of the list as read at its last re-read; none before the first read.
+  struct Limites {
+    bool vacia = true;
+    Tupla primera, ultima;
+  };
+  std::optional<Limites> limites_;
   int primeraPagina_, maximaPagina_;
   int paginaAdelante_ = 0, paginaAtras_ = 0;  // rows of the next page read in each direction
   bool cargada_ = false;

@@ -10,6 +10,7 @@
 #include "fixturas_solicitudes.h"
 #include "requests/certificados/fichas_solicitudes.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <utility>
 
@@ -438,9 +439,10 @@ class PruebaControladorFicha : public QObject {
   }
 
   // Another session adds rows before, among and after the list's and removes one not read yet, the
-  // list standing at its start, in its middle or at its end. The keys read next come from the list as
-  // it now stands: every row once and in list order, the ends answered as such, and the places
-  // counted again once a walk back reaches the start.
+  // list standing at its start, in its middle or at its end. The keys read next come from the table
+  // as it now stands within the list's first and last rows as read: every row once and in list
+  // order, the ends answered as such (the rows added before and after the list are not listed), and
+  // the places counted again once a walk back reaches the start.
   void otraSesionConClavesPorLlegar_data() {
     QTest::addColumn<bool>("mariadb");
     QTest::addColumn<int>("desde");         // 0: the last row
@@ -449,9 +451,9 @@ class PruebaControladorFicha : public QObject {
     for (bool m : {false, true}) {
       const char* motor = m ? "mariadb" : "sqlite";
       // The rows read first start the list: one added before them is not among them.
-      QTest::addRow("%s: desde la primera", motor) << m << 1 << QStringLiteral("abcdexfhiz") << QStringLiteral("abcdexfhiz");
-      QTest::addRow("%s: desde en medio", motor) << m << 4 << QStringLiteral("dexfhiz") << QStringLiteral("0abcdexfhiz");
-      QTest::addRow("%s: desde la última", motor) << m << 0 << QStringLiteral("i") << QStringLiteral("0abcdexfhi");
+      QTest::addRow("%s: desde la primera", motor) << m << 1 << QStringLiteral("abcdexfhi") << QStringLiteral("abcdexfhi");
+      QTest::addRow("%s: desde en medio", motor) << m << 4 << QStringLiteral("dexfhi") << QStringLiteral("abcdexfhi");
+      QTest::addRow("%s: desde la última", motor) << m << 0 << QStringLiteral("i") << QStringLiteral("abcdexfhi");
     }
   }
   void otraSesionConClavesPorLlegar() {
@@ -498,6 +500,61 @@ class PruebaControladorFicha : public QObject {
     c.cargar();
     QCOMPARE(obs(c), QStringLiteral("0"));
     QCOMPARE(c.cuenta(), 11);
+  }
+
+  // The list read at opening bounds every move: rows another session stores before its first row
+  // and after its last are not shown by First, Last, Next or Previous, whatever the page size, until
+  // the list is read again by a save, a delete or a new reading; then they are.
+  void listaLeidaAlAbrir_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::addColumn<int>("pagina");
+    QTest::addColumn<QString>("relectura");
+    for (bool m : {false, true})
+      for (int pagina : {2, 64})
+        for (const char* r : {"grabar", "borrar", "cargar"})
+          QTest::addRow("%s, páginas de %d, %s", m ? "mariadb" : "sqlite", pagina, r) << m << pagina << QString::fromLatin1(r);
+  }
+  void listaLeidaAlAbrir() {
+    QFETCH(int, pagina);
+    QFETCH(QString, relectura);
+    const ControladorFicha::Paginas antes = ControladorFicha::fijarPaginas({pagina, pagina});
+    const auto reponerPaginas = qScopeGuard([&] { ControladorFicha::fijarPaginas(antes); });
+    BASES();
+    nueveSolicitudes(e);
+    c.cargar();
+    Conexion otra(e.parametros());
+    otra.abrir();
+    for (const auto& [cliente, o] : {std::pair{1, "0"}, std::pair{20, "z"}})
+      solicitud(otra, kTabla, 1, cliente, dia(2024, 1, 1), dia(2024, 6, 30), dia(2024, 7, 1), hora(9, 0),
+                QString::fromLatin1(o));
+    auto recorrer = [&] {
+      QString visto;
+      if (c.primero() != ControladorFicha::Movimiento::Hecho) return QStringLiteral("vacía");
+      visto = obs(c);
+      while (c.siguiente() == ControladorFicha::Movimiento::Hecho) visto += obs(c);
+      QString atras;
+      if (c.ultimo() != ControladorFicha::Movimiento::Hecho) return QStringLiteral("sin última");
+      atras = obs(c);
+      while (c.anterior() == ControladorFicha::Movimiento::Hecho) atras.prepend(obs(c));
+      return visto == atras ? visto : visto + QStringLiteral(" / ") + atras;
+    };
+    QCOMPARE(recorrer(), QStringLiteral("abcdefghi"));
+    QCOMPARE(c.cuenta(), 9);
+    QVERIFY(c.irA(5));
+    QCOMPARE(obs(c), QStringLiteral("e"));
+    if (relectura == QLatin1String("grabar")) {
+      QVERIFY(c.grabar(valores(5, dia(2024, 1, 1), dia(2024, 6, 30), dia(2024, 7, 2), hora(8, 0), QStringLiteral("E")), false,
+                       c.actual()));
+      QCOMPARE(obs(c), QStringLiteral("E"));
+      QCOMPARE(recorrer(), QStringLiteral("0abcdEfghiz"));
+    } else if (relectura == QLatin1String("borrar")) {
+      c.borrarActual(c.actual());
+      QCOMPARE(obs(c), QStringLiteral("f"));
+      QCOMPARE(recorrer(), QStringLiteral("0abcdfghiz"));
+    } else {
+      c.cargar();
+      QCOMPARE(recorrer(), QStringLiteral("0abcdefghiz"));
+    }
   }
 
   // A look-up by key (a change window after its transfer, a window shown again after a refused
