@@ -26,11 +26,12 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 // Company and web on one engine, company 1 logged in.
 struct Entorno : EntornoImportacion {
   explicit Entorno(bool mariadb) : EntornoImportacion(QStringLiteral("listas"), mariadb, mariadb) {}
-  // Another clerk, or the import, on its own connection to the same database.
-  static std::unique_ptr<Conexion> otra(Conexion& c) {
-    auto r = std::make_unique<Conexion>(c.parametros());
-    r->abrir();
-    return r;
+  // What another clerk, or the import, does meanwhile: statements on a connection of its own to
+  // the same database ("%1" is the table, quoted).
+  static void detras(Conexion& c, const QString& tabla, const QStringList& sentencias) {
+    Conexion otra(c.parametros());
+    otra.abrir();
+    for (const QString& s : sentencias) otra.ejecutar(s.arg(otra.citar(tabla)));
   }
   // The rows of a query, each as its values joined by "|" (Null as empty).
   static QStringList filas(Conexion& c, const QString& sql) {
@@ -50,10 +51,17 @@ T* hijo(QWidget& w, const char* nombre) {
   return w.findChild<T*>(L(nombre));
 }
 
-void elegir(FrmMantenimientoWeb& v, const char* opcion) {
-  v.findChild<QRadioButton*>(L(opcion))->setChecked(true);
-  v.Ok();
-}
+// The maintenance window on one grid's panel.
+struct Panel {
+  Panel(Entorno& e, const char* opcion, R r) : v(e.ctx) {
+    v.show();
+    v.findChild<QRadioButton*>(L(opcion))->setChecked(true);
+    v.Ok();
+    g = v.rejilla(r);
+  }
+  FrmMantenimientoWeb v;
+  RejillaTablaWeb* g;
+};
 
 QString ultimo(const Entorno& e) { return e.dialogos.mensajes().isEmpty() ? QString() : e.dialogos.mensajes().last(); }
 
@@ -61,7 +69,6 @@ QString ultimo(const Entorno& e) { return e.dialogos.mensajes().isEmpty() ? QStr
 // after the list was built, and one stored meanwhile for a customer the list had none for.
 void usuarios(Entorno& e) {
   e.clientes(1, 4);
-  const QStringList cp{L("Empresa"), L("Cliente"), L("Usuario"), L("Password"), L("Fecha"), L("Hora")};
   for (int c : {1, 2})
     e.empresa(n::ClientesPassword, {{L("Empresa"), 1}, {L("Cliente"), c}, {L("Usuario"), L("u%1").arg(c)},
                                     {L("Password"), L("CLAVE%1").arg(c)}, {L("Fecha"), L("01/03/2024")}, {L("Hora"), L("10:15")}});
@@ -71,12 +78,9 @@ void usuarios(Entorno& e) {
   QCOMPARE(m->rowCount(), 4);
   for (int fila : {0, 1})
     QVERIFY(m->setData(m->index(fila, m->fieldIndex(L("Password"))), L("EDITADA%1").arg(fila + 1)));
-  {
-    auto otra = Entorno::otra(e.empresa());
-    otra->ejecutar(L("UPDATE %1 SET Password = ?, Fecha = ?, Hora = ? WHERE Empresa = 1 AND Cliente = 2").arg(otra->citar(n::ClientesPassword)),
-                   {L("WEB2"), L("15/12/2026"), L("09:30")});
-    otra->ejecutar(L("INSERT INTO %1 (Empresa, Cliente, Usuario, Password) VALUES (1, 3, 'u3', 'NUEVA3')").arg(otra->citar(n::ClientesPassword)));
-  }
+  Entorno::detras(e.empresa(), n::ClientesPassword,
+                  {L("UPDATE %1 SET Password = 'WEB2', Fecha = '15/12/2026', Hora = '09:30' WHERE Empresa = 1 AND Cliente = 2"),
+                   L("INSERT INTO %1 (Empresa, Cliente, Usuario, Password) VALUES (1, 3, 'u3', 'NUEVA3')")});
   e.dialogos.responder({true});
   w.Grabar();
   const QStringList guardadas =
@@ -102,13 +106,9 @@ void cambiosWeb(Entorno& e) {
     e.web(n::CambioContrasenaWeb, {{cc[0], c}, {cc[1], L("u%1").arg(c)}, {cc[2], L("VIEJA%1").arg(c)}, {cc[3], L("NUEVA%1").arg(c)}});
   FrmModifContrasenas w(e.ctx);
   QCOMPARE(int(w.lista().size()), 2);
-  {
-    auto otra = Entorno::otra(e.web());
-    const QString t = otra->citar(n::CambioContrasenaWeb);
-    otra->ejecutar(L("UPDATE %1 SET %2 = 'OTRA2' WHERE Cliente = 2").arg(t, otra->citar(cc[3])));
-    otra->ejecutar(L("INSERT INTO %1 (%2, %3, %4, %5) VALUES (3, 'u3', 'VIEJA3', 'NUEVA3')")
-                       .arg(t, otra->citar(cc[0]), otra->citar(cc[1]), otra->citar(cc[2]), otra->citar(cc[3])));
-  }
+  Entorno::detras(e.web(), n::CambioContrasenaWeb,
+                  {L("UPDATE %1 SET ContraseñaActual = 'OTRA2' WHERE Cliente = 2"),
+                   L("INSERT INTO %1 (Cliente, Usuario, ContraseñaAntigua, ContraseñaActual) VALUES (3, 'u3', 'VIEJA3', 'NUEVA3')")});
   e.dialogos.responder({true});
   hijo<QToolButton>(w, "CmdGrabar")->click();
   QCOMPARE(Entorno::filas(e.empresa(), L("SELECT Cliente, Password FROM %1 WHERE Empresa = 1 ORDER BY Cliente")
@@ -135,10 +135,7 @@ void autorizacion(Entorno& e) {
   auto* combo = hijo<QComboBox>(w, "ComboAuto");
   QCOMPARE(combo->currentText(), L("NO"));
   combo->setCurrentIndex(0);
-  {
-    auto otra = Entorno::otra(e.empresa());
-    otra->ejecutar(L("UPDATE %1 SET AutorizacionWeb = 'N' WHERE Empresa = 1 AND CodAbonado = 1").arg(otra->citar(n::Abonados)));
-  }
+  Entorno::detras(e.empresa(), n::Abonados, {L("UPDATE %1 SET AutorizacionWeb = 'N' WHERE Empresa = 1 AND CodAbonado = 1")});
   auto letras = [&] {
     QStringList r = Entorno::filas(e.empresa(), L("SELECT CodAbonado, AutorizacionWeb FROM %1 WHERE Empresa = 1 ORDER BY CodAbonado")
                                                     .arg(e.empresa().citar(n::Abonados)));
@@ -170,15 +167,10 @@ void bancos(Entorno& e) {
   e.web(n::EntidadesBancarias, {{c[0], 49}, {c[1], L("Santander")}, {c[2], L("0049")}});
   e.web(n::EntidadesBancarias, {{c[0], 182}, {c[1], L("BBVA")}, {c[2], L("0182")}});
   e.web(n::EntidadesBancarias, {{c[0], 2100}, {c[1], L("CaixaBank")}, {c[2], L("2100")}});
-  FrmMantenimientoWeb v(e.ctx);
-  v.show();
-  elegir(v, "OptEntidades");
-  RejillaTablaWeb* g = v.rejilla(R::Entidades);
-  {
-    auto otra = Entorno::otra(e.web());
-    otra->ejecutar(L("DELETE FROM %1 WHERE CodigoInterno = 2100").arg(otra->citar(n::EntidadesBancarias)));
-    otra->ejecutar(L("UPDATE %1 SET NombreBanco = 'BBVA, S.A.' WHERE CodigoInterno = 182").arg(otra->citar(n::EntidadesBancarias)));
-  }
+  Panel p(e, "OptEntidades", R::Entidades);
+  RejillaTablaWeb* g = p.g;
+  Entorno::detras(e.web(), n::EntidadesBancarias,
+                  {L("DELETE FROM %1 WHERE CodigoInterno = 2100"), L("UPDATE %1 SET NombreBanco = 'BBVA, S.A.' WHERE CodigoInterno = 182")});
   auto guardados = [&] {
     return Entorno::filas(e.web(), L("SELECT CodigoInterno, NombreBanco FROM %1 ORDER BY CodigoInterno").arg(e.web().citar(n::EntidadesBancarias)));
   };
@@ -192,10 +184,7 @@ void bancos(Entorno& e) {
   // Reloaded, the grid shows the other clerk's name; a delete of the row as it showed it before
   // would have gone by its key alone.
   QCOMPARE(g->index(1, 1).data().toString(), L("BBVA, S.A."));
-  {
-    auto otra = Entorno::otra(e.web());
-    otra->ejecutar(L("UPDATE %1 SET CodigoOficial = '0183' WHERE CodigoInterno = 182").arg(otra->citar(n::EntidadesBancarias)));
-  }
+  Entorno::detras(e.web(), n::EntidadesBancarias, {L("UPDATE %1 SET CodigoOficial = '0183' WHERE CodigoInterno = 182")});
   QVERIFY(!g->borrarFila(1));
   QCOMPARE(ultimo(e), kNoExiste.arg(L("borrado")));
   QCOMPARE(guardados(), (QStringList{L("49|Banco Santander"), L("182|BBVA, S.A.")}));
@@ -209,14 +198,9 @@ void potencias(Entorno& e) {
   const QStringList c{L("IdTarifa"), L("Potencia"), L("Tension"), L("Intensidad"), L("Fases")};
   e.web(n::PotenciasNormalizadas, {{c[0], 1}, {c[1], 3.45}, {c[2], L("230 V")}, {c[3], 15.0}, {c[4], 1}});
   e.web(n::PotenciasNormalizadas, {{c[0], 3}, {c[1], 15.0}, {c[2], L("400 V")}, {c[3], 21.7}, {c[4], 3}});
-  FrmMantenimientoWeb v(e.ctx);
-  v.show();
-  elegir(v, "OptPotencias");
-  RejillaTablaWeb* g = v.rejilla(R::Potencias);
-  {
-    auto otra = Entorno::otra(e.web());
-    otra->ejecutar(L("UPDATE %1 SET Tension = '400 V III' WHERE IdTarifa = 3").arg(otra->citar(n::PotenciasNormalizadas)));
-  }
+  Panel p(e, "OptPotencias", R::Potencias);
+  RejillaTablaWeb* g = p.g;
+  Entorno::detras(e.web(), n::PotenciasNormalizadas, {L("UPDATE %1 SET Tension = '400 V III' WHERE IdTarifa = 3")});
   g->ponerCelda(0, 4, L("16"));
   QVERIFY(g->escribirFila(0));
   g->ponerCelda(1, 4, L("22"));
@@ -233,14 +217,9 @@ void tarifas(Entorno& e) {
   const QStringList c{L("IdTarifa"), L("Tarifa"), L("PotenciaP1")};
   e.web(n::TarifasDetalles, {{c[0], 1}, {c[1], L("2.0TD")}, {c[2], 0.5}});
   e.web(n::TarifasDetalles, {{c[0], 2}, {c[1], L("3.0TD")}, {c[2], 0.25}});
-  FrmMantenimientoWeb v(e.ctx);
-  v.show();
-  elegir(v, "OptTarifas");
-  RejillaTablaWeb* g = v.rejilla(R::Tarifas);
-  {
-    auto otra = Entorno::otra(e.web());
-    otra->ejecutar(L("UPDATE %1 SET PotenciaP1 = 0.75 WHERE IdTarifa = 1").arg(otra->citar(n::TarifasDetalles)));
-  }
+  Panel p(e, "OptTarifas", R::Tarifas);
+  RejillaTablaWeb* g = p.g;
+  Entorno::detras(e.web(), n::TarifasDetalles, {L("UPDATE %1 SET PotenciaP1 = 0.75 WHERE IdTarifa = 1")});
   g->ponerCelda(1, 2, L("0,3"));
   QVERIFY(g->escribirFila(1));
   g->ponerCelda(0, 2, L("0,6"));
@@ -296,10 +275,8 @@ class PruebaListasMostradas : public QObject {
     if (mariadb) REQUIERE_MARIADB();
     Entorno e(mariadb);
     e.web(n::EntidadesBancarias, {{L("CodigoInterno"), 2100}, {L("NombreBanco"), L("CaixaBank")}, {L("CodigoOficial"), L("2100")}});
-    FrmMantenimientoWeb v(e.ctx);
-    v.show();
-    elegir(v, "OptEntidades");
-    RejillaTablaWeb* g = v.rejilla(R::Entidades);
+    Panel p(e, "OptEntidades", R::Entidades);
+    RejillaTablaWeb* g = p.g;
     g->ponerCelda(1, 1, L("Banco Nuevo"));
     QVERIFY(!g->escribirFila(1));
     QCOMPARE(ultimo(e), L("No se ha grabado la fila: falta el valor de «Código», que la identifica."));
@@ -329,10 +306,8 @@ class PruebaListasMostradas : public QObject {
     const double inexacto = 0.1 + 0.2;
     e.web(n::PotenciasNormalizadas, {{c[0], 3}, {c[1], 1234.5}, {c[2], L("400 V")}, {c[3], 21.7}, {c[4], 3}});
     e.web(n::PotenciasNormalizadas, {{c[0], 4}, {c[1], 2.0}, {c[2], L("230 V")}, {c[3], inexacto}, {c[4], 1}});
-    FrmMantenimientoWeb v(e.ctx);
-    v.show();
-    elegir(v, "OptPotencias");
-    RejillaTablaWeb* g = v.rejilla(R::Potencias);
+    Panel p(e, "OptPotencias", R::Potencias);
+    RejillaTablaWeb* g = p.g;
     auto texto = [&](int f, int col) { return g->index(f, col).data().toString(); };
     QCOMPARE(texto(0, 2), L("1.234,500"));
     QCOMPARE(texto(0, 4), L("21,7"));
