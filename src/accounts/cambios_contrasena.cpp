@@ -4,6 +4,7 @@
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/def_tabla.h"
+#include "common/db/fila_leida.h"
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
 #include "common/varios.h"
@@ -11,18 +12,6 @@
 namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
-
-QString CondicionIgualNula(Conexion& c, const QStringList& columnas) {
-  QStringList cond;
-  for (const QString& col : columnas) cond << u("(%1=? OR (%1 IS NULL AND ? IS NULL))").arg(c.citar(col));
-  return cond.join(u(" AND "));
-}
-
-QVariantList ValoresIgualNula(const QVariantList& valores) {
-  QVariantList r;
-  for (const QVariant& v : valores) r << v << v;
-  return r;
-}
 
 std::vector<CambioContrasena> LeerCambiosContrasena(Contexto& ctx) {
   Conexion& w = ctx.web();
@@ -39,7 +28,16 @@ std::vector<CambioContrasena> LeerCambiosContrasena(Contexto& ctx) {
 ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<CambioContrasena>& cambios) {
   ResultadoCambios r;
   std::vector<const CambioContrasena*> aplicados;
+  const QStringList columnasWeb{u("Cliente"), u("Usuario"), u("ContraseñaAntigua"), u("ContraseñaActual")};
+  auto valoresWeb = [](const CambioContrasena& c) { return QVariantList{c.cliente, c.usuario, c.antigua, c.actual}; };
+  std::unique_ptr<Transaccion> web;
   try {
+    Conexion& w = ctx.web();
+    // The listed web rows are held from the look until they are deleted: a row the customer changed
+    // or withdrew since the list was read is not applied.
+    web = std::make_unique<Transaccion>(w);
+    Sentencia sigue(w, w.dialecto().seleccionParaCambiar(u("COUNT(*)"), w.citar(nombres::CambioContrasenaWeb),
+                                                          CondicionIgualNula(w, columnasWeb)));
     Conexion& e = ctx.empresa();
     Transaccion t(e);
     Sentencia s(e, u("UPDATE %1 SET %2=? WHERE %3=? AND %4=?")
@@ -48,6 +46,13 @@ ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<Cambi
     Sentencia existe(e, u("SELECT COUNT(*) FROM %1 WHERE %2=? AND %3=?")
                             .arg(e.citar(nombres::ClientesPassword), e.citar(u("Empresa")), e.citar(u("Cliente"))));
     for (const CambioContrasena& c : cambios) {
+      {
+        Consulta q = sigue.consultar(ValoresIgualNula(valoresWeb(c)));
+        if (!q.siguiente() || q.valor(0).toLongLong() == 0) {
+          r.cambiados << c.cliente.toString();
+          continue;
+        }
+      }
       try {
         Consulta q = existe.consultar({ctx.codigoEmpresa(), c.cliente});
         if (!q.siguiente() || q.valor(0).toLongLong() == 0) {
@@ -70,11 +75,13 @@ ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<Cambi
   try {
     Conexion& w = ctx.web();
     // Null-safe on every value: the row applied and no other.
-    const QString cond = CondicionIgualNula(w, {u("Cliente"), u("Usuario"), u("ContraseñaAntigua"), u("ContraseñaActual")});
-    Transaccion t(w);
-    Sentencia s(w, u("DELETE FROM %1 WHERE %2").arg(w.citar(nombres::CambioContrasenaWeb), cond));
-    for (const CambioContrasena* c : aplicados) s.ejecutar(ValoresIgualNula({c->cliente, c->usuario, c->antigua, c->actual}));
-    t.confirmar();
+    for (const CambioContrasena* c : aplicados) {
+      FilaLeida f;
+      f.columnas = columnasWeb;
+      f.valores = valoresWeb(*c);
+      BorrarFilaLeida(w, nombres::CambioContrasenaWeb, f);
+    }
+    web->confirmar();
     r.completo = true;
   } catch (const ErrorBD& x) {
     r.error = x.mensaje();

@@ -10,11 +10,6 @@ class Conexion;
 class Contexto;
 class QWidget;
 
-// "Every column equals its value, a Null equal to a Null": (c=? OR (c IS NULL AND ? IS NULL)) AND
-// ...; `ValoresIgualNula` gives the bound values in that order (each twice).
-QString CondicionIgualNula(Conexion& c, const QStringList& columnas);
-QVariantList ValoresIgualNula(const QVariantList& valores);
-
 struct CambioContrasena {
   QVariant cliente, usuario, antigua, actual;  // as the web row holds them
   QVariant nombre;                             // SuministroNombre of DatosRegistrados (may be null)
@@ -28,12 +23,14 @@ struct ResultadoCambios {
   int aplicados = 0;
   int sinLogin = 0;       // the customer has no login in the company: the change stays on the web
   int fallidos = 0;       // the company refused the value: the change stays on the web
+  QStringList cambiados;  // customers whose listed web row changed or went since it was read: not applied
   QString error;
 };
 
 // One company transaction writes each change's new password into its customer's login (Password
-// only); after its commit only the applied web rows are deleted, matched on every value (nulls
-// included), so rows that arrived meanwhile, and those not applied, stay.
+// only), for the changes whose web row is still as listed (held on the web until it goes); after
+// its commit only the applied web rows are deleted, matched on every value (nulls included), so
+// rows that arrived meanwhile, those that changed and those not applied, stay.
 ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<CambioContrasena>& cambios);
 
 // The name of the print's work table for the session (per company and user).

@@ -4,6 +4,7 @@
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/error_bd.h"
+#include "common/db/fila_leida.h"
 #include "common/dialogos.h"
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/caja_fecha.h"
@@ -137,6 +138,8 @@ void FrmCreaUsuarioPasCli::Visualizar() {
                               QStringLiteral("E-mail"), QStringLiteral("Fecha"), QStringLiteral("Hora")};
   for (int i = 0; i < cabeceras.size(); ++i) modelo_->setHeaderData(i, Qt::Horizontal, cabeceras[i]);
   ui_->TdbgridDatos->setModel(modelo_);
+  for (int i = 0; i < modelo_->columnCount(); ++i)
+    ui_->TdbgridDatos->setColumnHidden(i, ColumnaOcultaUsuarios(modelo_->record().fieldName(i)));
   ui_->TdbgridDatos->setItemDelegateForColumn(4, new DelegadoLongitud(15, ui_->TdbgridDatos));
   ui_->TdbgridDatos->setItemDelegateForColumn(5, new DelegadoLongitud(20, ui_->TdbgridDatos));
   // The grid shows e-mail before the login, as the list always did.
@@ -192,12 +195,18 @@ void FrmCreaUsuarioPasCli::Grabar() {
     return;
   }
   ui_->Panelcreando->hide();
-  if (r.fallidos == 0) {
-    d.mensaje(QStringLiteral("Datos Grabados"));
-    return;
-  }
-  QStringList primeros = r.errores.mid(0, 5);
-  d.mensaje(QStringLiteral("Grabadas: %1. Sin grabar: %2.\n\n%3").arg(r.grabados).arg(r.fallidos).arg(primeros.join(QLatin1Char('\n'))));
+  QStringList partes;
+  if (r.fallidos == 0) partes << QStringLiteral("Datos Grabados");
+  else
+    partes << QStringLiteral("Grabadas: %1. Sin grabar: %2.\n\n%3")
+                  .arg(r.grabados)
+                  .arg(r.fallidos)
+                  .arg(r.errores.mid(0, 5).join(QLatin1Char('\n')));
+  if (!r.cambiados.isEmpty())
+    partes << AvisoFilasCambiadas(QStringLiteral("No se ha grabado el cliente %1"), QStringLiteral("No se han grabado los clientes %1"),
+                                  r.cambiados) +
+                  QStringLiteral(" Vuelva a visualizar los datos para verlos como están ahora.");
+  d.mensaje(partes.join(QStringLiteral("\n\n")));
 }
 
 void FrmCreaUsuarioPasCli::BorrarTodas() {

@@ -3,6 +3,7 @@
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
+#include "common/db/fila_leida.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
 #include "common/fallo_conexion_web.h"
@@ -104,14 +105,16 @@ void FrmModifContrasenas::Grabar() {
                   : u("No se ha actualizado ninguna contraseña: %1").arg(r.error));
     return;
   }
-  if (r.sinLogin + r.fallidos > 0) {
-    d.mensaje(u("Datos Actualizados\n%1 cambios no se han aplicado (%2 de clientes sin usuario, %3 rechazados) y siguen en la web.")
+  QStringList partes{u("Datos Actualizados")};
+  if (r.sinLogin + r.fallidos > 0)
+    partes << u("%1 cambios no se han aplicado (%2 de clientes sin usuario, %3 rechazados) y siguen en la web.")
                   .arg(r.sinLogin + r.fallidos)
                   .arg(r.sinLogin)
-                  .arg(r.fallidos));
-    return;
-  }
-  d.mensaje(u("Datos Actualizados"));
+                  .arg(r.fallidos);
+  if (!r.cambiados.isEmpty())
+    partes << AvisoFilasCambiadas(u("No se ha aplicado el cambio del cliente %1"), u("No se han aplicado los cambios de los clientes %1"),
+                                  r.cambiados);
+  d.mensaje(partes.join(QLatin1Char('\n')));
 }
 
 void FrmModifContrasenas::Imprimir() {

@@ -5,6 +5,7 @@
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/def_tabla.h"
+#include "common/db/fila_leida.h"
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
 #include "common/ui/progreso.h"
@@ -20,9 +21,19 @@ DefTabla defTablaUsuarios(const QString& nombre) {
           {entero(QStringLiteral("Codigo"), false), ntexto(QStringLiteral("Nombre"), 100),
            ntexto(QStringLiteral("Direccion"), 200), ntexto(QStringLiteral("Poblacion"), 50),
            ntexto(QStringLiteral("Usuario"), 15), ntexto(QStringLiteral("Password"), 20),
-           ntexto(QStringLiteral("e-mail"), 100), ntexto(QStringLiteral("Fecha"), 10), ntexto(QStringLiteral("Hora"), 5)},
+           ntexto(QStringLiteral("e-mail"), 100), ntexto(QStringLiteral("Fecha"), 10), ntexto(QStringLiteral("Hora"), 5),
+           // The stored login as the list read it (Guardada 1 when there was a row), which the save
+           // compares before it writes: the grid does not show these.
+           entero(QStringLiteral("Guardada")), ntexto(QStringLiteral("UsuarioLeido"), 100),
+           ntexto(QStringLiteral("PasswordLeido"), 100), ntexto(QStringLiteral("FechaLeida"), 100),
+           ntexto(QStringLiteral("HoraLeida"), 100)},
           {QStringLiteral("Codigo")}};
 }
+
+// The list's own columns, those the grid and the print show.
+const QStringList kColumnasLista{QStringLiteral("Codigo"),   QStringLiteral("Nombre"), QStringLiteral("Direccion"),
+                                 QStringLiteral("Poblacion"), QStringLiteral("Usuario"), QStringLiteral("Password"),
+                                 QStringLiteral("e-mail"),    QStringLiteral("Fecha"),  QStringLiteral("Hora")};
 }  // namespace
 
 QString tablaUsuarios(const Contexto& ctx) {
@@ -67,7 +78,7 @@ int VisualizarUsuarios(Contexto& ctx, const FiltroUsuarios& f, const QDate& limi
   const QString sql =
       QStringLiteral(
           "SELECT a.CodAbonado, a.NombreAbonado, d.NombreCalle, a.NumDomicilio, a.Extnumerodomici1, a.AmpExtension1, "
-          "ci.%1, a.%2, cp.Usuario, cp.%3, cp.Fecha, cp.Hora FROM %4 a %5"
+          "ci.%1, a.%2, cp.Usuario, cp.%3, cp.Fecha, cp.Hora, cp.Cliente FROM %4 a %5"
           "LEFT JOIN %6 ci ON a.Empresa=ci.Empresa AND a.Ciudad=ci.Codigo "
           "LEFT JOIN %7 cp ON cp.Empresa=a.Empresa AND cp.Cliente=a.CodAbonado "
           "WHERE a.Empresa=? AND %8%9 "
@@ -79,8 +90,8 @@ int VisualizarUsuarios(Contexto& ctx, const FiltroUsuarios& f, const QDate& limi
                c.citar(nombres::Ciudades),
                c.citar(nombres::ClientesPassword), clientes_activos::condicionLimite(c, QStringLiteral("a")), filtro);
   const QString insercion =
-      QStringLiteral("INSERT INTO %1 (Codigo, Nombre, Direccion, Poblacion, Usuario, %2, %3, Fecha, Hora) "
-                     "VALUES (?,?,?,?,?,?,?,?,?)")
+      QStringLiteral("INSERT INTO %1 (Codigo, Nombre, Direccion, Poblacion, Usuario, %2, %3, Fecha, Hora, Guardada, "
+                     "UsuarioLeido, PasswordLeido, FechaLeida, HoraLeida) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
           .arg(c.citar(tabla), c.citar(QStringLiteral("Password")), c.citar(QStringLiteral("e-mail")));
   // Customers without a stored login are written first with no password; theirs are drawn after,
   // all at once, so they are unique among themselves and against the stored ones.
@@ -103,7 +114,8 @@ int VisualizarUsuarios(Contexto& ctx, const FiltroUsuarios& f, const QDate& limi
       ins.ejecutar({codigo, txt(q.valor(1)).left(100), direccion.left(200), txt(q.valor(6)).left(50),
                     guardada ? QVariant(txt(q.valor(8)).left(15)) : QVariant(QString::number(codigo).left(15)),
                     guardada ? (clave.isNull() ? QVariant() : QVariant(txt(clave).left(20))) : QVariant(),
-                    txt(q.valor(7)).left(100), guardada ? q.valor(10) : QVariant(), guardada ? q.valor(11) : QVariant()});
+                    txt(q.valor(7)).left(100), guardada ? q.valor(10) : QVariant(), guardada ? q.valor(11) : QVariant(),
+                    q.valor(12).isNull() ? 0 : 1, q.valor(8), q.valor(9), q.valor(10), q.valor(11)});
       ++filas;
       DejarPintar();
     }
@@ -129,16 +141,22 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
   const QString cp = c.citar(nombres::ClientesPassword), pw = c.citar(QStringLiteral("Password"));
   ResultadoGrabar r;
   const qint64 total = c.contarFilas(tabla);
+  progreso.fase(QStringLiteral("Grabando Contraseñas"), total);
+  Transaccion t(c);
   QSet<int> guardados;
   {
     Consulta q = c.consulta(QStringLiteral("SELECT Cliente FROM %1 WHERE Empresa=?").arg(cp), {empresa});
     while (q.siguiente()) guardados.insert(q.valor(0).toInt());
   }
-  progreso.fase(QStringLiteral("Grabando Contraseñas"), total);
-  Transaccion t(c);
-  Sentencia upd(c, QStringLiteral("UPDATE %1 SET Usuario=?, %2=? WHERE Empresa=? AND Cliente=?").arg(cp, pw));
+  // A stored login is written only while it is still what the list read: a password the customer
+  // changed on the web and received since stays, with its date and hour.
+  ActualizacionFilasLeidas upd(c, nombres::ClientesPassword, {QStringLiteral("Usuario"), QStringLiteral("Password")},
+                               {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Usuario"),
+                                QStringLiteral("Password"), QStringLiteral("Fecha"), QStringLiteral("Hora")});
   Sentencia ins(c, QStringLiteral("INSERT INTO %1 (Empresa, Cliente, Usuario, %2) VALUES (?,?,?,?)").arg(cp, pw));
-  Consulta q = c.consulta(QStringLiteral("SELECT Codigo, Usuario, %1 FROM %2 ORDER BY Codigo").arg(pw, c.citar(tabla)));
+  Consulta q = c.consulta(QStringLiteral("SELECT Codigo, Usuario, %1, Guardada, UsuarioLeido, PasswordLeido, FechaLeida, "
+                                         "HoraLeida FROM %2 ORDER BY Codigo")
+                              .arg(pw, c.citar(tabla)));
   qint64 n = 0;
   while (q.siguiente()) {
     progreso.avance(++n);
@@ -149,10 +167,17 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
       continue;
     }
     try {
-      if (guardados.contains(codigo))
-        upd.ejecutar({q.valor(1), clave, empresa, codigo});
+      bool escrita = true;
+      if (q.valor(3).toInt() != 0)
+        escrita = upd.ejecutar({q.valor(1), clave}, {empresa, codigo, q.valor(4), q.valor(5), q.valor(6), q.valor(7)}) > 0;
+      else if (guardados.contains(codigo))
+        escrita = false;  // stored since the list was built
       else
         ins.ejecutar({empresa, codigo, q.valor(1), clave});
+      if (!escrita) {
+        r.cambiados << QString::number(codigo);
+        continue;
+      }
       ++r.grabados;
     } catch (const ErrorBD& e) {
       if (!esErrorDeFila(e.categoria())) throw;
@@ -165,6 +190,8 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
   progreso.terminar();
   return r;
 }
+
+bool ColumnaOcultaUsuarios(const QString& columna) { return !kColumnasLista.contains(columna, Qt::CaseInsensitive); }
 
 void BorrarContrasenas(Contexto& ctx) {
   Conexion& c = ctx.empresa();
@@ -185,7 +212,9 @@ void ImprimirUsuarios(Contexto& ctx, OrdenUsuarios o) {
   informes::PeticionInforme p;
   p.informe = QStringLiteral("UsuarioPasCli");
   p.vista = QStringLiteral("TmpCreaUsuarioPasCli_v");
-  p.seleccion = QStringLiteral("SELECT * FROM %1").arg(c.citar(tablaUsuarios(ctx)));
+  QStringList columnas;
+  for (const QString& x : kColumnasLista) columnas << c.citar(x);
+  p.seleccion = QStringLiteral("SELECT %1 FROM %2").arg(columnas.join(QStringLiteral(", ")), c.citar(tablaUsuarios(ctx)));
   p.formulas = {{QStringLiteral("NombreEmpresa"), ctx.NombreEmpresaActual}};
   p.orden = columnasOrden(o);
   informes::imprimir(ctx, p);

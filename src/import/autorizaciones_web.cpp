@@ -11,12 +11,16 @@
 
 std::optional<ClienteAutorizacion> BuscarClienteAutorizacion(Contexto& ctx, qint64 codigo) {
   Conexion& e = ctx.empresa();
-  Consulta c = e.consulta(QStringLiteral("SELECT NombreAbonado, Ciudad, Domicilio, AutorizacionWeb FROM %1 "
+  Consulta c = e.consulta(QStringLiteral("SELECT NombreAbonado, Ciudad, Domicilio, AutorizacionWeb, Condabo FROM %1 "
                                          "WHERE Empresa = ? AND %2 AND CodAbonado = ?")
                               .arg(e.citar(nombres::Abonados), clientes_activos::condicionEstricta(e, {})),
                           {ctx.codigoEmpresa(), codigo});
   if (!c.siguiente()) return std::nullopt;
   ClienteAutorizacion r;
+  r.codigo = codigo;
+  r.leida.poner(QStringLiteral("Empresa"), ctx.codigoEmpresa());
+  r.leida.poner(QStringLiteral("CodAbonado"), codigo);
+  for (int i = 0; i < 5; ++i) r.leida.poner(c.nombreColumna(i), c.valor(i));
   r.nombre = c.valor(0).toString();
   const QVariant ciudad = c.valor(1), domicilio = c.valor(2);
   if (!ciudad.isNull()) {
@@ -47,20 +51,22 @@ namespace {
 QString letra(bool autorizado) { return autorizado ? QStringLiteral("S") : QStringLiteral("N"); }
 }  // namespace
 
-bool GrabarAutorizacionCliente(Contexto& ctx, qint64 codigo, bool autorizado) {
+ResultadoAutorizacion GrabarAutorizacionCliente(Contexto& ctx, const ClienteAutorizacion& mostrado, bool autorizado) {
   ControlErrores ce(ctx.dialogos());
-  Conexion& e = ctx.empresa();
+  bool cambiado = false;
   bool bien = ce.paso([&] {
-    e.ejecutar(QStringLiteral("UPDATE %1 SET AutorizacionWeb = ? WHERE Empresa = ? AND CodAbonado = ?").arg(e.citar(nombres::Abonados)),
-               {letra(autorizado), ctx.codigoEmpresa(), codigo});
+    cambiado = ActualizarFilaLeida(ctx.empresa(), nombres::Abonados, {QStringLiteral("AutorizacionWeb")}, {letra(autorizado)},
+                                   mostrado.leida) == 0;
   });
+  // The web copies follow the customer the clerk saw, or nothing is written.
+  if (cambiado) return ResultadoAutorizacion::Cambiado;
   for (const QString& tabla : {nombres::DatosRegistrados, nombres::DatosRD})
     bien = ce.paso([&] {
              Conexion& w = ctx.web();
              w.ejecutar(QStringLiteral("UPDATE %1 SET AutorizacionWeb = ? WHERE CodigoCliente = ?").arg(w.citar(tabla)),
-                        {letra(autorizado), codigo});
+                        {letra(autorizado), mostrado.codigo});
            }) && bien;
-  return bien;
+  return bien ? ResultadoAutorizacion::Modificada : ResultadoAutorizacion::ConErrores;
 }
 
 bool GrabarAutorizacionTodos(Contexto& ctx, bool autorizado, bool web, bool net) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/db/fila_leida.h"
+
 #include <QString>
 #include <QVariantList>
 #include <optional>
@@ -9,6 +11,8 @@ class QWidget;
 // The data side of the web-data consent window: an active customer by code, the names of his town
 // and street, and the consent written to the company and the two web tables.
 struct ClienteAutorizacion {
+  qint64 codigo = 0;
+  FilaLeida leida;  // the customer's row as read: key, name, town, street, state and consent
   QString nombre;
   QString calle;
   QString poblacion;
@@ -23,8 +27,10 @@ QString NombreCiudadCliente(Contexto& ctx, qint64 codigo);
 QString NombreCalleCliente(Contexto& ctx, qint64 ciudad, qint64 codigo);
 
 // One customer's consent in Abonados, DatosRegistrados and DatosRD, each update reported on its
-// own; true only when all three succeeded.
-bool GrabarAutorizacionCliente(Contexto& ctx, qint64 codigo, bool autorizado);
+// own. Nothing is written when the customer's row is no longer what `mostrado` read (another
+// clerk or the import changed it since).
+enum class ResultadoAutorizacion { Modificada, Cambiado, ConErrores };
+ResultadoAutorizacion GrabarAutorizacionCliente(Contexto& ctx, const ClienteAutorizacion& mostrado, bool autorizado);
 // Every customer: the company's Abonados (`net`) and/or every row of the two web tables (`web`);
 // true only when every update succeeded.
 bool GrabarAutorizacionTodos(Contexto& ctx, bool autorizado, bool web, bool net);

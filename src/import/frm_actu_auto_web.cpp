@@ -115,6 +115,7 @@ void FrmActuAutoWeb::buscarCliente() {
     ui_->TxtDirCli->clear();
     ui_->TxtPobCli->clear();
   };
+  mostrado_.reset();
   if (texto.isEmpty()) {
     vaciar();
     return;
@@ -135,6 +136,7 @@ void FrmActuAutoWeb::buscarCliente() {
     ui_->TxtDirCli->setText(cliente->calle);
     ui_->TxtPobCli->setText(cliente->poblacion);
     ui_->ComboAuto->setCurrentIndex(cliente->autorizado ? 0 : 1);
+    mostrado_ = cliente;
   });
 }
 
@@ -152,10 +154,24 @@ void FrmActuAutoWeb::grabar() {
     ui_->ComboAuto->setFocus();
     return;
   }
+  // The save acts on the customer shown: a code typed and not looked up yet is no customer.
+  if (!mostrado_ || mostrado_->codigo != codigo) {
+    d.mensaje(QStringLiteral("Debe seleccionar un Cliente"));
+    ui_->TxtCodCli->setFocus();
+    return;
+  }
   if (!d.preguntaSiNo(QStringLiteral("¿Desea modificar el Campo Autorización del Cliente seleccionado en la Web y en Tarvino?")))
     return;
-  if (GrabarAutorizacionCliente(ctx_, codigo, ui_->ComboAuto->currentIndex() == 0))
-    d.mensaje(QStringLiteral("Datos Modificados"));
+  switch (GrabarAutorizacionCliente(ctx_, *mostrado_, ui_->ComboAuto->currentIndex() == 0)) {
+    case ResultadoAutorizacion::Modificada: d.mensaje(QStringLiteral("Datos Modificados")); break;
+    case ResultadoAutorizacion::Cambiado:
+      d.mensaje(QStringLiteral("No se ha modificado nada: el cliente %1 ha cambiado desde que se mostró (otro usuario o la "
+                               "recepción de la Web lo ha grabado). Se muestran sus datos tal como están ahora.")
+                    .arg(codigo));
+      buscarCliente();
+      break;
+    case ResultadoAutorizacion::ConErrores: break;
+  }
 }
 
 void FrmActuAutoWeb::aceptarTodos() {

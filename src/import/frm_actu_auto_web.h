@@ -1,7 +1,10 @@
 #pragma once
+#include "import/autorizaciones_web.h"
+
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Contexto;
 class ListaBusqueda;
@@ -38,4 +41,5 @@ class FrmActuAutoWeb : public QWidget {
   Contexto& ctx_;
   std::unique_ptr<Ui::FrmActuAutoWeb> ui_;
   ListaBusqueda* lista_ = nullptr;
+  std::optional<ClienteAutorizacion> mostrado_;  // the customer on screen, as read
 };

@@ -3,10 +3,12 @@
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
+#include "common/db/fila_leida.h"
 #include "common/db/insercion_multiple.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
 #include "common/ui/tecla_decimal.h"
+#include "common/ui/valor_numerico.h"
 #include "maintenance/idiomas_web.h"
 
 #include <QComboBox>
@@ -99,6 +101,28 @@ class Delegado : public QStyledItemDelegate {
 
 Delegado* delegado(QTableView* v) { return static_cast<Delegado*>(v->itemDelegate()); }
 
+// A number of a column shown as it is, the Spanish way: whole numbers as they are, others with a
+// decimal comma and every digit they hold, so what an editor shows reads back as the value stored.
+QString textoNumero(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return v.toString();
+    default: return TextoDecimalSimple(v.toDouble());
+  }
+}
+
+// The grid wrote what it was given, but the stored row is not the one it showed: 0 rows found (it
+// changed or went) or several alike.
+struct NoEsLaMostrada {
+  int filas;
+};
+// A new row without the value of a key column (its caption).
+struct FaltaClave {
+  QString columna;
+};
+
 bool vaciaOCero(const QString& t) {
   const QString s = t.trimmed();
   return s.isEmpty() || s == QLatin1String("0");
@@ -182,7 +206,7 @@ QVariant RejillaTablaWeb::data(const QModelIndex& i, int rol) const {
       return v.toString().replace(QLatin1String("<br>"), QLatin1String("\n"));
     if ((c.numerica || c.formato == ColumnaRejilla::Formato::Precio || c.formato == ColumnaRejilla::Formato::Potencia) &&
         v.typeId() != QMetaType::QString)
-      return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+      return textoNumero(v);
     return v.toString();
   }
   return {};
@@ -214,7 +238,13 @@ QString RejillaTablaWeb::textoMostrado(int columna, const QVariant& v) const {
       return ok ? nombresTarifa_.value(QString::number(id), t) : t;
     }
     case F::SaltosBr: return QString(t).replace(QLatin1String("<br>"), QLatin1String("\n"));
-    case F::Tal: break;
+    case F::Tal:
+      // One form for a number column, loaded or typed.
+      if (c.numerica) {
+        if (v.typeId() != QMetaType::QString) return textoNumero(v);
+        if (LeerNumero(t, &n)) return textoNumero(n);
+      }
+      break;
   }
   return t;
 }
@@ -256,6 +286,9 @@ bool RejillaTablaWeb::setData(const QModelIndex& i, const QVariant& v, int rol) 
   const ColumnaRejilla& c = d_.columnas.at(std::size_t(i.column()));
   if (c.campo.isEmpty()) return false;
   int fila = i.row();
+  // An editor closed as it opened changes nothing: the row keeps its stored values.
+  if (fila < tabla_.cuenta() && v.typeId() == QMetaType::QString && v.toString() == data(i, Qt::EditRole).toString())
+    return true;
   if (fila == tabla_.cuenta()) {
     if (!d_.altas) return false;
     // The new-row line becomes a row of its own; a further new-row line follows it.
@@ -297,6 +330,15 @@ QVariant RejillaTablaWeb::valorEscrito(const ColumnaRejilla& c, const QVariant& 
   return t;
 }
 
+const ColumnaRejilla& RejillaTablaWeb::columnaDe(const QString& campo) const {
+  // The column the clerk sees it in, a hidden one only when none shows it.
+  const ColumnaRejilla* r = nullptr;
+  for (const ColumnaRejilla& c : d_.columnas)
+    if (c.campo.compare(campo, Qt::CaseInsensitive) == 0 && (!r || (r->oculta && !c.oculta))) r = &c;
+  static const ColumnaRejilla ninguna;
+  return r ? *r : ninguna;
+}
+
 QVariant RejillaTablaWeb::siguienteClave() {
   Conexion& web = ctx_.web();
   const QString tabla = d_.tablaNumeracion.isEmpty() ? d_.destinos.front().tabla : d_.tablaNumeracion;
@@ -316,12 +358,54 @@ QVariant RejillaTablaWeb::siguienteClave() {
   return m.isNull() ? 1 : m.toLongLong() + 1;
 }
 
+FilaLeida RejillaTablaWeb::filaMostrada(int fila, std::size_t destino) const {
+  // The row's key and every value the grid shows of that table, as they were read.
+  const DestinoRejilla& dest = d_.destinos[destino];
+  QStringList columnas = dest.claves;
+  for (const ColumnaRejilla& c : d_.columnas)
+    if (!c.campo.isEmpty() && (destino == 0 ? c.tabla.isEmpty() : c.tabla == dest.tabla) &&
+        !columnas.contains(c.campo, Qt::CaseInsensitive))
+      columnas << c.campo;
+  FilaLeida f;
+  for (const QString& c : columnas) {
+    const int k = tabla_.columna(c);
+    if (k < 0) continue;
+    f.poner(c, originales_.count(fila) ? originales_.at(fila).at(k) : tabla_.valor(fila, k));
+  }
+  return f;
+}
+
+void RejillaTablaWeb::noEsLaMostrada(int filas, const QString& accion) {
+  Dialogos& d = ctx_.dialogos();
+  if (filas > 1) {
+    d.mensaje(QStringLiteral("No se ha %1 nada: en la web hay %2 registros iguales a este.").arg(accion).arg(filas));
+    return;
+  }
+  d.mensaje(QStringLiteral("Este registro ya no existe como se mostraba: otro usuario lo ha borrado o cambiado desde que "
+                           "se mostró.\nNo se ha %1 nada. Se muestran los datos tal como están ahora.")
+                .arg(accion));
+  // What is stored, read again: the row's place stays as near as the rows allow.
+  const int pos = tabla_.posicion();
+  cerrarEditor();
+  try {
+    tabla_.releer();
+  } catch (const ErrorBD& e) {
+    vaciar();
+    d.mensaje(ControlErrores::descripcion(e));
+    return;
+  }
+  tabla_.irA(std::min(pos, tabla_.cuenta() - 1));
+  recargado();
+}
+
 bool RejillaTablaWeb::escribirFila(int fila) {
   if (!pendiente(fila)) return true;
   cerrarEditor();
   const bool nueva = nuevas_.contains(fila);
   int colClave = -1;
   QVariant claveAntes;
+  // Each written column and what it stores.
+  std::vector<std::pair<int, QVariant>> escritos;
   try {
     Conexion& web = ctx_.web();
     Transaccion t(web);
@@ -334,6 +418,15 @@ bool RejillaTablaWeb::escribirFila(int fila) {
         colClave = tabla_.columna(d_.columnas.at(std::size_t(d_.columnaClave)).campo);
         claveAntes = tabla_.valor(fila, colClave);
         tabla_.poner(fila, colClave, siguienteClave());
+      }
+    }
+    if (nueva) {
+      // A new row needs its key, or no later edit or delete could find it again: the database
+      // would give one of its own (SQLite) or refuse the row (MariaDB).
+      for (const QString& clave : d_.destinos.front().claves) {
+        const int k = tabla_.columna(clave);
+        if (k >= 0 && !valorEscrito(columnaDe(clave), tabla_.valor(fila, k)).toString().trimmed().isEmpty()) continue;
+        throw FaltaClave{columnaDe(clave).titulo.isEmpty() ? clave : columnaDe(clave).titulo};
       }
     }
     for (std::size_t di = 0; di < d_.destinos.size(); ++di) {
@@ -352,24 +445,27 @@ bool RejillaTablaWeb::escribirFila(int fila) {
         }
         columnas << c.campo;
         valores << v;
+        escritos.emplace_back(k, v);
       }
       if (columnas.isEmpty()) continue;
       if (nueva) {
         web.ejecutar(sqlInsercionMultiple(web.dialecto(), dest.tabla, columnas, 1), valores);
         continue;
       }
-      QStringList asignaciones, condiciones;
-      for (const QString& c : columnas) asignaciones << web.citar(c) + QStringLiteral(" = ?");
-      for (const QString& c : dest.claves) {
-        condiciones << web.citar(c) + QStringLiteral(" = ?");
-        valores << originales_.at(fila).at(tabla_.columna(c));
-      }
-      web.ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                       .arg(web.citar(dest.tabla), asignaciones.join(QStringLiteral(", ")),
-                            condiciones.join(QStringLiteral(" AND "))),
-                   valores);
+      // Only the row shown: its key and values as loaded.
+      const int n = ActualizarFilaLeida(web, dest.tabla, columnas, valores, filaMostrada(fila, di));
+      if (n != 1) throw NoEsLaMostrada{n};
     }
     t.confirmar();
+  } catch (const NoEsLaMostrada& x) {
+    if (colClave >= 0) tabla_.poner(fila, colClave, claveAntes);
+    noEsLaMostrada(x.filas, QStringLiteral("grabado"));
+    return false;
+  } catch (const FaltaClave& x) {
+    // The row stays as typed, pending, for the clerk to give it its key.
+    if (colClave >= 0) tabla_.poner(fila, colClave, claveAntes);
+    ctx_.dialogos().mensaje(QStringLiteral("No se ha grabado la fila: falta el valor de «%1», que la identifica.").arg(x.columna));
+    return false;
   } catch (const ErrorBD& e) {
     if (colClave >= 0) tabla_.poner(fila, colClave, claveAntes);
     emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
@@ -378,12 +474,9 @@ bool RejillaTablaWeb::escribirFila(int fila) {
                                 : QStringLiteral("No se ha podido grabar la fila: %1").arg(ControlErrores::descripcion(e)));
     return false;
   }
-  // What is stored: the converted texts and the numbers as written.
-  for (const ColumnaRejilla& c : d_.columnas)
-    if (c.formato == ColumnaRejilla::Formato::SaltosBr) {
-      const int k = tabla_.columna(c.campo);
-      tabla_.poner(fila, k, valorEscrito(c, tabla_.valor(fila, k)));
-    }
+  // The grid holds what is stored: numbers as numbers, converted texts, so every column shows one
+  // form and the next edit of the row finds it as stored.
+  for (const auto& [k, v] : escritos) tabla_.poner(fila, k, v);
   originales_.erase(fila);
   nuevas_.remove(fila);
   emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
@@ -410,16 +503,14 @@ bool RejillaTablaWeb::borrarFila(int fila) {
   if (!nuevas_.contains(fila)) {
     try {
       Conexion& web = ctx_.web();
-      const DestinoRejilla& dest = d_.destinos.front();
-      QStringList condiciones;
-      QVariantList valores;
-      for (const QString& c : dest.claves) {
-        condiciones << web.citar(c) + QStringLiteral(" = ?");
-        const int k = tabla_.columna(c);
-        valores << (originales_.count(fila) ? originales_.at(fila).at(k) : tabla_.valor(fila, k));
-      }
-      web.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2").arg(web.citar(dest.tabla), condiciones.join(QStringLiteral(" AND "))),
-                   valores);
+      Transaccion t(web);
+      // Only the row shown goes.
+      const int n = BorrarFilaLeida(web, d_.destinos.front().tabla, filaMostrada(fila, 0));
+      if (n != 1) throw NoEsLaMostrada{n};
+      t.confirmar();
+    } catch (const NoEsLaMostrada& x) {
+      noEsLaMostrada(x.filas, QStringLiteral("borrado"));
+      return false;
     } catch (const ErrorBD& e) {
       ctx_.dialogos().mensaje(ControlErrores::descripcion(e));
       return false;

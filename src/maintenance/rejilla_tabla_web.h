@@ -15,6 +15,7 @@
 
 class Contexto;
 class QTableView;
+struct FilaLeida;
 
 struct ColumnaRejilla {
   QString titulo;
@@ -99,9 +100,11 @@ class RejillaTablaWeb : public QAbstractTableModel {
 
   // Enter in the current cell.
   void intro();
-  // Writes the row when it holds changes; false (and reported) when the database refused it.
+  // Writes the row when it holds changes; false (and reported) when the database refused it, when
+  // a new row lacks its key, or when the stored row is no longer the one loaded (changed or gone:
+  // then nothing is written and the grid shows what is stored).
   bool escribirFila(int fila);
-  // Deletes the row from the web table.
+  // Deletes the row from the web table, only as it was loaded (the same rule).
   bool borrarFila(int fila);
   bool pendiente(int fila) const { return originales_.count(fila) > 0 || nuevas_.contains(fila); }
   bool hayPendientes() const { return !originales_.empty() || !nuevas_.isEmpty(); }
@@ -122,6 +125,11 @@ class RejillaTablaWeb : public QAbstractTableModel {
   void irA(int fila, int columna);
   QVariant valorEscrito(const ColumnaRejilla& c, const QVariant& v) const;
   QVariant siguienteClave();
+  const ColumnaRejilla& columnaDe(const QString& campo) const;
+  // The row of a destination table as the grid loaded it: key and every value it shows.
+  FilaLeida filaMostrada(int fila, std::size_t destino) const;
+  // Says that the stored row is not the one shown (`filas` found instead of one) and shows what is stored.
+  void noEsLaMostrada(int filas, const QString& accion);
 
   Contexto& ctx_;
   const DefRejilla& d_;
