@@ -4,6 +4,7 @@
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 #include "app/ventanas.h"
+#include "common/cartas/documentos.h"
 #include "common/contexto.h"
 #include "common/ui/dialogos_qt.h"
 #include "common/ui/idioma.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   fijarZonaHoraria();
   QApplication app(argc, argv);
   InstalarEspanol(app);
+  cartas::prepararCarpetaDocumentos();
   // No application display name: the window system would append it to every caption.
   DialogosQt dialogos;
   Contexto ctx(dialogos);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -44,6 +45,34 @@ QString TextoNumero(double valor) {
   if (std::isfinite(valor) && valor == std::floor(valor) && std::fabs(valor) < 1e15)
     return QString::number(qint64(valor));
   return QString::number(valor, 'g', 15);
+}
+
+QString TextoNumeroMascara(double valor, const QString& mascara) {
+  if (mascara.isEmpty()) return TextoNumero(valor).replace(QLatin1Char('.'), QLatin1Char(','));
+  const qsizetype punto = mascara.indexOf(QLatin1Char('.'));
+  const QString parteEntera = punto < 0 ? mascara : mascara.left(punto);
+  const QString parteDecimal = punto < 0 ? QString() : mascara.mid(punto + 1);
+  const int fijos = int(parteDecimal.count(QLatin1Char('0')));
+  const int decimales = fijos + int(parteDecimal.count(QLatin1Char('#')));
+  const bool agrupar = parteEntera.contains(QLatin1Char(','));
+  const int minimoEntero = int(parteEntera.count(QLatin1Char('0')));
+  if (!std::isfinite(valor)) return TextoNumero(valor);
+  const QString t = QString::number(std::fabs(valor), 'f', decimales);
+  const qsizetype p = t.indexOf(QLatin1Char('.'));
+  QString entero = p < 0 ? t : t.left(p);
+  QString fraccion = p < 0 ? QString() : t.mid(p + 1);
+  while (fraccion.size() > fijos && fraccion.endsWith(QLatin1Char('0'))) fraccion.chop(1);
+  if (entero == QLatin1String("0") && minimoEntero == 0) entero.clear();
+  while (entero.size() < minimoEntero) entero.prepend(QLatin1Char('0'));
+  QString r;
+  for (qsizetype i = 0; i < entero.size(); ++i) {
+    if (agrupar && i > 0 && (entero.size() - i) % 3 == 0) r += QLatin1Char('.');
+    r += entero.at(i);
+  }
+  if (!fraccion.isEmpty()) r += QLatin1Char(',') + fraccion;
+  // A value that rounds to zero shows no sign.
+  const bool cero = std::none_of(r.cbegin(), r.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+  return (valor < 0 && !cero ? QStringLiteral("-") : QString()) + r;
 }
 
 QString FormatearCodigoEmpresa(double numero) { return TextoNumero(numero).leftJustified(3, QLatin1Char(' '), true); }

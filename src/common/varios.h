@@ -12,6 +12,11 @@ class Contexto;
 double LeerNumero(const QString& texto);
 // A number as decimal text without a trailing ".0" ("7", "2.5").
 QString TextoNumero(double valor);
+// A number in Spanish, as the windows show it: through a number mask ("###,##0.000": thousands
+// grouped with ".", three decimals after ","; a "#" decimal shows only when it is not a trailing
+// zero), or, with no mask, in the general form: a decimal comma and no grouping, so codes, years
+// and invoice numbers read as stored ("12034", "3,3").
+QString TextoNumeroMascara(double valor, const QString& mascara = {});
 // The company code as the session keeps it: decimal, left-aligned, 3 characters.
 QString FormatearCodigoEmpresa(double numero);
 

@@ -7,13 +7,21 @@
 #include "procesos_prueba.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -63,6 +71,33 @@ QList<cartas::FilaCombinacion> tresFilas() {
           f(QStringLiteral("ANA GIL"), QStringLiteral("Plaza Mayor  1"), QStringLiteral("11001"),
             QStringLiteral("L'Hospitalet"))};
 }
+
+// This test program run as a child in documentoEnProcesoHijo, with `temporal` as its temporary
+// folder; `documento` is the document it wrote in its private folder.
+struct HijoConDocumento {
+  QProcess proceso;
+  QString documento;
+  explicit HijoConDocumento(const QString& temporal) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("CONSOLAWEB_PRUEBA_HIJO"), QStringLiteral("1"));
+    e.insert(QStringLiteral("TMPDIR"), temporal);
+    proceso.setProcessEnvironment(e);
+    proceso.start(QCoreApplication::applicationFilePath(), {QStringLiteral("documentoEnProcesoHijo")});
+    QElapsedTimer reloj;
+    reloj.start();
+    while (documento.isEmpty() && reloj.elapsed() < 30000 && proceso.state() != QProcess::NotRunning) {
+      proceso.waitForReadyRead(1000);
+      while (proceso.canReadLine())
+        if (const QByteArray linea = proceso.readLine().trimmed(); linea.endsWith(".odt")) documento = QString::fromLocal8Bit(linea);
+    }
+  }
+  ~HijoConDocumento() {
+    if (proceso.state() != QProcess::NotRunning) {
+      proceso.kill();
+      proceso.waitForFinished();
+    }
+  }
+};
 
 }  // namespace
 
@@ -189,6 +224,66 @@ class PruebaCartas : public QObject {
                                              : QStringLiteral("ANAGIL");
     QVERIFY2(texto.contains(QStringLiteral("Estimado cliente ") + esperado), qPrintable(texto));
     QVERIFY(cartas::textoDocumento(destino).contains(QStringLiteral("Clave: ")));
+  }
+
+  // Asked to end (SIGTERM), a run removes its private folder with the documents in it.
+  void carpetaFueraAlTerminar() {
+    QTemporaryDir temporal;
+    HijoConDocumento hijo(temporal.path());
+    QVERIFY2(QFileInfo::exists(hijo.documento), qPrintable(hijo.documento));
+    const QString carpeta = QFileInfo(hijo.documento).path();
+    QCOMPARE(QFileInfo(carpeta).permissions() & kTodos, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    hijo.proceso.terminate();
+    QVERIFY(hijo.proceso.waitForFinished(20000));
+    QVERIFY2(!QFileInfo::exists(carpeta), qPrintable(carpeta));
+    QVERIFY2(hijo.proceso.readAllStandardOutput().contains("bucle terminado"), "the child's loop did not end on the signal");
+  }
+
+  // A run that crashed leaves its folder; the next start removes it, and only this user's folders of
+  // runs that are gone: a live run's folder and other names stay.
+  void carpetasHuerfanasAlArrancar() {
+    QTemporaryDir temporal;
+    QString carpeta;
+    {
+      HijoConDocumento hijo(temporal.path());
+      carpeta = QFileInfo(hijo.documento).path();
+      hijo.proceso.kill();  // SIGKILL: no cleanup at all
+      QVERIFY(hijo.proceso.waitForFinished(20000));
+    }
+    QVERIFY(QFileInfo::exists(carpeta));
+    QDir t(temporal.path());
+    const QString viva = QStringLiteral("consolaweb-%1-AbC123").arg(QCoreApplication::applicationPid());
+    for (const QString& n : {viva, QStringLiteral("consolaweb-Xy12Zw"), QStringLiteral("consolaweb-12-ajeno")}) QVERIFY(t.mkdir(n));
+    const std::optional<QByteArray> antes =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", temporal.path().toUtf8());
+    const int eliminadas = cartas::eliminarCarpetasHuerfanas();
+    if (antes) qputenv("TMPDIR", *antes);
+    else qunsetenv("TMPDIR");
+    QCOMPARE(eliminadas, 1);
+    QVERIFY(!QFileInfo::exists(carpeta));
+    const QStringList quedan = t.entryList({QStringLiteral("consolaweb-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(QSet<QString>(quedan.begin(), quedan.end()),
+             (QSet<QString>{QStringLiteral("consolaweb-12-ajeno"), viva, QStringLiteral("consolaweb-Xy12Zw")}));
+  }
+
+  // The child of the two tests above: a run that prepared its folder at start and wrote a
+  // document in it, then waits in its event loop.
+  void documentoEnProcesoHijo() {
+    if (qEnvironmentVariableIsEmpty("CONSOLAWEB_PRUEBA_HIJO")) QSKIP("Solo en el proceso hijo");
+    cartas::prepararCarpetaDocumentos();
+    const QString doc = cartas::rutaDocumento(QStringLiteral("Registrados1.odt"));
+    QFile f(doc);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("datos personales");
+    f.close();
+    std::printf("%s\n", qPrintable(doc));
+    std::fflush(stdout);
+    QEventLoop bucle;
+    QTimer::singleShot(60000, &bucle, &QEventLoop::quit);
+    bucle.exec();
+    std::printf("bucle terminado\n");
+    std::fflush(stdout);
   }
 
   // Merged letters are their owner's alone.

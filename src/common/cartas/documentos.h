@@ -1,12 +1,20 @@
 #pragma once
 // Documents that hold passwords or personal data (registered data, letters, faxes, password
 // letters) are written in a folder that only the program's user can enter: one per run of the
-// program, removed with everything in it when the program ends. Each file is made readable by its
-// owner only, and the callers remove it once it was printed or sent.
+// program ("consolaweb-<process id>-XXXXXX" in the temporary folder), removed with everything in
+// it when the program ends, also when it is asked to end by a signal. Each file is made readable
+// by its owner only, and the callers remove it once it was printed or sent.
 #include <QString>
 
 namespace cartas {
 
+// At start-up: removes this user's folders that runs of the program which are gone left behind
+// (a crash, a kill), and makes SIGTERM, SIGINT and SIGHUP remove the folder of this run and quit
+// the application's event loops, so the normal ending follows. Once, on the GUI thread, with the
+// application object made.
+void prepararCarpetaDocumentos();
+// This user's folders of runs that are gone, removed; returns how many.
+int eliminarCarpetasHuerfanas();
 // The folder (created on first use, mode 0700). Throws ErrorCartas when it cannot be created.
 QString carpetaDocumentos();
 // A path in that folder.

@@ -7,11 +7,16 @@
 namespace informes {
 
 namespace {
-QString valorCampo(const QVariant& v, const QString& formato) {
+QString valorCampo(const QVariant& v, const CampoInforme& f) {
   if (v.isNull()) return {};
-  if (formato == QLatin1String("fecha")) return fichas::TextoFechaColumna(v);
-  if (formato == QLatin1String("hora")) return fichas::TextoHoraColumna(v);
-  if (formato == QLatin1String("numero")) return TextoNumero(v.toDouble());
+  if (f.formato == QLatin1String("fecha")) return fichas::TextoFechaColumna(v);
+  if (f.formato == QLatin1String("hora")) return fichas::TextoHoraColumna(v);
+  if (f.formato == QLatin1String("numero")) {
+    // A text column that holds no number prints as stored.
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? TextoNumeroMascara(d, f.mascara) : v.toString();
+  }
   return v.toString();
 }
 
@@ -62,7 +67,7 @@ QString htmlTablaFicha(const BloqueFicha& b, const Consulta& q, const QHash<QStr
 }  // namespace
 
 QString textoCampo(const CampoInforme& f, const QVariant& valor, const QHash<QString, QString>& formulas) {
-  return f.columna.isEmpty() ? formulas.value(f.formula) : valorCampo(valor, f.formato);
+  return f.columna.isEmpty() ? formulas.value(f.formula) : valorCampo(valor, f);
 }
 
 QString tituloInforme(const PlantillaInforme& p, const QHash<QString, QString>& formulas) {

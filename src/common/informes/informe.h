@@ -23,6 +23,8 @@ struct CampoInforme {
   QString formula;   // formula name
   QString cabecera;
   QString formato;   // "texto", "numero", "fecha" (dd/mm/yyyy), "hora" (hh:mm)
+  QString mascara;   // "numero": the mask its window shows it through ("###,##0.000"); empty for
+                     // codes and counts, which print in the general form (TextoNumeroMascara)
   int ancho = 10;    // relative width
 };
 

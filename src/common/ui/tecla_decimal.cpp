@@ -1,6 +1,7 @@
 #include "common/ui/tecla_decimal.h"
 
 #include "common/ui/filtro_teclas.h"
+#include "common/varios.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -24,17 +25,8 @@ std::optional<double> LeerDecimal(const QString& texto) {
 }
 
 QString FormatearDecimal(double valor, int decimales) {
-  const QString t = QString::number(std::fabs(valor), 'f', decimales);
-  const qsizetype punto = t.indexOf(QLatin1Char('.'));
-  const QString entero = punto < 0 ? t : t.left(punto);
-  QString r;
-  for (qsizetype i = 0; i < entero.size(); ++i) {
-    if (i > 0 && (entero.size() - i) % 3 == 0) r += QLatin1Char('.');
-    r += entero.at(i);
-  }
-  if (punto >= 0) r += QLatin1Char(',') + t.mid(punto + 1);
-  const bool cero = QString(r).remove(QRegularExpression(QStringLiteral("[^1-9]"))).isEmpty();
-  return (valor < 0 && !cero ? QStringLiteral("-") : QString()) + r;
+  return TextoNumeroMascara(valor, QStringLiteral("###,##0") +
+                                       (decimales > 0 ? QLatin1Char('.') + QString(decimales, QLatin1Char('0')) : QString()));
 }
 
 namespace {
