@@ -8,6 +8,7 @@
 #include "common/ui/dialogos_qt.h"
 #include "common/ui/idioma.h"
 #include "common/ui/registro_ventanas.h"
+#include "common/ui/teclado_comun.h"
 #include "common/zona_horaria.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   fijarZonaHoraria();
   QApplication app(argc, argv);
   InstalarEspanol(app);
+  InstalarTecladoComun();
   // No application display name: the window system would append it to every caption.
   DialogosQt dialogos;
   Contexto ctx(dialogos);
