@@ -10,6 +10,7 @@
 #include "common/informes/informe.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/registro_ventanas.h"
+#include "common/ui/teclado_comun.h"
 #include "demo/bases_demo.h"
 
 #include <QAbstractButton>
@@ -93,6 +94,7 @@ int imprimir(QWidget* w, const QDir& salida, const QString& nombre) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  InstalarTecladoComun();  // the menu bar's style, as in the program
   if (argc < 3) {
     std::fprintf(stderr, "Uso: consolaweb-capturas CARPETA_DEMO CARPETA_SALIDA\n");
     return 2;

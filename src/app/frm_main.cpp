@@ -5,6 +5,7 @@
 #include "common/control_errores.h"
 #include "common/ui/progreso.h"
 #include "common/ui/registro_ventanas.h"
+#include "common/ui/teclado_comun.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -59,6 +60,7 @@ FrmMain::FrmMain(Contexto& ctx, const RegistroVentanas& registro, QWidget* padre
   area_->setObjectName(QStringLiteral("AreaVentanas"));
   area_->setBackground(QBrush(QColor(0x2b, 0x4f, 0x7a)));
   setCentralWidget(area_);
+  InstalarTecladoComun();  // a grid keeps Ctrl+Tab, which the area would take to change windows
 
   auto conectar = [this](QAction* a, const QString& ventana) {
     connect(a, &QAction::triggered, this, [this, ventana] {
@@ -202,6 +204,7 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
   auto* marco = new QScrollArea;
   marco->setObjectName(QStringLiteral("Marco") + nombre);
   marco->setFrameShape(QFrame::NoFrame);
+  marco->setFocusPolicy(Qt::NoFocus);  // Tab goes round the form's controls, not through its frame
   marco->setWidgetResizable(true);
   marco->setWidget(ventana);
   marco->setWindowTitle(ventana->windowTitle());

@@ -9,6 +9,7 @@
 #include "common/ui/dialogos_qt.h"
 #include "common/ui/idioma.h"
 #include "common/ui/registro_ventanas.h"
+#include "common/ui/teclado_comun.h"
 #include "common/zona_horaria.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   InstalarEspanol(app);
   cartas::prepararCarpetaDocumentos();
+  InstalarTecladoComun();
   // No application display name: the window system would append it to every caption.
   DialogosQt dialogos;
   Contexto ctx(dialogos);

@@ -1,14 +1,30 @@
 // The keyboard of every registered window, with real key presses: each shared piece has one table
 // whose rows are found in the windows themselves (every window that uses the piece), so a window
 // that gains a date box or a look-up list is tested without a new row.
+#include "app/frm_main.h"
 #include "common/ui/caja_fecha.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/lista_busqueda.h"
 #include "requests/titular/fichas_titular.h"
+#include "maintenance/frm_mantenimiento_web.h"
 #include "ventanas_demo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -38,6 +54,106 @@ void filasDeControles(VentanasDemo& demo, Es es) {
       if (es(c)) QTest::newRow(qPrintable(v + QLatin1String(": ") + c->objectName())) << v << c->objectName();
   }
   demo.dialogos().limpiar();
+}
+}  // namespace
+
+
+// Keys every window shares: Enter on buttons, Tab in grids, arrows in option groups, the menu bar,
+// the bar buttons' keys.
+namespace {
+bool esPulsador(const QObject* c) { return qobject_cast<const QPushButton*>(c) || qobject_cast<const QToolButton*>(c); }
+
+// One row per registered window that answers `es`.
+template <class Es>
+void filasDeVentanas(VentanasDemo& demo, Es es) {
+  QTest::addColumn<QString>("ventana");
+  for (const QString& v : demo.nombres()) {
+    std::unique_ptr<QWidget> w = demo.crear(v);
+    if (es(w.get())) QTest::newRow(qPrintable(v)) << v;
+  }
+  demo.dialogos().limpiar();
+}
+
+// The keys of the bar commands, told by how their tool tips begin (lower case, no accents).
+const std::pair<const char*, const char*> kTeclasBarra[] = {
+    {"mostrar primero", "Alt+Home"}, {"mostrar anterior", "Alt+Left"}, {"mostrar siguiente", "Alt+Right"},
+    {"mostrar ultimo", "Alt+End"},   {"anadir", "Ctrl+N"},             {"nuevo", "Ctrl+N"},
+    {"borrar", "Ctrl+B"},            {"eliminar", "Ctrl+B"},           {"modificar", "Ctrl+M"},
+    {"grabar", "Ctrl+G"},            {"cancelar", "Esc"},              {"imprimir cartas", "Ctrl+Shift+P"},
+    {"imprimir", "Ctrl+P"},
+    {"seleccionar impresion", "Ctrl+P"}, {"visualizar", "F5"},         {"actualizar", "F5"},
+    {"traspasar", "Ctrl+T"},         {"salir", "Ctrl+S"},
+};
+
+QString sinAcentos(const QString& t) {
+  QString n = t.normalized(QString::NormalizationForm_D);
+  n.remove(QRegularExpression(QStringLiteral("\\p{Mn}")));
+  return n.toLower().trimmed();
+}
+
+// The key a bar button's tool tip should show; empty for a help button (no action).
+QKeySequence teclaEsperada(const QString& ayuda) {
+  const QString a = sinAcentos(ayuda);
+  for (const auto& [comienzo, tecla] : kTeclasBarra)
+    if (a.startsWith(QLatin1String(comienzo))) return QKeySequence(QString::fromLatin1(tecla));
+  return {};
+}
+
+// The picture buttons of a window's top bar.
+QList<QAbstractButton*> botonesDeBarra(QWidget* w) {
+  QList<QAbstractButton*> r;
+  for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+    if (esPulsador(b) && !b->icon().isNull() && b->text().isEmpty() && b->mapTo(w, QPoint(0, 0)).y() < 50) r << b;
+  return r;
+}
+
+// A button pressed by a test does nothing but say so: its handlers are taken away.
+void soloContar(QAbstractButton* b) {
+  QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+  QObject::disconnect(b, &QAbstractButton::pressed, nullptr, nullptr);
+  QObject::disconnect(b, &QAbstractButton::released, nullptr, nullptr);
+}
+
+bool dentro(const QWidget* w, const QWidget* contenedor) { return w && (w == contenedor || contenedor->isAncestorOf(w)); }
+
+// The options of one group, in the order they stand (top to bottom, left to right).
+QList<QList<QRadioButton*>> gruposDeOpciones(QWidget* w) {
+  QList<QList<QRadioButton*>> grupos;
+  QList<QRadioButton*> vistos;
+  for (QRadioButton* r : w->findChildren<QRadioButton*>()) {
+    if (vistos.contains(r)) continue;
+    QList<QRadioButton*> g;
+    for (QRadioButton* o : w->findChildren<QRadioButton*>())
+      if (r->group() ? o->group() == r->group() : (!o->group() && o->parentWidget() == r->parentWidget()))
+        if (!o->isHidden() && o->isEnabled()) g << o;
+    vistos << g << r;
+    std::sort(g.begin(), g.end(), [w](QRadioButton* a, QRadioButton* b) {
+      const QPoint x = a->mapTo(w, QPoint(0, 0)), y = b->mapTo(w, QPoint(0, 0));
+      return x.x() != y.x() ? x.x() < y.x() : x.y() < y.y();
+    });
+    if (g.size() > 1) grupos << g;
+  }
+  return grupos;
+}
+
+// The main window over the demo, shown and active (its menus and its area of windows).
+std::unique_ptr<FrmMain> ventanaPrincipal(VentanasDemo& demo) {
+  auto p = std::make_unique<FrmMain>(demo.ctx(), demo.registro());
+  p->resize(1280, 900);
+  p->show();
+  p->activateWindow();
+  if (!QTest::qWaitForWindowActive(p.get())) qWarning("la ventana principal no se activa");
+  return p;
+}
+
+// The grids and lists of a form (not the look-up pop-up, shown only while a list is open).
+bool esRejilla(const QWidget* c, const QWidget* ventana) {
+  if (!qobject_cast<const QAbstractItemView*>(c) || qobject_cast<const QHeaderView*>(c) ||
+      c->objectName() == QLatin1String("TdbgridBuscar") || c->window() != ventana)
+    return false;
+  for (const QWidget* p = c->parentWidget(); p; p = p->parentWidget())
+    if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QCalendarWidget*>(p)) return false;  // a pop-up's list
+  return true;
 }
 }  // namespace
 
@@ -336,6 +452,378 @@ class PruebaTeclado : public QObject {
       asentar();
       QCOMPARE(nombre(foco()), a);
     }
+  }
+
+
+  // Enter (and the keypad's Enter) on a focused push or tool button presses it, in every window,
+  // as Space does.
+  void introPulsaBotones_data() {
+    filasDeVentanas(*demo_, [](QWidget* w) {
+      for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (esPulsador(b)) return true;
+      return false;
+    });
+  }
+  void introPulsaBotones() {
+    QFETCH(QString, ventana);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    int probados = 0;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+      if (!esPulsador(b) || !b->isVisible() || !b->isEnabled()) continue;
+      b->setFocus(Qt::TabFocusReason);
+      if (!b->hasFocus()) continue;
+      soloContar(b);
+      QSignalSpy pulsado(b, &QAbstractButton::clicked);
+      QTest::keyClick(b, Qt::Key_Return);
+      QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+      QTest::keyClick(b, Qt::Key_Space);
+      QVERIFY2(pulsado.count() == 3, qPrintable(b->objectName() + QStringLiteral(": %1").arg(pulsado.count())));
+      ++probados;
+    }
+    if (!probados) QSKIP("ningún botón se puede enfocar al abrir");
+  }
+
+  // Enter on "Ok", its handler as it is: "Actualización General" asks before exporting everything
+  // (the option chosen by the arrows), "Importar" before importing.
+  void introEnOk_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("opcion");  // chosen by the arrow keys from the first option
+    QTest::addColumn<QString>("pregunta");
+    QTest::newRow("Actualización General") << "FrmExportarWeb" << "OptTodas" << "¿Desea Exportar todos los Datos?";
+    QTest::newRow("Importar") << "FrmImportarWeb" << "" << "¿Desea comenzar el Proceso de Importación?";
+  }
+  void introEnOk() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, opcion);
+    QFETCH(QString, pregunta);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    if (!opcion.isEmpty()) {
+      auto* o = w->findChild<QRadioButton*>(opcion);
+      QList<QRadioButton*> grupo = gruposDeOpciones(w.get()).value(0);
+      QVERIFY(grupo.contains(o));
+      grupo.first()->setFocus(Qt::TabFocusReason);
+      for (int i = 0; i < 20 && foco() != o; ++i) QTest::keyClick(foco(), Qt::Key_Down);
+      QCOMPARE(foco(), o);
+      QVERIFY(o->isChecked());
+    }
+    auto* ok = w->findChild<QPushButton*>(QStringLiteral("CmdOk"));
+    ok->setFocus(Qt::TabFocusReason);
+    QCOMPARE(foco(), ok);
+    DialogosGuion& d = demo_->dialogos();
+    d.limpiar();
+    d.responder({false});
+    QTest::keyClick(ok, Qt::Key_Return);
+    asentar();
+    QCOMPARE(d.preguntas(), QStringList{pregunta});
+  }
+
+  // Option groups: the arrow keys move the choice with the focus, through every option of the
+  // group and back, from a window where nothing is chosen yet as from one with a choice.
+  void flechasEnOpciones_data() {
+    filasDeVentanas(*demo_, [](QWidget* w) { return w->findChild<QRadioButton*>() != nullptr; });
+  }
+  void flechasEnOpciones() {
+    QFETCH(QString, ventana);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    PrepararEdicion(w.get());
+    const QList<QList<QRadioButton*>> grupos = gruposDeOpciones(w.get());
+    if (grupos.isEmpty()) QSKIP("ninguna opción se puede elegir en esta ventana");
+    for (const QList<QRadioButton*>& g : grupos) {
+      const bool exclusivo = g.first()->group() ? g.first()->group()->exclusive() : g.first()->autoExclusive();
+      if (!exclusivo) continue;
+      MostrarPestanaDe(g.first());
+      if (!g.first()->isVisible()) continue;
+      g.first()->setFocus(Qt::TabFocusReason);
+      QCOMPARE(foco(), g.first());
+      QStringList recorrido{nombre(g.first())};
+      QList<int> pasos;
+      // Along the group: down a column, right along a row.
+      auto en = [&](QRadioButton* o) { return o->mapTo(w.get(), QPoint(0, 0)); };
+      const bool fila = std::all_of(g.begin(), g.end(), [&](QRadioButton* o) { return en(o).y() == en(g.first()).y(); });
+      const bool columna = std::all_of(g.begin(), g.end(), [&](QRadioButton* o) { return en(o).x() == en(g.first()).x(); });
+      for (Qt::Key tecla : {fila ? Qt::Key_Right : Qt::Key_Down, fila ? Qt::Key_Left : Qt::Key_Up}) {
+        pasos << 0;
+        for (int i = 0; i < g.size() + 2; ++i) {
+          QWidget* antes = foco();
+          QTest::keyClick(antes, tecla);
+          asentar();
+          auto* ahora = qobject_cast<QRadioButton*>(foco());
+          QVERIFY2(ahora && g.contains(ahora), qPrintable(nombre(antes) + QLatin1String(" -> ") + nombre(foco())));
+          if (ahora == antes) break;
+          ++pasos.last();
+          recorrido << nombre(ahora);
+          QVERIFY2(ahora->isChecked(), qPrintable(recorrido.join(QLatin1String(" > "))));
+          for (QRadioButton* o : g)
+            if (o != ahora) QVERIFY2(!o->isChecked(), qPrintable(nombre(o)));
+        }
+      }
+      // Forward went along the first column or row (all of it when the group is one) and back came back.
+      QVERIFY2(pasos[0] > 0 && pasos[1] > 0, qPrintable(recorrido.join(QLatin1String(" > "))));
+      if (columna || fila) QCOMPARE(pasos[0], int(g.size()) - 1);
+    }
+  }
+
+  // Grids and lists: Tab and Shift+Tab leave a read-only one for the next and previous control; an
+  // editable one is walked cell by cell and left after its last cell (before its first); Ctrl+Tab
+  // leaves either at once.
+  void tabEnRejillas_data() {
+    filasDeControles(*demo_, [](QWidget* c) { return esRejilla(c, c->window()); });
+  }
+  void tabEnRejillas() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, control);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    PrepararEdicion(w.get(), control);
+    auto* v = w->findChild<QAbstractItemView*>(control);
+    QVERIFY(v);
+    if (auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get()); m && !v->isVisible()) {
+      for (int r = 0; r <= int(FrmMantenimientoWeb::Rejilla::TipoAlquiler) && !v->isVisible(); ++r)
+        m->MostrarPanelOculto(FrmMantenimientoWeb::Rejilla(r));
+    }
+    MostrarPestanaDe(v);
+    if (!v->isVisible() || !v->isEnabled()) QSKIP("la rejilla no se muestra en esta ventana");
+    auto* t = qobject_cast<QTableView*>(v);
+    const bool editable = t && v->editTriggers() != QAbstractItemView::NoEditTriggers && v->model() &&
+                          v->model()->rowCount() > 0;
+    auto salida = [&](Qt::Key tecla, Qt::KeyboardModifiers mod) {
+      QTest::keyClick(foco(), tecla, mod);
+      asentar();
+      QVERIFY2(!dentro(foco(), v), qPrintable(QKeySequence(tecla | mod).toString() + QLatin1String(": ") + nombre(foco())));
+      QVERIFY2(dentro(foco(), w.get()), qPrintable(nombre(foco())));
+    };
+    // Ctrl+Tab and Ctrl+Shift+Tab, from anywhere in the grid.
+    for (Qt::KeyboardModifiers mod : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+      v->setFocus(Qt::TabFocusReason);
+      QCOMPARE(foco(), v);
+      salida(mod & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, mod);
+    }
+    if (!editable) {
+      // Tab out, Shift+Tab back: the grid stands between its neighbours in the Tab order.
+      v->setFocus(Qt::TabFocusReason);
+      salida(Qt::Key_Tab, {});
+      QWidget* siguiente = foco();
+      QTest::keyClick(siguiente, Qt::Key_Backtab, Qt::ShiftModifier);
+      asentar();
+      QCOMPARE(foco(), v);
+      salida(Qt::Key_Backtab, Qt::ShiftModifier);
+      return;
+    }
+    // The cells that Tab walks: the visible ones, row by row.
+    QList<QModelIndex> celdas;
+    for (int f = 0; f < v->model()->rowCount(); ++f)
+      for (int c = 0; c < v->model()->columnCount(); ++c)
+        if (!t->isColumnHidden(c) && !t->isRowHidden(f)) celdas << v->model()->index(f, c);
+    QVERIFY(!celdas.isEmpty());
+    v->setFocus(Qt::TabFocusReason);
+    v->setCurrentIndex(celdas.first());
+    for (qsizetype i = 1; i < celdas.size(); ++i) {
+      QTest::keyClick(v, Qt::Key_Tab);
+      QCOMPARE(foco(), v);
+      QCOMPARE(v->currentIndex(), celdas[i]);
+    }
+    salida(Qt::Key_Tab, {});
+    v->setFocus(Qt::TabFocusReason);
+    QCOMPARE(v->currentIndex(), celdas.last());
+    QTest::keyClick(v, Qt::Key_Backtab, Qt::ShiftModifier);
+    if (celdas.size() > 1) QCOMPARE(v->currentIndex(), celdas[celdas.size() - 2]);
+    v->setCurrentIndex(celdas.first());
+    salida(Qt::Key_Backtab, Qt::ShiftModifier);
+  }
+
+  // "Comunicaciones a Clientes" in the main window, beside another window: the focus lands in the
+  // grid; Tab leaves it, and Ctrl+Tab too without going to the other window.
+  void rejillaEnVentanaPrincipal() {
+    std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
+    FrmMain& principal = *p;
+    QVERIFY(principal.isActiveWindow());
+    QVERIFY(principal.AbrirFormulario(QStringLiteral("FrmProcesos")));
+    QVERIFY(principal.AbrirFormulario(QStringLiteral("FrmComunicaciones")));
+    asentar();
+    QWidget* ventana = principal.ventanaAbierta(QStringLiteral("FrmComunicaciones"));
+    QMdiSubWindow* activa = principal.area()->activeSubWindow();
+    QVERIFY(activa && dentro(ventana, activa));
+    QAbstractItemView* rejilla = nullptr;
+    for (auto* v : ventana->findChildren<QAbstractItemView*>())
+      if (esRejilla(v, v->window()) && v->isVisible()) rejilla = v;
+    QVERIFY(rejilla);
+    for (auto [tecla, mod] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers()},
+                              std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                              std::pair{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}}) {
+      rejilla->setFocus(Qt::TabFocusReason);
+      QCOMPARE(foco(), rejilla);
+      QTest::keyClick(rejilla, tecla, mod);
+      asentar();
+      QVERIFY2(!dentro(foco(), rejilla) && dentro(foco(), ventana),
+               qPrintable(QKeySequence(tecla | mod).toString() + QLatin1String(": ") + nombre(foco())));
+      QCOMPARE(principal.area()->activeSubWindow(), activa);
+    }
+    demo_->dialogos().limpiar();
+  }
+
+  // The main menu from the keyboard: Alt alone and F10 highlight the first menu; the arrows move
+  // along the bar, Down and Enter open a menu, Escape closes it and then leaves the bar, and the
+  // focus goes back to where it was. Enter on "Mantenimiento" opens its window.
+  void menuPrincipal_data() {
+    QTest::addColumn<int>("tecla");
+    QTest::newRow("Alt") << int(Qt::Key_Alt);
+    QTest::newRow("F10") << int(Qt::Key_F10);
+  }
+  void menuPrincipal() {
+    QFETCH(int, tecla);
+    std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
+    FrmMain& principal = *p;
+    QVERIFY(principal.isActiveWindow());
+    QVERIFY(principal.AbrirFormulario(QStringLiteral("FrmProcesos")));
+    asentar();
+    QWidget* antes = principal.ventanaAbierta(QStringLiteral("FrmProcesos"))->findChild<QPushButton*>(QStringLiteral("CmdOk"));
+    antes->setFocus(Qt::TabFocusReason);
+    QCOMPARE(foco(), antes);
+    QMenuBar* barra = principal.menuBar();
+    const QList<QAction*> menus = barra->actions();
+    auto pulsar = [&](int k) {
+      QTest::keyClick(foco(), Qt::Key(k));
+      asentar();
+    };
+    pulsar(tecla);
+    QCOMPARE(foco(), barra);
+    QCOMPARE(barra->activeAction(), menus.at(0));
+    // Highlighted: the first menu's place is painted in the highlight colour.
+    const QImage imagen = barra->grab().toImage();
+    const QRect r = barra->actionGeometry(menus.at(0));
+    const QColor resalte = barra->palette().color(QPalette::Highlight);
+    int resaltados = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (imagen.pixelColor(x * imagen.width() / barra->width(), y * imagen.height() / barra->height()) == resalte) ++resaltados;
+    QVERIFY2(resaltados > r.width() * r.height() / 3, qPrintable(QString::number(resaltados)));
+    pulsar(Qt::Key_Right);
+    QCOMPARE(barra->activeAction(), menus.at(1));
+    pulsar(Qt::Key_Down);
+    QMenu* menu = menus.at(1)->menu();
+    QVERIFY(menu && menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    asentar();
+    QVERIFY(!menu->isVisible());
+    pulsar(Qt::Key_Return);
+    QVERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    asentar();
+    pulsar(Qt::Key_Escape);
+    QVERIFY(!barra->activeAction());
+    QCOMPARE(foco(), antes);
+    // Once more, and Enter on the first menu.
+    pulsar(tecla);
+    QCOMPARE(barra->activeAction(), menus.at(0));
+    pulsar(Qt::Key_Return);
+    QVERIFY(principal.ventanaAbierta(QStringLiteral("FrmMantenimientoWeb")));
+    demo_->dialogos().limpiar();
+  }
+
+  // A caption's access key ("&") is underlined and works: Alt+E brings "Envío/Pagador/Otros" forward.
+  void teclaDeAcceso() {
+    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmWIDatosRegistradosTitular"));
+    auto* pestanas = w->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    QCOMPARE(pestanas->tabText(1), QStringLiteral("&Envío/Pagador/Otros"));
+    QVERIFY(pestanas->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, pestanas->tabBar()));
+    pestanas->setCurrentIndex(0);
+    w->findChild<QLineEdit*>(QStringLiteral("COD"))->setFocus();
+    QTest::keyClick(foco(), Qt::Key_E, Qt::AltModifier);
+    asentar();
+    QCOMPARE(pestanas->currentIndex(), 1);
+  }
+
+  // Every command of a bar has its key, the same in every window, shown in its tool tip; the key
+  // presses the button from anywhere in the window while it is enabled; Tab reaches the button.
+  void teclasDeBarra_data() {
+    filasDeVentanas(*demo_, [](QWidget* w) { return !botonesDeBarra(w).isEmpty(); });
+  }
+  void teclasDeBarra() {
+    QFETCH(QString, ventana);
+    for (bool edicion : {false, true}) {
+      // In the main window, behind another window with bar keys of its own.
+      std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
+      FrmMain& principal = *p;
+      QVERIFY(principal.isActiveWindow());
+      const QString otra = ventana == QLatin1String("FrmProcesos") ? QStringLiteral("FrmConsultarWeb") : QStringLiteral("FrmProcesos");
+      QVERIFY(principal.AbrirFormulario(otra));
+      if (!principal.AbrirFormulario(ventana)) QSKIP("la ventana no se abre con estos datos");
+      QWidget* w = principal.ventanaAbierta(ventana);
+      QVERIFY(w);
+      if (edicion) {
+        auto* f = qobject_cast<VentanaFicha*>(w);
+        if (!f || f->declaracion().soloLectura) break;
+        PrepararEdicion(w);
+      }
+      asentar();
+      const QList<QAbstractButton*> botones = botonesDeBarra(w);
+      // The Tab key's round from the first bar button.
+      QList<QWidget*> alcanzados;
+      QWidget* inicio = nullptr;
+      for (QAbstractButton* b : botones)
+        if (b->isVisible() && b->isEnabled() && !inicio) inicio = b;
+      if (!inicio) continue;
+      inicio->setFocus(Qt::TabFocusReason);
+      QCOMPARE(foco(), inicio);
+      for (int i = 0; i < 400; ++i) {
+        alcanzados << foco();
+        QTest::keyClick(foco(), Qt::Key_Tab);
+        asentar();
+        if (foco() == inicio) break;
+      }
+      demo_->dialogos().limpiar();
+      for (QAbstractButton* b : botones) {
+        const QString ayuda = b->toolTip();
+        const QKeySequence esperada = teclaEsperada(ayuda);
+        if (esperada.isEmpty()) continue;  // a help button: no action, no key
+        const QString texto = esperada.toString(QKeySequence::NativeText);
+        QVERIFY2(ayuda.endsWith(QStringLiteral(" (") + texto + QLatin1Char(')')), qPrintable(nombre(b) + QLatin1String(": ") + ayuda));
+        if (!b->isVisible() || !b->isEnabled()) continue;
+        QVERIFY2(alcanzados.contains(b), qPrintable(nombre(b) + QLatin1String(" no se alcanza con Tab")));
+        soloContar(b);
+        QSignalSpy pulsado(b, &QAbstractButton::clicked);
+        inicio->setFocus(Qt::TabFocusReason);
+        QTest::keySequence(foco(), esperada);
+        asentar();
+        QVERIFY2(pulsado.count() == 1, qPrintable(nombre(b) + QLatin1String(": ") + texto));
+      }
+    }
+    demo_->dialogos().limpiar();
+  }
+
+  // Escape cancels an edit in the "Mantenimiento" editors, as in the record windows: the editor
+  // goes back to browse mode and the typed text is gone.
+  void escapeEnEditores_data() {
+    QTest::addColumn<int>("editor");
+    QTest::addColumn<QString>("caja");
+    QTest::newRow("Noticias") << int(FrmMantenimientoWeb::Editor::Noticias) << "TxtNomNoticia";
+    QTest::newRow("Cortes") << int(FrmMantenimientoWeb::Editor::Cortes) << "TxtMunicipioCorte";
+    QTest::newRow("Texto RD") << int(FrmMantenimientoWeb::Editor::TextoRD) << "txtTextoRD";
+    QTest::newRow("Ciudades") << int(FrmMantenimientoWeb::Editor::Ciudades) << "txtCiudad";
+    QTest::newRow("Tarifas textos") << int(FrmMantenimientoWeb::Editor::TarifasTextos) << "txtTitularTTW";
+  }
+  void escapeEnEditores() {
+    QFETCH(int, editor);
+    QFETCH(QString, caja);
+    const auto e = FrmMantenimientoWeb::Editor(editor);
+    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
+    auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get());
+    PrepararEdicion(w.get(), caja);
+    if (!m->enEdicion(e)) m->Nuevo(e);
+    QVERIFY(m->enEdicion(e));
+    QWidget* c = w->findChild<QWidget*>(caja);
+    QVERIFY(c && c->isVisible());
+    c->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(c, QStringLiteral("zzz"));
+    auto texto = [c] {
+      if (auto* l = qobject_cast<QLineEdit*>(c)) return l->text();
+      return qobject_cast<QPlainTextEdit*>(c)->toPlainText();
+    };
+    QVERIFY(texto().contains(QLatin1String("zzz")));
+    QTest::keyClick(c, Qt::Key_Escape);
+    asentar();
+    QVERIFY(!m->enEdicion(e));
+    QVERIFY(!texto().contains(QLatin1String("zzz")));
+    demo_->dialogos().limpiar();
   }
 
  private:

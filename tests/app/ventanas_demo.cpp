@@ -2,6 +2,7 @@
 
 #include "app/ventanas.h"
 #include "common/ui/fichas/ventana_ficha.h"
+#include "common/ui/teclado_comun.h"
 #include "demo/bases_demo.h"
 #include "maintenance/frm_mantenimiento_web.h"
 
@@ -23,6 +24,7 @@ bool editable(QWidget* w) {
 }  // namespace
 
 VentanasDemo::VentanasDemo() {
+  InstalarTecladoComun();  // as the program's start-up does
   // The demo program as it is, at a small size: every window finds the rows it shows.
   QProcess demo;
   demo.start(QStringLiteral(CONSOLAWEB_PROGRAMA_DEMO),

@@ -1,11 +1,14 @@
 #include "common/ui/aspecto_ventana.h"
 
+#include "common/ui/teclado_comun.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QIcon>
+#include <QKeySequence>
 #include <QRadioButton>
 #include <QStyle>
 #include <QEvent>
@@ -127,38 +130,56 @@ double Contraste(const QColor& a, const QColor& b) {
   return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
-QIcon DibujoAccion(const QWidget* boton, const QString& ayuda) {
-  struct Accion {
-    const char* comienzo;  // how the tool tip begins
-    QStyle::StandardPixmap dibujo;
-  };
-  static const Accion acciones[] = {
-      {"mostrar primero", QStyle::SP_MediaSkipBackward},
-      {"mostrar anterior", QStyle::SP_MediaSeekBackward},
-      {"mostrar siguiente", QStyle::SP_MediaSeekForward},
-      {"mostrar ultimo", QStyle::SP_MediaSkipForward},
-      {"anadir registro", QStyle::SP_FileIcon},
-      {"nuevo", QStyle::SP_FileIcon},
-      {"borrar", QStyle::SP_TrashIcon},
-      {"eliminar", QStyle::SP_TrashIcon},
-      {"modificar", QStyle::SP_FileDialogDetailedView},
-      {"grabar", QStyle::SP_DialogSaveButton},
-      {"cancelar", QStyle::SP_DialogCancelButton},
-      {"imprimir", QStyle::SP_FileDialogContentsView},
-      {"seleccionar impresion", QStyle::SP_FileDialogContentsView},
-      {"visualizar", QStyle::SP_FileDialogListView},
-      {"actualizar", QStyle::SP_BrowserReload},
-      {"traspasar", QStyle::SP_ArrowRight},
-      {"informacion general", QStyle::SP_MessageBoxQuestion},
-      {"informacion detallada", QStyle::SP_MessageBoxInformation},
-      {"ayuda general", QStyle::SP_MessageBoxQuestion},
-      {"ayuda especifica", QStyle::SP_MessageBoxInformation},
-      {"salir", QStyle::SP_DialogCloseButton},
-  };
+namespace {
+// The commands of the bars, told by how their tool tips begin: the picture of each, and its key,
+// the same in every window (none for the help buttons, which have no action). The keys are none
+// that a box, a grid, a date picker, a combo or the menu bar uses.
+struct Accion {
+  const char* comienzo;
+  QStyle::StandardPixmap dibujo;
+  const char* tecla;  // QKeySequence's portable text
+};
+const Accion kAcciones[] = {
+    {"mostrar primero", QStyle::SP_MediaSkipBackward, "Alt+Home"},
+    {"mostrar anterior", QStyle::SP_MediaSeekBackward, "Alt+Left"},
+    {"mostrar siguiente", QStyle::SP_MediaSeekForward, "Alt+Right"},
+    {"mostrar ultimo", QStyle::SP_MediaSkipForward, "Alt+End"},
+    {"anadir registro", QStyle::SP_FileIcon, "Ctrl+N"},
+    {"nuevo", QStyle::SP_FileIcon, "Ctrl+N"},
+    {"borrar", QStyle::SP_TrashIcon, "Ctrl+B"},
+    {"eliminar", QStyle::SP_TrashIcon, "Ctrl+B"},
+    {"modificar", QStyle::SP_FileDialogDetailedView, "Ctrl+M"},
+    {"grabar", QStyle::SP_DialogSaveButton, "Ctrl+G"},
+    {"cancelar", QStyle::SP_DialogCancelButton, "Esc"},
+    {"imprimir cartas", QStyle::SP_FileDialogContentsView, "Ctrl+Shift+P"},
+    {"imprimir", QStyle::SP_FileDialogContentsView, "Ctrl+P"},
+    {"seleccionar impresion", QStyle::SP_FileDialogContentsView, "Ctrl+P"},
+    {"visualizar", QStyle::SP_FileDialogListView, "F5"},
+    {"actualizar", QStyle::SP_BrowserReload, "F5"},
+    {"traspasar", QStyle::SP_ArrowRight, "Ctrl+T"},
+    {"informacion general", QStyle::SP_MessageBoxQuestion, ""},
+    {"informacion detallada", QStyle::SP_MessageBoxInformation, ""},
+    {"ayuda general", QStyle::SP_MessageBoxQuestion, ""},
+    {"ayuda especifica", QStyle::SP_MessageBoxInformation, ""},
+    {"salir", QStyle::SP_DialogCloseButton, "Ctrl+S"},
+};
+
+const Accion* accion(const QString& ayuda) {
   const QString k = clave(ayuda);
-  for (const Accion& a : acciones)
-    if (k.startsWith(QLatin1String(a.comienzo))) return boton->style()->standardIcon(a.dibujo, nullptr, boton);
-  return {};
+  for (const Accion& a : kAcciones)
+    if (k.startsWith(QLatin1String(a.comienzo))) return &a;
+  return nullptr;
+}
+}  // namespace
+
+QIcon DibujoAccion(const QWidget* boton, const QString& ayuda) {
+  const Accion* a = accion(ayuda);
+  return a ? boton->style()->standardIcon(a->dibujo, nullptr, boton) : QIcon();
+}
+
+QKeySequence TeclaAccion(const QString& ayuda) {
+  const Accion* a = accion(ayuda);
+  return a ? QKeySequence(QString::fromLatin1(a->tecla), QKeySequence::PortableText) : QKeySequence();
 }
 
 QString NombreAccesible(const QString& ayuda) {
@@ -206,7 +227,9 @@ void PrepararAspecto(QWidget* ventana) {
   for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>()) {
     if (b->toolTip().isEmpty()) b->setToolTip(ayudaBusqueda(b->objectName()));
     // The window's top bar: picture buttons, one picture per action.
-    if (b->mapTo(ventana, QPoint(0, 0)).y() < kAltoBarra && !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b))
+    const bool barra =
+        b->mapTo(ventana, QPoint(0, 0)).y() < kAltoBarra && !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b);
+    if (barra)
       if (const QIcon dibujo = DibujoAccion(b, b->toolTip()); !dibujo.isNull()) {
         b->setIcon(dibujo);
         b->setText({});
@@ -215,6 +238,8 @@ void PrepararAspecto(QWidget* ventana) {
     if (b->text().isEmpty() && b->toolTip().isEmpty() && qobject_cast<QTableView*>(b->parentWidget()))
       b->setAccessibleName(QStringLiteral("Seleccionar todo"));
     NombrarBotonImagen(b);
+    // Its command's key, once the accessible name is taken from the tool tip without it.
+    if (barra) PonerTeclaBoton(b, TeclaAccion(b->toolTip()));
   }
   const bool hayRejillas = [&] {
     for (QWidget* w : ventana->findChildren<QWidget*>())

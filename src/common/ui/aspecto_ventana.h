@@ -4,7 +4,8 @@
 // - labels show their text as plain text, never as markup (they may carry values of the databases);
 // - disabled captions are drawn in a grey that still reads against the window;
 // - the buttons of a window's top bar are picture buttons: the picture of their action (told by
-//   their tool tip, the same in every window), no caption, and an accessible name;
+//   their tool tip, the same in every window), no caption, an accessible name, and their command's
+//   key (`TeclaAccion`), written after the tool tip;
 // - a picture button (no caption) has an accessible name: its tool tip without the trailing blank
 //   or full stop, so a screen reader says what the picture shows;
 // - the window keeps its designed places and sizes; when it is shown larger, its grids and lists
@@ -13,6 +14,7 @@
 class QAbstractButton;
 class QColor;
 class QIcon;
+class QKeySequence;
 class QString;
 class QWidget;
 
@@ -24,6 +26,10 @@ void NombrarBotonImagen(QAbstractButton* boton);
 // The picture of a bar button's action, told by its tool tip ("Mostrar Primero", "Grabar los datos
 // visualizados.", "Salir al menú principal. "...); a null icon for an action without one.
 QIcon DibujoAccion(const QWidget* boton, const QString& ayuda);
+
+// The key of a bar command, told by its tool tip as its picture is (Ctrl+G for "Grabar…"); empty
+// for none. The same in every window.
+QKeySequence TeclaAccion(const QString& ayuda);
 
 // WCAG's contrast ratio between two colours (1 to 21).
 double Contraste(const QColor& a, const QColor& b);

@@ -6,6 +6,7 @@
 #include "common/tablas/tablas_empresa.h"
 #include "common/tablas/tablas_web_buzones.h"
 #include "common/ui/abridor_ventanas.h"
+#include "common/ui/aspecto_ventana.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/ui/registro_ventanas.h"
@@ -122,9 +123,15 @@ class PruebaVentanasFicha : public QObject {
     for (const QString& foco : {d.focoAlta, d.focoEdicion, d.focoGrabado, d.focoSondeo})
       if (!foco.isEmpty()) QVERIFY2(f->findChild<QWidget*>(foco), qPrintable(foco));
     for (const VentanaFicha::BotonBarra& bb : VentanaFicha::botonesBarra())
-      if (auto* x = boton(f, QLatin1String(bb.control)))
-        QCOMPARE(x->toolTip(), QLatin1String(bb.control) == QLatin1String("cmdImprimir") ? d.ayudaImprimir
-                                                                                        : QString::fromUtf8(bb.tooltip));
+      if (auto* x = boton(f, QLatin1String(bb.control))) {
+        const QString ayuda = QLatin1String(bb.control) == QLatin1String("cmdImprimir") ? d.ayudaImprimir
+                                                                                        : QString::fromUtf8(bb.tooltip);
+        // The command's key follows the tool tip (none for the help buttons).
+        const QKeySequence tecla = TeclaAccion(ayuda);
+        QCOMPARE(x->toolTip(), tecla.isEmpty() ? ayuda
+                                               : QString(ayuda).trimmed() + QStringLiteral(" (") +
+                                                     tecla.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+      }
     QVERIFY(b.dialogos.mensajes().isEmpty());
   }
 

@@ -28,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSet>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -176,13 +175,9 @@ void VentanaFicha::preparar() {
     conectar("CmdGrabar", &VentanaFicha::Grabar);
     conectar("cmdImprimir", &VentanaFicha::Imprimir);
     conectar(kCancelar.toLatin1().constData(), &VentanaFicha::Cancelar);
+    // Escape presses the cancel button while it is enabled: its key, as every bar button's, comes
+    // with the shared look (`TeclaAccion`).
     AbandonaEdicion(findChild<QAbstractButton*>(kCancelar));
-    // The cancel button is the window's Escape key while it is enabled.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-      if (auto* b = findChild<QAbstractButton*>(kCancelar); b && b->isEnabled()) b->click();
-    });
   }
 
   // Boxes: lengths, digits only (typed and pasted), locked as designed, leave checks.

@@ -1,0 +1,232 @@
+#include "common/ui/teclado_comun.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTableView>
+
+namespace {
+// A button that acts when pressed (not a tick box nor an option).
+bool esPulsador(const QObject* o) {
+  return qobject_cast<const QAbstractButton*>(o) && !qobject_cast<const QCheckBox*>(o) &&
+         !qobject_cast<const QRadioButton*>(o);
+}
+
+bool sinModificadores(const QKeyEvent* k) { return !(k->modifiers() & ~Qt::KeypadModifier); }
+
+// The grid or list that holds `w` (itself, or the editor of one of its cells); none for the list
+// of a pop-up (a combo's, a date picker's), which has keys of its own.
+QAbstractItemView* rejillaDe(QWidget* w) {
+  for (QWidget* x = w; x; x = x->parentWidget()) {
+    if (auto* v = qobject_cast<QAbstractItemView*>(x))
+      return qobject_cast<QHeaderView*>(v) || v->window()->windowType() == Qt::Popup ? nullptr : v;
+    if (x->isWindow()) break;
+  }
+  return nullptr;
+}
+
+// The cells of a table in the order Tab walks them: row by row, left to right, hidden ones left out.
+QModelIndex celdaVecina(const QTableView* t, const QModelIndex& desde, bool adelante) {
+  const QAbstractItemModel* m = t->model();
+  if (!m) return {};
+  QList<int> filas, columnas;
+  for (int v = 0; v < m->rowCount(t->rootIndex()); ++v)
+    if (const int f = t->verticalHeader()->logicalIndex(v); !t->isRowHidden(f)) filas << f;
+  for (int v = 0; v < m->columnCount(t->rootIndex()); ++v)
+    if (const int c = t->horizontalHeader()->logicalIndex(v); !t->isColumnHidden(c)) columnas << c;
+  if (filas.isEmpty() || columnas.isEmpty()) return {};
+  const qsizetype total = filas.size() * columnas.size();
+  qsizetype i = -1;
+  if (desde.isValid()) {
+    const qsizetype f = filas.indexOf(desde.row()), c = columnas.indexOf(desde.column());
+    if (f >= 0 && c >= 0) i = f * columnas.size() + c;
+  }
+  // Into a grid without a current cell: its first cell (last, going back).
+  const qsizetype j = i < 0 ? (adelante ? 0 : total - 1) : i + (adelante ? 1 : -1);
+  if (j < 0 || j >= total) return {};
+  return m->index(filas[j / columnas.size()], columnas[j % columnas.size()], t->rootIndex());
+}
+
+// A grid whose cells are typed in (the maintenance grids); Tab walks its cells.
+bool editable(const QAbstractItemView* v) {
+  const auto* t = qobject_cast<const QTableView*>(v);
+  if (!t || v->editTriggers() == QAbstractItemView::NoEditTriggers || !v->model()) return false;
+  const QAbstractItemModel* m = v->model();
+  const int fila = v->currentIndex().isValid() ? v->currentIndex().row() : 0;
+  for (int c = 0; c < m->columnCount(v->rootIndex()); ++c)
+    if (!t->isColumnHidden(c) && (m->flags(m->index(fila, c, v->rootIndex())) & Qt::ItemIsEditable)) return true;
+  return false;
+}
+
+// Two options of one group, where choosing one clears the other.
+bool mismoGrupo(const QRadioButton* a, const QRadioButton* b) {
+  if (a->group() || b->group()) return a->group() == b->group() && a->group()->exclusive();
+  return a->autoExclusive() && b->autoExclusive() && a->parentWidget() == b->parentWidget();
+}
+
+// The menu bar's keys: Alt alone navigates it (as on Windows), and the menu the keyboard stands on
+// is highlighted (Fusion draws a menu bar item highlighted only while its menu is open).
+class EstiloTeclado : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
+    if (h == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(h, o, w, r);
+  }
+  void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
+    if (e == CE_MenuBarItem && (o->state & State_Selected)) {
+      if (const auto* m = qstyleoption_cast<const QStyleOptionMenuItem*>(o)) {
+        QStyleOptionMenuItem marcado = *m;
+        marcado.state |= State_Sunken;
+        QProxyStyle::drawControl(e, &marcado, p, w);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(e, o, p, w);
+  }
+};
+
+class FiltroTecladoComun : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const bool pulsada = e->type() == QEvent::KeyPress;
+    if ((!pulsada && e->type() != QEvent::KeyRelease) || reenviando_ || !o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    auto* k = static_cast<QKeyEvent*>(e);
+    const int tecla = k->key();
+    const bool intro = (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && sinModificadores(k);
+    if (w == QApplication::focusWidget()) {
+      // A key reaches the focused control first: a new press, or the release of the last one.
+      boton_ = nullptr;
+      evento_ = nullptr;
+      if (pulsada && intro && esPulsador(w)) {
+        boton_ = static_cast<QAbstractButton*>(w);
+        evento_ = k;
+        return false;
+      }
+    }
+    if (!pulsada) return false;
+    if (intro) return introEnPadre(w, k);
+    if (w != QApplication::focusWidget()) return false;
+    if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab) return tabulador(w, k);
+    if (tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Left || tecla == Qt::Key_Right)
+      return flecha(w, k);
+    if (tecla == Qt::Key_F10 && sinModificadores(k)) return menu(w);
+    return false;
+  }
+
+ private:
+  // Enter reaches the focused button first, so an Enter handler of its own keeps it; a button
+  // that leaves it unused (a push button outside a dialog, a tool button) passes it on to its
+  // parent, and there it presses the button.
+  bool introEnPadre(QWidget* w, QKeyEvent* k) {
+    if (evento_ != k || !boton_ || !w->isAncestorOf(boton_)) return false;
+    QPointer<QAbstractButton> b = boton_;
+    evento_ = nullptr;
+    boton_ = nullptr;
+    if (b->isEnabled() && b->isVisible()) b->click();
+    k->accept();
+    return true;
+  }
+
+  // Tab in a grid: an editable one walks its cells, then leaves; Ctrl+Tab and a read-only list
+  // leave at once.
+  bool tabulador(QWidget* w, QKeyEvent* k) {
+    QAbstractItemView* v = rejillaDe(w);
+    if (!v || (k->modifiers() & Qt::AltModifier)) return false;
+    const bool adelante = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+    if (!(k->modifiers() & Qt::ControlModifier) && editable(v)) {
+      const QModelIndex siguiente = celdaVecina(static_cast<QTableView*>(v), v->currentIndex(), adelante);
+      if (siguiente.isValid()) {
+        if (w != v) return false;  // an open editor: the view saves the cell and opens the next one
+        v->setCurrentIndex(siguiente);
+        return true;
+      }
+    }
+    // Out of the grid: the focus goes to the control after (or before) the grid, as a Tab of
+    // the window would; an open cell editor keeps its text as it loses the focus.
+    if (w != v) v->setFocus(Qt::OtherFocusReason);
+    const bool celdas = v->tabKeyNavigation();
+    v->setTabKeyNavigation(false);
+    QKeyEvent tab(QEvent::KeyPress, adelante ? Qt::Key_Tab : Qt::Key_Backtab,
+                  adelante ? Qt::NoModifier : Qt::ShiftModifier);
+    reenviando_ = true;
+    QCoreApplication::sendEvent(v, &tab);
+    reenviando_ = false;
+    v->setTabKeyNavigation(celdas);
+    k->accept();
+    return true;
+  }
+
+  // An arrow on an option: Qt moves the focus along the group (and the choice, but only from an
+  // option already chosen); the option reached is chosen, as a click would.
+  bool flecha(QWidget* w, QKeyEvent* k) {
+    auto* desde = qobject_cast<QRadioButton*>(w);
+    if (!desde || !sinModificadores(k)) return false;
+    reenviando_ = true;
+    QCoreApplication::sendEvent(w, k);
+    reenviando_ = false;
+    auto* hasta = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+    if (hasta && hasta != desde && mismoGrupo(desde, hasta) && !hasta->isChecked()) hasta->click();
+    k->accept();
+    return true;
+  }
+
+  // F10 does what Alt pressed and released alone does: the menu bar's keyboard navigation.
+  bool menu(QWidget* w) {
+    QWidget* ventana = w->window();
+    auto* barra = ventana->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!barra || !barra->isVisible()) return false;
+    QKeyEvent alt(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QKeyEvent suelta(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    reenviando_ = true;
+    QCoreApplication::sendEvent(ventana, &alt);
+    QCoreApplication::sendEvent(ventana, &suelta);
+    reenviando_ = false;
+    return true;
+  }
+
+  bool reenviando_ = false;
+  QPointer<QAbstractButton> boton_;
+  const QKeyEvent* evento_ = nullptr;
+};
+}  // namespace
+
+void InstalarTecladoComun() {
+  static QPointer<FiltroTecladoComun> filtro;
+  if (!qApp) return;
+  if (filtro) {
+    // Again: ahead of the filters installed since (the last installed filter sees events first).
+    qApp->removeEventFilter(filtro);
+    qApp->installEventFilter(filtro);
+    return;
+  }
+  filtro = new FiltroTecladoComun(qApp);
+  qApp->installEventFilter(filtro);
+  // Over the style the application has (the platform's, or the one asked for with -style).
+  QApplication::setStyle(new EstiloTeclado(QStyleFactory::create(QApplication::style()->name())));
+}
+
+void PonerTeclaBoton(QAbstractButton* boton, const QKeySequence& tecla) {
+  if (!boton || tecla.isEmpty()) return;
+  // A shortcut of the button's own: it acts only while the button is shown and enabled, and in a
+  // window of the main window's area only while that window has the focus.
+  auto* atajo = new QShortcut(tecla, boton);
+  QObject::connect(atajo, &QShortcut::activated, boton, &QAbstractButton::click);
+  QString ayuda = boton->toolTip();
+  while (ayuda.endsWith(QLatin1Char(' '))) ayuda.chop(1);
+  boton->setToolTip(ayuda + QStringLiteral(" (") + tecla.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+}
