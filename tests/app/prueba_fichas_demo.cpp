@@ -1,7 +1,8 @@
 // Every registered window over the demo of both companies, on SQLite and on MariaDB: no box cuts
 // what the program writes into it; every record window shows each row's stored values whole,
-// Editar then Grabar without touching anything leaves the table exactly as it was, every column of
-// every row, and says nothing; and a save over a change another clerk saved meanwhile writes nothing.
+// Editar then Grabar without touching anything leaves the table as it was, every column of every
+// row, but for the Nulls its save rule turns into the empty text or 0 (listed by window and column),
+// and says nothing; and a save over a change another clerk saved meanwhile writes nothing.
 #include "app/ventanas.h"
 #include "bd_prueba.h"
 #include "common/contexto.h"
@@ -181,6 +182,97 @@ const QStringList kAvisosDeLaParte{QStringLiteral("Código IBAN incompleto"), QS
                                    QStringLiteral("El IBAN grabado tiene menos de 24 caracteres"),
                                    QStringLiteral("Debe introducir todos los datos del Número de Cuenta")};
 
+// What a save's rule makes of an empty box whose column was Null: the only changes an untouched
+// Editar then Grabar may make, window by window: the value written ("" the empty text, "0" zero of
+// any number type, "No" the text) and its columns.
+struct Normalizacion {
+  const char* ventana;
+  const char* valor;
+  const char* columnas;
+};
+const Normalizacion kNormalizaciones[] = {
+    {"FrmWIDatosRegistradosTitular", "0", "SuministroNumero TitularNumero FacturaNumero EnvioNumero PagadorNumero"},
+    {"FrmWIDatosRegistradosTitular", "No", "CambioFactura CambioEnvio CambioPagador CambioDomiciliacion CambioRepresentante"},
+    {"FrmWIDatosRegistradosTitular", "",
+     "Usuario Password DNI CUPS SuministroCalle SuministroExtension SuministroExtension2 SuministroCiudad "
+     "SuministroProvincia SuministroTelefono1 SuministroTelefono2 SuministroFax SuministroEMail "
+     "TitularNombre TitularCalle TitularExtension TitularAclarador TitularCP TitularPoblacion TitularProvincia "
+     "TitularPais TitularTelefono1 TitularTelefono2 TitularFax TitularEmail TitularDNI "
+     "FacturaNombre FacturaCalle FacturaExtension FacturaAclarador FacturaCP FacturaPoblacion FacturaProvincia "
+     "FacturaPais FacturaTelefono1 FacturaTelefono2 FacturaFax FacturaEmail FacturaDNI "
+     "EnvioNombre EnvioCalle EnvioExtension EnvioAclarador EnvioCP EnvioPoblacion EnvioProvincia "
+     "EnvioPais EnvioTelefono1 EnvioTelefono2 EnvioFax EnvioEmail EnvioDNI "
+     "PagadorNombre PagadorCalle PagadorExtension PagadorAclarador PagadorCP PagadorPoblacion PagadorProvincia "
+     "PagadorPais PagadorTelefono1 PagadorTelefono2 PagadorFax PagadorEmail PagadorDNI "
+     "RepresentanteEmpresa DNIRepresentante FormaPago BancoDomiciliado NumeroCuenta Iban BancoExtranjero Observaciones"},
+    {"FrmWIDatosRegistradosDomiciliacion", "", "Iban BancoExtranjero"},
+    {"FrmWIDatosRegistradosSuministro", "", "TarifaContratada TipoTension TipoAlquiler"},
+    {"FrmWIDatosRegistradosSuministro", "No", "Maximetro"},
+    {"FrmWIDatosSolicitud", "0", "DTPotencia DTFases"},
+    {"FrmWIDatosSolicitud", "No", "DTMaximetro"},
+    {"FrmWIDatosSolicitud", "",
+     "PSPoblacion PSCalle PSExtension PSCodigoPostal PSDestino PSTipoSuelo PSTelefono PSMovil PSEMail CPClase "
+     "CPDescripcion PRNombre PRPoblacion PRCalle PRExtension PRCodigoPostal PRProvincia PRTelefono PRMovil PREMail "
+     "PRDNICIF PTNombre PTPoblacion PTCalle PTCodigoPostal PTProvincia PTTelefono PTMovil PTDNICIF PTEMail DTTarifa "
+     "DTTension DTPropiedad Descripcion1 Descripcion2 Descripcion3 Descripcion4 Observaciones"},
+    {"FrmWIIncidencias", "",
+     "NombreInformante DireccionInformante PoblacionInformante ProvinciaInformante TelefonoInformante "
+     "MovilInformante FaxInformante EMailInformante DireccionIncidencia PoblacionIncidencia ProvinciaIncidencia "
+     "Descripcion"},
+    {"FrmWILecturasClientes", "", "NumeroContador"},
+    {"FrmWILecturasClientes", "0", "P1Activa P1Reactiva P1Maximetro P2Activa P2Maximetro P3Activa P3Maximetro"},
+    {"FrmWiDatosLecturas", "", "NumeroContador Observaciones"},
+    {"FrmWiDatosLecturas", "0",
+     "P1Activa P1Reactiva P1Maximetro P2Activa P2Reactiva P2Maximetro P3Activa P3Reactiva P3Maximetro "
+     "P4Activa P4Reactiva P4Maximetro P5Activa P5Reactiva P5Maximetro P6Activa P6Reactiva P6Maximetro"},
+    {"FrmWINoticias", "", "Titular Texto"},
+    {"FrmWINoticias", "0", "Publicada"},
+    {"FrmWISolConsumo", "", "Observaciones"},
+    {"FrmWISolEco", "", "Observaciones"},
+    {"FrmWISolFactu", "", "Observaciones"},
+    {"FrmWISugerencias", "", "Tipo Tema Nombre Email Telefono Fax Observaciones"},
+};
+
+// The value the save writes over a Null in that window's column; none when the column keeps Null.
+std::optional<QString> normalizacionDe(const QString& ventana, const QString& columna) {
+  for (const Normalizacion& n : kNormalizaciones)
+    if (ventana == QLatin1String(n.ventana) &&
+        QString::fromLatin1(n.columnas).split(QLatin1Char(' ')).contains(columna, Qt::CaseInsensitive))
+      return QString::fromLatin1(n.valor);
+  return std::nullopt;
+}
+
+// Every listed window and column, as "window.column" in lower case.
+QStringList normalizacionesListadas() {
+  QStringList r;
+  for (const Normalizacion& n : kNormalizaciones)
+    for (const QString& c : QString::fromLatin1(n.columnas).split(QLatin1Char(' ')))
+      r << (QLatin1String(n.ventana) + QLatin1Char('.') + c).toLower();
+  return r;
+}
+
+// A row of prueba::contenido as column -> value text ("<Null>" or "type:value").
+QHash<QString, QString> columnasDe(const QString& fila) {
+  QHash<QString, QString> r;
+  for (const QString& parte : fila.split(QLatin1Char('|'))) {
+    const qsizetype igual = parte.indexOf(QLatin1Char('='));
+    if (igual > 0) r.insert(parte.left(igual).toLower(), parte.mid(igual + 1));
+  }
+  return r;
+}
+
+// A value read back is the listed one: "0" a zero of any number type, else that text.
+bool esNormalizada(const QString& despues, const QString& valor) {
+  const qsizetype dos = despues.indexOf(QLatin1Char(':'));
+  if (dos < 0) return false;
+  const QString tipo = despues.left(dos), leido = despues.mid(dos + 1);
+  if (valor == QLatin1String("0")) {
+    bool ok = false;
+    return tipo != QLatin1String("QString") && leido.toDouble(&ok) == 0 && ok;
+  }
+  return tipo == QLatin1String("QString") && leido == valor;
+}
+
 // A second clerk: the same databases through connections of its own.
 struct OtroEmpleado {
   explicit OtroEmpleado(const Contexto& de) {
@@ -233,6 +325,13 @@ class PruebaFichasDemo : public QObject {
     for (const auto& [clave, cuenta] : editadas_)
       if (cuenta.first.size() == 2 && cuenta.second == 0) sinFilas << clave;
     QVERIFY2(sinFilas.isEmpty(), qPrintable(QStringLiteral("sin filas que editar: ") + sinFilas.join(QStringLiteral(", "))));
+    // Every normalisation listed was met on each engine that ran: the table says what saves do.
+    for (const auto& [mariadb, vistas] : normalizadas_) {
+      QStringList sinVer;
+      for (const QString& n : normalizacionesListadas())
+        if (!vistas.contains(n)) sinVer << n;
+      QVERIFY2(sinVer.isEmpty(), qPrintable(QStringLiteral("normalizaciones no vistas: ") + sinVer.join(QStringLiteral(", "))));
+    }
   }
 
   void ventanasSobreLaDemo_data() {
@@ -314,6 +413,42 @@ class PruebaFichasDemo : public QObject {
                         .arg(QLatin1String(cuando), campo.control, campo.columna, guardada.valor(campo.columna).toString(), mostrado);
       }
     };
+    // The first row holds Null in every column the window may write that the table lets be Null
+    // (the list's key, order and filter, the required boxes and the dates aside): its untouched save
+    // shows what the save's rules make of empty boxes.
+    if (filas > 0 && !d.soloLectura && pulsable(editar)) {
+      QStringList fijas = d.orden + d.clave;
+      fijas << d.columnaEmpresa;
+      for (const Requerido& r : d.requeridos)
+        if (const CampoFicha* campo = d.campo(r.control)) fijas << campo->columna;
+      const FilaFicha primera = f->controlador().actual();
+      QStringList condicion;
+      QVariantList claves;
+      const QStringList identifican = QStringList(d.clave) << d.columnaEmpresa;
+      for (const QString& k : identifican) {
+        if (k.isEmpty()) continue;
+        const QVariant v = primera.valor(k);
+        condicion << (v.isNull() ? c.citar(k) + QStringLiteral(" IS NULL") : c.citar(k) + QStringLiteral(" = ?"));
+        if (!v.isNull()) claves << v;
+      }
+      const QString unaSola = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(c.citar(d.tabla), condicion.join(QStringLiteral(" AND ")));
+      // Rows without a key of their own are planted only where the key tells one row.
+      const bool sola = c.valor(unaSola, claves).toInt() == 1;
+      for (const QString& col : sola ? primera.columnas() : QStringList()) {
+        if (fijas.contains(col, Qt::CaseInsensitive) || d.filtro.contains(col, Qt::CaseInsensitive) ||
+            primera.valor(col).isNull() || esFecha(primera.valor(col)))
+          continue;
+        try {
+          c.ejecutar(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3")
+                         .arg(c.citar(d.tabla), c.citar(col), condicion.join(QStringLiteral(" AND "))),
+                     claves);
+        } catch (const ErrorBD&) {
+          // A column that cannot be Null keeps its value.
+        }
+      }
+      f->Primero();
+      asentar();
+    }
     for (int fila = 1; fila <= filas; ++fila) {
       if (fila > 1) {
         QTest::mouseClick(siguiente, Qt::LeftButton);
@@ -349,11 +484,38 @@ class PruebaFichasDemo : public QObject {
       }
       const QStringList despues = prueba::contenido(c, d.tabla);
       if (despues != antes) {
+        // Only a Null the window's save rule turns into a listed value may change: each changed row
+        // is matched with a row read back that differs from it in such columns alone.
+        QStringList idas = antes, nuevas = despues;
+        for (const QString& x : antes)
+          if (nuevas.removeOne(x)) idas.removeOne(x);
         QStringList cambios;
-        for (int i = 0; i < std::max(antes.size(), despues.size()); ++i)
-          if (antes.value(i) != despues.value(i))
-            cambios << QStringLiteral("antes   %1\ndespués %2").arg(antes.value(i), despues.value(i));
-        fallos << QStringLiteral("fila %1: la tabla %2 cambió:\n%3").arg(fila).arg(d.tabla, cambios.join(QLatin1Char('\n')));
+        for (const QString& ida : std::as_const(idas)) {
+          const QHash<QString, QString> a = columnasDe(ida);
+          qsizetype pareja = -1;
+          QStringList vistas;
+          for (qsizetype k = 0; k < nuevas.size() && pareja < 0; ++k) {
+            const QHash<QString, QString> b = columnasDe(nuevas.at(k));
+            bool normalizada = a.size() == b.size();
+            vistas.clear();
+            for (auto it = a.cbegin(); it != a.cend() && normalizada; ++it) {
+              if (b.value(it.key()) == *it) continue;
+              const auto n = normalizacionDe(ventana, it.key());
+              normalizada = *it == QLatin1String("<Null>") && n && esNormalizada(b.value(it.key()), *n);
+              vistas << ventana.toLower() + QLatin1Char('.') + it.key();
+            }
+            if (normalizada) pareja = k;
+          }
+          if (pareja < 0) {
+            cambios << QStringLiteral("antes   %1").arg(ida);
+            continue;
+          }
+          for (const QString& v : std::as_const(vistas)) normalizadas_[mariadb].insert(v);
+          nuevas.removeAt(pareja);
+        }
+        for (const QString& x : std::as_const(nuevas)) cambios << QStringLiteral("después %1").arg(x);
+        if (!cambios.isEmpty())
+          fallos << QStringLiteral("fila %1: la tabla %2 cambió:\n%3").arg(fila).arg(d.tabla, cambios.join(QLatin1Char('\n')));
       }
       QCOMPARE(f->controlador().posicion(), fila);
       comprobarCajas(fila, "tras grabar");
@@ -421,6 +583,7 @@ class PruebaFichasDemo : public QObject {
   std::map<bool, std::unique_ptr<Demo>> demos_;
   std::map<bool, QString> fallosDemo_;
   std::map<QString, std::pair<QSet<int>, int>> editadas_;  // window and engine: companies seen, rows edited
+  std::map<bool, QSet<QString>> normalizadas_;              // per engine: "window.column" normalised
 };
 
 QTEST_MAIN(PruebaFichasDemo)

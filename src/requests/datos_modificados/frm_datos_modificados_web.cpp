@@ -159,8 +159,8 @@ void FrmDatosRegistradosWeb::valoresGrabar(QVariantMap& v) {
 bool FrmDatosRegistradosWeb::comprobarValores(QVariantMap& v) {
   // Amounts: an empty box is 0; a text that is no number is refused before anything is written.
   for (const Importe& i : kImportes) {
-    // An amount left as shown keeps its stored value (its display rounds).
-    if (sinTocar(QLatin1String(i.control)) && filaMostrada().contiene(QLatin1String(i.columna))) {
+    // An amount left as shown keeps its stored value (its display rounds); a Null one is the empty box's 0.
+    if (sinTocar(QLatin1String(i.control)) && !filaMostrada().valor(QLatin1String(i.columna)).isNull()) {
       v.insert(QLatin1String(i.columna), filaMostrada().valor(QLatin1String(i.columna)));
       continue;
     }

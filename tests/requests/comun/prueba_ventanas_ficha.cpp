@@ -431,6 +431,66 @@ class PruebaVentanasFicha : public QObject {
     QCOMPARE(f.controlador().posicion(), 6);
     QCOMPARE(f.controlador().cuenta(), 7);
   }
+
+  // "Solicitud Facturas" keeps the list it read at opening: requests another clerk stores before its
+  // first and after its last are not shown by the four buttons until a save reads the list again;
+  // one stored after that save waits for the next.
+  void navegacionSobreLaListaLeida_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::addColumn<int>("pagina");  // keys read at a time
+    for (bool m : {false, true})
+      for (int pagina : {2, 64}) QTest::addRow("%s, páginas de %d", m ? "mariadb" : "sqlite", pagina) << m << pagina;
+  }
+  void navegacionSobreLaListaLeida() {
+    QFETCH(bool, mariadb);
+    QFETCH(int, pagina);
+    if (mariadb && !prueba::hayMariaDB()) QSKIP("Sin servidor MariaDB (ejecute scripts/test)");
+    const ControladorFicha::Paginas antes = ControladorFicha::fijarPaginas({pagina, pagina});
+    const auto restaurar = qScopeGuard([&] { ControladorFicha::fijarPaginas(antes); });
+    Bases b(mariadb);
+    const auto guardar = [](Conexion& c, int cliente) {
+      solicitud(c, nombres::WEBISolicitudFacturas, 1, cliente, dia(2024, 1, 1), dia(2024, 6, 30), dia(2024, 7, 1), hora(9, 0));
+    };
+    for (int cliente : {9101, 9105, 9110}) guardar(*b.ctx.ConexionEmpresa, cliente);
+    FrmSolicitud f(b.ctx, VarianteSolicitud::Facturas);
+    const auto cliente = [&] { return caja(&f, "TxtCodCli")->text(); };
+    QCOMPARE(cliente(), QStringLiteral("9101"));
+    Conexion otro(b.ctx.ConexionEmpresa->parametros());
+    otro.abrir();
+    guardar(otro, 9099);
+    guardar(otro, 9200);
+    const auto recorrer = [&] {
+      QStringList vistos;
+      f.Primero();
+      vistos << cliente();
+      for (int i = 0; i < 6; ++i) {
+        const int antes = int(b.dialogos.mensajes().size());
+        f.Siguiente();
+        if (b.dialogos.mensajes().size() > antes) break;
+        vistos << cliente();
+      }
+      f.Ultimo();
+      QStringList atras{cliente()};
+      for (int i = 0; i < 6; ++i) {
+        const int antes = int(b.dialogos.mensajes().size());
+        f.Anterior();
+        if (b.dialogos.mensajes().size() > antes) break;
+        atras.prepend(cliente());
+      }
+      return vistos == atras ? vistos.join(QLatin1Char(' ')) : vistos.join(QLatin1Char(' ')) + QStringLiteral(" / ") + atras.join(QLatin1Char(' '));
+    };
+    QCOMPARE(recorrer(), QStringLiteral("9101 9105 9110"));
+    // A save reads the list again: what was stored before it is listed now.
+    f.Primero();
+    f.Siguiente();
+    f.Editar();
+    f.findChild<QPlainTextEdit*>(QStringLiteral("TxtObs"))->setPlainText(QStringLiteral("cambiado"));
+    f.Grabar();
+    QVERIFY(!f.enEdicion());
+    QCOMPARE(cliente(), QStringLiteral("9105"));
+    guardar(otro, 9098);
+    QCOMPARE(recorrer(), QStringLiteral("9099 9101 9105 9110 9200"));
+  }
 };
 
 QTEST_MAIN(PruebaVentanasFicha)

@@ -373,10 +373,15 @@ bool VentanaFicha::nadaCambiado(const QVariantMap& propios) const {
   return true;
 }
 
-void VentanaFicha::conservar(const QString& columna, QVariant& valor, bool todo, bool esTexto) {
-  if (!filaMostrada_.contiene(columna) || (!todo && esTexto)) return;
-  valor = filaMostrada_.valor(columna);
+// `valor` is what the save's own rule makes of the box (`leido`: it could read the box). A stored Null
+// the rule turns into a value (the empty text, 0) takes the rule's value: the box showed nothing.
+bool VentanaFicha::conservar(const QString& columna, QVariant& valor, bool leido, bool todo, bool esTexto) {
+  if (!filaMostrada_.contiene(columna) || (!todo && esTexto)) return false;
+  const QVariant guardado = filaMostrada_.valor(columna);
+  if (guardado.isNull() && leido && !valor.isNull()) return false;
+  valor = guardado;
   conservadas_ << columna.toLower();
+  return true;
 }
 
 void VentanaFicha::conservarMostrados(QVariantMap& valores) {
@@ -385,7 +390,7 @@ void VentanaFicha::conservarMostrados(QVariantMap& valores) {
   for (auto it = valores.begin(); it != valores.end(); ++it) {
     if (!igualQueAlMostrar(it.key(), *it)) continue;
     const bool esTexto = it->isNull() || it->typeId() == QMetaType::QString;
-    conservar(it.key(), *it, todo, esTexto);
+    conservar(it.key(), *it, true, todo, esTexto);
   }
 }
 
@@ -553,9 +558,42 @@ void VentanaFicha::Borrar() {
   });
 }
 
+// What the save's rule makes of a declared box's text; an empty text when it reads, else the message
+// that says why not.
+QString VentanaFicha::valorDeCaja(const CampoFicha& c, QVariant& valor) const {
+  const QString t = texto(c.control);
+  if (c.nuloSiVacio && t.trimmed().isEmpty()) {
+    valor = QVariant();
+    return {};
+  }
+  switch (c.tipo) {
+    case TipoCampo::Fecha: {
+      const QDate f = LeerFecha(t);
+      if (!f.isValid()) return QStringLiteral("La Fecha no es correcta");
+      valor = f.startOfDay();
+      return {};
+    }
+    case TipoCampo::Hora: {
+      const auto h = fichas::LeerHora(fichas::FormatearHora(t, int(t.trimmed().size())));
+      if (!h) return QStringLiteral("La hora no es correcta");
+      valor = fichas::HoraComoFechaHora(*h);
+      return {};
+    }
+    case TipoCampo::Numero: {
+      bool ok = false;
+      const qlonglong n = t.trimmed().toLongLong(&ok);
+      if (!ok || n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min())
+        return QStringLiteral("El número no es correcto");
+      valor = n;
+      return {};
+    }
+    default: valor = textoOVacio(c.recortar ? t.trimmed() : t); return {};
+  }
+}
+
 // Every box is read and checked before anything is written. A column the save keeps (conservada)
 // gets its stored value, whatever its box's display made of it (a date's seconds, a number's
-// decimals, Null).
+// decimals); a stored Null gets what the save's rule makes of its empty box.
 bool VentanaFicha::leerValores(QVariantMap& valores) {
   conservadas_.clear();
   QVariantMap propios;
@@ -563,56 +601,23 @@ bool VentanaFicha::leerValores(QVariantMap& valores) {
   const bool todo = nadaCambiado(propios);
   for (const CampoFicha& c : d_.campos) {
     if (c.columna.isEmpty() || !c.escribir) continue;
+    QVariant v;
+    const QString error = valorDeCaja(c, v);
     if (!alta_ && sinTocar(c.control)) {
       const QVariant guardado = filaMostrada_.valor(c.columna);
       const bool esTexto = (c.tipo == TipoCampo::Texto || c.tipo == TipoCampo::Memo || c.tipo == TipoCampo::SiNo) &&
                            (guardado.isNull() || guardado.typeId() == QMetaType::QString);
-      QVariant v;
-      conservar(c.columna, v, todo, esTexto);
-      if (conservada(c.columna)) {
+      if (conservar(c.columna, v, error.isEmpty(), todo, esTexto)) {
         valores.insert(c.columna, v);
         continue;
       }
     }
-    const QString t = texto(c.control);
-    if (c.nuloSiVacio && t.trimmed().isEmpty()) {
-      valores.insert(c.columna, QVariant());
-      continue;
+    if (!error.isEmpty()) {
+      mensaje(error);
+      enfocar(c.control, true);
+      return false;
     }
-    switch (c.tipo) {
-      case TipoCampo::Fecha: {
-        const QDate f = LeerFecha(t);
-        if (!f.isValid()) {
-          mensaje(QStringLiteral("La Fecha no es correcta"));
-          enfocar(c.control, true);
-          return false;
-        }
-        valores.insert(c.columna, f.startOfDay());
-        break;
-      }
-      case TipoCampo::Hora: {
-        const auto h = fichas::LeerHora(fichas::FormatearHora(t, int(t.trimmed().size())));
-        if (!h) {
-          mensaje(QStringLiteral("La hora no es correcta"));
-          enfocar(c.control, true);
-          return false;
-        }
-        valores.insert(c.columna, fichas::HoraComoFechaHora(*h));
-        break;
-      }
-      case TipoCampo::Numero: {
-        bool ok = false;
-        const qlonglong n = t.trimmed().toLongLong(&ok);
-        if (!ok || n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min()) {
-          mensaje(QStringLiteral("El número no es correcto"));
-          enfocar(c.control, true);
-          return false;
-        }
-        valores.insert(c.columna, n);
-        break;
-      }
-      default: valores.insert(c.columna, textoOVacio(c.recortar ? t.trimmed() : t)); break;
-    }
+    valores.insert(c.columna, v);
   }
   conservarMostrados(propios);
   valores.insert(propios);

@@ -101,7 +101,8 @@ class VentanaFicha : public QWidget {
   bool sinTocar(const QString& control) const;
   // A save of a shown row keeps stored values: when nothing was changed, every column as read; else
   // the dates, hours and numbers whose boxes were left as shown (their display may round or drop
-  // seconds), while texts follow the save's own rules. `conservada` tells whether the save in
+  // seconds), while texts follow the save's own rules. A stored Null is never kept where the save's
+  // rule makes a value of the empty box (the empty text, 0). `conservada` tells whether the save in
   // progress keeps a column; `conservarMostrados` applies the rule to values a window computed
   // (each compared with what the same computation gave right after the display).
   bool conservada(const QString& columna) const;
@@ -141,7 +142,8 @@ class VentanaFicha : public QWidget {
   void olvidarMostrado();
   bool igualQueAlMostrar(const QString& columna, const QVariant& valor) const;
   bool nadaCambiado(const QVariantMap& propios) const;
-  void conservar(const QString& columna, QVariant& valor, bool todo, bool esTexto);
+  bool conservar(const QString& columna, QVariant& valor, bool leido, bool todo, bool esTexto);
+  QString valorDeCaja(const CampoFicha& c, QVariant& valor) const;
 
   bool alta_ = false;
   QStringList marcados_;
