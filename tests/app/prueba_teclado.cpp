@@ -657,6 +657,22 @@ class PruebaTeclado : public QObject {
                qPrintable(QKeySequence(tecla | mod).toString() + QLatin1String(": ") + nombre(foco())));
       QCOMPARE(principal.area()->activeSubWindow(), activa);
     }
+    // Tabs from the grid reach "Aceptar", the options and the date box (open to letters), and come
+    // back to it.
+    ventana->findChild<QRadioButton*>(QStringLiteral("OptCarta"))->click();
+    rejilla->setFocus(Qt::TabFocusReason);
+    QStringList vistos;
+    for (int i = 0; i < 40 && (i == 0 || foco() != rejilla); ++i) {
+      QTest::keyClick(foco(), Qt::Key_Tab);
+      asentar();
+      vistos << nombre(foco());
+    }
+    QCOMPARE(foco(), rejilla);
+    for (const QString& c : {QStringLiteral("CmdGrabar"), QStringLiteral("TxtCiudadFecha")})
+      QVERIFY2(vistos.contains(c), qPrintable(vistos.join(QLatin1Char(' '))));
+    QVERIFY2(vistos.contains(QStringLiteral("OptEmail")) || vistos.contains(QStringLiteral("OptFax")) ||
+                 vistos.contains(QStringLiteral("OptCarta")),
+             qPrintable(vistos.join(QLatin1Char(' '))));
     demo_->dialogos().limpiar();
   }
 
