@@ -57,7 +57,6 @@ void filasDeControles(VentanasDemo& demo, Es es) {
 }
 }  // namespace
 
-
 // Keys every window shares: Enter on buttons, Tab in grids, arrows in option groups, the menu bar,
 // the bar buttons' keys.
 namespace {
@@ -76,13 +75,12 @@ void filasDeVentanas(VentanasDemo& demo, Es es) {
 
 // The keys of the bar commands, told by how their tool tips begin (lower case, no accents).
 const std::pair<const char*, const char*> kTeclasBarra[] = {
-    {"mostrar primero", "Alt+Home"}, {"mostrar anterior", "Alt+Left"}, {"mostrar siguiente", "Alt+Right"},
-    {"mostrar ultimo", "Alt+End"},   {"anadir", "Ctrl+N"},             {"nuevo", "Ctrl+N"},
-    {"borrar", "Ctrl+B"},            {"eliminar", "Ctrl+B"},           {"modificar", "Ctrl+M"},
-    {"grabar", "Ctrl+G"},            {"cancelar", "Esc"},              {"imprimir cartas", "Ctrl+Shift+P"},
-    {"imprimir", "Ctrl+P"},
-    {"seleccionar impresion", "Ctrl+P"}, {"visualizar", "F5"},         {"actualizar", "F5"},
-    {"traspasar", "Ctrl+T"},         {"salir", "Ctrl+S"},
+    {"mostrar primero", "Alt+Home"},    {"mostrar anterior", "Alt+Left"}, {"mostrar siguiente", "Alt+Right"},
+    {"mostrar ultimo", "Alt+End"},      {"anadir", "Ctrl+N"},             {"nuevo", "Ctrl+N"},
+    {"borrar", "Ctrl+B"},               {"eliminar", "Ctrl+B"},           {"modificar", "Ctrl+M"},
+    {"grabar", "Ctrl+G"},               {"cancelar", "Esc"},              {"imprimir cartas", "Ctrl+Shift+P"},
+    {"imprimir", "Ctrl+P"},             {"seleccionar impresion", "Ctrl+P"}, {"visualizar", "F5"},
+    {"actualizar", "F5"},               {"traspasar", "Ctrl+T"},          {"salir", "Ctrl+S"},
 };
 
 QString sinAcentos(const QString& t) {
@@ -116,7 +114,7 @@ void soloContar(QAbstractButton* b) {
 
 bool dentro(const QWidget* w, const QWidget* contenedor) { return w && (w == contenedor || contenedor->isAncestorOf(w)); }
 
-// The options of one group, in the order they stand (top to bottom, left to right).
+// The options of one group, in the order they stand (column by column, each top to bottom).
 QList<QList<QRadioButton*>> gruposDeOpciones(QWidget* w) {
   QList<QList<QRadioButton*>> grupos;
   QList<QRadioButton*> vistos;
@@ -147,9 +145,9 @@ std::unique_ptr<FrmMain> ventanaPrincipal(VentanasDemo& demo) {
 }
 
 // The grids and lists of a form (not the look-up pop-up, shown only while a list is open).
-bool esRejilla(const QWidget* c, const QWidget* ventana) {
+bool esRejilla(const QWidget* c) {
   if (!qobject_cast<const QAbstractItemView*>(c) || qobject_cast<const QHeaderView*>(c) ||
-      c->objectName() == QLatin1String("TdbgridBuscar") || c->window() != ventana)
+      c->objectName() == QLatin1String("TdbgridBuscar"))
     return false;
   for (const QWidget* p = c->parentWidget(); p; p = p->parentWidget())
     if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QCalendarWidget*>(p)) return false;  // a pop-up's list
@@ -517,8 +515,8 @@ class PruebaTeclado : public QObject {
     QCOMPARE(d.preguntas(), QStringList{pregunta});
   }
 
-  // Option groups: the arrow keys move the choice with the focus, through every option of the
-  // group and back, from a window where nothing is chosen yet as from one with a choice.
+  // Option groups: the arrow keys move the choice with the focus along the group and back, from a
+  // window where nothing is chosen yet (the choosers) as from one with a choice.
   void flechasEnOpciones_data() {
     filasDeVentanas(*demo_, [](QWidget* w) { return w->findChild<QRadioButton*>() != nullptr; });
   }
@@ -567,7 +565,7 @@ class PruebaTeclado : public QObject {
   // editable one is walked cell by cell and left after its last cell (before its first); Ctrl+Tab
   // leaves either at once.
   void tabEnRejillas_data() {
-    filasDeControles(*demo_, [](QWidget* c) { return esRejilla(c, c->window()); });
+    filasDeControles(*demo_, [](QWidget* c) { return esRejilla(c); });
   }
   void tabEnRejillas() {
     QFETCH(QString, ventana);
@@ -644,7 +642,7 @@ class PruebaTeclado : public QObject {
     QVERIFY(activa && dentro(ventana, activa));
     QAbstractItemView* rejilla = nullptr;
     for (auto* v : ventana->findChildren<QAbstractItemView*>())
-      if (esRejilla(v, v->window()) && v->isVisible()) rejilla = v;
+      if (esRejilla(v) && v->isVisible()) rejilla = v;
     QVERIFY(rejilla);
     for (auto [tecla, mod] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers()},
                               std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier)},
@@ -657,6 +655,22 @@ class PruebaTeclado : public QObject {
                qPrintable(QKeySequence(tecla | mod).toString() + QLatin1String(": ") + nombre(foco())));
       QCOMPARE(principal.area()->activeSubWindow(), activa);
     }
+    // Tabs from the grid reach "Aceptar", the options and the date box (open to letters), and come
+    // back to it.
+    ventana->findChild<QRadioButton*>(QStringLiteral("OptCarta"))->click();
+    rejilla->setFocus(Qt::TabFocusReason);
+    QStringList vistos;
+    for (int i = 0; i < 40 && (i == 0 || foco() != rejilla); ++i) {
+      QTest::keyClick(foco(), Qt::Key_Tab);
+      asentar();
+      vistos << nombre(foco());
+    }
+    QCOMPARE(foco(), rejilla);
+    for (const QString& c : {QStringLiteral("CmdGrabar"), QStringLiteral("TxtCiudadFecha")})
+      QVERIFY2(vistos.contains(c), qPrintable(vistos.join(QLatin1Char(' '))));
+    QVERIFY2(vistos.contains(QStringLiteral("OptEmail")) || vistos.contains(QStringLiteral("OptFax")) ||
+                 vistos.contains(QStringLiteral("OptCarta")),
+             qPrintable(vistos.join(QLatin1Char(' '))));
     demo_->dialogos().limpiar();
   }
 
