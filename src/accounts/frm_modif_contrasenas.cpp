@@ -221,11 +221,7 @@ void FrmPasCom::Borrar() {
   const Fila f = lista_.at(size_t(p));
   ControlErrores ce(d);
   ce.paso([&] {
-    Conexion& w = ctx_.web();
-    unaFila(u("DELETE FROM %1 WHERE %2")
-                .arg(w.citar(nombres::PasswordComercializadoras),
-                     CondicionIgualNula(w, {u("NombreEmpresa"), u("Usuario"), u("Password")})),
-            ValoresIgualNula({f.nombre, f.usuario, f.password}), u("borrado"));
+    unaFila([&](Conexion& web) { return BorrarFilaLeida(web, nombres::PasswordComercializadoras, leida(f)); }, u("borrado"));
   });
   ce.paso([&] { cargar(); });
   if (!lista_.empty()) irA(std::min(p, filas() - 1));
@@ -258,8 +254,12 @@ void FrmPasCom::Grabar() {
     }
     if (alta_) {
       w.ejecutar(u("INSERT INTO %1 (%2,%3,%4) VALUES (?,?,?)").arg(t, cn, cu, w.citar(u("Password"))), {nombre, usuario, clave});
-    } else if (!unaFila(u("UPDATE %1 SET %2=?,%3=?,%4=? WHERE %5").arg(t, cn, cu, w.citar(u("Password")), fila),
-                        QVariantList{nombre, usuario, clave} + valoresFila, u("grabado"))) {
+    } else if (!unaFila(
+                   [&](Conexion& web) {
+                     return ActualizarFilaLeida(web, nombres::PasswordComercializadoras, {u("NombreEmpresa"), u("Usuario"), u("Password")},
+                                                {nombre, usuario, clave}, leida(editada_));
+                   },
+                   u("grabado"))) {
       return;  // said; edit mode stays with what was typed
     }
   } catch (const std::exception& e) {
@@ -275,12 +275,19 @@ void FrmPasCom::Grabar() {
   ui_->cmdAltas->setFocus();
 }
 
-bool FrmPasCom::unaFila(const QString& sql, const QVariantList& valores, const QString& accion) {
+FilaLeida FrmPasCom::leida(const Fila& f) {
+  FilaLeida r;
+  r.columnas = {u("NombreEmpresa"), u("Usuario"), u("Password")};
+  r.valores = {f.nombre, f.usuario, f.password};
+  return r;
+}
+
+bool FrmPasCom::unaFila(const std::function<int(Conexion&)>& escribir, const QString& accion) {
   Dialogos& d = ctx_.dialogos();
   try {
     Conexion& w = ctx_.web();
     Transaccion t(w);
-    const int n = w.ejecutar(sql, valores);
+    const int n = escribir(w);
     if (n == 1) {
       t.confirmar();
       return true;

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "accounts/cambios_contrasena.h"
+#include "common/db/fila_leida.h"
 #include "common/generar_contrasena.h"
+
+#include <functional>
 
 class Contexto;
 class QStandardItemModel;
@@ -57,8 +60,9 @@ class FrmPasCom : public QWidget {
   struct Fila {
     QVariant nombre, usuario, password;
   };
-  // Runs one write that must change exactly the row shown; says so and writes nothing otherwise.
-  bool unaFila(const QString& sql, const QVariantList& valores, const QString& accion);
+  // Runs one write that must find exactly the row shown; says so and writes nothing otherwise.
+  bool unaFila(const std::function<int(Conexion&)>& escribir, const QString& accion);
+  static FilaLeida leida(const Fila& f);
   void cargar();
   void modoEdicion(bool edicion);
   void irA(int fila);

@@ -330,6 +330,25 @@ class PruebaListasMostradas : public QObject {
     QCOMPARE(q.valor(0).toDouble(), inexacto);
     QCOMPARE(e.dialogos.mensajes(), QStringList());
   }
+
+  // A web office may keep a power in a single-precision column, read back with fewer digits than
+  // the server compares: a row whose only change is in another column is still the row shown.
+  void columnaDeSimplePrecision() {
+    REQUIERE_MARIADB();
+    Entorno e(true);
+    e.web().ejecutar(L("ALTER TABLE %1 MODIFY Intensidad FLOAT, MODIFY Potencia FLOAT NOT NULL").arg(e.web().citar(n::PotenciasNormalizadas)));
+    const QStringList c{L("IdTarifa"), L("Potencia"), L("Tension"), L("Intensidad"), L("Fases")};
+    e.web(n::PotenciasNormalizadas, {{c[0], 3}, {c[1], 10913.54}, {c[2], L("400 V")}, {c[3], 21.7}, {c[4], 3}});
+    Panel p(e, "OptPotencias", R::Potencias);
+    p.g->ponerCelda(0, 3, L("400 V III"));
+    QVERIFY(p.g->escribirFila(0));
+    QCOMPARE(e.web().valor(L("SELECT Tension FROM %1").arg(e.web().citar(n::PotenciasNormalizadas))).toString(), L("400 V III"));
+    // A real change behind it is still seen.
+    Entorno::detras(e.web(), n::PotenciasNormalizadas, {L("UPDATE %1 SET Intensidad = 25")});
+    p.g->ponerCelda(0, 3, L("400 V"));
+    QVERIFY(!p.g->escribirFila(0));
+    QCOMPARE(ultimo(e), kNoExiste.arg(L("grabado")));
+  }
 };
 
 QTEST_MAIN(PruebaListasMostradas)

@@ -2,12 +2,38 @@
 
 #include "common/db/conexion.h"
 
+#include <cmath>
+
 namespace {
+QString asignaciones(Conexion& c, const QStringList& columnas) {
+  QStringList a;
+  for (const QString& col : columnas) a << c.citar(col) + QStringLiteral("=?");
+  return a.join(QStringLiteral(", "));
+}
+
 QString sqlActualizar(Conexion& c, const QString& tabla, const QStringList& columnas, const QStringList& leidas) {
-  QStringList asignaciones;
-  for (const QString& col : columnas) asignaciones << c.citar(col) + QStringLiteral("=?");
-  return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-      .arg(c.citar(tabla), asignaciones.join(QStringLiteral(", ")), CondicionIgualNula(c, leidas));
+  return QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(c.citar(tabla), asignaciones(c, columnas), CondicionIgualNula(c, leidas));
+}
+
+// The row as read, its values appended to `valores`. A number with decimals is the one read when it
+// differs from it by less than a hundred-thousandth of itself: a single-precision column is read
+// back with fewer digits than the server compares, and no one types a change that small.
+QString condicionLeida(Conexion& c, const FilaLeida& f, QVariantList& valores) {
+  QStringList cond;
+  for (qsizetype i = 0; i < f.columnas.size(); ++i) {
+    const QString col = c.citar(f.columnas.at(i));
+    const QVariant& v = f.valores.at(i);
+    if (v.isNull()) {
+      cond << col + QStringLiteral(" IS NULL");
+    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+      cond << QStringLiteral("ABS(%1 - ?) <= ?").arg(col);
+      valores << v << std::abs(v.toDouble()) * 1e-5;
+    } else {
+      cond << col + QStringLiteral(" = ?");
+      valores << v;
+    }
+  }
+  return cond.join(QStringLiteral(" AND "));
 }
 }  // namespace
 
@@ -26,12 +52,15 @@ QVariantList ValoresIgualNula(const QVariantList& valores) {
 
 int ActualizarFilaLeida(Conexion& c, const QString& tabla, const QStringList& columnas, const QVariantList& valores,
                         const FilaLeida& fila) {
-  return c.ejecutar(sqlActualizar(c, tabla, columnas, fila.columnas), valores + ValoresIgualNula(fila.valores));
+  QVariantList todos = valores;
+  const QString cond = condicionLeida(c, fila, todos);
+  return c.ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(c.citar(tabla), asignaciones(c, columnas), cond), todos);
 }
 
 int BorrarFilaLeida(Conexion& c, const QString& tabla, const FilaLeida& fila) {
-  return c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2").arg(c.citar(tabla), CondicionIgualNula(c, fila.columnas)),
-                    ValoresIgualNula(fila.valores));
+  QVariantList valores;
+  const QString cond = condicionLeida(c, fila, valores);
+  return c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2").arg(c.citar(tabla), cond), valores);
 }
 
 ActualizacionFilasLeidas::ActualizacionFilasLeidas(Conexion& c, const QString& tabla, const QStringList& columnas,

@@ -27,13 +27,15 @@ QString CondicionIgualNula(Conexion& c, const QStringList& columnas);
 QVariantList ValoresIgualNula(const QVariantList& valores);
 
 // UPDATE `tabla` SET each of `columnas` to its value WHERE the row is still as read; returns the
-// rows found (0: it changed or went since it was read).
+// rows found (0: it changed or went since it was read). A number with decimals matches within a
+// hundred-thousandth of itself (single-precision columns are read back with fewer digits).
 int ActualizarFilaLeida(Conexion& c, const QString& tabla, const QStringList& columnas, const QVariantList& valores,
                         const FilaLeida& fila);
 // DELETE the row as read; returns the rows found.
 int BorrarFilaLeida(Conexion& c, const QString& tabla, const FilaLeida& fila);
 
-// The same update prepared once for a long list whose rows set and compare the same columns.
+// The same update prepared once for a long list whose rows set and compare the same columns, each
+// compared exactly (null-safe): for texts, whole numbers and dates.
 class ActualizacionFilasLeidas {
  public:
   ActualizacionFilasLeidas(Conexion& c, const QString& tabla, const QStringList& columnas, const QStringList& leidas);
