@@ -18,8 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QHash>
+#include <QLockFile>
 #include <QMutex>
-#include <QSet>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTime>
 
 namespace {
@@ -162,24 +165,50 @@ void BajarMarcaComunicar(Contexto& ctx, int codigo) {
 
 namespace {
 
-// Customers told in this run of the program whose flag could not be lowered, by database and
-// company: they are not told again, only their flag is lowered.
+// Customers told whose flag has not been lowered yet, by database, company and customer: they are
+// not told again, only their flag is lowered. The record is a small file of this user's data
+// folder, written before the flag is tried, so a customer told is never told again after a
+// failed flag, a restart or a crash between the two.
 QMutex cerrojoMarcas;
-QSet<QString> marcasPendientes;
+
+QString ficheroMarcas() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+      .filePath(QStringLiteral("comunicados_sin_marca.txt"));
+}
 
 QString claveMarca(Contexto& ctx, int codigo) {
   return QStringLiteral("%1|%2|%3").arg(ctx.empresa().identidad()).arg(ctx.codigoEmpresa()).arg(codigo);
 }
 
-bool marcaPendiente(Contexto& ctx, int codigo) {
-  QMutexLocker l(&cerrojoMarcas);
-  return marcasPendientes.contains(claveMarca(ctx, codigo));
+QStringList leerMarcas() {
+  QFile f(ficheroMarcas());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+bool marcaPendiente(Contexto& ctx, int codigo) {
+  QMutexLocker l(&cerrojoMarcas);
+  return leerMarcas().contains(claveMarca(ctx, codigo));
+}
+
+// Throws when the record cannot be written.
 void anotarMarca(Contexto& ctx, int codigo, bool pendiente) {
   QMutexLocker l(&cerrojoMarcas);
-  if (pendiente) marcasPendientes.insert(claveMarca(ctx, codigo));
-  else marcasPendientes.remove(claveMarca(ctx, codigo));
+  const QString ruta = ficheroMarcas();
+  QDir().mkpath(QFileInfo(ruta).path());
+  // Another run of the program may write it at the same time.
+  QLockFile cerrojo(ruta + QStringLiteral(".lock"));
+  if (!cerrojo.tryLock(10000)) throw std::runtime_error("No se puede anotar el cliente comunicado: el registro está bloqueado");
+  QStringList marcas = leerMarcas();
+  const QString clave = claveMarca(ctx, codigo);
+  if (marcas.contains(clave) == pendiente) return;
+  if (pendiente) marcas << clave;
+  else marcas.removeAll(clave);
+  QSaveFile f(ruta);
+  if (!f.open(QIODevice::WriteOnly) || f.write((marcas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !f.commit())
+    throw std::runtime_error(QStringLiteral("No se puede anotar el cliente comunicado en %1: %2")
+                                 .arg(QDir::toNativeSeparators(ruta), f.errorString())
+                                 .toStdString());
 }
 
 // Lowers the flags of the customers just told; a failure is tried once more at the end, and a
@@ -189,8 +218,13 @@ class Marcas {
   Marcas(Contexto& ctx, ResultadoComunicacion& r) : ctx_(ctx), r_(r) {}
   void bajar(int codigo) {
     try {
+      anotarMarca(ctx_, codigo, true);
+    } catch (const std::exception& e) {
+      noAnotados_.insert(codigo, textoError(e));
+    }
+    try {
       BajarMarcaComunicar(ctx_, codigo);
-      anotarMarca(ctx_, codigo, false);
+      quitarAnotacion(codigo);
       ++r_.hechos;
     } catch (const std::exception&) {
       reintentar_ << codigo;
@@ -200,24 +234,38 @@ class Marcas {
     for (int codigo : reintentar_) {
       try {
         BajarMarcaComunicar(ctx_, codigo);
-        anotarMarca(ctx_, codigo, false);
+        quitarAnotacion(codigo);
         ++r_.hechos;
       } catch (const std::exception& e) {
-        anotarMarca(ctx_, codigo, true);
         ++r_.sinMarca;
-        r_.errores << QStringLiteral("Cliente %1: ya se le ha comunicado, pero no se ha podido quitar su marca de comunicar (%2). "
-                                     "No se le volverá a comunicar: la próxima vez solo se quitará la marca.")
-                          .arg(codigo)
-                          .arg(textoError(e));
+        r_.errores << (noAnotados_.contains(codigo)
+                           ? QStringLiteral("Cliente %1: ya se le ha comunicado, pero no se ha podido quitar su marca de comunicar "
+                                            "(%2) ni anotarlo (%3). Quite su marca antes de volver a comunicar.")
+                                 .arg(codigo)
+                                 .arg(textoError(e), noAnotados_.value(codigo))
+                           : QStringLiteral("Cliente %1: ya se le ha comunicado, pero no se ha podido quitar su marca de comunicar "
+                                            "(%2). No se le volverá a comunicar: la próxima vez solo se quitará la marca.")
+                                 .arg(codigo)
+                                 .arg(textoError(e)));
       }
     }
     reintentar_.clear();
   }
 
  private:
+  // The flag is down: the note goes. One that cannot go is left (a later change of this customer
+  // would then only lower his flag): a file this user writes seldom fails once it was written.
+  void quitarAnotacion(int codigo) {
+    try {
+      anotarMarca(ctx_, codigo, false);
+    } catch (const std::exception&) {
+    }
+  }
+
   Contexto& ctx_;
   ResultadoComunicacion& r_;
   QList<int> reintentar_;
+  QHash<int, QString> noAnotados_;  // customers told whose record could not be written, and why
 };
 
 void fallo(ResultadoComunicacion& r, int codigo, const QString& texto) {

@@ -5,7 +5,9 @@
 // the server accepted his e-mail for the exact mailbox written, or the print system took his
 // documents as jobs; one that fails keeps 'S' and is counted. A customer told whose flag could
 // not be lowered is never told again: later runs of this program only lower his flag. The
-// documents live in the private documents folder, owner-only, and are removed once used.
+// documents live in the private documents folder, owner-only, and are removed once used. Who was
+// told before his flag fell is noted in a small file of this user's data folder
+// ("comunicados_sin_marca.txt"), so the promise holds after a restart or a crash too.
 #include <QDate>
 #include <QString>
 #include <QStringList>

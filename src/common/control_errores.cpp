@@ -30,20 +30,28 @@ bool ControlErrores::paso(const std::function<void()>& f) {
   return false;
 }
 
-void ControlErrores::informar(const std::exception& e) {
+namespace {
+constexpr int kFilasNombradas = 10;
+}
+
+void ControlErrores::Agrupado::anadirFila(const QString& fila) {
+  if (fila.isEmpty()) return;
+  if (filas.size() < kFilasNombradas) filas << fila;
+  else ++otrasFilas;
+}
+
+void ControlErrores::informar(const std::exception& e, const QString& fila) {
   ++fallos_;
   const QString texto = descripcion(e);
   if (variante_ == Variante::Silencio) return;
   if (agrupar_) {
-    for (auto& [t, n] : agrupados_)
-      if (t == texto) {
-        ++n;
-        return;
-      }
-    agrupados_.emplace_back(texto, 1);
+    auto igual = std::find_if(agrupados_.begin(), agrupados_.end(), [&](const Agrupado& a) { return a.texto == texto; });
+    if (igual == agrupados_.end()) igual = agrupados_.insert(agrupados_.end(), Agrupado{texto, 0, {}, 0});
+    ++igual->veces;
+    igual->anadirFila(fila);
     return;
   }
-  dialogos_.mensaje(texto);
+  dialogos_.mensaje(fila.isEmpty() ? texto : QStringLiteral("%1 (%2)").arg(texto, fila));
   // An error that carries no number (not from a database) has no second box.
   if (variante_ == Variante::DescripcionYNumero) {
     const QString n = numero(e);
@@ -59,17 +67,27 @@ ControlErrores ControlErrores::aparte() const {
 
 void ControlErrores::anadir(const ControlErrores& aparte) {
   fallos_ += aparte.fallos_;
-  for (const auto& [texto, n] : aparte.agrupados_) {
-    auto igual = std::find_if(agrupados_.begin(), agrupados_.end(), [&](const auto& a) { return a.first == texto; });
-    if (igual != agrupados_.end()) igual->second += n;
-    else agrupados_.emplace_back(texto, n);
+  for (const Agrupado& a : aparte.agrupados_) {
+    auto igual = std::find_if(agrupados_.begin(), agrupados_.end(), [&](const Agrupado& b) { return b.texto == a.texto; });
+    if (igual == agrupados_.end()) {
+      agrupados_.push_back(a);
+      continue;
+    }
+    igual->veces += a.veces;
+    for (const QString& f : a.filas) igual->anadirFila(f);
+    igual->otrasFilas += a.otrasFilas;
   }
 }
 
 QStringList ControlErrores::resumen() const {
   QStringList r;
-  for (const auto& [t, n] : agrupados_)
-    r << (n == 1 ? t : QStringLiteral("%1 (%2 veces)").arg(t).arg(n));
+  for (const Agrupado& a : agrupados_) {
+    QString filas = a.filas.join(QStringLiteral(", "));
+    if (a.otrasFilas > 0) filas += QStringLiteral(" y %1 más").arg(a.otrasFilas);
+    if (a.veces == 1) r << (filas.isEmpty() ? a.texto : QStringLiteral("%1 (%2)").arg(a.texto, filas));
+    else r << (filas.isEmpty() ? QStringLiteral("%1 (%2 veces)").arg(a.texto).arg(a.veces)
+                               : QStringLiteral("%1 (%2 veces: %3)").arg(a.texto).arg(a.veces).arg(filas));
+  }
   return r;
 }
 

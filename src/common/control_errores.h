@@ -26,8 +26,9 @@ class ControlErrores {
 
   // Runs one step; true when it ended without error (or with an error of an omitted category).
   bool paso(const std::function<void()>& f);
-  // Reports an error caught elsewhere as if a step had raised it.
-  void informar(const std::exception& e);
+  // Reports an error caught elsewhere as if a step had raised it. `fila`: the row it befell, in the
+  // clerk's words ("cliente 1234"); grouped errors list their rows after the count.
+  void informar(const std::exception& e, const QString& fila = {});
 
   void agrupar(bool si) { agrupar_ = si; }
   // A trap of the same kind that groups what it is told, for work whose errors must come after
@@ -36,7 +37,8 @@ class ControlErrores {
   ControlErrores aparte() const;
   void anadir(const ControlErrores& aparte);
   int fallos() const { return fallos_; }
-  // "<description> (N veces)" for each distinct error, in order of first appearance.
+  // "<description> (N veces)" for each distinct error, in order of first appearance; with the
+  // rows it befell when it was told them ("(N veces: cliente 1, cliente 2 y 3 más)").
   QStringList resumen() const;
   void mostrarResumen(const QString& titulo = {});
 
@@ -51,5 +53,12 @@ class ControlErrores {
   QList<CategoriaError> omitidas_;
   bool agrupar_ = false;
   int fallos_ = 0;
-  std::vector<std::pair<QString, int>> agrupados_;
+  struct Agrupado {
+    QString texto;
+    int veces = 0;
+    QStringList filas;  // the first ones told
+    int otrasFilas = 0;
+    void anadirFila(const QString& fila);
+  };
+  std::vector<Agrupado> agrupados_;
 };

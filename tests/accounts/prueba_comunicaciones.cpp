@@ -9,7 +9,9 @@
 #include "common/cartas/combinacion.h"
 #include "common/cartas/documentos.h"
 #include "common/cartas/impresion.h"
+#include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
+#include "common/varios.h"
 #include "fixturas_cuentas.h"
 #include "procesos_prueba.h"
 #include "common/ui/limite_tecleo.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,7 +91,15 @@ QStringList documentosQueQuedan() {
 class PruebaComunicaciones : public QObject {
   Q_OBJECT
 
+  QTemporaryDir datosUsuario_;
+
  private slots:
+  // The record of customers told lives in this user's data folder: a private one for the tests
+  // (the child processes inherit it).
+  void initTestCase() {
+    if (qEnvironmentVariableIsEmpty("CONSOLAWEB_PRUEBA_HIJO")) qputenv("XDG_DATA_HOME", datosUsuario_.path().toUtf8());
+  }
+
   void listasPorCanal_data() {
     QTest::addColumn<int>("canal");
     QTest::addColumn<QList<int>>("esperados");
@@ -248,6 +259,63 @@ class PruebaComunicaciones : public QObject {
       }
     }
     QCOMPARE(codigos(w.lista()).contains(8), false);
+  }
+
+  // The server took the mail, the flag could not fall, and the program ended (a child process):
+  // the next run, after the restart, only lowers the flag and sends nothing again.
+  void marcaTrasReinicio() {
+    prueba::ServidorSmtp smtp;
+    QVERIFY(smtp.listo());
+    fixturas::Cuentas f;
+    poblar(f);
+    f.configurarCorreo(smtp.puerto());
+    Conexion& e = f.ctx.empresa();
+    e.ejecutar(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE OF ComunicarCliente ON Abonados "
+                              "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+    QProcess hijo;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("CONSOLAWEB_PRUEBA_HIJO"), f.dir.path());
+    hijo.setProcessEnvironment(entorno);
+    hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("envioEnProcesoHijo")});
+    QVERIFY(hijo.waitForFinished(60000));
+    QVERIFY2(hijo.exitStatus() == QProcess::NormalExit && hijo.exitCode() == 0, hijo.readAllStandardOutput().constData());
+    QCOMPARE(smtp.mensajes().size(), 1);
+    QCOMPARE(marca(e, 1, 8), QStringLiteral("S"));
+    e.ejecutar(QStringLiteral("DROP TRIGGER bloqueo"));
+    std::vector<ClienteComunicar> sel;
+    for (const ClienteComunicar& c : ClientesComunicar(f.ctx, CanalComunicacion::Email))
+      if (c.codigo == 8) sel.push_back(c);
+    QCOMPARE(sel.size(), size_t(1));
+    const ResultadoComunicacion r = EnviarCorreos(f.ctx, sel);
+    QCOMPARE(r.hechos, 1);
+    QCOMPARE(r.errores, QStringList());
+    QCOMPARE(smtp.mensajes().size(), 1);
+    QCOMPARE(marca(e, 1, 8), QStringLiteral("N"));
+    // Once the flag is down the record is gone: a new change is told again.
+    e.ejecutar(QStringLiteral("UPDATE Abonados SET ComunicarCliente='S' WHERE Empresa=1 AND CodAbonado=8"));
+    QCOMPARE(EnviarCorreos(f.ctx, sel).hechos, 1);
+    QCOMPARE(smtp.mensajes().size(), 2);
+  }
+
+  // The child of marcaTrasReinicio: customer 8 over the parent's files, then the process ends.
+  void envioEnProcesoHijo() {
+    const QString carpeta = qEnvironmentVariable("CONSOLAWEB_PRUEBA_HIJO");
+    if (carpeta.isEmpty()) QSKIP("Solo en el proceso hijo de marcaTrasReinicio");
+    DialogosGuion dialogos;
+    Contexto ctx{dialogos};
+    ctx.ConexionEmpresa = abrirSqlite(QDir(carpeta).filePath(QStringLiteral("empresa.sqlite")));
+    ctx.CodigoEmpresaActual = FormatearCodigoEmpresa(1);
+    ctx.CodigoUsuarioActual = 7;
+    ctx.config.DirectorioBase = carpeta + QLatin1Char('/');
+    ctx.config.CarpetaPrograma = QDir(carpeta).filePath(QStringLiteral("programa"));
+    ctx.config.FicheroIni = QDir(carpeta).filePath(QStringLiteral("consolaweb.ini"));
+    std::vector<ClienteComunicar> sel;
+    for (const ClienteComunicar& c : ClientesComunicar(ctx, CanalComunicacion::Email))
+      if (c.codigo == 8) sel.push_back(c);
+    QCOMPARE(sel.size(), size_t(1));
+    const ResultadoComunicacion r = EnviarCorreos(ctx, sel);
+    QCOMPARE(r.sinMarca, 1);
+    QVERIFY2(r.errores.value(0).contains(QStringLiteral("No se le volverá a comunicar")), qPrintable(r.errores.join(QLatin1Char('\n'))));
   }
 
   // Nothing is sent without settings or without a readable body; all sent says "Datos Enviados".

@@ -352,8 +352,10 @@ class PruebaVentanas : public QObject {
     mirar();
     d.preguntaSiNo(valor, {}, Dialogos::Icono::Pregunta);
     mirar();
+    d.preguntaAceptarCancelar(valor, {}, Dialogos::Icono::Pregunta);
+    mirar();
     QCOMPARE(d.entrada(valor, {}, {}), std::nullopt);
-    QCOMPARE(vistos, (QStringList{QStringLiteral("plano"), QStringLiteral("plano"), QStringLiteral("plano")}));
+    QCOMPARE(vistos, QStringList(4, QStringLiteral("plano")));
   }
 
   // Long work lets pending events through a few times a second, so the windows repaint.

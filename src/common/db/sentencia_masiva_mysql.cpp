@@ -195,6 +195,7 @@ struct SentenciaMasivaMySQL::Estado {
   std::vector<Tipo> tipos;            // per parameter
   QStringList nombres;                // per parameter, when named
   std::vector<int> secretas;          // parameters whose values a message must not show
+  int columnaFila = -1;               // the parameter that names a row in the balance
   std::vector<JuegoCaracteres> juegos;  // per parameter, when known
   // The session's own set and collation for texts ("SET character_set_client = …, collation_connection
   // = …"), to go back to after a batch sent in latin1; empty when they could not be read.
@@ -329,6 +330,23 @@ struct SentenciaMasivaMySQL::Estado {
     return v;
   }
 
+  // The value of row r that names it (columnaFila), as text; empty without one.
+  QString nombreFila(const Lote& l, int r) const {
+    if (columnaFila < 0 || columnaFila >= columnas) return {};
+    const size_t k = size_t(columnaFila) * size_t(capacidad) + size_t(r);
+    if (l.indicadores[k] != char(STMT_INDICATOR_NONE)) return {};
+    if (l.formas[size_t(columnaFila)] != Numeros)
+      return QString::fromUtf8(l.bytes.data() + l.inicios[k], qsizetype(l.longitudes[k]));
+    if (tipos[size_t(columnaFila)] == Tipo::Real) {
+      double d;
+      std::memcpy(&d, &l.numeros[k], sizeof d);
+      return QString::number(d, 'g', 17);
+    }
+    long long n;
+    std::memcpy(&n, &l.numeros[k], sizeof n);
+    return QString::number(n);
+  }
+
   // Row r alone; a refused value whose column the server names goes as the column's default and
   // the row again. False when the row cannot be written; a failure that is not the row's is thrown.
   bool escribirFila(Lote& l, int r, Balance& b) {
@@ -358,16 +376,19 @@ struct SentenciaMasivaMySQL::Estado {
           std::memcpy(p, nuevo.constData(), size_t(nuevo.size()));
           l.longitudes[k] = (unsigned long)nuevo.size();
           b.convertidas << nombres.at(c);
+          b.filasConvertidas << nombreFila(l, r);
           continue;
         }
       }
       if (c >= 0 && l.indicadores[k] != char(STMT_INDICATOR_DEFAULT)) {
         b.columnas.push_back(ErrorBD::delServidor(e.categoria(), ocultarValores(textoSinValores(e.descripcion()), secretos),
                                                   e.codigoNativo(), sql));
+        b.filasColumnas << nombreFila(l, r);
         l.indicadores[k] = char(STMT_INDICATOR_DEFAULT);
         continue;
       }
       b.errores.push_back(ErrorBD::delServidor(e.categoria(), ocultarValores(e.descripcion(), secretos), e.codigoNativo(), sql));
+      b.filasErrores << nombreFila(l, r);
       return false;
     }
   }
@@ -511,6 +532,9 @@ struct SentenciaMasivaMySQL::Estado {
     for (ErrorBD& e : b.errores) balance.errores.push_back(std::move(e));
     for (ErrorBD& e : b.columnas) balance.columnas.push_back(std::move(e));
     balance.convertidas += b.convertidas;
+    balance.filasErrores += b.filasErrores;
+    balance.filasColumnas += b.filasColumnas;
+    balance.filasConvertidas += b.filasConvertidas;
     balance.clavesFallidas.insert(balance.clavesFallidas.end(), b.clavesFallidas.begin(), b.clavesFallidas.end());
   }
 };
@@ -643,6 +667,8 @@ void SentenciaMasivaMySQL::nombrarColumnas(const QStringList& nombres) {
 
 void SentenciaMasivaMySQL::juegosColumnas(std::vector<JuegoCaracteres> juegos) { e_->juegos = std::move(juegos); }
 
+void SentenciaMasivaMySQL::nombrarFilas(int parametro) { e_->columnaFila = parametro; }
+
 void SentenciaMasivaMySQL::reemplazarPorClave(const QString& sqlVarias, int porSentencia, const QString& sqlUna,
                                               int columnasClave) {
   conexion_.completarPendiente();
@@ -747,6 +773,7 @@ void SentenciaMasivaMySQL::anadirFila(const QVariant* const*) {}
 int SentenciaMasivaMySQL::filas() const { return 0; }
 void SentenciaMasivaMySQL::nombrarColumnas(const QStringList&) {}
 void SentenciaMasivaMySQL::juegosColumnas(std::vector<JuegoCaracteres>) {}
+void SentenciaMasivaMySQL::nombrarFilas(int) {}
 void SentenciaMasivaMySQL::reemplazarPorClave(const QString&, int, const QString&, int) {}
 void SentenciaMasivaMySQL::nuevoGrupo(const qint64*) {}
 int SentenciaMasivaMySQL::grupos() const { return 0; }

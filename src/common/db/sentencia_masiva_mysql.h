@@ -45,6 +45,9 @@ class SentenciaMasivaMySQL {
     std::vector<ErrorBD> columnas;  // one per value left out of a row that was written
     QStringList convertidas;        // one per value written with "?" for characters its column lacks
     std::vector<qint64> clavesFallidas;  // replace by key: the keys of the groups left out, back to back
+    // The naming parameter's value (nombrarFilas) of the row of each of errores, columnas and
+    // convertidas, in their order; empty texts without one.
+    QStringList filasErrores, filasColumnas, filasConvertidas;
   };
 
   // True on a MySQL/MariaDB connection when the program was built with libmariadb.
@@ -65,6 +68,8 @@ class SentenciaMasivaMySQL {
   // The parameters' column names: a refused value's column is found by the name the server gives,
   // and the values of password columns never show in a message.
   void nombrarColumnas(const QStringList& nombres);
+  // The parameter whose value names a row in the balance (the customer); -1 for none.
+  void nombrarFilas(int parametro);
   // The character set of each parameter's column: a text the server refuses for characters its set
   // lacks goes again as the server itself would store it (comoGuardaElServidor).
   void juegosColumnas(std::vector<JuegoCaracteres> juegos);

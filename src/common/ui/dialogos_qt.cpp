@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 QMessageBox::Icon icono(Dialogos::Icono i) {
   switch (i) {
@@ -35,32 +38,33 @@ QWidget* DialogosQt::padreVisible() const {
   return nullptr;
 }
 
-// Texts carry values from the databases and the web: they are shown as they are, never as markup.
-void DialogosQt::mensaje(const QString& texto, const QString& t, Icono i) {
-  QMessageBox caja(icono(i), titulo(t), QString(), QMessageBox::Ok, padreVisible());
-  caja.setTextFormat(Qt::PlainText);
-  caja.setText(texto);
-  caja.exec();
+namespace {
+// Every box: texts carry values from the databases and the web, so they are shown as they are,
+// never as markup; `captions` renames the buttons that need a Spanish caption. True when the
+// button pressed is `si`.
+bool caja(QWidget* padre, const QString& texto, const QString& t, Dialogos::Icono i, QMessageBox::StandardButtons botones,
+          QMessageBox::StandardButton si, std::initializer_list<std::pair<QMessageBox::StandardButton, const char*>> captions) {
+  QMessageBox m(icono(i), titulo(t), QString(), botones, padre);
+  m.setTextFormat(Qt::PlainText);
+  m.setText(texto);
+  for (const auto& [boton, caption] : captions) m.button(boton)->setText(QString::fromUtf8(caption));
+  const bool r = m.exec() == si;
   trasCerrar();
+  return r;
+}
+}  // namespace
+
+void DialogosQt::mensaje(const QString& texto, const QString& t, Icono i) {
+  caja(padreVisible(), texto, t, i, QMessageBox::Ok, QMessageBox::Ok, {});
 }
 
 bool DialogosQt::preguntaSiNo(const QString& texto, const QString& t, Icono i) {
-  QMessageBox caja(icono(i), titulo(t), QString(), QMessageBox::Yes | QMessageBox::No, padreVisible());
-  caja.setTextFormat(Qt::PlainText);
-  caja.setText(texto);
-  caja.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
-  const bool si = caja.exec() == QMessageBox::Yes;
-  trasCerrar();
-  return si;
+  return caja(padreVisible(), texto, t, i, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, {{QMessageBox::Yes, "Sí"}});
 }
 
 bool DialogosQt::preguntaAceptarCancelar(const QString& texto, const QString& t, Icono i) {
-  QMessageBox caja(icono(i), titulo(t), texto, QMessageBox::Ok | QMessageBox::Cancel, padreVisible());
-  caja.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
-  caja.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
-  const bool ok = caja.exec() == QMessageBox::Ok;
-  trasCerrar();
-  return ok;
+  return caja(padreVisible(), texto, t, i, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+              {{QMessageBox::Ok, "Aceptar"}, {QMessageBox::Cancel, "Cancelar"}});
 }
 
 std::optional<QString> DialogosQt::entrada(const QString& texto, const QString& t, const QString& defecto) {

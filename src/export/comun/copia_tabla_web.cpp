@@ -72,13 +72,32 @@ QHash<QString, QVariant> valoresPorDefecto(Conexion& conexion, const QString& ta
   return r;
 }
 
-ErrorBD valorOmitido(const QString& tabla, const ErrorBD& e) {
+namespace {
+// The server's text, naming the published table where it names the work table written.
+QString detalleServidor(const QString& texto, const QString& tabla, const QString& escrita) {
+  return escrita.isEmpty() || escrita == tabla ? texto : QString(texto).replace(escrita, tabla, Qt::CaseInsensitive);
+}
+}  // namespace
+
+ErrorBD valorOmitido(const QString& tabla, const ErrorBD& e, const QString& escrita) {
   const QString columna = e.columna().isEmpty() ? QStringLiteral("?") : e.columna();
   return ErrorBD(e.categoria(),
                  QStringLiteral("%1, columna «%2»: el servidor no admite el valor; se escribe la fila sin él. Detalle del "
                                 "servidor: %3")
-                     .arg(tabla, columna, e.descripcion()),
+                     .arg(tabla, columna, detalleServidor(e.descripcion(), tabla, escrita)),
                  e.codigoNativo(), e.sql());
+}
+
+void informarBalance(const SentenciaMasivaMySQL::Balance& b, const QString& tabla, ControlErrores& errores,
+                     const QString& escrita) {
+  const auto fila = [](const QStringList& filas, size_t i) {
+    const QString v = filas.value(qsizetype(i));
+    return v.isEmpty() ? QString() : filaCliente(v);
+  };
+  for (size_t i = 0; i < b.columnas.size(); ++i) errores.informar(valorOmitido(tabla, b.columnas[i], escrita), fila(b.filasColumnas, i));
+  for (qsizetype i = 0; i < b.convertidas.size(); ++i)
+    errores.informar(valorConvertido(tabla, b.convertidas.at(i)), fila(b.filasConvertidas, size_t(i)));
+  for (size_t i = 0; i < b.errores.size(); ++i) errores.informar(filaOmitida(tabla, b.errores[i], escrita), fila(b.filasErrores, i));
 }
 
 ErrorBD valorConvertido(const QString& tabla, const QString& columna) {
@@ -88,17 +107,31 @@ ErrorBD valorConvertido(const QString& tabla, const QString& columna) {
                      .arg(tabla, columna));
 }
 
-ErrorBD filaOmitida(const QString& tabla, const ErrorBD& e) {
+ErrorBD filaOmitida(const QString& tabla, const ErrorBD& e, const QString& escrita) {
   // Without the row's values, so a refusal repeated over many rows is one message with its count.
   return ErrorBD(e.categoria(),
                  QStringLiteral("%1: el servidor no admite la fila; no se ha escrito. Detalle del servidor: %2")
-                     .arg(tabla, textoSinValores(e.descripcion())),
+                     .arg(tabla, detalleServidor(textoSinValores(e.descripcion()), tabla, escrita)),
                  e.codigoNativo(), e.sql());
+}
+
+int columnaCliente(const QStringList& nombres) {
+  for (const char* c : {"CodigoCliente", "NumeroCliente", "Cliente", "CodAbonado"})
+    for (int i = 0; i < nombres.size(); ++i)
+      if (nombres.at(i).compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QString filaCliente(const QVariant& valor) {
+  if (valor.isNull() || !valor.isValid()) return {};
+  bool entero = false;
+  const qlonglong n = valor.toLongLong(&entero);
+  return QStringLiteral("cliente %1").arg(entero ? QString::number(n) : valor.toString());
 }
 
 EscrituraFilaWeb::EscrituraFilaWeb(Conexion& web, const QString& tabla, const QStringList& nombres,
                                    ControlErrores& errores)
-    : web_(web), tabla_(tabla), nombres_(nombres), errores_(errores) {
+    : web_(web), tabla_(tabla), tablaMensajes_(tabla), cliente_(columnaCliente(nombres)), nombres_(nombres), errores_(errores) {
   for (int i = 0; i < nombres.size(); ++i)
     if (esColumnaSecreta(nombres.at(i))) secretas_.push_back(i);
   juegos_ = juegosColumnas(web, tabla, nombres);
@@ -127,6 +160,7 @@ bool EscrituraFilaWeb::escribir(const QVariantList& dados) {
   QStringList secretos;
   for (int i : secretas_)
     if (!valores.at(i).isNull()) secretos << valores.at(i).toString();
+  const QString fila = cliente_ >= 0 ? filaCliente(valores.at(cliente_)) : QString();
   for (;;) {
     QVariantList v;
     for (int i = 0; i < nombres_.size(); ++i)
@@ -148,18 +182,21 @@ bool EscrituraFilaWeb::escribir(const QVariantList& dados) {
         const QString nuevo = comoGuardaElServidor(valores.at(c).toString(), juegos_[size_t(c)], &cambiado);
         if (cambiado) {
           valores[c] = nuevo;
-          errores_.informar(valorConvertido(tabla_, nombres_.at(c)));
+          errores_.informar(valorConvertido(tablaMensajes_, nombres_.at(c)), fila);
           continue;
         }
       }
       if (c >= 0 && !fuera[size_t(c)]) {
         fuera[size_t(c)] = 1;
-        errores_.informar(valorOmitido(
-            tabla_, ErrorBD(e.categoria(), ocultarValores(textoSinValores(e.descripcion()), secretos), e.codigoNativo(), e.sql())));
+        errores_.informar(valorOmitido(tablaMensajes_, ErrorBD(e.categoria(), ocultarValores(textoSinValores(e.descripcion()), secretos),
+                                                               e.codigoNativo(), e.sql()), tabla_),
+                          fila);
         continue;
       }
       errores_.informar(
-          filaOmitida(tabla_, ErrorBD(e.categoria(), ocultarValores(e.descripcion(), secretos), e.codigoNativo(), e.sql())));
+          filaOmitida(tablaMensajes_, ErrorBD(e.categoria(), ocultarValores(e.descripcion(), secretos), e.codigoNativo(), e.sql()),
+                      tabla_),
+          fila);
       return false;
     }
   }
@@ -167,7 +204,7 @@ bool EscrituraFilaWeb::escribir(const QVariantList& dados) {
 
 CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringList& columnas,
                              ControlErrores& errores, int filasPorLoteIndicadas)
-    : web_(web), tabla_(tabla), columnas_(columnas), errores_(errores) {
+    : web_(web), tabla_(tabla), tablaMensajes_(tabla), columnas_(columnas), errores_(errores) {
   const QSet<QString> existentes = columnasTabla(web, tabla);
   const QHash<QString, QVariant> defectos = valoresPorDefecto(web, tabla);
   for (int i = 0; i < columnas.size(); ++i) {
@@ -191,6 +228,7 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
                                                      int(nombres_.size()), lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila,
                                                      tiposBulk(web, tabla, nombres_));
     masiva_->nombrarColumnas(nombres_);
+    masiva_->nombrarFilas(columnaCliente(nombres_));
     masiva_->juegosColumnas(juegosColumnas(web, tabla, nombres_));
     filaMasiva_.resize(presentes_.size());
   } else {
@@ -204,6 +242,11 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
 }
 
 CopiaTablaWeb::~CopiaTablaWeb() = default;
+
+void CopiaTablaWeb::nombrarComo(const QString& publicada) {
+  tablaMensajes_ = publicada;
+  if (fila_) fila_->nombrarComo(publicada);
+}
 
 void CopiaTablaWeb::reemplazarPorClave(const QStringList& columnasClave, const QString& condicionFija) {
   columnasClave_ = int(columnasClave.size());
@@ -297,9 +340,7 @@ void CopiaTablaWeb::recoger() {
   SentenciaMasivaMySQL::Balance b = masiva_->recoger();
   escritas_ += b.escritas;
   fallidas_ += b.fallidas;
-  for (const ErrorBD& e : b.columnas) errores_.informar(valorOmitido(tabla_, e));
-  for (const QString& c : b.convertidas) errores_.informar(valorConvertido(tabla_, c));
-  for (const ErrorBD& e : b.errores) errores_.informar(filaOmitida(tabla_, e));
+  informarBalance(b, tablaMensajes_, errores_, tabla_);
   clavesFallidas_.insert(clavesFallidas_.end(), b.clavesFallidas.begin(), b.clavesFallidas.end());
 }
 
@@ -367,7 +408,7 @@ void CopiaTablaWeb::porUnidades(int filas) {
       if (u.grupo >= 0 && borrarUna_) borrarClaves(*borrarUna_, 1, size_t(u.grupo), size_t(u.grupo) + 1);
     } catch (const ErrorBD& e) {
       if (!esErrorDeFila(e.categoria())) throw;
-      errores_.informar(filaOmitida(tabla_, e));
+      errores_.informar(filaOmitida(tablaMensajes_, e, tabla_));
       escrita = false;
     }
     for (int r = u.desde; r < u.hasta && escrita; ++r) escrita = fila_->escribir(pendientes_.mid(r * n, n));

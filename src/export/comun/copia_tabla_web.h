@@ -1,6 +1,7 @@
 #pragma once
 #include "common/db/error_bd.h"
 #include "common/db/juego_caracteres.h"
+#include "common/db/sentencia_masiva_mysql.h"
 #include "common/web/fila_web.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@
 
 class Conexion;
 class ControlErrores;
-class SentenciaMasivaMySQL;
 class Sentencia;
 
 // One row written alone by a single-row INSERT. A text the web refuses for characters its column's
@@ -23,7 +23,8 @@ class Sentencia;
 // while the server names further columns; each value left out is reported (grouped: the text
 // carries no value and no row number). A row that cannot be written at all is reported and false
 // returned; any other failure (a server failure) is thrown. Values of password columns never show
-// in a message. No savepoint of its own: the caller holds the unit.
+// in a message, which names the published table, the column and the row's customer (its
+// customer column, columnaCliente). No savepoint of its own: the caller holds the unit.
 class EscrituraFilaWeb {
  public:
   EscrituraFilaWeb(Conexion& web, const QString& tabla, const QStringList& nombres, ControlErrores& errores);
@@ -32,12 +33,16 @@ class EscrituraFilaWeb {
   EscrituraFilaWeb& operator=(const EscrituraFilaWeb&) = delete;
   // One value per name, in that order.
   bool escribir(const QVariantList& valores);
+  // The table the messages name when `tabla` is a work table of it.
+  void nombrarComo(const QString& publicada) { tablaMensajes_ = publicada; }
 
  private:
   Sentencia& sentencia(const std::vector<char>& fuera);
 
   Conexion& web_;
   QString tabla_;
+  QString tablaMensajes_;
+  int cliente_ = -1;  // the customer column, -1 when the table has none
   QStringList nombres_;
   ControlErrores& errores_;
   std::vector<int> secretas_;
@@ -47,10 +52,21 @@ class EscrituraFilaWeb {
 
 // The report of a value the web refused, left out of a row that was written; and of a row that
 // could not be written. One wording for every copy, so a repeated refusal is counted once.
-ErrorBD valorOmitido(const QString& tabla, const ErrorBD& e);
+// `escrita`: the table written when it is a work table of `tabla`; the server's text names it,
+// and the message says `tabla` instead.
+ErrorBD valorOmitido(const QString& tabla, const ErrorBD& e, const QString& escrita = {});
 // A text written with "?" for the characters its web column's set lacks, as the web itself would.
 ErrorBD valorConvertido(const QString& tabla, const QString& columna);
-ErrorBD filaOmitida(const QString& tabla, const ErrorBD& e);
+ErrorBD filaOmitida(const QString& tabla, const ErrorBD& e, const QString& escrita = {});
+// The column among `nombres` that holds the row's customer (CodigoCliente, NumeroCliente, Cliente,
+// CodAbonado), -1 when none does; and a row in the clerk's words by that value ("cliente 1234";
+// empty without one). The messages above go with it (ControlErrores::informar), so a refusal
+// repeated over many customers stays one message that lists them.
+int columnaCliente(const QStringList& nombres);
+QString filaCliente(const QVariant& valor);
+// What a bulk statement left out or converted, reported with each row's customer.
+void informarBalance(const SentenciaMasivaMySQL::Balance& b, const QString& tabla, ControlErrores& errores,
+                     const QString& escrita = {});
 
 // The web copy idiom: new rows go to one web table in batches through one prepared statement (on
 // MariaDB its array-bound bulk insert, sent on the connection's own thread while the next batch is
@@ -93,6 +109,8 @@ class CopiaTablaWeb {
   void clave(const std::vector<qint64>& valores);
 
   const QString& tabla() const { return tabla_; }
+  // The published table the messages name when the copy writes a work table of it.
+  void nombrarComo(const QString& publicada);
   qint64 escritas() const { return escritas_; }
   qint64 fallidas() const { return fallidas_; }
   // Replace by key: the keys of the groups that kept their published rows, each key's values one
@@ -111,6 +129,7 @@ class CopiaTablaWeb {
 
   Conexion& web_;
   QString tabla_;
+  QString tablaMensajes_;
   QStringList columnas_;
   QStringList nombres_;               // the present columns' names
   ControlErrores& errores_;

@@ -524,6 +524,7 @@ class EscrituraEnSitio {
       masiva_ = std::make_unique<SentenciaMasivaMySQL>(w, sql_, parametros_, lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila,
                                                        std::move(tipos));
       masiva_->nombrarColumnas(nombresParametros);
+      masiva_->nombrarFilas(parametros_ - 1);  // the customer's code, last
     } else {
       una_ = std::make_unique<Sentencia>(w, sql_);
     }
@@ -556,7 +557,7 @@ class EscrituraEnSitio {
     } catch (const ErrorBD& e) {
       if (!esErrorDeFila(e.categoria())) throw;
       punto.deshacer();
-      errores_.informar(filaOmitida(nombres::ConsumosRD, e));
+      errores_.informar(filaOmitida(nombres::ConsumosRD, e), filaCliente(valores.front()));
       ++fallidas_;
     }
   }
@@ -579,9 +580,7 @@ class EscrituraEnSitio {
   void recoger() {
     const SentenciaMasivaMySQL::Balance b = masiva_->recoger();
     fallidas_ += b.fallidas;
-    for (const ErrorBD& e : b.columnas) errores_.informar(valorOmitido(nombres::ConsumosRD, e));
-    for (const ErrorBD& e : b.errores) errores_.informar(filaOmitida(nombres::ConsumosRD, e));
-    for (const QString& c : b.convertidas) errores_.informar(valorConvertido(nombres::ConsumosRD, c));
+    informarBalance(b, nombres::ConsumosRD, errores_);
   }
 
   static constexpr int lote_ = 500;
@@ -771,7 +770,10 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
           return;
         }
         if (tramos && !unidad) unidad.emplace(w);
-        if (!copia) copia.emplace(w, nuevos, columnas, errores);
+        if (!copia) {
+          copia.emplace(w, nuevos, columnas, errores);
+          copia->nombrarComo(nombres::ConsumosRD);
+        }
         copia->anadir(valores.data());
         ++r.clientes;
         if (tramos && ++enTramo == clientesPorTramo) {

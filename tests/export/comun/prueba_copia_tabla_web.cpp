@@ -3,6 +3,8 @@
 #include "common/control_errores.h"
 #include "dialogos_guion.h"
 #include "export/comun/copia_tabla_web.h"
+#include "export/comun/fase_web.h"
+#include "export/comun/reemplazo_filas_web.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -68,6 +70,92 @@ class PruebaCopiaTablaWeb : public QObject {
     const QStringList resumen = errores.resumen();
     QCOMPARE(resumen.filter(QStringLiteral("«z»")).size(), 1);
     QCOMPARE(resumen.filter(QStringLiteral("t, columna «c»")).size(), mariadb && filas >= 5 ? 1 : 0);
+  }
+
+  void mensajesNombranCliente_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::addColumn<QString>("escritor");
+    for (bool m : {true, false})
+      for (const char* e : {"copia", "copia por clave", "tabla de trabajo", "reemplazo de filas", "reemplazo fila a fila"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(e), m ? QStringLiteral("MariaDB") : QStringLiteral("SQLite"))))
+            << m << QString::fromLatin1(e);
+  }
+  // Every writer of the shared copy says a refused value and a refused row with the published
+  // table, the column and the customers they befell, grouped; never a work table's name.
+  void mensajesNombranCliente() {
+    QFETCH(bool, mariadb);
+    QFETCH(QString, escritor);
+    if (mariadb) REQUIERE_MARIADB();
+    QTemporaryDir dir;
+    std::unique_ptr<Conexion> web = mariadb ? prueba::mariadb(QStringLiteral("mensajes")) : prueba::sqlite(dir, QStringLiteral("w.sqlite"));
+    const bool trabajo = escritor == QLatin1String("tabla de trabajo");
+    const QString tabla = trabajo ? QStringLiteral("Publicada_trabajo_s7") : QStringLiteral("Publicada");
+    // A text where a number goes is refused by MariaDB's strict mode and by a STRICT SQLite table;
+    // a Null where the column takes none costs the row.
+    web->ejecutar(QStringLiteral("CREATE TABLE %1 (CodigoCliente INTEGER NOT NULL, Lectura INTEGER, Usuario VARCHAR(10) NOT NULL)%2")
+                      .arg(tabla, mariadb ? QString() : QStringLiteral(" STRICT"))
+                      .replace(QStringLiteral("VARCHAR(10)"), mariadb ? QStringLiteral("VARCHAR(10)") : QStringLiteral("TEXT")));
+    const QStringList columnas{QStringLiteral("CodigoCliente"), QStringLiteral("Lectura"), QStringLiteral("Usuario")};
+    struct Fila {
+      int cliente;
+      QVariant lectura, usuario;
+    };
+    const Fila filas[] = {{1001, QStringLiteral("dos"), QStringLiteral("u1001")},
+                          {1002, 5, QStringLiteral("u1002")},
+                          {1003, QStringLiteral("tres"), QStringLiteral("u1003")},
+                          {1004, 7, QVariant()}};
+    DialogosGuion d;
+    ControlErrores errores(d);
+    errores.agrupar(true);
+    {
+      Transaccion tr(*web);
+      if (escritor == QLatin1String("reemplazo fila a fila")) {
+        ReemplazoFilaWeb r(*web, tabla, columnas, QStringLiteral("CodigoCliente = ?"), errores);
+        FilaWeb f = r.nuevaFila();
+        for (const Fila& x : filas) {
+          f.vaciar();
+          f.poner(0, x.cliente);
+          f.poner(1, x.lectura);
+          f.poner(2, x.usuario);
+          r.reemplazar({x.cliente}, f);
+        }
+      } else if (escritor == QLatin1String("reemplazo de filas")) {
+        ReemplazoFilasWeb r(*web, tabla, QStringLiteral("CodigoCliente"), columnas, errores);
+        FilaWeb f = r.nuevaFila();
+        for (const Fila& x : filas) {
+          f.vaciar();
+          f.poner(0, x.cliente);
+          f.poner(1, x.lectura);
+          f.poner(2, x.usuario);
+          r.reemplazar(x.cliente, f);
+        }
+        r.terminar();
+      } else {
+        CopiaTablaWeb copia(*web, tabla, columnas, errores);
+        if (trabajo) copia.nombrarComo(QStringLiteral("Publicada"));
+        if (escritor == QLatin1String("copia por clave")) copia.reemplazarPorClave({QStringLiteral("CodigoCliente")});
+        FilaWeb f = copia.nuevaFila();
+        for (const Fila& x : filas) {
+          if (escritor == QLatin1String("copia por clave")) copia.clave({x.cliente});
+          f.vaciar();
+          f.poner(0, x.cliente);
+          f.poner(1, x.lectura);
+          f.poner(2, x.usuario);
+          copia.anadir(f);
+        }
+        copia.terminar();
+      }
+      tr.confirmar();
+    }
+    QCOMPARE(web->valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla)).toInt(), 3);
+    const QStringList resumen = errores.resumen();
+    const QString todo = resumen.join(QLatin1Char('\n'));
+    QVERIFY2(!todo.contains(QStringLiteral("trabajo")), qPrintable(todo));
+    const QStringList lectura = resumen.filter(QStringLiteral("Publicada, columna «Lectura»: el servidor no admite el valor"));
+    QVERIFY2(lectura.size() == 1 && lectura[0].endsWith(QStringLiteral("(2 veces: cliente 1001, cliente 1003)")), qPrintable(todo));
+    const QStringList fila = resumen.filter(QStringLiteral("Publicada: el servidor no admite la fila"));
+    QVERIFY2(fila.size() == 1 && fila[0].endsWith(QStringLiteral(" (cliente 1004)")), qPrintable(todo));
+    for (const QString& m : resumen) QVERIFY2(m.startsWith(QStringLiteral("Publicada")) && m.contains(QStringLiteral("cliente 100")), qPrintable(todo));
   }
 
   void reemplazoPorClave_data() {

@@ -304,18 +304,30 @@ class PruebaConsumosAnio : public QObject {
 
   void claveLarga_data() {
     QTest::addColumn<bool>("mariadb");
-    QTest::newRow("MariaDB") << true;
-    QTest::newRow("SQLite") << false;
+    QTest::addColumn<bool>("enSitio");
+    QTest::newRow("MariaDB") << true << false;
+    QTest::newRow("MariaDB, en sitio") << true << true;
+    QTest::newRow("SQLite") << false << false;
   }
   // A password is never cut: one longer than the web column holds is refused there and reported
+  // with the published table, the column and the customer, whichever way the table is rebuilt
   // (MariaDB), or published whole where the engine takes it (SQLite).
   void claveLarga() {
     QFETCH(bool, mariadb);
+    QFETCH(bool, enSitio);
     if (mariadb) REQUIERE_MARIADB();
     EntornoExportacion ent(QStringLiteral("consumos_clave"), mariadb);
     const QString larga = QStringLiteral("12345678901234567890");
     factura(ent.empresa(), 1, 30, 6, nulo, 60);
     login(ent.empresa(), 30, QStringLiteral("usuario30"), larga);
+    if (enSitio) {
+      // A trigger keeps the table where it stands; customer 30's row is updated there.
+      Conexion& w = ent.web();
+      w.ejecutar(QStringLiteral("CREATE TABLE Vistos (CodigoCliente INT)"));
+      w.ejecutar(QStringLiteral("CREATE TRIGGER ConsumosVistos AFTER UPDATE ON ConsumosRD FOR EACH ROW "
+                                "INSERT INTO Vistos VALUES (NEW.CodigoCliente)"));
+      filaWeb(w, 30, {{QStringLiteral("AnioActual"), anio}});
+    }
     const ResultadoConsumos r = reconstruir(ent);
     QVERIFY(r.completado);
     const QVariantMap c30 = filaDe(ent.web(), 30);
@@ -323,8 +335,10 @@ class PruebaConsumosAnio : public QObject {
     QVERIFY(de(c30, QStringLiteral("Password")).toString() != larga.left(15));
     if (mariadb) {
       QCOMPARE(ent.dialogos.mensajes().size(), 1);
-      QVERIFY2(ent.dialogos.mensajes().first().contains(QStringLiteral("columna «Password»")), qPrintable(ent.dialogos.mensajes().first()));
-      QVERIFY(!ent.dialogos.mensajes().first().contains(larga));
+      const QString m = ent.dialogos.mensajes().first();
+      QVERIFY2(m.startsWith(QStringLiteral("ConsumosRD, columna «Password»: el servidor no admite el valor")), qPrintable(m));
+      QVERIFY2(m.endsWith(QStringLiteral("(cliente 30)")), qPrintable(m));
+      QVERIFY(!m.contains(larga));
     } else {
       QCOMPARE(de(c30, QStringLiteral("Password")).toString(), larga);
       QVERIFY(ent.dialogos.mensajes().isEmpty());
