@@ -71,6 +71,20 @@ QString marca(Conexion& e, int empresa, int codigo) {
       .toString();
 }
 
+// From now on the customers' flags cannot be written.
+void bloquearMarcas(Conexion& e) {
+  e.ejecutar(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE OF ComunicarCliente ON Abonados "
+                            "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+}
+
+// The e-mail list's row of one customer.
+std::vector<ClienteComunicar> soloCliente(Contexto& ctx, int codigo) {
+  std::vector<ClienteComunicar> r;
+  for (const ClienteComunicar& c : ClientesComunicar(ctx, CanalComunicacion::Email))
+    if (c.codigo == codigo) r.push_back(c);
+  return r;
+}
+
 // Selects the rows of these codes in this order.
 void seleccionar(FrmComunicaciones& w, const QList<int>& cods) {
   auto* grid = w.findChild<QTableView*>(QStringLiteral("TdbgridDatos"));
@@ -217,10 +231,7 @@ class PruebaComunicaciones : public QObject {
     fixturas::Cuentas f;
     poblar(f);
     f.configurarCorreo(smtp.puerto());
-    const std::vector<ClienteComunicar> l = ClientesComunicar(f.ctx, CanalComunicacion::Email);
-    std::vector<ClienteComunicar> sel;
-    for (const ClienteComunicar& c : l)
-      if (c.codigo == 9) sel.push_back(c);
+    const std::vector<ClienteComunicar> sel = soloCliente(f.ctx, 9);
     const ResultadoComunicacion r = EnviarCorreos(f.ctx, sel);
     QCOMPARE(r.hechos, 1);
     QCOMPARE(smtp.mensajes().size(), 1);
@@ -237,8 +248,7 @@ class PruebaComunicaciones : public QObject {
     poblar(f);
     f.configurarCorreo(smtp.puerto());
     Conexion& e = f.ctx.empresa();
-    e.ejecutar(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE OF ComunicarCliente ON Abonados "
-                              "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+    bloquearMarcas(e);
     FrmComunicaciones w(f.ctx);
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
       if (vuelta == 2) e.ejecutar(QStringLiteral("DROP TRIGGER bloqueo"));
@@ -270,8 +280,7 @@ class PruebaComunicaciones : public QObject {
     poblar(f);
     f.configurarCorreo(smtp.puerto());
     Conexion& e = f.ctx.empresa();
-    e.ejecutar(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE OF ComunicarCliente ON Abonados "
-                              "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+    bloquearMarcas(e);
     QProcess hijo;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("CONSOLAWEB_PRUEBA_HIJO"), f.dir.path());
@@ -282,9 +291,7 @@ class PruebaComunicaciones : public QObject {
     QCOMPARE(smtp.mensajes().size(), 1);
     QCOMPARE(marca(e, 1, 8), QStringLiteral("S"));
     e.ejecutar(QStringLiteral("DROP TRIGGER bloqueo"));
-    std::vector<ClienteComunicar> sel;
-    for (const ClienteComunicar& c : ClientesComunicar(f.ctx, CanalComunicacion::Email))
-      if (c.codigo == 8) sel.push_back(c);
+    const std::vector<ClienteComunicar> sel = soloCliente(f.ctx, 8);
     QCOMPARE(sel.size(), size_t(1));
     const ResultadoComunicacion r = EnviarCorreos(f.ctx, sel);
     QCOMPARE(r.hechos, 1);
@@ -309,9 +316,7 @@ class PruebaComunicaciones : public QObject {
     ctx.config.DirectorioBase = carpeta + QLatin1Char('/');
     ctx.config.CarpetaPrograma = QDir(carpeta).filePath(QStringLiteral("programa"));
     ctx.config.FicheroIni = QDir(carpeta).filePath(QStringLiteral("consolaweb.ini"));
-    std::vector<ClienteComunicar> sel;
-    for (const ClienteComunicar& c : ClientesComunicar(ctx, CanalComunicacion::Email))
-      if (c.codigo == 8) sel.push_back(c);
+    const std::vector<ClienteComunicar> sel = soloCliente(ctx, 8);
     QCOMPARE(sel.size(), size_t(1));
     const ResultadoComunicacion r = EnviarCorreos(ctx, sel);
     QCOMPARE(r.sinMarca, 1);

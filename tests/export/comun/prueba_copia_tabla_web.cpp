@@ -104,6 +104,12 @@ class PruebaCopiaTablaWeb : public QObject {
                           {1002, 5, QStringLiteral("u1002")},
                           {1003, QStringLiteral("tres"), QStringLiteral("u1003")},
                           {1004, 7, QVariant()}};
+    const auto llenar = [](FilaWeb& f, const Fila& x) {
+      f.vaciar();
+      f.poner(0, x.cliente);
+      f.poner(1, x.lectura);
+      f.poner(2, x.usuario);
+    };
     DialogosGuion d;
     ControlErrores errores(d);
     errores.agrupar(true);
@@ -113,20 +119,14 @@ class PruebaCopiaTablaWeb : public QObject {
         ReemplazoFilaWeb r(*web, tabla, columnas, QStringLiteral("CodigoCliente = ?"), errores);
         FilaWeb f = r.nuevaFila();
         for (const Fila& x : filas) {
-          f.vaciar();
-          f.poner(0, x.cliente);
-          f.poner(1, x.lectura);
-          f.poner(2, x.usuario);
+          llenar(f, x);
           r.reemplazar({x.cliente}, f);
         }
       } else if (escritor == QLatin1String("reemplazo de filas")) {
         ReemplazoFilasWeb r(*web, tabla, QStringLiteral("CodigoCliente"), columnas, errores);
         FilaWeb f = r.nuevaFila();
         for (const Fila& x : filas) {
-          f.vaciar();
-          f.poner(0, x.cliente);
-          f.poner(1, x.lectura);
-          f.poner(2, x.usuario);
+          llenar(f, x);
           r.reemplazar(x.cliente, f);
         }
         r.terminar();
@@ -137,10 +137,7 @@ class PruebaCopiaTablaWeb : public QObject {
         FilaWeb f = copia.nuevaFila();
         for (const Fila& x : filas) {
           if (escritor == QLatin1String("copia por clave")) copia.clave({x.cliente});
-          f.vaciar();
-          f.poner(0, x.cliente);
-          f.poner(1, x.lectura);
-          f.poner(2, x.usuario);
+          llenar(f, x);
           copia.anadir(f);
         }
         copia.terminar();

@@ -342,12 +342,14 @@ class PruebaFaseContratos : public QObject {
     QCOMPARE(fila.value(QStringLiteral("CodigoCliente")).toInt(), 1002);
     const QStringList m = ent.dialogos.mensajes();
     const QString todo = m.join(QLatin1Char('\n'));
-    QVERIFY2(m.filter(QStringLiteral("DatosRegistrados, columna «SuministroEmail»")).filter(QStringLiteral("(3 veces)")).size() == 1,
+    QVERIFY2(m.filter(QStringLiteral("DatosRegistrados, columna «SuministroEmail»"))
+                     .filter(QStringLiteral("(3 veces: cliente 1001, cliente 1002, cliente 1003)"))
+                     .size() == 1,
              qPrintable(todo));
-    QVERIFY2(m.filter(QStringLiteral("DatosRegistrados, columna «TitularDNI»")).filter(QStringLiteral("(3 veces)")).size() == 1,
+    QVERIFY2(m.filter(QStringLiteral("DatosRegistrados, columna «TitularDNI»")).filter(QStringLiteral("(3 veces: cliente ")).size() == 1,
              qPrintable(todo));
     QVERIFY2(m.filter(QStringLiteral("DatosRegistrados, columna «TitularNombre»: la Web no admite algunos caracteres"))
-                     .filter(QStringLiteral("(2 veces)"))
+                     .filter(QStringLiteral("(2 veces: cliente "))
                      .size() == 1,
              qPrintable(todo));
     QVERIFY2(m.filter(QStringLiteral("DatosRegistrados, columna «Password»")).size() == 1, qPrintable(todo));

@@ -267,7 +267,7 @@ class PruebaFaseFacturas : public QObject {
     const QStringList m = ent.dialogos.mensajes();
     const QString todo = m.join(QLatin1Char('\n'));
     QVERIFY2(m.filter(QStringLiteral("FacturasImprimir, columna «NombreEmpresaDistribuidora»"))
-                     .filter(QStringLiteral("(2 veces)"))
+                     .filter(QStringLiteral("(2 veces: cliente "))
                      .size() == 1,
              qPrintable(todo));
     QVERIFY2(!m.filter(QStringLiteral("FacturasPDF, columna «NumeroPoliza»")).isEmpty(), qPrintable(todo));

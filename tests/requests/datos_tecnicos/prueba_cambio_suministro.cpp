@@ -524,7 +524,7 @@ class PruebaCambioSuministro : public QObject {
         {{s("Contrato"), s("Solicitud")}, {{s("Nombre"), s("ANA PÉREZ"), s("ANA PÉREZ")}, {s("Población"), s("Sevilla"), {}}}},
         {{s("Contratados"), s("Solicitados")},
          {{s("Tarifa"), {}, s("Hogar Estable")},
-          {s("Potencia"), s("0"), s("5.75")},
+          {s("Potencia"), s("0,000"), s("5,750")},
           {s("Tensión"), s("230 V"), s("400 V trifásica")},
           {s("Fases"), s("1"), s("3")},
           {s("Discriminador"), s("1"), s("2")},
