@@ -1,5 +1,6 @@
 #include "common/dialogos.h"
 
+#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -10,4 +11,13 @@ std::optional<QString> Dialogos::elegirImpresora() {
   QPrintDialog dialogo(&impresora);
   if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
   return impresora.printerName();
+}
+
+std::optional<QString> Dialogos::guardarComo(const QString& titulo, const QString& carpeta, const QString& filtro,
+                                             const QString& extension) {
+  QFileDialog dialogo(nullptr, titulo, carpeta, filtro);
+  dialogo.setAcceptMode(QFileDialog::AcceptSave);
+  dialogo.setDefaultSuffix(extension);
+  if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return std::nullopt;
+  return dialogo.selectedFiles().first();
 }
