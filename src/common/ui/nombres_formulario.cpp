@@ -18,6 +18,8 @@
 #include <QVariant>
 #include <QWidget>
 #include <climits>
+#include <functional>
+#include <optional>
 
 void NombresFormulario(QWidget* formulario) {
   static const QRegularExpression elemento(QStringLiteral("^([A-Za-z][A-Za-z0-9]*)_(\\d+)_?$"));
@@ -80,19 +82,27 @@ bool algoEntre(const QLabel* l, const QWidget* control, bool enSuFila) {
   return false;
 }
 
-QLabel* aLaIzquierda(const QWidget* control, int hueco) {
-  const QRect c = control->geometry();
+// The label of the control's container nearest to it by `distancia` (nothing: not a candidate).
+QLabel* masCercana(const QWidget* control, const std::function<std::optional<int>(const QLabel*)>& distancia) {
   QLabel* mejor = nullptr;
-  int distancia = 0;
+  int menor = 0;
   for (QLabel* l : etiquetasVecinas(control)) {
-    const QRect g = l->geometry();
-    const int d = c.left() - g.right() - 1;
-    if (g.left() >= c.left() || d < -2 || d > hueco || !enFila(g, c)) continue;
-    if (mejor && d >= distancia) continue;
+    const std::optional<int> d = distancia(l);
+    if (!d || (mejor && *d >= menor)) continue;
     mejor = l;
-    distancia = d;
+    menor = *d;
   }
   return mejor;
+}
+
+QLabel* aLaIzquierda(const QWidget* control, int hueco) {
+  const QRect c = control->geometry();
+  return masCercana(control, [&](const QLabel* l) -> std::optional<int> {
+    const QRect g = l->geometry();
+    const int d = c.left() - g.right() - 1;
+    if (g.left() >= c.left() || d < -2 || d > hueco || !enFila(g, c)) return std::nullopt;
+    return d;
+  });
 }
 
 // A label with a control right beside it on its row is that control's caption, not the one of a
@@ -109,17 +119,15 @@ bool rotulaSuFila(const QLabel* l) {
 
 QLabel* encima(const QWidget* caja) {
   const QRect c = caja->geometry();
-  QLabel* mejor = nullptr;
-  int distancia = 0;
-  for (QLabel* l : etiquetasVecinas(caja)) {
-    const QRect g = l->geometry();
+  QLabel* l = masCercana(caja, [&](const QLabel* x) -> std::optional<int> {
+    const QRect g = x->geometry();
     const int d = c.top() - g.bottom() - 1;
-    if (d < -2 || d > kHuecoArriba || g.left() < c.left() - 12 || g.left() > c.right() || g.right() < c.left()) continue;
-    if (rotulaSuFila(l) || (mejor && d >= distancia)) continue;
-    mejor = l;
-    distancia = d;
-  }
-  return mejor && !algoEntre(mejor, caja, false) ? mejor : nullptr;
+    if (d < -2 || d > kHuecoArriba || g.left() < c.left() - 12 || g.left() > c.right() || g.right() < c.left() ||
+        rotulaSuFila(x))
+      return std::nullopt;
+    return d;
+  });
+  return l && !algoEntre(l, caja, false) ? l : nullptr;
 }
 
 // The date picker a box lies over (only its button shows): one control with the box.
