@@ -1,5 +1,6 @@
 #include "common/dialogos.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,7 +16,8 @@ std::optional<QString> Dialogos::elegirImpresora() {
 
 std::optional<QString> Dialogos::guardarComo(const QString& titulo, const QString& carpeta, const QString& filtro,
                                              const QString& extension) {
-  QFileDialog dialogo(nullptr, titulo, carpeta, filtro);
+  // Over the window it is asked from (the report preview).
+  QFileDialog dialogo(QApplication::activeWindow(), titulo, carpeta, filtro);
   dialogo.setAcceptMode(QFileDialog::AcceptSave);
   dialogo.setDefaultSuffix(extension);
   if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return std::nullopt;
