@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 struct DefEntrada {
@@ -161,11 +162,33 @@ void FrmMain::pulsarPrincipal(int indice) {
   });
 }
 
+void FrmMain::alFrente(QMdiSubWindow* sub) {
+  sub->showMaximized();
+  area_->setActiveSubWindow(sub);
+  delante_ = sub;
+  historia_.removeAll(sub);
+  historia_.append(sub);
+  // The others wait hidden behind it: left shown, the area would restore them to small windows.
+  for (QMdiSubWindow* otra : area_->subWindowList())
+    if (otra != sub && otra->isVisible()) otra->hide();
+}
+
+void FrmMain::volverTrasCerrar(QPointer<QMdiSubWindow> abridor) {
+  // A window closed behind the one in front changes nothing.
+  for (QMdiSubWindow* sub : area_->subWindowList())
+    if (sub->isVisible()) return;
+  QMdiSubWindow* destino = abridor;
+  for (qsizetype i = historia_.size() - 1; !destino && i >= 0; --i) destino = historia_.at(i);
+  historia_.removeIf([](const QPointer<QMdiSubWindow>& w) { return w.isNull(); });
+  if (destino) alFrente(destino);
+}
+
 bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
   if (variante == Variante::ConFalloCarga) ctx_.FalloCarga = false;
   if (QMdiSubWindow* sub = abiertas_.value(nombre)) {
-    sub->show();
-    area_->setActiveSubWindow(sub);
+    // Closed, it goes back to the window it was brought forward from.
+    if (delante_ && delante_ != sub) abridores_.insert(sub, delante_);
+    alFrente(sub);
     return true;
   }
   if (QWidget* suelta = sueltas_.value(nombre)) {
@@ -197,7 +220,7 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
     ventana->activateWindow();
     return true;
   }
-  QMdiSubWindow* activa = area_->activeSubWindow();
+  QPointer<QMdiSubWindow> activa = delante_;
   // A form placed control by control keeps its designed size as its least; when the area is
   // smaller (a small screen) the window scrolls instead of losing its lower and right parts.
   if (!ventana->layout()) ventana->setMinimumSize(ventana->size());
@@ -212,11 +235,15 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setObjectName(QStringLiteral("Sub") + nombre);
   abiertas_.insert(nombre, sub);
-  connect(sub, &QObject::destroyed, this, [this, nombre] { abiertas_.remove(nombre); });
-  sub->showMaximized();
+  if (activa) abridores_.insert(sub, activa);
+  connect(sub, &QObject::destroyed, this, [this, nombre, sub] {
+    abiertas_.remove(nombre);
+    const QPointer<QMdiSubWindow> abridor = abridores_.take(sub);
+    // The area lets go of the window only once it is gone.
+    QTimer::singleShot(0, this, [this, abridor] { volverTrasCerrar(abridor); });
+  });
   // A window whose loading failed stays open and empty, but is not brought to the front.
-  area_->setActiveSubWindow(fallo ? activa : sub);
-  if (fallo && activa) activa->raise();
+  if (!fallo) alFrente(sub);
   return true;
 }
 

@@ -38,6 +38,11 @@ class FrmMain : public QMainWindow, public AbridorVentanas {
 
  private:
   void pulsarPrincipal(int indice);
+  // Shows the window maximised in front; the others wait hidden behind it.
+  void alFrente(QMdiSubWindow* sub);
+  // After a window in front closed: the one it was opened (or brought forward) from, else the last
+  // one that was in front.
+  void volverTrasCerrar(QPointer<QMdiSubWindow> abridor);
   Contexto& ctx_;
   const RegistroVentanas& registro_;
   QMdiArea* area_;
@@ -47,6 +52,9 @@ class FrmMain : public QMainWindow, public AbridorVentanas {
   QList<QAction*> entradas_;
   QHash<QString, QPointer<QMdiSubWindow>> abiertas_;
   QHash<QString, QPointer<QWidget>> sueltas_;  // windows of their own (Qt::Window), outside the area
+  QPointer<QMdiSubWindow> delante_;
+  QHash<QMdiSubWindow*, QPointer<QMdiSubWindow>> abridores_;  // who each window returns to
+  QList<QPointer<QMdiSubWindow>> historia_;                  // in the order they were in front
 };
 
 // " <name, padded to 60>TARVINO<57 blanks>dd/mm/yyyy"

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -24,6 +25,7 @@ frmSplash::frmSplash(Contexto& ctx, FrmMain& principal, QWidget* padre)
     : QWidget(padre), ctx_(ctx), principal_(principal), ui_(std::make_unique<Ui::frmSplash>()) {
   ui_->setupUi(this);
   NombresFormulario(this);
+  NombrarCajas(this);  // before the user part is hidden
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint);
   CodEmpresa = ui_->CodEmpresa;
   NomEmpresa = ui_->NomEmpresa;
@@ -44,9 +46,14 @@ frmSplash::frmSplash(Contexto& ctx, FrmMain& principal, QWidget* padre)
   connect(BtnSalir, &QPushButton::clicked, this, [] { QApplication::exit(0); });
   foco_.conectar(this, [this](QWidget* anterior, QWidget* nuevo) { alSalirDe(anterior, nuevo); });
   // The code fields move on without swallowing the key; the password runs the check.
-  CadenaIntro(this, {{QStringLiteral("CodEmpresa"), QStringLiteral("CodUsuario"), {}, false},
+  CadenaIntro(this, {{QStringLiteral("CodEmpresa"), {}, [this] { pasarAUsuario(); }, false},
                      {QStringLiteral("CodUsuario"), QStringLiteral("Pasword3"), {}, false},
                      {QStringLiteral("Pasword3"), {}, [this] { ComprobarLogin(); }, true}});
+  // Tab goes the way Enter does: company, user, password, then the buttons; the name boxes last.
+  OrdenTabulacion(this, {QStringLiteral("CodEmpresa"), QStringLiteral("CodUsuario"), QStringLiteral("Pasword3"),
+                         QStringLiteral("BtnAceptar"), QStringLiteral("BtnSalir"), QStringLiteral("NomEmpresa"),
+                         QStringLiteral("NomUsuario")});
+  CodEmpresa->installEventFilter(this);
   cargar();
 }
 
@@ -56,6 +63,36 @@ void frmSplash::resizeEvent(QResizeEvent* e) {
   ui_->picLogo->resize(width(), ui_->picLogo->height());
   ui_->PanelEntrada->move(std::max(0, (width() - ui_->PanelEntrada->width()) / 2), ui_->PanelEntrada->y());
   ui_->LblMarca->resize(width(), ui_->LblMarca->height());
+}
+
+bool frmSplash::eventFilter(QObject* o, QEvent* e) {
+  // Tab leaves the company code the way Enter does.
+  if (o == CodEmpresa && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier) {
+      pasarAUsuario();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void frmSplash::pasarAUsuario() {
+  if (CodEmpresa->currentText().isEmpty()) {
+    if (CodUsuario->isVisible()) CodUsuario->setFocus(Qt::TabFocusReason);
+    else avisar(QStringLiteral("Debe seleccionar una empresa para continuar."));
+    return;
+  }
+  // The lookup runs before the move, so the company's users are there to move to (the user part
+  // is hidden after a company without them) and the clerk is told when there are none.
+  if (!BuscarCodigoEmpresa()) return;
+  if (CodUsuario->isVisible()) CodUsuario->setFocus(Qt::TabFocusReason);
+  else avisar(QStringLiteral("La empresa «%1» no tiene usuarios.").arg(NomEmpresa->currentText().trimmed()));
+}
+
+void frmSplash::avisar(const QString& texto) {
+  const GuardaSalida guarda;  // the box takes the focus: no leave check runs for it
+  ctx_.dialogos().mensaje(texto, QStringLiteral("Inicio Aplicacion."), Dialogos::Icono::Informacion);
 }
 
 void frmSplash::enfocar(QWidget* destino) {
@@ -136,22 +173,25 @@ void frmSplash::CargarUsuarios() {
   mostrarUsuarios(!usuarios_.codigos.isEmpty());
 }
 
-void frmSplash::BuscarCodigoEmpresa() {
+bool frmSplash::BuscarCodigoEmpresa() {
   const QString texto = CodEmpresa->currentText();
-  if (texto.isEmpty()) return;
+  if (texto.isEmpty()) return false;
   ControlErrores ce(ctx_.dialogos());
   int i = -1;
-  ce.paso([&] { i = login::buscarCodigo(empresas_.porNombre, texto); });
+  const bool buscado = ce.paso([&] { i = login::buscarCodigo(empresas_.porNombre, texto); });
   if (i < 0) {
     CodEmpresa->setEditText(QString());
     NomEmpresa->setEditText(QString());
     enfocar(CodEmpresa);
     ce.paso([&] { CargarUsuarios(); });
-    return;
+    // A code that is not a number has been reported already.
+    if (buscado) avisar(QStringLiteral("No existe ninguna empresa con el código «%1».").arg(texto));
+    return false;
   }
   NomEmpresa->setEditText(empresas_.porNombre[size_t(i)].nombre);
   ce.paso([&] { CargarUsuarios(); });
   if (CodEmpresa->currentText().isEmpty()) enfocar(CodEmpresa);
+  return true;
 }
 
 void frmSplash::BuscarNombreEmpresa() {
@@ -170,6 +210,7 @@ void frmSplash::BuscarNombreEmpresa() {
     enfocar(CodEmpresa);
     ce.paso([&] { CargarUsuarios(); });
     enfocar(CodEmpresa);
+    avisar(QStringLiteral("No existe ninguna empresa con el nombre «%1».").arg(texto));
     return;
   }
   CodEmpresa->setEditText(empresas_.porNombre[size_t(i)].codigo.toString());
@@ -225,8 +266,7 @@ void frmSplash::ComprobarLogin() {
         d.mensaje(QStringLiteral("La contraseña no es correcta"), {}, Dialogos::Icono::Critico);
         break;
       case login::Resultado::SinEmpresa:
-        d.mensaje(QStringLiteral("Debe seleccionar una empresa para continuar."), QStringLiteral("Inicio Aplicacion."),
-                  Dialogos::Icono::Informacion);
+        avisar(QStringLiteral("Debe seleccionar una empresa para continuar."));
         break;
       case login::Resultado::Correcto:
         correcto_ = true;

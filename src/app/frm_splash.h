@@ -30,7 +30,8 @@ class frmSplash : public QWidget {
   std::function<QDate()> hoy = [] { return QDate::currentDate(); };
 
   // Handlers, public so tests can drive them as the events would.
-  void BuscarCodigoEmpresa();
+  // True when the typed code is a company's (its name and users are then shown).
+  bool BuscarCodigoEmpresa();
   void BuscarNombreEmpresa();
   void BuscarCodigoUsuario();
   void BuscarNombreUsuario();
@@ -39,10 +40,15 @@ class frmSplash : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void cargar();
   void enfocar(QWidget* destino);
+  // Enter or Tab in the company code: on to the user code, or the clerk is told what keeps him.
+  void pasarAUsuario();
+  // A notice with the login's title ("Inicio Aplicacion.").
+  void avisar(const QString& texto);
   // Runs a lookup for a pick made in a list, then moves the focus where the lookup sent it.
   void elegido(const std::function<void()>& busqueda);
   void CargarUsuarios();

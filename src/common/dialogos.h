@@ -22,6 +22,10 @@ class Dialogos {
   virtual void cursorEspera(bool /*activo*/) {}
   // The print dialog: the printer's name, nothing when cancelled.
   virtual std::optional<QString> elegirImpresora();
+  // The save dialog, starting in `carpeta` and showing the files of `filtro` ("PDF (*.pdf)"); a name
+  // typed without an extension is given `extension` ("pdf"). The path chosen, nothing when cancelled.
+  virtual std::optional<QString> guardarComo(const QString& titulo, const QString& carpeta, const QString& filtro,
+                                             const QString& extension);
 };
 
 // Title of message boxes that name none of their own.

@@ -1,7 +1,9 @@
 // The look of every registered window, in each of its modes and on each of its tabs: every caption
 // fits its control, no two controls cover each other, every picture button has a name a screen
 // reader can say, and labels show their text as plain text.
+#include "common/db/conexion.h"
 #include "common/ui/aspecto_ventana.h"
+#include "common/ui/nombres_formulario.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/panel_progreso.h"
 #include "maintenance/frm_mantenimiento_web.h"
@@ -11,6 +13,10 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QComboBox>
+#include <QAbstractSpinBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
@@ -25,6 +31,7 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -285,7 +292,8 @@ class PruebaAspecto : public QObject {
   }
 
   // The progress panel while work runs: its captions fit, it stays inside its window and it leaves
-  // the option captions readable, for the longest phase caption and for the phases that move it.
+  // the option captions readable and the buttons free, for the longest phase caption and for the
+  // phases that move it.
   void panelesProgreso_data() {
     QTest::addColumn<QString>("ventana");
     for (const QString& v : demo_->nombres())
@@ -307,10 +315,13 @@ class PruebaAspecto : public QObject {
         QVERIFY2(titulo->fontMetrics().horizontalAdvance(fase) <= titulo->contentsRect().width(), qPrintable(fase));
         QLabel* linea = p->etiquetaLinea();
         QVERIFY(linea->fontMetrics().horizontalAdvance(linea->text()) <= linea->contentsRect().width());
+        // Neither an option's caption nor any button ("Ok", "X", the bar's) lies under it.
         for (QAbstractButton* b : padre->findChildren<QAbstractButton*>()) {
-          if (!b->isVisible() || (!qobject_cast<QRadioButton*>(b) && !qobject_cast<QCheckBox*>(b))) continue;
-          const QRect leyenda(b->mapTo(padre, QPoint(0, 0)), QSize(std::min(b->width(), b->sizeHint().width()), b->height()));
-          QVERIFY2(!p->geometry().intersects(leyenda), qPrintable(fase + QLatin1String(": ") + b->objectName()));
+          if (!b->isVisible() || p->isAncestorOf(b)) continue;
+          const bool opcion = qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b);
+          const QRect sitio(b->mapTo(padre, QPoint(0, 0)),
+                            QSize(opcion ? std::min(b->width(), b->sizeHint().width()) : b->width(), b->height()));
+          QVERIFY2(!p->geometry().intersects(sitio), qPrintable(fase + QLatin1String(": ") + b->objectName()));
         }
         capturar(w.get(), ventana + QStringLiteral("-progreso"));
       }
@@ -394,6 +405,136 @@ class PruebaAspecto : public QObject {
     for (const Margen& m : margenes) QCOMPARE(QRect(m.vista->mapTo(w.get(), QPoint(0, 0)), m.vista->size()), m.sitio);
   }
 
+  // What a screen reader says in every window: a box with a label of its own is labelled by it and
+  // named after it (not after the frame around it; a list box is named by its value), no two such
+  // boxes of a window share a name, no button is named "…", and the exit is said "Salir al menú
+  // principal" in every window.
+  void nombresAccesibles_data() { ventanas_data(); }
+  void nombresAccesibles() {
+    QFETCH(QString, ventana);
+    std::unique_ptr<QWidget> w = demo_->crear(ventana);
+    const auto nombre = [](QWidget* x) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(x);
+      return a ? a->text(QAccessible::Name).trimmed() : QString();
+    };
+    QStringList problemas;
+    QHash<QString, QString> usados;  // name -> the box that has it
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      const bool linea = qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c->parentWidget()) &&
+                         !qobject_cast<QAbstractSpinBox*>(c->parentWidget());
+      const bool caja = linea || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c) ||
+                        qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QTextEdit*>(c);
+      if (!caja || c->focusPolicy() == Qt::NoFocus) continue;
+      QLabel* etiqueta = EtiquetaPropia(c);
+      if (!etiqueta) continue;
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
+      const auto rotulos = a->relations(QAccessible::Label);
+      if (rotulos.isEmpty() || rotulos.first().first->object() != etiqueta)
+        problemas << QStringLiteral("%1 no tiene por rótulo «%2»").arg(c->objectName(), TextoEtiqueta(etiqueta));
+      // A list box is named by its value (Linux); its label is its relation.
+      if (qobject_cast<QComboBox*>(c)) continue;
+      const QString n = nombre(c);
+      if (n != TextoEtiqueta(etiqueta) && !n.startsWith(TextoEtiqueta(etiqueta) + QStringLiteral(" (")))
+        problemas << QStringLiteral("%1 se llama «%2», no «%3»").arg(c->objectName(), n, TextoEtiqueta(etiqueta));
+      if (usados.contains(n)) problemas << QStringLiteral("%1 y %2 se llaman «%3»").arg(usados.value(n), c->objectName(), n);
+      usados.insert(n, c->objectName());
+    }
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+      const QString n = nombre(b);
+      if (n == QStringLiteral("…") || n == QStringLiteral("..."))
+        problemas << QStringLiteral("%1 se llama «%2»").arg(b->objectName(), n);
+      if (n.contains(QStringLiteral("menu principal"), Qt::CaseInsensitive))
+        problemas << QStringLiteral("%1 se llama «%2»").arg(b->objectName(), n);
+    }
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // List grids on a 1600-pixel screen, over customers with the longest values of the demo's kind:
+  // the text columns show their values whole, no column is narrower than the width it keeps when the
+  // grid has no room to share, and the columns fill the grid.
+  void rejillasRepartenAncho_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("llenar");  // the button that fills the list, or the date box; empty: it opens full
+    QTest::addColumn<QStringList>("textos");
+    QTest::newRow("Comunicaciones a Clientes")
+        << "FrmComunicaciones" << "" << QStringList{"Nombre", "Dirección", "Población", "E-Mail"};
+    QTest::newRow("Visualización de Usuarios y Contraseñas")
+        << "FrmCreaUsuarioPasCli" << "CmdVisu" << QStringList{"Nombre", "Dirección", "Población", "E-mail"};
+    QTest::newRow("Anulación de Datos en Clientes dados de Baja")
+        << "FrmAnulaUsuariosBaja" << "TxtFecha" << QStringList{"Nombre", "Dirección", "Población"};
+    QTest::newRow("Visualizar Contraseñas Multipuntos") << "FrmVisuContraMulti" << "" << QStringList{"Nombre"};
+  }
+  void rejillasRepartenAncho() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, llenar);
+    QFETCH(QStringList, textos);
+    if (!largos_) {
+      largos_ = std::make_unique<VentanasDemo>();
+      Conexion& c = largos_->ctx().empresa();
+      const auto q = [&](const char* n) { return c.citar(QString::fromUtf8(n)); };
+      c.ejecutar(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?")
+                     .arg(q("Abonados"), q("NombreAbonado"), q("E-mail"), q("NumDomicilio"), q("Extnumerodomici1")),
+                 {QStringLiteral("INMACULADA HERNÁNDEZ GUTIÉRREZ"), QStringLiteral("inmaculada.hernandez.gutierrez@correo.es"),
+                  120, QStringLiteral("Ático")});
+      c.ejecutar(QStringLiteral("UPDATE %1 SET %2 = ?").arg(q("Domicilios"), q("NombreCalle")),
+                 {QStringLiteral("Avenida de la Constitución")});
+      c.ejecutar(QStringLiteral("UPDATE %1 SET %2 = ?").arg(q("Ciudades"), q("texto-ciudad")),
+                 {QStringLiteral("Los Palacios y Villafranca")});
+    }
+    largos_->dialogos().limpiar();
+    std::unique_ptr<QWidget> w = largos_->abrir(ventana);
+    if (auto* b = w->findChild<QAbstractButton*>(llenar)) b->click();
+    if (auto* fecha = w->findChild<QLineEdit*>(llenar)) {
+      fecha->setText(QStringLiteral("01/01/2000"));
+      QTest::keyClick(fecha, Qt::Key_Return);
+    }
+    QTableView* t = nullptr;
+    for (QTableView* x : w->findChildren<QTableView*>())
+      if (x->isVisible() && rejillaPropia(x, w.get())) t = x;
+    QVERIFY(t && t->model() && t->model()->rowCount() > 0);
+    QHeaderView* h = t->horizontalHeader();
+    // The least widths: what the columns keep in a grid with no room to spare.
+    const QSize diseno = t->size();
+    t->resize(40, diseno.height());
+    QCoreApplication::processEvents();
+    QHash<int, int> minimos;
+    for (int i = 0; i < h->count(); ++i) minimos.insert(i, h->sectionSize(i));
+    w->resize(1600, 900);
+    QCoreApplication::processEvents();
+    QVERIFY(t->width() > diseno.width());
+    const int margen = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + (t->showGrid() ? 1 : 0);
+    int suma = 0;
+    QStringList problemas;
+    for (int i = 0; i < h->count(); ++i) {
+      if (h->isSectionHidden(i)) continue;
+      suma += h->sectionSize(i);
+      const QString titulo = t->model()->headerData(i, Qt::Horizontal).toString();
+      if (h->sectionSize(i) < minimos.value(i))
+        problemas << QStringLiteral("%1: %2 < %3").arg(titulo).arg(h->sectionSize(i)).arg(minimos.value(i));
+      if (!textos.contains(titulo)) continue;
+      QString largo;
+      for (int f = 0; f < t->model()->rowCount(); ++f) {
+        const QString v = t->model()->index(f, i).data().toString();
+        if (t->fontMetrics().horizontalAdvance(v) > t->fontMetrics().horizontalAdvance(largo)) largo = v;
+      }
+      if (t->fontMetrics().horizontalAdvance(largo) + margen > h->sectionSize(i))
+        problemas << QStringLiteral("%1 cortada (%2 > %3): %4")
+                         .arg(titulo)
+                         .arg(t->fontMetrics().horizontalAdvance(largo) + margen)
+                         .arg(h->sectionSize(i))
+                         .arg(largo);
+    }
+    for (const QString& titulo : textos) {
+      bool esta = false;
+      for (int i = 0; i < h->count(); ++i) esta |= t->model()->headerData(i, Qt::Horizontal).toString() == titulo;
+      if (!esta) problemas << QStringLiteral("sin columna ") + titulo;
+    }
+    QCOMPARE(suma, t->viewport()->width());
+    capturar(w.get(), ventana + QStringLiteral("-1600"));
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+    QVERIFY2(largos_->dialogos().mensajes().isEmpty(), qPrintable(largos_->dialogos().mensajes().join(QLatin1Char('\n'))));
+  }
+
  private:
   // A grid or list of the form: not a header, not the look-up pop-up, not a combo's or calendar's list.
   static bool rejillaPropia(QAbstractItemView* r, QWidget* ventana) {
@@ -407,6 +548,7 @@ class PruebaAspecto : public QObject {
   }
 
   std::unique_ptr<VentanasDemo> demo_;
+  std::unique_ptr<VentanasDemo> largos_;  // customers with long names, addresses and e-mails
 };
 
 QTEST_MAIN(PruebaAspecto)

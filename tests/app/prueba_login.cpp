@@ -148,6 +148,8 @@ class PruebaLogin : public QObject {
     m->splash->BuscarCodigoEmpresa();
     QCOMPARE(cod->currentText(), QString());
     QCOMPARE(nom->currentText(), QString());
+    QCOMPARE(m->d.mensajes(), QStringList{QStringLiteral("No existe ninguna empresa con el código «4».")});
+    m->d.limpiar();
     QCOMPARE(m->de<QComboBox>("CodUsuario")->count(), 1);
     QCOMPARE(m->de<QComboBox>("CodUsuario")->itemText(0), QStringLiteral("9"));
     // A name with an apostrophe, typed in other case.
@@ -298,6 +300,85 @@ class PruebaLogin : public QObject {
     QCOMPARE(m->d.mensajes().first(), QStringLiteral("El código de empresa «1e+300» está fuera del intervalo permitido."));
     QVERIFY(!m->splash->loginCorrecto());
     QCOMPARE(m->ctx.CodigoEmpresaActual, QString());
+  }
+
+  // Tab from the company code goes where Enter goes: the user code, then the password.
+  void tabSigueAlIntro() {
+    auto m = montar();
+    QVERIFY(QTest::qWaitForWindowActive(m->splash));
+    auto* cod = m->de<QComboBox>("CodEmpresa");
+    QTRY_COMPARE(QApplication::focusWidget(), cod);
+    QTest::keyClick(cod, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m->de<QComboBox>("CodUsuario"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), cod);
+    QTest::keyClick(cod, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m->de<QLineEdit>("Pasword3"));
+    QCOMPARE(m->de<QComboBox>("NomUsuario")->currentText(), QStringLiteral("Ana"));
+    QVERIFY(m->d.registro.isEmpty());
+  }
+
+  // What the clerk types in the company boxes and then Enter or Tab: where the focus goes and what
+  // he is told. `antes` is typed into the code box (and Enter) first.
+  void empresaQueNoSeEncuentra_data() {
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("foco");
+    QTest::addColumn<QString>("codigo");  // left in the code box
+    const int intro = Qt::Key_Return, tab = Qt::Key_Tab;
+    QTest::newRow("código que no existe, Intro") << "" << "CodEmpresa" << "4" << intro
+                                                 << "No existe ninguna empresa con el código «4»." << "CodEmpresa" << "";
+    QTest::newRow("código que no existe, Tab") << "" << "CodEmpresa" << "4" << tab
+                                               << "No existe ninguna empresa con el código «4»." << "CodEmpresa" << "";
+    QTest::newRow("un usuario en el nombre") << "" << "NomEmpresa" << "1" << tab
+                                             << "No existe ninguna empresa con el nombre «1»." << "CodEmpresa" << "";
+    QTest::newRow("sin código, Intro") << "2" << "CodEmpresa" << "" << intro
+                                       << "Debe seleccionar una empresa para continuar." << "CodEmpresa" << "";
+    QTest::newRow("empresa sin usuarios") << "" << "CodEmpresa" << "2" << intro
+                                          << "La empresa «Eléctrica O'Donnell» no tiene usuarios." << "CodEmpresa" << "2";
+    // With the user part hidden, Enter and Tab still find the company and go on to its users.
+    QTest::newRow("tras una sin usuarios, Intro") << "2" << "CodEmpresa" << "1" << intro << "" << "CodUsuario" << "1";
+    QTest::newRow("tras una sin usuarios, Tab") << "2" << "CodEmpresa" << "5" << tab << "" << "CodUsuario" << "5";
+    QTest::newRow("empresa buena") << "" << "CodEmpresa" << "5" << intro << "" << "CodUsuario" << "5";
+  }
+  void empresaQueNoSeEncuentra() {
+    QFETCH(QString, antes);
+    QFETCH(QString, caja);
+    QFETCH(QString, tecleado);
+    QFETCH(int, tecla);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, foco);
+    QFETCH(QString, codigo);
+    auto m = montar();
+    QVERIFY(QTest::qWaitForWindowActive(m->splash));
+    auto* cod = m->de<QComboBox>("CodEmpresa");
+    auto teclear = [&](QComboBox* c, const QString& texto, int k) {
+      c->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), c);
+      c->lineEdit()->selectAll();
+      QTest::keyClick(c, Qt::Key_Delete);
+      if (!texto.isEmpty()) QTest::keyClicks(c, texto);
+      QTest::keyClick(c, Qt::Key(k));
+    };
+    if (!antes.isEmpty()) {
+      teclear(cod, antes, Qt::Key_Return);
+      QVERIFY(!m->de<QComboBox>("CodUsuario")->isVisible());
+    }
+    m->d.limpiar();
+    teclear(m->splash->findChild<QComboBox*>(caja), tecleado, tecla);
+    QCOMPARE(m->d.mensajes(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+    QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+    QCOMPARE(cod->currentText(), codigo);
+    if (foco == QLatin1String("CodUsuario")) {
+      QVERIFY(m->de<QComboBox>("CodUsuario")->isVisible());
+      QVERIFY(m->de<QLineEdit>("Pasword3")->isVisible());
+      QVERIFY(!m->de<QComboBox>("NomEmpresa")->currentText().trimmed().isEmpty());
+    }
   }
 
   void loginCorrectoAbreLaVentanaPrincipal() {

@@ -17,6 +17,7 @@
 #include "dialogos_guion.h"
 #include "export/general/frm_exportar_web.h"
 #include "common/ui/limite_tecleo.h"
+#include "ventanas_demo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -292,6 +293,70 @@ class PruebaVentanas : public QObject {
     QCOMPARE(codUsuario->currentText(), QStringLiteral("5"));
   }
 
+  // Windows opened from the menu and from the choosers, and closed, over the demo: after each step
+  // the window in front is the one the clerk expects, maximised, and no other shows in the area
+  // (neither restored nor minimised under it). Steps: "menu:<entry>", "ok:<chooser>" (its "Ok"),
+  // "cerrar:<window>" (its exit); `delante` names the window in front after each one.
+  void ventanasVanYVuelven_data() {
+    QTest::addColumn<QStringList>("pasos");
+    QTest::addColumn<QStringList>("delante");
+    QTest::newRow("una tras otra desde el menú")
+        << QStringList{"menu:Nivel21(1)", "menu:Nivel21(2)", "menu:Principal(4)", "menu:Nivel61(5)", "menu:Nivel61(3)"}
+        << QStringList{"FrmExportarWeb", "FrmExportarWebCambios", "FrmProcesos", "FrmVisuContraMulti", "FrmCreaUsuarioPasCli"};
+    QTest::newRow("el visor vuelve a su selector")
+        << QStringList{"menu:Nivel21(1)", "menu:Principal(2)", "ok:FrmConsultarWeb", "cerrar:FrmDatosRegistradosAMWeb",
+                       "cerrar:FrmConsultarWeb"}
+        << QStringList{"FrmExportarWeb", "FrmConsultarWeb", "FrmDatosRegistradosAMWeb", "FrmConsultarWeb", "FrmExportarWeb"};
+    QTest::newRow("traída otra vez al frente")
+        << QStringList{"menu:Principal(4)", "menu:Nivel21(1)", "menu:Principal(2)", "menu:Nivel21(1)",
+                       "cerrar:FrmExportarWeb", "cerrar:FrmConsultarWeb"}
+        << QStringList{"FrmProcesos", "FrmExportarWeb", "FrmConsultarWeb", "FrmExportarWeb", "FrmConsultarWeb", "FrmProcesos"};
+    QTest::newRow("cerrada detrás") << QStringList{"menu:Nivel21(1)", "menu:Nivel21(2)", "menu:Principal(3)",
+                                                   "cerrar:FrmExportarWebCambios", "cerrar:FrmImportarWeb"}
+                                    << QStringList{"FrmExportarWeb", "FrmExportarWebCambios", "FrmImportarWeb",
+                                                   "FrmImportarWeb", "FrmExportarWeb"};
+  }
+  void ventanasVanYVuelven() {
+    QFETCH(QStringList, pasos);
+    QFETCH(QStringList, delante);
+    if (!demo_) demo_ = std::make_unique<VentanasDemo>();
+    demo_->dialogos().limpiar();
+    FrmMain principal(demo_->ctx(), demo_->registro());
+    principal.resize(1600, 900);
+    principal.show();
+    principal.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&principal));
+    for (int i = 0; i < pasos.size(); ++i) {
+      const QString accion = pasos[i].section(QLatin1Char(':'), 0, 0), que = pasos[i].section(QLatin1Char(':'), 1);
+      if (accion == QLatin1String("menu")) {
+        principal.entrada(que)->trigger();
+      } else if (accion == QLatin1String("ok")) {
+        principal.ventanaAbierta(que)->findChild<QPushButton*>(QStringLiteral("CmdOk"))->click();
+      } else {
+        QPointer<QWidget> w = principal.ventanaAbierta(que);
+        QVERIFY2(w, qPrintable(pasos[i]));
+        CerrarFormulario(w);
+        QTRY_VERIFY(!w);
+      }
+      QWidget* esperada = principal.ventanaAbierta(delante[i]);
+      QVERIFY2(esperada, qPrintable(pasos[i]));
+      QTRY_VERIFY2(principal.area()->activeSubWindow() && principal.area()->activeSubWindow()->isAncestorOf(esperada),
+                   qPrintable(pasos[i] + QStringLiteral(": delante no está ") + delante[i]));
+      for (QMdiSubWindow* sub : principal.area()->subWindowList()) {
+        const QString cual = pasos[i] + QStringLiteral(": ") + sub->objectName();
+        QVERIFY2(!sub->isMinimized(), qPrintable(cual));
+        if (sub->isAncestorOf(esperada)) {
+          QVERIFY2(sub->isVisible() && sub->isMaximized(), qPrintable(cual));
+          QCOMPARE(sub->geometry(), principal.area()->viewport()->rect());
+        } else {
+          QVERIFY2(!sub->isVisible(), qPrintable(cual + QStringLiteral(" se ve detrás")));
+        }
+      }
+      QVERIFY(esperada->isVisible());
+    }
+    QVERIFY2(demo_->dialogos().mensajes().isEmpty(), qPrintable(demo_->dialogos().mensajes().join(QLatin1Char('\n'))));
+  }
+
   // A window no menu opens that is a window of its own (the password calculator) opens from the
   // registry as every other: outside the main window's area, one instance, gone with the main window.
   void ventanaPropiaDelRegistro() {
@@ -451,6 +516,7 @@ class PruebaVentanas : public QObject {
 
  private:
   QTemporaryDir dir_;
+  std::unique_ptr<VentanasDemo> demo_;  // built by the first test that needs it
   ParametrosConexion empresa_;
 };
 

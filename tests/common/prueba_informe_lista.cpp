@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -328,6 +329,80 @@ class PruebaInformeLista : public QObject {
     });
     informes::imprimir(e.ctx, p);
     QCOMPARE(palabras(vista), palabras(texto));
+  }
+
+  // "Guardar PDF" and "Guardar ODT" in the preview, through the save dialog: a name typed without an
+  // extension gets the document's; an extended name that is a file already there is replaced only
+  // when the clerk says so; a name with its extension, or a cancelled dialog, is taken as it is.
+  void guardarDesdeLaVista_data() {
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<QString>("tecleado");  // in the test's folder; empty: the dialog is cancelled
+    QTest::addColumn<QString>("escrito");   // the document written; empty: none
+    QTest::addColumn<int>("respuesta");     // to "replace it?": -1 not asked, 0 No, 1 Yes
+    QTest::newRow("PDF sin extensión") << "BtnPdf" << "informe" << "informe.pdf" << -1;
+    QTest::newRow("ODT sin extensión") << "BtnOdt" << "carta" << "carta.odt" << -1;
+    QTest::newRow("con un punto al final") << "BtnPdf" << "informe." << "informe.pdf" << -1;
+    QTest::newRow("con su extensión") << "BtnPdf" << "informe.PDF" << "informe.PDF" << -1;
+    QTest::newRow("ODT con su extensión") << "BtnOdt" << "carta.odt" << "carta.odt" << -1;
+    QTest::newRow("ya existe: no se reemplaza") << "BtnPdf" << "existente" << "" << 0;
+    QTest::newRow("ya existe: se reemplaza") << "BtnPdf" << "existente" << "existente.pdf" << 1;
+    QTest::newRow("ODT ya existe: se reemplaza") << "BtnOdt" << "existente" << "existente.odt" << 1;
+    QTest::newRow("cancelado") << "BtnOdt" << "" << "" << -1;
+  }
+  void guardarDesdeLaVista() {
+    QFETCH(QString, boton);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, escrito);
+    QFETCH(int, respuesta);
+    Entorno e(false, 12, 1);
+    const bool pdf = boton == QLatin1String("BtnPdf");
+    const QString existente = e.dir.filePath(pdf ? s("existente.pdf") : s("existente.odt"));
+    {
+      QFile f(existente);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("antes");
+    }
+    e.dialogos.responderGuardar(tecleado.isEmpty() ? std::nullopt : std::optional<QString>(e.dir.filePath(tecleado)));
+    if (respuesta >= 0) e.dialogos.responder({respuesta == 1});
+    auto p = e.peticion({});
+    p.destino = informes::Destino::Vista;
+    bool abierta = false;
+    QTimer::singleShot(0, [&] {
+      QDialog* v = vistaAbierta();
+      if (!v) return;
+      abierta = true;
+      v->findChild<QPushButton*>(boton)->click();
+      v->findChild<QPushButton*>(s("BtnCerrar"))->click();
+    });
+    informes::imprimir(e.ctx, p);
+    QVERIFY(abierta);
+    QCOMPARE(e.dialogos.dialogosGuardar, QStringList{pdf ? s("Guardar PDF PDF (*.pdf)") : s("Guardar ODT ODT (*.odt)")});
+    QCOMPARE(e.dialogos.preguntas().size(), respuesta >= 0 ? 1 : 0);
+    if (respuesta >= 0)
+      QCOMPARE(e.dialogos.preguntas().first(),
+               s("El archivo «%1» ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(existente)));
+    QVERIFY(e.dialogos.mensajes().isEmpty());
+    // What is in the folder: the document written, read back, and the untouched file before.
+    QStringList esperados{QFileInfo(existente).fileName()};
+    if (!escrito.isEmpty() && !esperados.contains(escrito)) esperados << escrito;
+    QStringList hay = QDir(e.dir.path()).entryList({s("informe*"), s("carta*"), s("existente*")}, QDir::Files);
+    esperados.sort();
+    hay.sort();
+    QCOMPARE(hay, esperados);
+    QFile f(existente);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll() == "antes", escrito != QFileInfo(existente).fileName());
+    if (escrito.isEmpty()) return;
+    const QString ruta = e.dir.filePath(escrito);
+    if (pdf) {
+      QVERIFY(prueba::textoPdf(ruta).contains(s("Listado de Prueba")));
+    } else {
+      QFile odt(ruta);
+      QVERIFY(odt.open(QIODevice::ReadOnly));
+      const QByteArray datos = odt.readAll();
+      QVERIFY(datos.startsWith("PK"));
+      QVERIFY(datos.contains("application/vnd.oasis.opendocument.text"));
+    }
   }
 
   // A PDF that cannot be written is an error, not a silent empty print, and leaves no view.

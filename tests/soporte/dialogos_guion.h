@@ -32,6 +32,17 @@ class DialogosGuion : public Dialogos {
     return impresoras_.dequeue();
   }
   void responderImpresora(const std::optional<QString>& r) { impresoras_.enqueue(r); }
+  // The save dialog: the next scripted path (as typed); without one it is cancelled and noted.
+  std::optional<QString> guardarComo(const QString& titulo, const QString&, const QString& filtro,
+                                     const QString&) override {
+    dialogosGuardar << titulo + QLatin1Char(' ') + filtro;
+    if (ficheros_.isEmpty()) {
+      ++preguntasSinGuion;
+      return std::nullopt;
+    }
+    return ficheros_.dequeue();
+  }
+  void responderGuardar(const std::optional<QString>& r) { ficheros_.enqueue(r); }
 
   // Answers to the next questions (Yes or OK: true), in order; a question without one is answered
   // No (Cancel) and noted.
@@ -48,9 +59,11 @@ class DialogosGuion : public Dialogos {
   int preguntasSinGuion = 0;
   int esperas = 0;
   int dialogosImpresion = 0;
+  QStringList dialogosGuardar;  // title and filter of each save dialog shown
 
  private:
   QQueue<bool> respuestas_;
   QQueue<std::optional<QString>> entradas_;
   QQueue<std::optional<QString>> impresoras_;
+  QQueue<std::optional<QString>> ficheros_;
 };

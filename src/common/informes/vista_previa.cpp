@@ -1,12 +1,14 @@
 #include "common/informes/vista_previa.h"
 
 #include "common/control_errores.h"
+#include "common/dialogos.h"
 #include "common/ui/progreso.h"
 #include "common/ui/idioma.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +34,23 @@ QPointF origenEnUnidades() { return paginaInforme().paintRect(QPageLayout::Inch)
 // Zoom choices: fit the width, fit the page, or a share of the page's real size on screen.
 const std::pair<const char*, qreal> kZooms[] = {{"Ajustar al ancho", -1}, {"Página completa", -2}, {"50 %", 0.5},
                                                 {"75 %", 0.75}, {"100 %", 1.0}, {"150 %", 1.5}, {"200 %", 2.0}};
+// The file a save button writes: asked through the save dialog; a name typed without an extension
+// gets the document's, and when that names a file already there the clerk is asked before it is
+// replaced (the dialog asked only about the name typed).
+std::optional<QString> ficheroParaGuardar(Dialogos& dialogos, const QString& titulo, const QString& extension) {
+  const std::optional<QString> elegido = dialogos.guardarComo(
+      titulo, CarpetaDocumentos(), QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension), extension);
+  if (!elegido || elegido->trimmed().isEmpty()) return std::nullopt;
+  QString f = *elegido;
+  if (!QFileInfo(f).suffix().isEmpty()) return f;
+  while (f.endsWith(QLatin1Char('.'))) f.chop(1);
+  f += QLatin1Char('.') + extension;
+  if (QFileInfo::exists(f) &&
+      !dialogos.preguntaSiNo(QStringLiteral("El archivo «%1» ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(f)),
+                             titulo, Dialogos::Icono::Exclamacion))
+    return std::nullopt;
+  return f;
+}
 }  // namespace
 
 // Paints the preview's page on a sheet of paper at the chosen scale.
@@ -132,12 +151,12 @@ VistaPreviaInforme::VistaPreviaInforme(FabricaPaginas fabrica, const QString& ti
     if (acciones_.imprimir) accion([this] { acciones_.imprimir(this); });
   });
   connect(pdf, &QPushButton::clicked, this, [this] {
-    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar PDF"), CarpetaDocumentos(), QStringLiteral("PDF (*.pdf)"));
-    if (!f.isEmpty() && acciones_.pdf) accion([&] { acciones_.pdf(f); });
+    const std::optional<QString> f = ficheroParaGuardar(dialogos_, QStringLiteral("Guardar PDF"), QStringLiteral("pdf"));
+    if (f && acciones_.pdf) accion([&] { acciones_.pdf(*f); });
   });
   connect(odt, &QPushButton::clicked, this, [this] {
-    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar ODT"), CarpetaDocumentos(), QStringLiteral("ODT (*.odt)"));
-    if (!f.isEmpty() && acciones_.odt) accion([&] { acciones_.odt(f); });
+    const std::optional<QString> f = ficheroParaGuardar(dialogos_, QStringLiteral("Guardar ODT"), QStringLiteral("odt"));
+    if (f && acciones_.odt) accion([&] { acciones_.odt(*f); });
   });
   connect(cerrar, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -1,5 +1,7 @@
 #include "common/ui/aspecto_ventana.h"
 
+#include "common/ui/nombres_formulario.h"
+#include "common/ui/reparto_columnas.h"
 #include "common/ui/teclado_comun.h"
 
 #include <QAbstractButton>
@@ -100,8 +102,6 @@ class Crecimiento : public QObject {
         cx = dx;  // a bar as wide as its container
       }
       if (c->geometry() != g.adjusted(0, 0, cx, cy)) c->setGeometry(g.adjusted(0, 0, cx, cy));
-      // A grid grown wider gives its last column the new space.
-      if (auto* t = qobject_cast<QTableView*>(c); t && creciente(c)) t->horizontalHeader()->setStretchLastSection(cx > 0);
       if (!creciente(c)) crecer(c, cx, cy);
     }
   }
@@ -185,6 +185,9 @@ QKeySequence TeclaAccion(const QString& ayuda) {
 QString NombreAccesible(const QString& ayuda) {
   QString n = ayuda.trimmed();
   while (n.endsWith(QLatin1Char('.'))) n.chop(1);
+  // Some windows' tool tips spell the exit without its accent; a screen reader says it one way.
+  static const QRegularExpression menu(QStringLiteral("\\bmenu principal\\b"));
+  n.replace(menu, QStringLiteral("menú principal"));
   return n.trimmed();
 }
 
@@ -224,6 +227,7 @@ void PrepararAspecto(QWidget* ventana) {
     paleta.setColor(QPalette::Disabled, r, gris);
   ventana->setPalette(paleta);
   for (QLabel* l : ventana->findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
+  static const QRegularExpression puntos(QStringLiteral("^\\s*(…|\\.\\.\\.)\\s*$"));
   for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>()) {
     if (b->toolTip().isEmpty()) b->setToolTip(ayudaBusqueda(b->objectName()));
     // The window's top bar: picture buttons, one picture per action.
@@ -240,11 +244,20 @@ void PrepararAspecto(QWidget* ventana) {
     NombrarBotonImagen(b);
     // Its command's key, once the accessible name is taken from the tool tip without it.
     if (barra) PonerTeclaBoton(b, TeclaAccion(b->toolTip()));
+    // A look-up button shows only "…": it is named after its search and the row it looks up.
+    if (puntos.match(b->text()).hasMatch() && b->accessibleName().isEmpty() && !b->toolTip().isEmpty()) {
+      const QLabel* fila = EtiquetaDeFila(b);
+      b->setAccessibleName(fila ? TextoEtiqueta(fila) + QStringLiteral(": ") + NombreAccesible(b->toolTip())
+                                : NombreAccesible(b->toolTip()));
+    }
   }
-  const bool hayRejillas = [&] {
-    for (QWidget* w : ventana->findChildren<QWidget*>())
-      if (creciente(w)) return true;
-    return false;
-  }();
+  NombrarCajas(ventana);
+  bool hayRejillas = false;
+  for (QWidget* w : ventana->findChildren<QWidget*>()) {
+    if (!creciente(w)) continue;
+    hayRejillas = true;
+    // Its columns share whatever width the grid has.
+    if (auto* t = qobject_cast<QTableView*>(w)) RepartirColumnas(t);
+  }
   if (hayRejillas) new Crecimiento(ventana);
 }

@@ -10,7 +10,8 @@
 //   or full stop, so a screen reader says what the picture shows;
 // - the window keeps its designed places and sizes; when it is shown larger, its grids and lists
 //   grow into the new space (with the frames that hold them, and the bars that span the window),
-//   and a window without a grid or list is not enlarged, as nothing could use the space.
+//   and a window without a grid or list is not enlarged, as nothing could use the space;
+// - a grid's columns share the grid's width (RepartirColumnas).
 class QAbstractButton;
 class QColor;
 class QIcon;

@@ -1,5 +1,7 @@
 #pragma once
 
+class QLabel;
+class QString;
 class QWidget;
 
 // Gives the controls of a form set up by uic the names the program knows them by. Designer names
@@ -8,3 +10,21 @@ class QWidget;
 // in the dynamic string property "nombre". Call it once, right after setupUi. It also turns the
 // form's designed box lengths into typing limits (AplicarLimitesTecleo).
 void NombresFormulario(QWidget* formulario);
+
+// Every input box of the form (text, list, date and number boxes) that has a label of its own gets
+// that label as its buddy and the label's text as its accessible name; without them a screen reader
+// says the title of the frame around it, the same for every box of the frame. A caption repeated in
+// several parts of the window is followed by the part's name ("Nombre (Datos de Envío)"), and a date
+// picker under its box is "<box>: calendario". Run once the window has hidden what it does not show
+// (PrepararAspecto does it for every registered window).
+void NombrarCajas(QWidget* formulario);
+
+// The label of a shown box: in the same container, just left of it on its row or else just above
+// it (a label with a control beside it captions that one), with no other control between them; null
+// when it has none, and for a date picker under its box.
+QLabel* EtiquetaPropia(const QWidget* caja);
+// The label that heads a control's row: the nearest label left of it on its row, whatever stands
+// between them; null when there is none.
+QLabel* EtiquetaDeFila(const QWidget* control);
+// A label's caption as a name: without access-key marks, line breaks or a closing colon.
+QString TextoEtiqueta(const QLabel* etiqueta);

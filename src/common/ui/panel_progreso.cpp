@@ -54,16 +54,19 @@ void PanelProgreso::ajustarAncho(const QString& titulo) {
   setGeometry(r);
 }
 
-// The panel covers the work's window while it runs, but never the captions of its options: it
-// stays where it is placed unless a caption lies under it, and then moves to the nearest place,
-// right of or below the captions, where it covers none and still fits in the window.
+// The panel covers the work's window while it runs, but never the captions of its options nor its
+// buttons: it stays where it is placed unless one lies under it, and then moves to the nearest
+// place, beside or below them, where it covers none and still fits in the window.
 void PanelProgreso::apartarDeOpciones() {
   QWidget* p = parentWidget();
   if (!p) return;
   QList<QRect> leyendas;
-  for (QAbstractButton* b : p->findChildren<QAbstractButton*>())
-    if (b->isVisible() && (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b)))
-      leyendas << QRect(b->mapTo(p, QPoint(0, 0)), QSize(std::min(b->width(), b->sizeHint().width()), b->height()));
+  for (QAbstractButton* b : p->findChildren<QAbstractButton*>()) {
+    if (!b->isVisible() || isAncestorOf(b)) continue;
+    const bool opcion = qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b);
+    leyendas << QRect(b->mapTo(p, QPoint(0, 0)),
+                      QSize(opcion ? std::min(b->width(), b->sizeHint().width()) : b->width(), b->height()));
+  }
   const QRect r = geometry();
   auto libre = [&](const QRect& x) {
     if (!p->rect().adjusted(4, 4, -4, -4).contains(x)) return false;
@@ -74,7 +77,7 @@ void PanelProgreso::apartarDeOpciones() {
   if (libre(r)) return;
   QList<int> xs{r.x(), p->width() - 4 - r.width()}, ys{r.y(), p->height() - 4 - r.height()};
   for (const QRect& l : leyendas) {
-    xs << l.right() + 9;
+    xs << l.right() + 9 << l.left() - 9 - r.width();
     ys << l.bottom() + 9 << l.top() - 9 - r.height();
   }
   QRect mejor = r;

@@ -18,7 +18,7 @@ class PanelProgreso;
 // Hidden until the first phase. The work runs inside a click handler, so the panel repaints itself
 // and lets the other pending paint events through (DejarPintar) a few times a second. A phase
 // caption longer than the panel widens it (within its window), the current-row line is shortened
-// with "…" when it does not fit, and the panel stands clear of the window's option captions.
+// with "…" when it does not fit, and the panel stands clear of the window's option captions and buttons.
 class PanelProgreso : public QFrame, public Progreso {
   Q_OBJECT
  public:
