@@ -13,6 +13,7 @@
 #include "export/general/filtro_facturas.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -157,6 +158,42 @@ class PruebaFiltrosFecha : public QObject {
                                                   .arg(tomadas.size())
                                                   .arg(esperadas.size())
                                                   .arg(e.dialogos.todo().join(QLatin1Char('\n')))));
+  }
+
+  // Lists ordered by date and hour on SQLite: a request stored as the program writes it today (a
+  // midnight as the bare day) and one of the same customer and day from a file written before (its
+  // midnight as "yyyy-MM-dd 00:00:00") fall in the order of their hours, and a day filter still
+  // finds both. The older file is brought to the one form when the program first opens it.
+  void ordenFechaYHora_data() {
+    QTest::addColumn<QTime>("nueva");
+    QTest::addColumn<QList<int>>("orden");
+    QTest::newRow("nueva después") << QTime(10, 31) << QList<int>{1, 2};
+    QTest::newRow("nueva antes") << QTime(10, 29, 59) << QList<int>{2, 1};
+    QTest::newRow("nueva a medianoche") << QTime(0, 0) << QList<int>{2, 1};
+  }
+  void ordenFechaYHora() {
+    QFETCH(QTime, nueva);
+    QFETCH(QList<int>, orden);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("empresa.sqlite"));
+    {
+      // A file of an earlier version: its writer kept the midnight with its hour.
+      auto c = abrirSqlite(ruta, true);
+      c->ejecutar(L("CREATE TABLE Solicitudes (Id int, Cliente int, Fecha datetime, Hora datetime)"));
+      c->ejecutar(L("INSERT INTO Solicitudes VALUES (1, 7, '2024-05-01 00:00:00', '1899-12-30 10:30:15')"));
+      c->ejecutar(L("PRAGMA user_version = 0"));
+    }
+    auto c = abrirSqlite(ruta);
+    c->ejecutar(L("INSERT INTO Solicitudes VALUES (?, ?, ?, ?)"),
+                {2, 7, QDate(2024, 5, 1).startOfDay(), QDateTime(QDate(1899, 12, 30), nueva)});
+    QList<int> leidas;
+    Consulta q = c->consulta(L("SELECT Id FROM Solicitudes ORDER BY Cliente, Fecha, Hora"));
+    while (q.siguiente()) leidas << q.valor(0).toInt();
+    QCOMPARE(leidas, orden);
+    QCOMPARE(claves(*c, L("SELECT Id FROM Solicitudes WHERE Fecha >= ? AND Fecha < ?"),
+                    {QDate(2024, 5, 1).startOfDay(), QDate(2024, 5, 2).startOfDay()}),
+             (QSet<int>{1, 2}));
+    QCOMPARE(claves(*c, L("SELECT Id FROM Solicitudes WHERE Fecha = ?"), {QDate(2024, 5, 1)}), (QSet<int>{1, 2}));
   }
 };
 

@@ -53,10 +53,6 @@ void matar(EntornoImportacion& e, qint64 id) {
   otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(id));
 }
 
-void reabrirWeb(EntornoImportacion& e) {
-  e.web().cerrar();
-  e.web().abrir();
-}
 }  // namespace
 
 class PruebaImportacion : public QObject {
@@ -84,6 +80,35 @@ class PruebaImportacion : public QObject {
     QCOMPARE(f[0].value(QStringLiteral("TitularNombre")).toString(), QStringLiteral("MARÍA PÉREZ"));
     QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 0);
     QCOMPARE(MensajeFinalImportacion({r}), QStringLiteral("Datos Traspasados"));
+    QVERIFY(e.dialogos.mensajes().isEmpty());
+  }
+
+  // A session the server closed between two steps (its idle time-out, or killed as a restart kills
+  // them) is opened again, on the web connection and on the company's: the next import of an inbox
+  // brings each row once and empties the web.
+  void sesionCerradaPorElServidor_data() {
+    QTest::addColumn<bool>("web");
+    QTest::addColumn<prueba::FinSesion>("fin");
+    QTest::newRow("web, inactividad") << true << prueba::FinSesion::Inactividad;
+    QTest::newRow("web, kill") << true << prueba::FinSesion::Kill;
+    QTest::newRow("empresa, inactividad") << false << prueba::FinSesion::Inactividad;
+    QTest::newRow("empresa, kill") << false << prueba::FinSesion::Kill;
+  }
+  void sesionCerradaPorElServidor() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, web);
+    QFETCH(prueba::FinSesion, fin);
+    EntornoImportacion e(QStringLiteral("sesion"), true, true);
+    anteriores(e);
+    e.web(n::AltaNueva, alta(500, QStringLiteral("a"), fecha(2024, 5, 1, 9)));
+    e.web(n::AltaNueva, alta(501, QStringLiteral("b"), fecha(2024, 5, 1, 18)));
+    prueba::terminarSesion(web ? e.web() : e.empresa(), fin);
+    ProgresoGrabado p;
+    const ResultadoImportacion r = ImportarAltas(e.ctx, p);
+    QVERIFY2(r.limpia(), qPrintable(e.dialogos.mensajes().join(QLatin1Char('\n'))));
+    QCOMPARE(r.copiadas, 2);
+    QCOMPARE(numeros(e), (QList<int>{7, 41, 42, 43}));
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 0);
     QVERIFY(e.dialogos.mensajes().isEmpty());
   }
 
@@ -127,7 +152,8 @@ class PruebaImportacion : public QObject {
     QVERIFY(r.limpia());
     QCOMPARE(e.empresa().valor(QStringLiteral("SELECT CodigoCliente FROM WEBIAltaNueva WHERE Usuario = 'u1234'")).toInt(), 2541);
 
-    // Three more; the web connection dies once the last row is copied, before the web delete.
+    // Three more; the web session dies once the last row is copied, before the web delete: the
+    // delete opens a new one and takes off exactly the rows copied; a re-run adds nothing twice.
     for (int i = 1; i <= 3; ++i) e.web(n::AltaNueva, alta(3000 + i, QStringLiteral("k%1").arg(i), fecha(2024, 6, i)));
     const qint64 id = e.web().valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
     ProgresoConAccion muere;
@@ -136,30 +162,25 @@ class PruebaImportacion : public QObject {
     };
     e.dialogos.limpiar();
     r = ImportarAltas(e.ctx, muere);
-    QVERIFY(r.sinBorrarWeb);
-    QCOMPARE(e.dialogos.mensajes().size(), 1);
-    QVERIFY(e.dialogos.mensajes()[0].endsWith(QStringLiteral("No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS")));
-    reabrirWeb(e);
-    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 3);
+    QVERIFY2(r.limpia(), qPrintable(e.dialogos.mensajes().join(QLatin1Char('\n'))));
+    QCOMPARE(r.copiadas, 3);
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 0);
     r = ImportarAltas(e.ctx, p);
     QVERIFY(r.limpia());
-    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 0);
+    QCOMPARE(r.copiadas, 0);
     // Each registration once, numbered on.
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva, QStringLiteral("Empresa = 1")), 2 + 2500 + 3);
     QCOMPARE(e.empresa().valor(QStringLiteral("SELECT COUNT(DISTINCT Usuario) FROM WEBIAltaNueva WHERE Empresa = 1")).toInt(), 2505);
     QCOMPARE(e.empresa().valor(QStringLiteral("SELECT MAX(CodigoCliente) FROM WEBIAltaNueva WHERE Empresa = 1")).toInt(), 2544);
 
-    // A connection lost before anything is read: nothing changes, the re-run brings each once.
+    // A session lost before anything is read is opened again: the row comes once.
     e.web(n::AltaNueva, alta(4000, QStringLiteral("z"), fecha(2024, 7, 1)));
     matar(e, e.web().valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong());
     e.dialogos.limpiar();
     r = ImportarAltas(e.ctx, p);
-    QVERIFY(r.interrumpida);
-    QCOMPARE(r.copiadas, 0);
-    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva, QStringLiteral("Usuario = 'z'")), 0);
-    reabrirWeb(e);
-    r = ImportarAltas(e.ctx, p);
     QVERIFY(r.limpia());
+    QCOMPARE(r.copiadas, 1);
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 0);
     QCOMPARE(e.empresa().valor(QStringLiteral("SELECT CodigoCliente FROM WEBIAltaNueva WHERE Usuario = 'z'")).toInt(), 2545);
   }
 
@@ -660,9 +681,9 @@ class PruebaImportacion : public QObject {
   }
 
   // "Toda la Información" takes its web deletes to a web connection of its own. Without one (the
-  // web user may hold a single connection) they run in line. When that connection is lost, the
-  // import whose delete it was reports its rows as still on the web, its message comes before those
-  // of the imports after it, and the rest of the run deletes in line. The re-run brings nothing twice.
+  // web user may hold a single connection) they run in line. When the server closes that
+  // connection's session, the delete opens a new one and runs as if nothing happened. The re-run
+  // brings nothing twice.
   void borradoAparte_data() {
     QTest::addColumn<bool>("unaConexion");
     QTest::addColumn<bool>("empresaEnMariaDB");
@@ -725,25 +746,11 @@ class PruebaImportacion : public QObject {
     QVERIFY(r[3].limpia());
     QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 1);
     QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
-    const QStringList mensajes = e.dialogos.mensajes();
-    if (unaConexion) {
-      QVERIFY(r[0].limpia());
-      QCOMPARE(r[0].borradasWeb, 3);
-      QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 0);
-      QCOMPARE(mensajes, QStringList{cambios});
-    } else {
-      QVERIFY(r[0].sinBorrarWeb);
-      QCOMPARE(r[0].borradasWeb, 0);
-      QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 3);
-      QCOMPARE(mensajes.size(), 2);
-      QVERIFY2(mensajes[0].endsWith(QStringLiteral("No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
-               qPrintable(mensajes[0]));
-      QCOMPARE(mensajes[1], cambios);
-      QCOMPARE(MensajeFinalImportacion(r),
-               QStringLiteral("Importación terminada con errores:\n"
-                              "Altas: 3 traspasados, 0 rechazados que siguen en la Web; los traspasados no se han podido borrar de la Web\n"
-                              "Solicitudes Cambios: 2 traspasados, 1 rechazados que siguen en la Web"));
-    }
+    QCOMPARE(perdida, !unaConexion);
+    QVERIFY(r[0].limpia());
+    QCOMPARE(r[0].borradasWeb, 3);
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 0);
+    QCOMPARE(e.dialogos.mensajes(), QStringList{cambios});
 
     e.web().ejecutar(QStringLiteral("UPDATE DatosModificados SET Extra = NULL"));
     e.dialogos.limpiar();

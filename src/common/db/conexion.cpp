@@ -56,6 +56,36 @@ QString nombreBase(const ParametrosConexion& p) {
   return QStringLiteral("«%1» del servidor «%2»").arg(p.baseDatos, servidor);
 }
 
+// One text form per instant on SQLite: a midnight is the bare day "yyyy-MM-dd", any other instant
+// "yyyy-MM-dd HH:mm:ss" (Conexion::adaptar), so text order is time order. Files written before that
+// rule hold some midnights as "yyyy-MM-dd 00:00:00", which sort after the same day's bare ones: their
+// date and date-time columns are brought to the one form once, the first time this program opens the
+// file (user_version 0 to 1; a file that cannot be written is left as it is and tried again).
+void unaFormaPorFechaSQLite(const QSqlDatabase& db, const Dialecto& d) {
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next() || q.value(0).toLongLong() != 0) return;
+  q.finish();
+  QStringList sentencias;
+  if (!q.exec(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                             "WHERE m.type = 'table' AND (upper(p.type) LIKE '%DATE%' OR upper(p.type) LIKE '%TIME%')")))
+    return;
+  while (q.next())
+    // A row whose key would then equal another's keeps its text (OR IGNORE).
+    sentencias << QStringLiteral("UPDATE OR IGNORE %1 SET %2 = substr(%2, 1, 10) WHERE %2 LIKE '____-__-__ 00:00:00'")
+                      .arg(d.citar(q.value(0).toString()), d.citar(q.value(1).toString()));
+  q.finish();
+  QSqlDatabase bd = db;
+  if (!bd.transaction()) return;
+  sentencias << QStringLiteral("PRAGMA user_version = 1");
+  for (const QString& sql : sentencias)
+    if (!q.exec(sql)) {
+      bd.rollback();
+      return;
+    }
+  q.finish();
+  if (!bd.commit()) bd.rollback();
+}
+
 // The QMYSQL driver always asks for several statements per call, and the client library may accept
 // the server's requests for local files: the program sends one statement at a time and reads no
 // file through the server, so both go before the connection is used.
@@ -205,6 +235,12 @@ void Conexion::abrirSesion(bool reapertura) {
   if (p.motor == Motor::SQLite) {
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    q.finish();  // a statement still open would keep the next commit from ending
+    try {
+      unaFormaPorFechaSQLite(db, dialecto_);
+    } catch (const ErrorBD&) {
+      // A name that cannot be quoted: the file stays as it is.
+    }
   }
   if (p.motor == Motor::MySQL) {
     // A table another session locks (LOCK TABLES, DDL) is waited for no longer than a locked row.
@@ -667,16 +703,8 @@ int Sentencia::ejecutarEnHilo(std::span<const QVariant> valores) {
 }
 
 Consulta Sentencia::consultar(const QVariantList& valores) {
-  conexion_->completarPendiente();
-  return conexion_->conReapertura([&] {
-    conexion_->reabrirSiHaceFalta(sql_);
-    if (sesion_ != conexion_->sesion()) preparar();
-    enlazar(*conexion_, *q_, valores);
-    QElapsedTimer reloj;
-    reloj.start();
-    if (!q_->exec()) conexion_->lanzar(*q_, sql_, reloj.elapsed());
-    return Consulta(*conexion_, q_);
-  });
+  ejecutar(valores);  // on the statement of the session of now, prepared again on a new one
+  return Consulta(*conexion_, q_);
 }
 
 Transaccion::Transaccion(Conexion& conexion) : conexion_(&conexion) { conexion.iniciarTransaccion(); }

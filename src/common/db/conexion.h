@@ -146,12 +146,12 @@ class Conexion {
   void quitarLecturaEnCurso(const void* lectura);
 
   QSqlDatabase bd() const;
-  // Values as this engine must receive them; every bound value goes through it. The one way a
-  // date is bound: SQLite keeps dates as ISO text and compares them as text, so a day (a QDate, or
-  // a date-time at midnight) binds as "yyyy-MM-dd" and any other instant as "yyyy-MM-dd
-  // HH:mm:ss"; other engines take the typed value. A date filter states its bounds as a half-open
-  // range, `col >= from AND col < to` (never <=, > or = with a day), which then finds a day stored
-  // either as "yyyy-MM-dd" or as "yyyy-MM-dd 00:00:00".
+  // Values as this engine must receive them; every bound value goes through it. The one way a date is bound: SQLite
+  // compares dates as ISO text, so a day (a QDate, or a date-time at midnight) binds as "yyyy-MM-dd" and any other
+  // instant as "yyyy-MM-dd HH:mm:ss"; other engines take the typed value. That is the one form of every date and
+  // date-time column on SQLite, and its text order is time order (files of earlier versions are brought to it when
+  // first opened). A date filter states its bounds as a half-open range, `col >= from AND col < to` (never <=, > or =
+  // with a day), which also finds a day stored as "yyyy-MM-dd 00:00:00".
   QVariant adaptar(const QVariant& v) const;
   // `ms`: how long the failed call waited for the server, when known.
   [[noreturn]] void lanzar(const QSqlQuery& q, const QString& sql, qint64 ms = -1) const;

@@ -371,6 +371,30 @@ class PruebaVentanasFicha : public QObject {
     QCOMPARE(caja(w.get(), "TxtCodCli")->text(), QString());
   }
 
+  // A web session the server closed before the viewer opens (its idle time-out, or killed as a
+  // restart kills them) is opened again: the viewer reads its rows, with no message.
+  void visorTrasSesionCerrada_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<prueba::FinSesion>("fin");
+    for (const char* v : {"FrmSolConsumoWeb", "FrmSolFactuWeb", "FrmSolEcoWeb"}) {
+      QTest::addRow("%s, inactividad", v) << QString::fromLatin1(v) << prueba::FinSesion::Inactividad;
+      QTest::addRow("%s, kill", v) << QString::fromLatin1(v) << prueba::FinSesion::Kill;
+    }
+  }
+  void visorTrasSesionCerrada() {
+    QFETCH(QString, ventana);
+    QFETCH(prueba::FinSesion, fin);
+    REQUIERE_MARIADB();
+    Bases b(true);
+    filasDePrueba(b);
+    prueba::terminarSesion(*b.ctx.ConexionWeb, fin);
+    b.ctx.FalloCarga = false;
+    std::unique_ptr<QWidget> w(registro().crear(ventana, b.ctx));
+    QVERIFY2(b.dialogos.mensajes().isEmpty(), qPrintable(b.dialogos.mensajes().join(QLatin1Char('\n'))));
+    QVERIFY(!b.ctx.FalloCarga);
+    QCOMPARE(caja(w.get(), "TxtCodCli")->text(), QStringLiteral("3"));
+  }
+
   // The buttons over a list read two keys at a time: the ends say so, a delete shows the row that
   // took the deleted one's place, a save shows the saved row, as over a list read whole.
   void botonesConClavesPorLlegar_data() {
