@@ -30,6 +30,8 @@ struct Configuracion {
   Motor MotorDistribuidora = Motor::SQLServer;
   QString DriverOdbc = QStringLiteral("FreeTDS");
   QString SocketWeb;
+  // The company-side databases on MySQL/MariaDB: port and local socket (keys Puerto, Socket).
+  QString PuertoEmpresa, SocketEmpresa, PuertoTM, SocketTM, PuertoDistribuidora, SocketDistribuidora;
 
   // What was wrong in the file (unknown engine names and the like), in Spanish.
   QStringList avisos;
