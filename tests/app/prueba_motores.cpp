@@ -18,7 +18,6 @@
 
 #include <QCryptographicHash>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -241,10 +240,10 @@ struct Corrida {
   }
 };
 
-QString primeras(const QStringList& d) {
-  QStringList r = d.mid(0, 40);
-  if (d.size() > r.size()) r << QStringLiteral("… y %1 diferencias más").arg(d.size() - r.size());
-  return QStringLiteral("%1 diferencias:\n").arg(d.size()) + r.join(QLatin1Char('\n'));
+// The first differences, one line each (a test message is cut short), and how many there are.
+QString primeras(const QString& donde, const QStringList& d) {
+  for (const QString& x : d.mid(0, 40)) qWarning("%s: %s", qPrintable(donde), qPrintable(x));
+  return QStringLiteral("%1: %2 diferencias (las primeras, arriba)").arg(donde).arg(d.size());
 }
 }  // namespace
 
@@ -254,27 +253,24 @@ class PruebaMotores : public QObject {
   void mismaEmpresaMismaWeb() {
     REQUIERE_MARIADB();
     const QDate hoy = QDate::currentDate();
-    QElapsedTimer reloj;
-    reloj.start();
     Corrida sqlite(false), mariadb(true);
     const QStringList fallosSqlite = sqlite.ejecutar(hoy);
     QVERIFY2(fallosSqlite.isEmpty(), qPrintable(fallosSqlite.join(L("\n"))));
-    qInfo("SQLite: %lld ms", reloj.restart());
     const QStringList fallosMariadb = mariadb.ejecutar(hoy);
     QVERIFY2(fallosMariadb.isEmpty(), qPrintable(fallosMariadb.join(L("\n"))));
-    qInfo("MariaDB: %lld ms", reloj.restart());
 
     // The small company still reaches every table the exports publish.
     for (const QString& t : {nombres::DatosRegistrados, nombres::DatosRD, nombres::ContratosPDF, nombres::FacturasPDF,
                              nombres::FacturasImprimir, nombres::FacturaPeajeLineas, nombres::CertificadoConsumo,
-                             nombres::ConsumosRD, nombres::RecibosPendientes, nombres::TCurvas, nombres::CurvasPerfiladas})
+                             nombres::ConsumosRD, nombres::RecibosPendientes, nombres::TCurvas, nombres::CurvasPerfiladas,
+                             nombres::ContrasenasMultipuntos, nombres::TarifasML, nombres::TarifasMLConceptos,
+                             nombres::Comisionistas, nombres::FacturasVarios, nombres::FacturasVariosLineas})
       QVERIFY2(sqlite.ctx.web().contarFilas(t) > 0, qPrintable(t));
 
     const QStringList web = diferencias(sqlite.ctx.web(), mariadb.ctx.web(), L("la web de SQLite"), L("la web de MariaDB"));
     const QStringList empresa = diferencias(sqlite.ctx.empresa(), mariadb.ctx.empresa(), L("SQLite"), L("MariaDB"));
-    qInfo("Comparación: %lld ms", reloj.restart());
-    QVERIFY2(web.isEmpty(), qPrintable(L("Web: ") + primeras(web)));
-    QVERIFY2(empresa.isEmpty(), qPrintable(L("Empresa: ") + primeras(empresa)));
+    QVERIFY2(web.isEmpty() && empresa.isEmpty(),
+             qPrintable(primeras(L("Web"), web) + QLatin1Char('\n') + primeras(L("Empresa"), empresa)));
   }
 };
 

@@ -95,8 +95,6 @@ QString textoMasCorto(N n) {
 }
 }  // namespace
 
-
-
 struct LecturaMysql::Estado {
   Conexion* conexion = nullptr;
   QString sql;
