@@ -134,7 +134,7 @@ void codigos(Conexion& c, int emp) {
   auto ml = preparar(c, u("TarifasML"), {u("Empresa"), u("TarifaML"), u("Descripcion"), u("FacturarReactiva")});
   ml.ejecutar({emp, 1, u("Hogar Estable"), u("N")});
   ml.ejecutar({emp, 2, u("Hogar Tres Periodos"), u("N")});
-  ml.ejecutar({emp, 3, u("Empresa Seis Periodos"), u("S")});
+  ml.ejecutar({emp, 3, u("Empresa 6 Periodos"), u("S")});
   auto tension = preparar(c, u("TensionSuministro"), {u("Empresa"), u("Codigo"), u("Descripcion"), u("Fases")});
   tension.ejecutar({emp, 1, u("230 V monofásica"), 1});
   tension.ejecutar({emp, 2, u("400 V trifásica"), 3});

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 
 class Conexion;
@@ -11,6 +12,8 @@ struct OpcionesGenerador {
   quint32 semilla = 20240229;
   // Customers and code tables only: no invoices, tariffs, agents or curves (the customer benchmark).
   bool soloClientes = false;
+  // When the web office's pending submissions arrived, minutes before this; invalid: now.
+  QDateTime ahora;
 };
 
 // Two companies with Spanish names, their users and a few menu rights.

@@ -48,9 +48,9 @@ struct Tecnico {
 };
 const Tecnico kTecnicos[] = {
     {1, 80, "Hogar Tres Periodos", 5.75, "400 V trifásica", 3, "SI", "2", "NO", "No"},
-    {1, 81, "Tarifa Plana Nocturna", 3.3, "230 V monofásica", 1, "NO", "1", "NO", "No"},
+    {1, 81, "Tarifa Plana Noche", 3.3, "230 V monofásica", 1, "NO", "1", "NO", "No"},
     {1, 82, "Hogar Estable", 0, "110 V", 1, "", "A", "", "No"},
-    {1, 83, "Empresa Seis Periodos", 15000, "Alta tensión 20 kV", 3, "SI", "3", "SI", "SI"},
+    {1, 83, "Empresa 6 Periodos", 15000, "Alta tensión 20 kV", 3, "SI", "3", "SI", "SI"},
     {2, 80, "Hogar Estable", 4.6, "230 V monofásica", 1, "NO", "1", "NO", "No"},
 };
 

@@ -35,7 +35,7 @@ QVariant valorDe(QRandomGenerator& r, const DefColumna& c) {
   switch (c.tipo) {
     case TipoColumna::Int: case TipoColumna::SmallInt: case TipoColumna::TinyInt: case TipoColumna::BigInt:
       return r.bounded(1, 9999);
-    case TipoColumna::Float: case TipoColumna::Double: case TipoColumna::Real: case TipoColumna::Decimal:
+    case TipoColumna::Float: case TipoColumna::Double: case TipoColumna::Decimal:
     case TipoColumna::Money:
       return double(r.bounded(1, 2000000)) / 100.0;
     case TipoColumna::Varchar: case TipoColumna::NVarchar: case TipoColumna::Char: case TipoColumna::NChar:

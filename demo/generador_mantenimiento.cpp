@@ -75,7 +75,7 @@ void generarMantenimiento(Conexion& empresa, Conexion& web) {
                        u("TarifaTitulo_es"), u("TarifaTitulo_ca")};
   fila(web, n::TarifasDetalles, tc, {1, u("Hogar Estable"), 1, 1, 0.1, 0.15, u("Hogar Estable"), u("Llar Estable")});
   fila(web, n::TarifasDetalles, tc, {2, u("Hogar 3P"), 1, 1, 0.11, 0.2, u("Hogar Tres Periodos"), u("Llar Tres Períodes")});
-  fila(web, n::TarifasDetalles, tc, {3, u("Empresa 6P"), 2, 1, 0.08, 0.12, u("Empresa Seis Periodos"), QVariant()});
+  fila(web, n::TarifasDetalles, tc, {3, u("Empresa 6P"), 2, 1, 0.08, 0.12, u("Empresa 6 Periodos"), QVariant()});
   // One offer for type 1, position 1: it matches two tariffs.
   fila(web, n::Ofertas, {u("Grupo"), u("Orden"), u("PotenciaP1"), u("TarvinoP1")}, {1, 1, 0.09, 0.13});
   fila(web, n::EntidadesBancarias, {u("CodigoInterno"), u("NombreBanco"), u("CodigoOficial")}, {2100, u("CaixaBank"), u("2100")});

@@ -1,8 +1,11 @@
-// consolaweb-demo: creates the demo databases (SQLite files) and a demo configuration file.
+// consolaweb-demo: creates the demo databases (SQLite files; the company, metering and distributor
+// databases on a MariaDB server when asked) and a demo configuration file.
 #include "common/db/conexion.h"
+#include "common/ini.h"
 #include "demo/bases_demo.h"
 #include "demo/generador.h"
 #include "demo/tablas.h"
+#include "schema/ejecutor_esquema.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -12,20 +15,86 @@
 #include <cstdio>
 
 namespace {
-void escribirIni(const QString& ruta, const QDir& carpeta) {
+// The company-side databases on a MariaDB server (`servidor` without a database), or on SQLite files.
+struct EnMariaDB {
+  ParametrosConexion servidor;
+  QString prefijo;
+  bool activo() const { return !prefijo.isEmpty(); }
+  QString base(const char* nombre) const { return prefijo + QLatin1Char('_') + QLatin1String(nombre); }
+};
+
+// The three company-side databases by file (SQLite) and by database name (MariaDB).
+struct BaseSuite {
+  const char* seccion;
+  const char* fichero;
+  const char* base;
+};
+const BaseSuite kEmpresa{"BASEDATOS", "empresa.sqlite", "empresa"};
+const BaseSuite kTM{"BASEDATOSTM", "curvasTM.sqlite", "curvasTM"};  // the metering catalog's name holds "TM"
+const BaseSuite kDistribuidora{"BASEDATOSDISTRIBUIDORA", "distribuidora.sqlite", "distribuidora"};
+
+// The demo's file is written when missing, and again when it names the other engine for the company.
+void escribirIni(const QString& ruta, const QDir& carpeta, const EnMariaDB& m) {
   QFile f(ruta);
-  if (f.exists()) return;
-  if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("No se puede escribir " + ruta.toStdString());
+  if (f.exists()) {
+    const FicheroIni ini(ruta);
+    const bool mysql = ini.leer(QStringLiteral("BASEDATOS"), QStringLiteral("MOTOR"), QString()).compare(QLatin1String("mysql"), Qt::CaseInsensitive) == 0;
+    if (mysql == m.activo()) return;
+    std::fprintf(stderr, "Se reescribe %s con la empresa en %s\n", qPrintable(ruta), m.activo() ? "MariaDB" : "SQLite");
+  }
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("No se puede escribir " + ruta.toStdString());
   QTextStream s(&f);
-  s << "[TARVINO]\r\nDIRECTORIO=" << carpeta.absolutePath() << "\r\n"
-    << "[BASEDATOS]\r\nMOTOR=sqlite\r\nUBICACION=local\r\nRUTA=" << carpeta.filePath("empresa.sqlite") << "\r\n"
-    << "[BASEDATOSTM]\r\nMOTOR=sqlite\r\nUBICACION=local\r\nRUTA=" << carpeta.filePath("curvasTM.sqlite") << "\r\n"
-    << "[BASEDATOSDISTRIBUIDORA]\r\nMOTOR=sqlite\r\nUBICACION=local\r\nRUTA=" << carpeta.filePath("distribuidora.sqlite") << "\r\n"
-    << "[WEB]\r\nMOTOR=sqlite\r\nserver=local\r\nUSER=web\r\npassword=\r\nDatabase=" << carpeta.filePath("web.sqlite") << "\r\n"
-    << "[LOPD]\r\nVALOR=NO\r\n"
+  s << "[TARVINO]\r\nDIRECTORIO=" << carpeta.absolutePath() << "\r\n";
+  for (const BaseSuite* b : {&kEmpresa, &kTM, &kDistribuidora}) {
+    s << "[" << b->seccion << "]\r\n";
+    if (m.activo()) {
+      s << "MOTOR=mysql\r\nUBICACION=" << (m.servidor.servidor.isEmpty() ? QStringLiteral("localhost") : m.servidor.servidor)
+        << "\r\nRUTA=" << m.base(b->base) << "\r\n";
+      if (!m.servidor.socket.isEmpty()) s << "Socket=" << m.servidor.socket << "\r\n";
+      if (!m.servidor.puerto.isEmpty()) s << "Puerto=" << m.servidor.puerto << "\r\n";
+    } else {
+      s << "MOTOR=sqlite\r\nUBICACION=local\r\nRUTA=" << carpeta.filePath(QLatin1String(b->fichero)) << "\r\n";
+    }
+  }
+  s << "[WEB]\r\nMOTOR=sqlite\r\nserver=local\r\nUSER=web\r\npassword=\r\nDatabase=" << carpeta.filePath("web.sqlite") << "\r\n";
+  // A MariaDB company is reached with an SQL login.
+  if (m.activo())
+    s << "[LOPD]\r\nVALOR=SI\r\nUsuarioSQL=" << m.servidor.usuario << "\r\nClaveSQL=" << m.servidor.clave << "\r\n";
+  else
+    s << "[LOPD]\r\nVALOR=NO\r\n";
+  s
     << "[CARTASWEB]\r\nNombre=CartasWeb\r\n[FAXWEB]\r\nNombre=FaxWeb\r\n"
     << "[CORREO]\r\nServidor=127.0.0.1\r\nPuerto=2525\r\nSeguridad=NINGUNA\r\nRemitente=oficina@demo.example\r\n"
     << "[TARVINOC]\r\nDirectorio=" << carpeta.filePath("tarvinoc");
+}
+
+// A MariaDB database of the demo: created when missing (then `nueva`), opened.
+std::unique_ptr<Conexion> abrirMariaDB(const EnMariaDB& m, const BaseSuite& b, bool& nueva) {
+  const QString nombre = m.base(b.base);
+  {
+    Conexion servidor(m.servidor);
+    servidor.abrir();
+    nueva = !servidor.valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"), {nombre})
+                 .toLongLong();
+    if (nueva) servidor.ejecutar(QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET latin1").arg(servidor.citar(nombre)));
+  }
+  ParametrosConexion p = m.servidor;
+  p.baseDatos = nombre;
+  auto c = std::make_unique<Conexion>(p);
+  c->abrir();
+  // The company's widest tables pass the row-size check only as a warning.
+  esquema::prepararSesion(*c);
+  return c;
+}
+
+// A database left half made is not taken for a made one at the next run.
+void borrarMariaDB(const EnMariaDB& m, const BaseSuite& b) {
+  try {
+    Conexion servidor(m.servidor);
+    servidor.abrir();
+    servidor.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(servidor.citar(m.base(b.base))));
+  } catch (const std::exception&) {
+  }
 }
 }  // namespace
 
@@ -38,6 +107,15 @@ int main(int argc, char** argv) {
   p.addOption({QStringLiteral("clientes"), QStringLiteral("Número de clientes"), QStringLiteral("n"), QStringLiteral("200")});
   p.addOption({QStringLiteral("semilla"), QStringLiteral("Semilla"), QStringLiteral("n"), QStringLiteral("20240229")});
   p.addOption({QStringLiteral("ini"), QStringLiteral("Fichero de configuración que escribir si no existe"), QStringLiteral("ruta")});
+  p.addOption({QStringLiteral("empresa-mariadb"),
+               QStringLiteral("Crea las bases de la empresa, de curvas y de la distribuidora en MariaDB, con este prefijo "
+                              "(prefijo_empresa, prefijo_curvasTM, prefijo_distribuidora)"),
+               QStringLiteral("prefijo")});
+  p.addOption({QStringLiteral("servidor"), QStringLiteral("Servidor MariaDB"), QStringLiteral("nombre"), QStringLiteral("localhost")});
+  p.addOption({QStringLiteral("puerto"), QStringLiteral("Puerto del servidor MariaDB"), QStringLiteral("n")});
+  p.addOption({QStringLiteral("socket"), QStringLiteral("Socket del servidor MariaDB"), QStringLiteral("ruta")});
+  p.addOption({QStringLiteral("usuario"), QStringLiteral("Usuario de MariaDB"), QStringLiteral("nombre")});
+  p.addOption({QStringLiteral("clave"), QStringLiteral("Clave de MariaDB"), QStringLiteral("clave")});
   p.process(app);
 
   QDir carpeta(QDir(p.value(QStringLiteral("carpeta"))).absolutePath());
@@ -45,51 +123,87 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "No se puede crear la carpeta %s\n", qPrintable(carpeta.path()));
     return 1;
   }
+  EnMariaDB m;
+  if (p.isSet(QStringLiteral("empresa-mariadb"))) {
+    m.prefijo = p.value(QStringLiteral("empresa-mariadb"));
+    m.servidor.motor = Motor::MySQL;
+    m.servidor.servidor = p.value(QStringLiteral("servidor"));
+    m.servidor.puerto = p.value(QStringLiteral("puerto"));
+    m.servidor.socket = p.value(QStringLiteral("socket"));
+    m.servidor.usuario = p.value(QStringLiteral("usuario"));
+    m.servidor.clave = p.value(QStringLiteral("clave"));
+  }
   try {
     demo::OpcionesGenerador o;
     o.clientes = p.value(QStringLiteral("clientes")).toInt();
     o.semilla = p.value(QStringLiteral("semilla")).toUInt();
     // The company and web databases get the base tables, then the schema processes in date order.
-    const QString rutaEmpresa = carpeta.filePath(QStringLiteral("empresa.sqlite"));
+    const QString rutaEmpresa = carpeta.filePath(QLatin1String(kEmpresa.fichero));
     const QString rutaWeb = carpeta.filePath(QStringLiteral("web.sqlite"));
-    const bool nuevaEmpresa = !QFile::exists(rutaEmpresa), nuevaWeb = !QFile::exists(rutaWeb);
+    std::unique_ptr<Conexion> empresaMariaDB;
+    bool nuevaEmpresa = false;
+    if (m.activo()) empresaMariaDB = abrirMariaDB(m, kEmpresa, nuevaEmpresa);
+    else nuevaEmpresa = !QFile::exists(rutaEmpresa);
+    const bool nuevaWeb = !QFile::exists(rutaWeb);
     if (nuevaEmpresa || nuevaWeb) {
       const QString temporalEmpresa = rutaEmpresa + QStringLiteral(".nueva");
       const QString temporalWeb = rutaWeb + QStringLiteral(".nueva");
-      {
-        std::unique_ptr<Conexion> empresa, web;
-        if (nuevaEmpresa) QFile::remove(temporalEmpresa);
+      try {
+        std::unique_ptr<Conexion> empresaSqlite, web;
+        if (!m.activo()) {
+          if (nuevaEmpresa) QFile::remove(temporalEmpresa);
+          empresaSqlite = abrirSqlite(nuevaEmpresa ? temporalEmpresa : rutaEmpresa, true);
+        }
         if (nuevaWeb) QFile::remove(temporalWeb);
-        empresa = abrirSqlite(nuevaEmpresa ? temporalEmpresa : rutaEmpresa, true);
         web = abrirSqlite(nuevaWeb ? temporalWeb : rutaWeb, true);
-        for (const QString& aviso : demo::crearBasesDemo(*empresa, nuevaEmpresa, *web, nuevaWeb, o,
+        Conexion& empresa = m.activo() ? *empresaMariaDB : *empresaSqlite;
+        for (const QString& aviso : demo::crearBasesDemo(empresa, nuevaEmpresa, *web, nuevaWeb, o,
                                                          carpeta.filePath(QStringLiteral("CartasWeb"))))
           std::fprintf(stderr, "Aviso: %s\n", qPrintable(aviso));
+      } catch (...) {
+        empresaMariaDB.reset();
+        if (m.activo() && nuevaEmpresa) borrarMariaDB(m, kEmpresa);
+        throw;
       }
       // Only a complete database takes the real name.
-      if (nuevaEmpresa) QFile::rename(temporalEmpresa, rutaEmpresa);
+      if (nuevaEmpresa && !m.activo()) QFile::rename(temporalEmpresa, rutaEmpresa);
       if (nuevaWeb) QFile::rename(temporalWeb, rutaWeb);
     }
+    empresaMariaDB.reset();
     struct Otra {
-      const char* fichero;
+      const BaseSuite& base;
       std::vector<DefTabla> (*tablas)();
+      void (*generar)(Conexion&, const demo::OpcionesGenerador&);
     };
-    const Otra otras[] = {{"curvasTM.sqlite", demo::tablasTM},
-                          {"distribuidora.sqlite", demo::tablasDistribuidora}};
+    const Otra otras[] = {{kTM, demo::tablasTM, demo::generarCurvasTM},
+                          {kDistribuidora, demo::tablasDistribuidora,
+                           [](Conexion& c, const demo::OpcionesGenerador&) { demo::generarLogin(c); }}};
     for (const Otra& x : otras) {
-      const QString ruta = carpeta.filePath(QLatin1String(x.fichero));
+      if (m.activo()) {
+        bool nueva = false;
+        try {
+          auto c = abrirMariaDB(m, x.base, nueva);
+          if (!nueva) continue;
+          demo::crearTablas(*c, x.tablas());
+          x.generar(*c, o);
+        } catch (...) {
+          if (nueva) borrarMariaDB(m, x.base);
+          throw;
+        }
+        continue;
+      }
+      const QString ruta = carpeta.filePath(QLatin1String(x.base.fichero));
       if (QFile::exists(ruta)) continue;
       const QString temporal = ruta + QStringLiteral(".nueva");
       QFile::remove(temporal);
       {
         auto c = abrirSqlite(temporal, true);
         demo::crearTablas(*c, x.tablas());
-        if (QLatin1String(x.fichero) == QLatin1String("distribuidora.sqlite")) demo::generarLogin(*c);
-        if (QLatin1String(x.fichero) == QLatin1String("curvasTM.sqlite")) demo::generarCurvasTM(*c, o);
+        x.generar(*c, o);
       }
       QFile::rename(temporal, ruta);
     }
-    if (p.isSet(QStringLiteral("ini"))) escribirIni(p.value(QStringLiteral("ini")), carpeta);
+    if (p.isSet(QStringLiteral("ini"))) escribirIni(p.value(QStringLiteral("ini")), carpeta, m);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Error: %s\n", e.what());
     return 1;

@@ -51,6 +51,12 @@ std::vector<DefTabla> tablasWeb() {
 std::vector<DefTabla> tablasTM() { return unir({tablasCurvasTM()}); }
 std::vector<DefTabla> tablasDistribuidora() { return tablasLogin(); }
 
+DefTabla comoEmpresa(DefTabla tabla) {
+  for (DefColumna& c : tabla.columnas)
+    if (c.tipo == TipoColumna::Float) c.tipo = TipoColumna::Double;
+  return tabla;
+}
+
 void crearTablas(Conexion& conexion, const std::vector<DefTabla>& tablas) {
   for (const DefTabla& t : tablas)
     for (const QString& sql : conexion.dialecto().crearTabla(t)) conexion.ejecutar(sql);

@@ -62,6 +62,10 @@ std::vector<DefTabla> tablasTitular();
 // Login tables: Empresa, usuarios, menuUsuarios, propiedades.
 std::vector<DefTabla> tablasLogin();
 
+// A layout shared with the web office as the company has it: the web's single-precision floats are
+// SQL Server's float there, double precision.
+DefTabla comoEmpresa(DefTabla tabla);
+
 // Creates each table (dropping none); fails on the first statement that fails.
 void crearTablas(Conexion& conexion, const std::vector<DefTabla>& tablas);
 // Inserts one row by column names, values bound.

@@ -36,9 +36,9 @@ std::vector<DefColumna> columnasContrato() {
       fecha(n("FechaModificacionBanco")),
       // Tariff and powers.
       entero(n("TarifaCualificado")), entero(n("GrupoML")), entero(n("TarifaPeaje")), entero(n("Tarifa")),
-      entero(n("AcFactura")), real(n("Pot1")), real(n("Pot2")), real(n("Pot3")), real(n("Pot4")), real(n("Pot5")),
-      real(n("Pot6")), real(n("Pckw_ab")), real(n("PCKWNOC")), real(n("PotenciaMaxima")), real(n("PotMaxacomdia")),
-      real(n("PotMaximetro2")), real(n("PotMaximetro3")), real(n("PotenciaTransformador")),
+      entero(n("AcFactura")), doble(n("Pot1")), doble(n("Pot2")), doble(n("Pot3")), doble(n("Pot4")), doble(n("Pot5")),
+      doble(n("Pot6")), doble(n("Pckw_ab")), doble(n("PCKWNOC")), doble(n("PotenciaMaxima")), doble(n("PotMaxacomdia")),
+      doble(n("PotMaximetro2")), doble(n("PotMaximetro3")), doble(n("PotenciaTransformador")),
       entero(n("PeriodoFacturacion")), entero(n("Temporada")),
       // Technical data.
       entero(n("Tensión")), texto(n("AltaTension"), 2), texto(n("BajaTension"), 2), entero(n("NumFases")),
@@ -111,7 +111,7 @@ std::vector<DefTabla> tablasAbonados() {
        {entero(n("Empresa"), false), entero(n("Codigo"), false), texto(n("Descripcion"), 50), entero(n("Fases"))},
        {n("Empresa"), n("Codigo")}},
       {n("tipos alquiler"),
-       {entero(n("Empresa"), false), entero(n("CodAlquiler"), false), texto(n("Nombre"), 50), real(n("PrecioActual"))},
+       {entero(n("Empresa"), false), entero(n("CodAlquiler"), false), texto(n("Nombre"), 50), doble(n("PrecioActual"))},
        {n("Empresa"), n("CodAlquiler")}},
       {n("EmpresasDistribuidoras"),
        {entero(n("Empresa"), false), entero(n("Codigo"), false), texto(n("Nombre"), 100), texto(n("Propia"), 1),

@@ -39,7 +39,7 @@ std::vector<DefTabla> tablasBuzonesEmpresa() {
                         "PTNombre", "PTPoblacion", "PTCalle", "PTCodigoPostal", "PTProvincia", "PTTelefono", "PTMovil",
                         "PTDNICIF", "PTEMail", "DTTarifa", "DTTension", "DTPropiedad"})
     c.push_back(ntexto(s(x), 50));
-  c.push_back(real(s("DTPotencia")));
+  c.push_back(doble(s("DTPotencia")));
   c.push_back(entero(s("DTFases")));
   for (const char* x : {"DTDiscriminacion", "DTModo"}) c.push_back(ntexto(s(x), 5));
   c.push_back(ntexto(s("DTMaximetro"), 2));
@@ -52,7 +52,7 @@ void generarBuzonesWeb(Conexion& empresa, Conexion& web, const OpcionesGenerador
   QRandomGenerator r(o.semilla ^ 0x5eedu);
   const int clientes = std::max(1, o.clientes);
   auto cliente = [&] { return 1 + int(r.bounded(quint32(clientes))); };
-  const QDateTime ahora = QDateTime::currentDateTime();
+  const QDateTime ahora = o.ahora.isValid() ? o.ahora : QDateTime::currentDateTime();
   auto hace = [&](int minutos) {
     const QDateTime t = ahora.addSecs(-60LL * minutos);
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));

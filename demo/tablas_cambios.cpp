@@ -15,13 +15,13 @@ std::vector<DefTabla> tablasCambiosEmpresa() {
       // One row per payment of connection rights of a customer.
       {n("DerechosMovimientos"),
        {entero(n("Empresa"), false), entero(n("Numero"), false), entero(n("Cliente")), fecha(n("Fecha")),
-        entero(n("Tipo")), entero(n("concepto")), entero(n("TipoTension")), real(n("ImporteTotalPagado"))},
+        entero(n("Tipo")), entero(n("concepto")), entero(n("TipoTension")), doble(n("ImporteTotalPagado"))},
        {n("Empresa"), n("Numero")}},
       // The amounts of each rights type and concept, with the imputation key ("EXT", "ACC"); a type
       // and concept may have several lines.
       {n("DerechosImportes"),
        {entero(n("Empresa"), false), entero(n("Tipo"), false), entero(n("Concepto"), false), entero(n("Linea"), false),
-        texto(n("Claveimputacion"), 3), real(n("Importe"))},
+        texto(n("Claveimputacion"), 3), doble(n("Importe"))},
        {n("Empresa"), n("Tipo"), n("Concepto"), n("Linea")}},
       // Meters and other devices of each customer; Propiedad is a code of propiedades.
       {n("Contadores"),

@@ -16,7 +16,7 @@ DefTabla perfilado(const QString& nombre) {
               entero(n("Cliente"), false), ntexto(n("Factura"), 20, false), entero(n("Año"), false),
               entero(n("Mes"), false), entero(n("Dia"), false)},
              {n("Empresa"), n("UP"), n("Agregacion"), n("Cliente"), n("Factura"), n("Año"), n("Mes"), n("Dia")}};
-  for (int h = 1; h <= 25; ++h) t.columnas.push_back(real(QStringLiteral("ConsumoH%1").arg(h)));
+  for (int h = 1; h <= 25; ++h) t.columnas.push_back(doble(QStringLiteral("ConsumoH%1").arg(h)));
   t.columnas.push_back(entero(n("CodigoTarifa")));
   t.columnas.push_back(ntexto(n("Tarifa"), 10));
   return t;
@@ -30,8 +30,8 @@ std::vector<DefTabla> tablasCurvasPerfiladas() {
 std::vector<DefTabla> tablasCurvasTM() {
   return {{nombres::TCurvas,
            {entero(n("Empresa"), false), ntexto(n("Cliente"), 50, false), fecha(n("FechaMed"), false),
-            entero(n("periodomedida"), false), real(n("ACTIVAEINC")), real(n("ACTIVASINC")), real(n("REACTIVA1INC")),
-            real(n("REACTIVA2INC")), real(n("REACTIVA3INC")), real(n("REACTIVA4INC")), ntexto(n("Telemedida"), 3, false)},
+            entero(n("periodomedida"), false), doble(n("ACTIVAEINC")), doble(n("ACTIVASINC")), doble(n("REACTIVA1INC")),
+            doble(n("REACTIVA2INC")), doble(n("REACTIVA3INC")), doble(n("REACTIVA4INC")), ntexto(n("Telemedida"), 3, false)},
            {n("Empresa"), n("Cliente"), n("FechaMed"), n("periodomedida"), n("Telemedida")}}};
 }
 

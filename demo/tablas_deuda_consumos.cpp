@@ -20,7 +20,7 @@ std::vector<DefTabla> tablasDeudaConsumosEmpresa() {
       // One receipt may have several entries.
       {nombres::Impagados,
        {entero(n("codigo_empresa"), false), entero(n("Numero_recibo"), false), entero(n("codigo_cliente"), false),
-        entero(n("Linea"), false), texto(n("Estado_Impagado"), 2), fecha(n("Fecha_Impagado")), real(n("Importe_Gastos"))},
+        entero(n("Linea"), false), texto(n("Estado_Impagado"), 2), fecha(n("Fecha_Impagado")), doble(n("Importe_Gastos"))},
        {n("codigo_empresa"), n("Numero_recibo"), n("codigo_cliente"), n("Linea")}},
   };
 }

@@ -35,7 +35,7 @@ DefTabla desdeImpresion(const QString& tabla, const QStringList& clave, fi::Orig
   }
   for (const DefColumna& c : mas)
     if (!tiene(c.nombre)) t.columnas.push_back(c);
-  return t;
+  return comoEmpresa(t);
 }
 }  // namespace
 
@@ -55,17 +55,17 @@ std::vector<DefTabla> tablasFacturasEmpresa() {
       {n("FacturaPeajeLineas"),
        {entero(n("Empresa"), false), entero(n("Año"), false), entero(n("Mes"), false), entero(n("CodAbonado"), false),
         entero(n("NumFactura"), false), entero(n("Linea"), false), entero(n("CodigoBiblioteca")),
-        ntexto(n("Descripcion"), 80), real(n("Cantidad")), real(n("PrecioUnitario")), real(n("Importe")), real(n("Iva")),
+        ntexto(n("Descripcion"), 80), doble(n("Cantidad")), doble(n("PrecioUnitario")), doble(n("Importe")), doble(n("Iva")),
         texto(n("NoServicio"), 1), ntexto(n("TipoPeriodo"), 3), ntexto(n("AM"), 1), entero(n("NoSumar"))},
        claveLineas},
       {n("recibo"),
        {entero(n("codigo_Empresa"), false), entero(n("numero_recibo"), false), entero(n("codigo_cliente")),
-        fecha(n("fecha_emision")), real(n("importe")), entero(n("codigo_factura")), fecha(n("fecha_factura")),
+        fecha(n("fecha_emision")), doble(n("importe")), entero(n("codigo_factura")), fecha(n("fecha_factura")),
         texto(n("TipoFactura"), 10), entero(n("forma_de_pago")), texto(n("situacion_efecto"), 2)},
        {n("codigo_Empresa"), n("numero_recibo")}},
       {n("facturaspdfclientes"),
        {entero(n("empresa"), false), entero(n("factura"), false), texto(n("nombrepdf"), 100), texto(n("TraspasoWeb"), 1),
-        entero(n("Cliente")), texto(n("TipoFactura"), 10), fecha(n("FechaFactura")), real(n("Importe")), texto(n("nif"), 15),
+        entero(n("Cliente")), texto(n("TipoFactura"), 10), fecha(n("FechaFactura")), doble(n("Importe")), texto(n("nif"), 15),
         texto(n("Cups"), 30), entero(n("Año")), texto(n("Periodo"), 20), texto(n("TipoPeriodo"), 3),
         texto(n("PeriodoLectura"), 20)},
        {n("empresa"), n("factura")}},
@@ -77,7 +77,7 @@ std::vector<DefTabla> tablasFacturasEmpresa() {
        {entero(n("empresa"), false), entero(n("codabonado"), false), entero(n("numlibreta")), entero(n("numorden"))},
        {n("empresa"), n("codabonado")}},
       {n("TablaIvaEmp"),
-       {entero(n("iva-emp"), false), entero(n("iva-cla"), false), real(n("iva-iva")), texto(n("TipoIva"), 2)},
+       {entero(n("iva-emp"), false), entero(n("iva-cla"), false), doble(n("iva-iva")), texto(n("TipoIva"), 2)},
        {n("iva-emp"), n("iva-cla")}},
       {n("FacturaElectronicatextos"),
        {entero(n("empresa"), false), entero(n("Codigo"), false), texto(n("OficinaContable"), 60),
@@ -102,14 +102,14 @@ std::vector<DefTabla> tablasFacturasEmpresa() {
         entero(n("fac_iva")), memo(n("Fac_Observaciones"))},
        {n("fac_empresa"), n("fac_numero")}},
       {n("Facturas_Pie"),
-       {entero(n("fap_empresa"), false), entero(n("fap_numero"), false), real(n("fap_base1")), real(n("fap_base2")),
-        real(n("fap_base3")), real(n("fap_base4")), real(n("fap_ivaimporte1")), real(n("fap_ivaimporte2")),
-        real(n("fap_ivaimporte3")), real(n("fap_ivaimporte4")), real(n("fap_totalbruto")), real(n("fap_totalfactura"))},
+       {entero(n("fap_empresa"), false), entero(n("fap_numero"), false), doble(n("fap_base1")), doble(n("fap_base2")),
+        doble(n("fap_base3")), doble(n("fap_base4")), doble(n("fap_ivaimporte1")), doble(n("fap_ivaimporte2")),
+        doble(n("fap_ivaimporte3")), doble(n("fap_ivaimporte4")), doble(n("fap_totalbruto")), doble(n("fap_totalfactura"))},
        {n("fap_empresa"), n("fap_numero")}},
       {n("Facturas_Linea"),
        {entero(n("fal_empresa"), false), entero(n("fal_numero"), false), entero(n("fal_linea"), false),
-        texto(n("fal_descripcion"), 255), texto(n("fal_age"), 500), real(n("fal_cantidad")), real(n("fal_Precio")),
-        real(n("fal_Dto1")), real(n("fal_Iva")), real(n("fal_importe"))},
+        texto(n("fal_descripcion"), 255), texto(n("fal_age"), 500), doble(n("fal_cantidad")), doble(n("fal_Precio")),
+        doble(n("fal_Dto1")), doble(n("fal_Iva")), doble(n("fal_importe"))},
        {n("fal_empresa"), n("fal_numero"), n("fal_linea")}},
   };
 }

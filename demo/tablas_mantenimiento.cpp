@@ -20,8 +20,8 @@ std::vector<DefTabla> tablasMantenimientoEmpresa() {
        {entero(n("empresa"), false), entero(n("TarifaML"), false), texto(n("TarifaPeaje"), 20)},
        {n("empresa"), n("TarifaML")}},
       {nt::PotenciasNormalizadas,
-       {entero(n("Empresa"), false), entero(n("Tarifa"), false), real(n("Potencia"), false), entero(n("Tension")),
-        real(n("Intensidad"))},
+       {entero(n("Empresa"), false), entero(n("Tarifa"), false), doble(n("Potencia"), false), entero(n("Tension")),
+        doble(n("Intensidad"))},
        {n("Empresa"), n("Tarifa"), n("Potencia")}},
   };
 }

@@ -125,18 +125,36 @@ void LeerConfiguracion(Configuracion& c, const EntornoArranque& e) {
   c.SegundosRespuestaTM = leerSegundosRespuesta(c, ini, QStringLiteral("BASEDATOSTM"));
   c.SegundosRespuestaWeb = leerSegundosRespuesta(c, ini, QStringLiteral("WEB"));
   c.SegundosRespuestaDistribuidora = leerSegundosRespuesta(c, ini, QStringLiteral("BASEDATOSDISTRIBUIDORA"));
-  // A bad port or socket is said at start-up; the web connection then refuses to open with it.
-  try {
-    puertoConfigurado(c.PuertoWeb);
-  } catch (const ErrorBD&) {
-    c.avisos << QStringLiteral("El valor Puerto=%1 de la sección [WEB] no es válido: debe ser un número del 1 al 65535. "
-                               "La conexión web no se abrirá.")
-                    .arg(c.PuertoWeb);
+  c.PuertoEmpresa = leer("BASEDATOS", "Puerto", QString());
+  c.SocketEmpresa = leer("BASEDATOS", "Socket", QString());
+  c.PuertoTM = leer("BASEDATOSTM", "Puerto", QString());
+  c.SocketTM = leer("BASEDATOSTM", "Socket", QString());
+  c.PuertoDistribuidora = leer("BASEDATOSDISTRIBUIDORA", "Puerto", QString());
+  c.SocketDistribuidora = leer("BASEDATOSDISTRIBUIDORA", "Socket", QString());
+  // A bad port or socket is said at start-up; the connection then refuses to open with it.
+  struct Acceso {
+    const char* seccion;
+    const char* conexion;
+    const QString& puerto;
+    const QString& socket;
+  };
+  for (const Acceso& a : {Acceso{"WEB", "web", c.PuertoWeb, c.SocketWeb},
+                          Acceso{"BASEDATOS", "de la empresa", c.PuertoEmpresa, c.SocketEmpresa},
+                          Acceso{"BASEDATOSTM", "de curvas", c.PuertoTM, c.SocketTM},
+                          Acceso{"BASEDATOSDISTRIBUIDORA", "de la distribuidora", c.PuertoDistribuidora,
+                                 c.SocketDistribuidora}}) {
+    try {
+      puertoConfigurado(a.puerto);
+    } catch (const ErrorBD&) {
+      c.avisos << QStringLiteral("El valor Puerto=%1 de la sección [%2] no es válido: debe ser un número del 1 al 65535. "
+                                 "La conexión %3 no se abrirá.")
+                      .arg(a.puerto, QLatin1String(a.seccion), QLatin1String(a.conexion));
+    }
+    if (a.socket.contains(QLatin1Char(';')))
+      c.avisos << QStringLiteral("El valor Socket=%1 de la sección [%2] contiene «;», que no se admite. "
+                                 "La conexión %3 no se abrirá.")
+                      .arg(a.socket, QLatin1String(a.seccion), QLatin1String(a.conexion));
   }
-  if (c.SocketWeb.contains(QLatin1Char(';')))
-    c.avisos << QStringLiteral("El valor Socket=%1 de la sección [WEB] contiene «;», que no se admite. "
-                               "La conexión web no se abrirá.")
-                    .arg(c.SocketWeb);
   if (c.MotorEmpresa == Motor::SQLite) c.CatalogoEmpresa = rutaFichero(programa, c.CatalogoEmpresa);
   if (c.MotorTM == Motor::SQLite) c.CatalogoTM = rutaFichero(programa, c.CatalogoTM);
   if (c.MotorWeb == Motor::SQLite) c.BaseDatosWeb = rutaFichero(programa, c.BaseDatosWeb);
@@ -170,12 +188,16 @@ bool catalogoTMValido(const QString& catalogo) { return catalogo.contains(QLatin
 
 namespace {
 ParametrosConexion parametrosSuite(const Configuracion& c, Motor motor, const QString& catalogo, const QString& servidor,
-                                   int segundosRespuesta) {
+                                   const QString& puerto, const QString& socket, int segundosRespuesta) {
   ParametrosConexion p;
   p.motor = motor;
   p.segundosRespuesta = segundosRespuesta;
   p.servidor = servidor;
   p.baseDatos = catalogo;
+  if (motor == Motor::MySQL) {
+    p.puerto = puerto;
+    p.socket = socket;
+  }
   p.driverOdbc = c.DriverOdbc;
   p.seguridadIntegrada = c.ValorLOPD != QLatin1String("SI");
   if (!p.seguridadIntegrada) {
@@ -189,14 +211,15 @@ ParametrosConexion parametrosSuite(const Configuracion& c, Motor motor, const QS
 }  // namespace
 
 ParametrosConexion parametrosEmpresa(const Configuracion& c) {
-  return parametrosSuite(c, c.MotorEmpresa, c.CatalogoEmpresa, c.ServidorEmpresa, c.SegundosRespuestaEmpresa);
+  return parametrosSuite(c, c.MotorEmpresa, c.CatalogoEmpresa, c.ServidorEmpresa, c.PuertoEmpresa, c.SocketEmpresa,
+                         c.SegundosRespuestaEmpresa);
 }
 ParametrosConexion parametrosTM(const Configuracion& c) {
-  return parametrosSuite(c, c.MotorTM, c.CatalogoTM, c.ServidorTM, c.SegundosRespuestaTM);
+  return parametrosSuite(c, c.MotorTM, c.CatalogoTM, c.ServidorTM, c.PuertoTM, c.SocketTM, c.SegundosRespuestaTM);
 }
 ParametrosConexion parametrosDistribuidora(const Configuracion& c) {
-  return parametrosSuite(c, c.MotorDistribuidora, c.CatalogoDistribuidora, c.ServidorDistribuidora,
-                         c.SegundosRespuestaDistribuidora);
+  return parametrosSuite(c, c.MotorDistribuidora, c.CatalogoDistribuidora, c.ServidorDistribuidora, c.PuertoDistribuidora,
+                         c.SocketDistribuidora, c.SegundosRespuestaDistribuidora);
 }
 
 ParametrosConexion parametrosWeb(const Configuracion& c) {

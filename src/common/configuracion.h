@@ -34,6 +34,8 @@ struct Configuracion {
   // SegundosRespuesta of its section).
   int SegundosRespuestaEmpresa = 600, SegundosRespuestaTM = 600, SegundosRespuestaWeb = 600,
       SegundosRespuestaDistribuidora = 600;
+  // The company-side databases on MySQL/MariaDB: port and local socket (keys Puerto, Socket).
+  QString PuertoEmpresa, SocketEmpresa, PuertoTM, SocketTM, PuertoDistribuidora, SocketDistribuidora;
 
   // What was wrong in the file (unknown engine names and the like), in Spanish.
   QStringList avisos;

@@ -17,7 +17,7 @@ SentenciaDDL sentencia(Destino destino, Clase clase, const QString& tabla, const
 SentenciaDDL anadir(Destino destino, const QString& tabla, const QString& texto, const QString& columna,
                     const QString& tipo) {
   SentenciaDDL s = sentencia(destino, Clase::AnadirColumna, tabla, texto);
-  s.columnas.push_back(columnaEscrita(columna, tipo));
+  s.columnas.push_back(destino == Destino::Empresa ? tablas::columnaEmpresa(columna, tipo) : columnaEscrita(columna, tipo));
   return s;
 }
 }  // namespace

@@ -9,12 +9,14 @@
 #include "common/db/lectura_mysql.h"
 #include "common/db/sentencia_masiva_mysql.h"
 #include "common/db/tablas_codigo.h"
+#include "common/tablas/facturas_imprimir.h"
 
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -301,6 +303,102 @@ class PruebaBD : public QObject {
   // Madrid's clocks went from 02:00 to 03:00 on 31 March 2024: a date-time stored in that hour is
   // read with its fields as stored (through the driver, the parser of SQLite's text and the native
   // read), and what was read is written again as it was stored, not as Null.
+  // Floating columns as each engine creates them from a layout (a company's SQL Server float is a
+  // double, a web float single precision), and every value read back whole through the driver, a
+  // prepared statement and the native read: a single-precision value as the float it is at its
+  // shortest (10913.54, not 10913.5 nor 10913.5400390625), a double as it was written.
+  void decimalesSeLeenEnteros_data() {
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("lectura");
+    for (const char* m : {"sqlite", "mariadb"})
+      for (const char* l : {"consulta", "sentencia", "propia"}) {
+        if (QLatin1String(m) == QLatin1String("sqlite") && QLatin1String(l) == QLatin1String("propia")) continue;
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(m), QLatin1String(l)))) << QString::fromLatin1(m)
+                                                                                                      << QString::fromLatin1(l);
+      }
+  }
+  void decimalesSeLeenEnteros() {
+    QFETCH(QString, lectura);
+    ABRIR(c);
+    const bool mariadb = c->motor() == Motor::MySQL;
+    struct Caso {
+      DefColumna columna;
+      const char* tipoMariaDB;
+      bool simple;    // single precision on MariaDB
+      int decimales;  // a decimal column's scale; -1 for floating ones
+    };
+    const Caso casos[] = {
+        {tablas::columnaEmpresa(QStringLiteral("EmpresaFloat"), QStringLiteral("float")), "double", false, -1},
+        {tablas::columnaEmpresa(QStringLiteral("EmpresaReal"), QStringLiteral("real")), "float", true, -1},
+        {tablas::columnaEscrita(QStringLiteral("WebFloat"), QStringLiteral("Float")), "float", true, -1},
+        {tablas::columnaEscrita(QStringLiteral("WebDouble"), QStringLiteral("double")), "double", false, -1},
+        {col::decimal(QStringLiteral("Decimal"), 14, 4), "decimal", false, 4},
+    };
+    DefTabla t{QStringLiteral("Numeros"), {col::entero(QStringLiteral("n"), false)}, {QStringLiteral("n")}};
+    for (const Caso& k : casos) t.columnas.push_back(k.columna);
+    for (const QString& sql : c->dialecto().crearTabla(t)) c->ejecutar(sql);
+    if (mariadb)
+      for (const Caso& k : casos)
+        QCOMPARE(c->valor(QStringLiteral("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                         "AND TABLE_NAME = 'Numeros' AND COLUMN_NAME = ?"),
+                          {k.columna.nombre})
+                     .toString(),
+                 QString::fromLatin1(k.tipoMariaDB));
+    const double valores[] = {10913.54, 12861.66, 17431.04, 6.8999999999999995, 0.30000000000000004, -1234567.891, 0};
+    const int n = int(std::size(valores));
+    for (int i = 0; i < n; ++i)
+      c->ejecutar(QStringLiteral("INSERT INTO Numeros VALUES (?, ?, ?, ?, ?, ?)"),
+                  {i, valores[i], valores[i], valores[i], valores[i], valores[i]});
+    c->ejecutar(QStringLiteral("INSERT INTO Numeros (n) VALUES (?)"), {n});
+
+    const QString sql = QStringLiteral("SELECT * FROM Numeros WHERE n >= ? ORDER BY n");
+    std::vector<QVariantList> filas;
+    if (lectura == QLatin1String("propia")) {
+      auto l = LecturaMysql::abrir(*c, sql, QVariantList{0});
+      QVERIFY(l);
+      while (l->siguiente()) {
+        QVariantList f;
+        for (int k = 0; k < l->columnas(); ++k) f << l->valor(k);
+        filas.push_back(f);
+      }
+    } else {
+      std::optional<Sentencia> s;
+      if (lectura == QLatin1String("sentencia")) s.emplace(*c, sql);
+      // Twice through the same prepared statement.
+      for (int vez = 0; vez < (s ? 2 : 1); ++vez) {
+        filas.clear();
+        Consulta q = s ? s->consultar({0}) : c->consulta(sql, {0});
+        QCOMPARE(q.nombreColumna(2), QStringLiteral("EmpresaReal"));
+        while (q.siguiente()) {
+          QVariantList f;
+          for (int k = 0; k < q.columnas(); ++k) f << q.valor(k);
+          filas.push_back(f);
+        }
+      }
+    }
+    QCOMPARE(int(filas.size()), n + 1);
+    const auto texto = [](double d) {
+      char b[40];
+      return std::string(b, std::to_chars(b, b + sizeof b, d).ptr);
+    };
+    for (int i = 0; i <= n; ++i)
+      for (size_t k = 0; k < std::size(casos); ++k) {
+        const Caso& caso = casos[k];
+        const QVariant v = filas[size_t(i)].at(qsizetype(k) + 1);
+        const QByteArray donde = QStringLiteral("fila %1, %2: %3").arg(i).arg(caso.columna.nombre, QDebug::toString(v)).toUtf8();
+        if (i == n) {
+          QVERIFY2(v.isNull(), donde.constData());
+          continue;
+        }
+        double esperado = valores[i];
+        if (mariadb && caso.simple) esperado = dobleDeSimple(float(esperado));
+        // SQLite keeps a decimal's number as given (and a whole one as an integer).
+        if (caso.decimales >= 0 && mariadb) esperado = QString::number(esperado, 'f', caso.decimales).toDouble();
+        QVERIFY2(v.typeId() == QMetaType::Double || (caso.decimales >= 0 && !mariadb), donde.constData());
+        QVERIFY2(texto(v.toDouble()) == texto(esperado), (donde + " esperado " + texto(esperado).c_str()).constData());
+      }
+  }
+
   void horaQueElRelojSaltaSeLeeComoSeGuardo_data() {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<bool>("lecturaPropia");

@@ -41,7 +41,7 @@ class PruebaLecturaMysql : public QObject {
     fila("grandes sin signo", "BIGINT UNSIGNED", {"18446744073709551615"});
     fila("año", "YEAR", {"2024"});
     fila("real", "DOUBLE", {"1.5", "0.1", "-1e300", "0"});
-    fila("real simple", "FLOAT", {"0.1", "123456.7"});
+    fila("real simple", "FLOAT", {"0.1", "123456.7", "10913.54"});
     fila("decimal", "DECIMAL(12,4)", {"12.3456", "-0.0001"});
     fila("fecha", "DATE", {"'2024-02-29'", "'0000-00-00'"});
     fila("instante", "DATETIME", {"'2024-05-01 08:30:05'", "'0000-00-00 00:00:00'"});

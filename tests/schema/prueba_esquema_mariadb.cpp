@@ -4,12 +4,14 @@
 #include "common/contexto.h"
 #include "common/db/nombres_tablas.h"
 #include "common/tablas/facturas_imprimir.h"
+#include "common/tablas/tablas_empresa.h"
 #include "dialogos_guion.h"
 #include "fixturas_esquema.h"
 #include "schema/ejecutor_esquema.h"
 #include "schema/procesos_esquema.h"
 
 #include <QMap>
+#include <QProcess>
 #include <QtTest>
 
 namespace n = nombres;
@@ -257,6 +259,60 @@ class PruebaEsquemaMariaDB : public QObject {
     QCOMPARE(web.contarFilas(n::FacturasVarios), 1);
     QCOMPARE(web.contarFilas(n::FacturasVariosLineas), 0);
     prueba::borrarMariaDB(web.parametros().baseDatos);
+  }
+
+  // A company made on MariaDB by an earlier version has SQL Server's float columns as MariaDB's
+  // single-precision float: the one-off statement of the README makes every one of them a double,
+  // keeping its NULL clause and default, and touches nothing else.
+  void empresaAnteriorSeEnsancha() {
+    REQUIERE_MARIADB();
+    auto e = prueba::mariadb(QStringLiteral("ensanchar"));
+    const QString base = e->parametros().baseDatos;
+    struct Borrar {
+      std::unique_ptr<Conexion>& c;
+      QString base;
+      ~Borrar() {
+        c.reset();
+        prueba::borrarMariaDB(base);
+      }
+    } borrar{e, base};
+    prepararSesion(*e);
+    DefTabla anterior = tablas::defWEBIDatosRegistrados();
+    for (DefColumna& c : anterior.columnas)
+      if (c.tipo == TipoColumna::Double) c.tipo = TipoColumna::Float;
+    for (const QString& sql : e->dialecto().crearTabla(anterior)) e->ejecutar(sql);
+    e->ejecutar(QStringLiteral("CREATE TABLE `Otra Tabla` (`Año` float NOT NULL DEFAULT 1.5, `Importe` float NULL, "
+                               "`Total` double NULL, `Nombre` varchar(10) NULL)"));
+    e->ejecutar(QStringLiteral("INSERT INTO WEBIDatosRegistrados (Empresa, CodigoCliente, PotenciaContratada) VALUES (1, 2, ?)"),
+                {10913.54});
+    e->ejecutar(QStringLiteral("INSERT INTO `Otra Tabla` (`Importe`, `Total`, `Nombre`) VALUES (?, ?, 'x')"), {12861.66, 0.1});
+    const auto flotantes = [&] {
+      return e->valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                     "AND DATA_TYPE = 'float'"))
+          .toInt();
+    };
+    QCOMPARE(flotantes(), 1 + 2);
+
+    const ParametrosConexion& p = e->parametros();
+    QProcess cliente;
+    cliente.setStandardInputFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../scripts/ensanchar-decimales-empresa.sql"));
+    cliente.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + p.socket,
+                                              QStringLiteral("--user=") + p.usuario, QStringLiteral("--password=") + p.clave,
+                                              QStringLiteral("--database=") + base});
+    QVERIFY(cliente.waitForFinished(60000));
+    QVERIFY2(cliente.exitCode() == 0, cliente.readAllStandardError().constData());
+
+    QCOMPARE(flotantes(), 0);
+    QCOMPARE(tipoColumna(*e, n::WEBIDatosRegistrados, QStringLiteral("PotenciaContratada")), QStringLiteral("double"));
+    QCOMPARE(tipoColumna(*e, QStringLiteral("Otra Tabla"), QStringLiteral("Importe")), QStringLiteral("double"));
+    QCOMPARE(tipoColumna(*e, QStringLiteral("Otra Tabla"), QStringLiteral("Nombre")), QStringLiteral("varchar(10) latin1"));
+    QCOMPARE(e->valor(QStringLiteral("SELECT CONCAT(IS_NULLABLE, ' ', COLUMN_DEFAULT) FROM information_schema.COLUMNS "
+                                     "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'Otra Tabla' AND COLUMN_NAME = 'Año'"))
+                 .toString(),
+             QStringLiteral("NO 1.5"));
+    // The values stay what the float held.
+    QCOMPARE(e->valor(QStringLiteral("SELECT PotenciaContratada FROM WEBIDatosRegistrados")).toDouble(), double(10913.54f));
+    QCOMPARE(e->valor(QStringLiteral("SELECT `Total` FROM `Otra Tabla`")).toDouble(), 0.1);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "common/db/conexion.h"
 
 #include "common/db/hilo_conexion.h"
+#include "common/db/lectura_mysql.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -490,6 +491,7 @@ Consulta Conexion::consulta(const QString& sql, const QVariantList& valores) {
     QElapsedTimer reloj;
     reloj.start();
     if (!q->prepare(sql)) lanzar(*q, sql, reloj.elapsed());
+    if (leerConSimples(*this, q, sql, valores)) return Consulta(*this, std::move(q));
     enlazar(*this, *q, valores);
     reloj.restart();
     if (!q->exec()) lanzar(*q, sql, reloj.elapsed());
@@ -703,6 +705,8 @@ int Sentencia::ejecutarEnHilo(std::span<const QVariant> valores) {
 }
 
 Consulta Sentencia::consultar(const QVariantList& valores) {
+  // Single-precision columns are read whole only apart from the driver's statement.
+  if (conColumnasSimples(*q_)) return conexion_->consulta(sql_, valores);
   ejecutar(valores);  // on the statement of the session of now, prepared again on a new one
   return Consulta(*conexion_, q_);
 }

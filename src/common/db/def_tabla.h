@@ -6,9 +6,10 @@
 // Column types as the billing suite and the web office declare them; each dialect names them.
 enum class TipoColumna {
   Int, SmallInt, TinyInt, BigInt,
-  Float,    // SQL Server float / MySQL float
-  Double,   // MySQL double; float on SQL Server
-  Real,
+  // By width, whatever each engine calls it: MySQL's float is SQL Server's real, MySQL's double is
+  // SQL Server's float.
+  Float,    // single precision (4 bytes)
+  Double,   // double precision (8 bytes)
   Decimal,  // longitud = precision, escala = scale
   Money,
   Varchar, NVarchar, Char, NChar,
@@ -44,8 +45,8 @@ namespace col {
 DefColumna entero(const QString& n, bool nulo = true);
 DefColumna enteroCorto(const QString& n, bool nulo = true);
 DefColumna enteroLargo(const QString& n, bool nulo = true);
-DefColumna real(const QString& n, bool nulo = true);     // float
-DefColumna doble(const QString& n, bool nulo = true);    // double
+DefColumna real(const QString& n, bool nulo = true);     // MySQL float
+DefColumna doble(const QString& n, bool nulo = true);    // MySQL double, SQL Server float
 DefColumna decimal(const QString& n, int precision, int escala, bool nulo = true);
 DefColumna texto(const QString& n, int longitud, bool nulo = true);   // varchar
 DefColumna ntexto(const QString& n, int longitud, bool nulo = true);  // nvarchar

@@ -34,7 +34,7 @@ QString Dialecto::tipo(const DefColumna& c) const {
         case TipoColumna::Int: case TipoColumna::SmallInt: case TipoColumna::TinyInt:
         case TipoColumna::BigInt: case TipoColumna::Bit:
           return QStringLiteral("INTEGER");
-        case TipoColumna::Float: case TipoColumna::Double: case TipoColumna::Real: case TipoColumna::Money:
+        case TipoColumna::Float: case TipoColumna::Double: case TipoColumna::Money:
           return QStringLiteral("REAL");
         case TipoColumna::Decimal: return QStringLiteral("NUMERIC");
         case TipoColumna::DateTime: return QStringLiteral("DATETIME");
@@ -51,7 +51,7 @@ QString Dialecto::tipo(const DefColumna& c) const {
         case TipoColumna::TinyInt: return QStringLiteral("tinyint(4)");
         case TipoColumna::BigInt: return QStringLiteral("bigint(20)");
         case TipoColumna::Float: return QStringLiteral("float");
-        case TipoColumna::Double: case TipoColumna::Real: return QStringLiteral("double");
+        case TipoColumna::Double: return QStringLiteral("double");
         case TipoColumna::Money: return QStringLiteral("decimal(19,4)");
         case TipoColumna::Decimal: return QStringLiteral("decimal(%1,%2)").arg(c.longitud).arg(c.escala);
         case TipoColumna::Varchar: case TipoColumna::NVarchar: return QStringLiteral("varchar(") + n + QLatin1Char(')');
@@ -70,8 +70,8 @@ QString Dialecto::tipo(const DefColumna& c) const {
         case TipoColumna::SmallInt: return QStringLiteral("[smallint]");
         case TipoColumna::TinyInt: return QStringLiteral("[tinyint]");
         case TipoColumna::BigInt: return QStringLiteral("[bigint]");
-        case TipoColumna::Float: case TipoColumna::Double: return QStringLiteral("[float]");
-        case TipoColumna::Real: return QStringLiteral("[real]");
+        case TipoColumna::Float: return QStringLiteral("[real]");
+        case TipoColumna::Double: return QStringLiteral("[float]");
         case TipoColumna::Money: return QStringLiteral("[money]");
         case TipoColumna::Decimal: return QStringLiteral("[decimal](%1, %2)").arg(c.longitud).arg(c.escala);
         case TipoColumna::Varchar: return QStringLiteral("[varchar] (") + n + QLatin1Char(')');

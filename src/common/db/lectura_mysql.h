@@ -5,7 +5,21 @@
 #include <QVariant>
 #include <memory>
 
+class QSqlQuery;
+class QSqlRecord;
 struct st_mysql;
+
+// A query whose rows hold a single-precision column, which Qt's driver reads as the client library
+// writes it (6 digits): `q`, prepared by the driver, is put in the place of one that reads them
+// whole (LecturaMysql), already run with `valores`; true then. False for any other query, `q` still
+// prepared by the driver.
+bool leerConSimples(Conexion& conexion, std::shared_ptr<QSqlQuery>& q, const QString& sql, const QVariantList& valores);
+// Whether a query the driver prepared on MariaDB gives a single-precision column.
+bool conColumnasSimples(const QSqlQuery& q);
+
+// A single-precision value as a double that prints as the float does at its shortest: the value the
+// server holds (10913.54f is 10913.54, not 10913.5400390625).
+double dobleDeSimple(float f);
 
 // libmariadb's handle of a MariaDB/MySQL connection; none on another engine or driver.
 st_mysql* manejadorMysql(const Conexion& c);
@@ -25,6 +39,10 @@ class LecturaMysql {
   // the driver's local ones; the local zone's lookup for each of them cost more than the rest of
   // the value, for a caller that takes the fields only.
   static std::unique_ptr<LecturaMysql> abrir(Conexion& conexion, const QString& sql, bool instantesUtc = false);
+  // The same with values bound to the query's parameters (as Conexion binds them); none also when
+  // their count is not the query's.
+  static std::unique_ptr<LecturaMysql> abrir(Conexion& conexion, const QString& sql, const QVariantList& valores,
+                                             bool instantesUtc = false);
   // Reads and drops the rows left, so the connection can go on.
   ~LecturaMysql();
   LecturaMysql(const LecturaMysql&) = delete;
@@ -34,6 +52,8 @@ class LecturaMysql {
   bool siguiente();
   int columnas() const;
   QVariant valor(int i) const;
+  // The columns' names and the driver's types.
+  QSqlRecord registro() const;
 
   struct Estado;
 

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-DefColumna tablas::columnaEscrita(const QString& nombre, const QString& tipoEscrito, bool nulo) {
+namespace {
+DefColumna columnaDe(const QString& nombre, const QString& tipoEscrito, bool nulo, bool sqlServer) {
   static const QRegularExpression patron(QStringLiteral(R"(^\[?([a-z]+)\]?\s*(?:\(\s*(\d+)\s*\))?$)"));
   const auto m = patron.match(tipoEscrito.trimmed().toLower());
   if (!m.hasMatch()) throw std::logic_error("tipo de columna desconocido: " + tipoEscrito.toStdString());
@@ -17,7 +18,9 @@ DefColumna tablas::columnaEscrita(const QString& nombre, const QString& tipoEscr
   c.nulo = nulo;
   c.longitud = m.captured(2).toInt();
   if (base == QLatin1String("int") || base == QLatin1String("integer")) c.tipo = TipoColumna::Int;
-  else if (base == QLatin1String("float")) c.tipo = TipoColumna::Float;
+  // SQL Server's float is 8 bytes and its real 4; MySQL's float is 4 bytes and its real a double.
+  else if (base == QLatin1String("float")) c.tipo = sqlServer ? TipoColumna::Double : TipoColumna::Float;
+  else if (base == QLatin1String("real")) c.tipo = sqlServer ? TipoColumna::Float : TipoColumna::Double;
   else if (base == QLatin1String("double")) c.tipo = TipoColumna::Double;
   else if (base == QLatin1String("datetime")) c.tipo = TipoColumna::DateTime;
   else if (base == QLatin1String("date")) c.tipo = TipoColumna::Date;
@@ -27,6 +30,15 @@ DefColumna tablas::columnaEscrita(const QString& nombre, const QString& tipoEscr
   else if (base == QLatin1String("longblob")) c.tipo = TipoColumna::Blob;
   else throw std::logic_error("tipo de columna desconocido: " + tipoEscrito.toStdString());
   return c;
+}
+}  // namespace
+
+DefColumna tablas::columnaEscrita(const QString& nombre, const QString& tipoEscrito, bool nulo) {
+  return columnaDe(nombre, tipoEscrito, nulo, false);
+}
+
+DefColumna tablas::columnaEmpresa(const QString& nombre, const QString& tipoEscrito, bool nulo) {
+  return columnaDe(nombre, tipoEscrito, nulo, true);
 }
 
 namespace tablas::facturas_imprimir {

@@ -52,6 +52,9 @@ const DefTabla& definicion();
 }  // namespace tablas::facturas_imprimir
 
 namespace tablas {
-// A column type as a statement writes it ("int", "nvarchar(40)", "Float", "TEXT(4000)", "LONGBLOB").
+// A column type as a web (MySQL) statement writes it ("int", "nvarchar(40)", "Float", "TEXT(4000)",
+// "LONGBLOB"): float is single precision there.
 DefColumna columnaEscrita(const QString& nombre, const QString& tipoEscrito, bool nulo = true);
+// The same for a company (SQL Server) statement: float is double precision there, real single.
+DefColumna columnaEmpresa(const QString& nombre, const QString& tipoEscrito, bool nulo = true);
 }  // namespace tablas

@@ -17,7 +17,7 @@ DefTabla tabla(const QString& nombre, std::initializer_list<Col> columnas, const
 
 void anadir(DefTabla& t, std::initializer_list<Col> columnas) {
   for (const Col& c : columnas)
-    t.columnas.push_back(columnaEscrita(QString::fromUtf8(c.nombre), QString::fromUtf8(c.tipo), !c.noNulo));
+    t.columnas.push_back(columnaEmpresa(QString::fromUtf8(c.nombre), QString::fromUtf8(c.tipo), !c.noNulo));
 }
 
 
@@ -34,7 +34,7 @@ void grupoDireccion(DefTabla& t, const QString& prefijo) {
       {"Email", "nvarchar(50)"},     {"DNI", "nvarchar(15)"},
   };
   for (const Col& c : sufijos)
-    t.columnas.push_back(columnaEscrita(prefijo + QString::fromUtf8(c.nombre), QString::fromUtf8(c.tipo)));
+    t.columnas.push_back(columnaEmpresa(prefijo + QString::fromUtf8(c.nombre), QString::fromUtf8(c.tipo)));
 }
 }  // namespace
 
@@ -58,7 +58,7 @@ DefTabla defWEBIDatosRegistrados() {
              {"Reactiva", "nvarchar(2)"}});
   for (int p = 1; p <= 6; ++p)
     for (const char* s : {"Activa", "Reactiva", "Maximetro"})
-      t.columnas.push_back(columnaEscrita(QStringLiteral("P%1%2").arg(p).arg(QLatin1String(s)), QStringLiteral("nvarchar(2)")));
+      t.columnas.push_back(columnaEmpresa(QStringLiteral("P%1%2").arg(p).arg(QLatin1String(s)), QStringLiteral("nvarchar(2)")));
   anadir(t, {{"EstadoBonoSocial", "nvarchar(20)"}, {"FechaVigenciaBonoSocial", "datetime"},
              {"Comercializadora", "nvarchar(100)"}, {"Distribuidora", "nvarchar(100)"},
              {"CambioSeccionBanco", "nvarchar(2)"}, {"CambioSeccionDatosTecnicos", "nvarchar(2)"},
@@ -125,7 +125,7 @@ DefTabla defWEBILecturasClientes() {
                       QStringLiteral("FechaRegistro"), QStringLiteral("HoraRegistro")});
   for (int p = 1; p <= 6; ++p)
     for (const char* s : {"Activa", "Reactiva", "Maximetro"})
-      t.columnas.push_back(columnaEscrita(QStringLiteral("P%1%2").arg(p).arg(QLatin1String(s)), QStringLiteral("float")));
+      t.columnas.push_back(columnaEmpresa(QStringLiteral("P%1%2").arg(p).arg(QLatin1String(s)), QStringLiteral("float")));
   anadir(t, {{"FechaRegistro", "datetime", true}, {"HoraRegistro", "datetime", true}, {"Observaciones", "text"}});
   return t;
 }
