@@ -200,40 +200,59 @@ class PruebaConfiguracion : public QObject {
              valor);
   }
 
-  // Ports and sockets that cannot be used are said at start-up, and the connection refuses them.
-  void puertoYSocketDeLaWeb_data() {
+  // Ports and sockets that cannot be used are said at start-up, and the connection refuses them:
+  // the web's and a company's on MariaDB alike.
+  void puertoYSocket_data() {
+    QTest::addColumn<QString>("seccion");
     QTest::addColumn<QString>("linea");
     QTest::addColumn<bool>("valido");
-    QTest::newRow("3307") << "Puerto=3307" << true;
-    QTest::newRow("1") << "Puerto=1" << true;
-    QTest::newRow("65535") << "Puerto=65535" << true;
-    QTest::newRow("vacío") << "Puerto=" << true;
-    QTest::newRow("letras") << "Puerto=abc" << false;
-    QTest::newRow("0") << "Puerto=0" << false;
-    QTest::newRow("65536") << "Puerto=65536" << false;
-    QTest::newRow("negativo") << "Puerto=-1" << false;
-    QTest::newRow("con signo") << "Puerto=+3306" << false;
-    QTest::newRow("desborda") << "Puerto=99999999999999999999" << false;
-    QTest::newRow("con punto y coma") << "Puerto=3306;OPTION=3" << false;
-    QTest::newRow("socket") << "Socket=/run/mysqld/mysqld.sock" << true;
-    QTest::newRow("socket con punto y coma") << "Socket=/tmp/x.sock;MYSQL_OPT_LOCAL_INFILE=1" << false;
+    for (const char* seccion : {"WEB", "BASEDATOS"}) {
+      const auto fila = [&](const char* nombre, const char* linea, bool valido) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(seccion), QString::fromUtf8(nombre))))
+            << QString::fromLatin1(seccion) << QString::fromUtf8(linea) << valido;
+      };
+      fila("3307", "Puerto=3307", true);
+      fila("1", "Puerto=1", true);
+      fila("65535", "Puerto=65535", true);
+      fila("vacío", "Puerto=", true);
+      fila("letras", "Puerto=abc", false);
+      fila("0", "Puerto=0", false);
+      fila("65536", "Puerto=65536", false);
+      fila("negativo", "Puerto=-1", false);
+      fila("con signo", "Puerto=+3306", false);
+      fila("desborda", "Puerto=99999999999999999999", false);
+      fila("con punto y coma", "Puerto=3306;OPTION=3", false);
+      fila("socket", "Socket=/run/mysqld/mysqld.sock", true);
+      fila("socket con punto y coma", "Socket=/tmp/x.sock;MYSQL_OPT_LOCAL_INFILE=1", false);
+    }
   }
-  void puertoYSocketDeLaWeb() {
+  void puertoYSocket() {
+    QFETCH(QString, seccion);
     QFETCH(QString, linea);
     QFETCH(bool, valido);
+    const bool esWeb = seccion == QLatin1String("WEB");
     Carpetas c;
     escribir(c.programa() + QStringLiteral("/consolaweb.ini"),
-             QStringLiteral("[WEB]\r\nserver=localhost\r\n%1\r\n").arg(linea).toUtf8());
+             (esWeb ? QStringLiteral("[WEB]\r\nserver=localhost\r\n%1\r\n")
+                  : QStringLiteral("[BASEDATOS]\r\nMOTOR=mysql\r\nUBICACION=localhost\r\n%1\r\n"))
+                 .arg(linea)
+                 .toUtf8());
     Configuracion cfg;
     LeerConfiguracion(cfg, c.entorno());
     QCOMPARE(cfg.avisos.size(), valido ? 0 : 1);
+    const ParametrosConexion p = esWeb ? parametrosWeb(cfg) : parametrosEmpresa(cfg);
+    QCOMPARE(p.socket + QStringLiteral("|") + p.puerto,
+             esWeb ? cfg.SocketWeb + QStringLiteral("|") + cfg.PuertoWeb : cfg.SocketEmpresa + QStringLiteral("|") + cfg.PuertoEmpresa);
     if (valido) {
-      QVERIFY(puertoConfigurado(cfg.PuertoWeb) >= 0);
+      QVERIFY(puertoConfigurado(p.puerto) >= 0);
+      if (linea.startsWith(QLatin1String("Socket"))) QCOMPARE(p.socket, linea.section(QLatin1Char('='), 1));
       return;
     }
-    QVERIFY2(cfg.avisos.first().contains(linea.section(QLatin1Char('='), 0, 0) + QLatin1Char('=')), qPrintable(cfg.avisos.first()));
+    QVERIFY2(cfg.avisos.first().contains(linea.section(QLatin1Char('='), 0, 0) + QLatin1Char('=')) &&
+                 cfg.avisos.first().contains(QLatin1Char('[') + seccion + QLatin1Char(']')),
+             qPrintable(cfg.avisos.first()));
     // The connection is refused before anything is sent: no default port, no extra option.
-    Conexion web(parametrosWeb(cfg));
+    Conexion web(p);
     try {
       web.abrir();
       QFAIL("la conexión se abrió");
