@@ -222,6 +222,9 @@ void InstalarTecladoComun() {
 
 void PonerTeclaBoton(QAbstractButton* boton, const QKeySequence& tecla) {
   if (!boton || tecla.isEmpty()) return;
+  // Once: a second shortcut with the same key would make both ambiguous, and neither would act.
+  for (const QShortcut* s : boton->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+    if (s->key() == tecla) return;
   // A shortcut of the button's own: it acts only while the button is shown and enabled, and in a
   // window of the main window's area only while that window has the focus.
   auto* atajo = new QShortcut(tecla, boton);
