@@ -262,7 +262,7 @@ class PruebaEsquemaMariaDB : public QObject {
   }
 
   // A company made on MariaDB by an earlier version has SQL Server's float columns as MariaDB's
-  // single-precision float: the one-off statement of the README makes every one of them a double,
+  // single-precision float: the one-off statement of docs/publicacion.md makes every one of them a double,
   // keeping its NULL clause and default, and touches nothing else.
   void empresaAnteriorSeEnsancha() {
     REQUIERE_MARIADB();
