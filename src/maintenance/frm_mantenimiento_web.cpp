@@ -545,10 +545,13 @@ void FrmMantenimientoWeb::CargarTarifas() {
   }
   // The offers view writes prices to the offer and the tariff's number and name to the tariff.
   auto& d = const_cast<DefRejilla&>(defRejilla(R::Tarifas));
-  for (std::size_t i = 0; i < d.columnas.size(); ++i) d.columnas[i].tabla = ModoTarifas == 1 || i >= 2 ? QString() : n::TarifasDetalles;
-  d.destinos = ModoTarifas == 1 ? std::vector<DestinoRejilla>{{n::TarifasDetalles, {L("IdTarifa")}}}
-                                : std::vector<DestinoRejilla>{{n::Ofertas, {L("Grupo"), L("Orden")}},
-                                                              {n::TarifasDetalles, {L("IdTarifa")}}};
+  for (std::size_t i = 0; i < d.columnas.size(); ++i) {
+    if (ModoTarifas == 1 || i >= 2) d.columnas[i].tabla.clear();
+    else d.columnas[i].tabla = n::TarifasDetalles;
+  }
+  d.destinos.clear();
+  if (ModoTarifas != 1) d.destinos.push_back({n::Ofertas, {L("Grupo"), L("Orden")}});
+  d.destinos.push_back({n::TarifasDetalles, {L("IdTarifa")}});
   try {
     cargarRejilla(R::Tarifas, sql);
   } catch (const ErrorBD& e) {

@@ -10,7 +10,7 @@ class QWidget;
 struct EslabonIntro {
   QString control;                  // objectName of the field
   QString siguiente;                // field that Enter moves to; empty for none
-  std::function<void()> accion;     // run on Enter after the move (the chain's last field)
+  std::function<void()> accion = {};  // run on Enter after the move (the chain's last field)
   bool consumir = true;             // the key goes no further
   bool numerico = false;            // other keys pass through SoloNumeros
 };

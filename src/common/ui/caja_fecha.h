@@ -24,7 +24,7 @@ struct CajaFecha {
   QString caja;          // objectName of the box
   QString picker;        // objectName of its picker
   Intro intro = Intro::Comprobar;
-  QString destino;       // box or button of the Enter action
+  QString destino = {};  // box or button of the Enter action
   bool escribePicker = true;  // a valid date also goes to the picker
   QString mensaje = QStringLiteral("La Fecha no es correcta");
   bool seleccionar = true;  // SiguienteCaja: the next box's text is selected

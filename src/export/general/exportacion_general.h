@@ -50,7 +50,7 @@ struct EjecucionExportacion {
   // [desde, hasta) instead of the year, and replace each invoice's web rows by key instead of
   // clearing the period first (the miscellaneous invoices still clear theirs).
   bool porRango = false;
-  QDate desde, hasta;
+  QDate desde = {}, hasta = {};
 };
 
 // The closing message of a run: "Datos Creados" when nothing failed, else a summary of what failed.
