@@ -93,7 +93,23 @@ class Delegado : public QStyledItemDelegate {
     }
     QStyledItemDelegate::setModelData(e, m, i);
   }
+  // The view released the editor (moved, Escape, focus lost): nothing is left to commit or close.
+  void destroyEditor(QWidget* e, const QModelIndex& i) const override {
+    if (editor == e) editor = nullptr;
+    QStyledItemDelegate::destroyEditor(e, i);
+  }
   mutable QPointer<QWidget> editor;
+
+ protected:
+  // Enter belongs to the grid (its move and its write, which close the editor); the delegate's own
+  // Enter would close it a second time, later, when it no longer belongs to the view.
+  bool eventFilter(QObject* o, QEvent* ev) override {
+    if (ev->type() == QEvent::KeyPress) {
+      const int k = static_cast<QKeyEvent*>(ev)->key();
+      if (k == Qt::Key_Return || k == Qt::Key_Enter) return false;
+    }
+    return QStyledItemDelegate::eventFilter(o, ev);
+  }
 
  private:
   RejillaTablaWeb* rejilla_;
@@ -647,7 +663,8 @@ bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
   // Typing in a cell opens its editor with the cell's text and adds the key at its end.
   const QChar c = filtrarTecla(actual.column(), texto.at(0), textoCelda(actual.row(), tope));
   if (c.isNull()) return true;
-  vista_->edit(actual);
+  // The key lands in the cell's editor: the open one, or one opened now.
+  if (!delegado(vista_)->editor) vista_->edit(actual);
   if (auto* le = qobject_cast<QLineEdit*>(delegado(vista_)->editor.data())) {
     le->end(false);
     le->insert(QString(c));

@@ -5,6 +5,7 @@
 #include "maintenance/frm_mantenimiento_web.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -28,6 +29,45 @@ class PruebaRejillasMantenimiento : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+  // A warning of Qt is a fault of the grid (an editor closed twice, an edit that failed).
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+  // A bank edited as a clerk does: typing opens the cell's editor, Enter in it goes one cell to
+  // the right, Enter in the last column writes the row and goes to the next row's code.
+  void edicionBancoConTeclas() {
+    fixturas::Mantenimiento b;
+    fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco"), L("CodigoOficial")}, {1, L("Uno"), L("0001")});
+    fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco"), L("CodigoOficial")}, {2, L("Dos"), L("0002")});
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    elegir(v, "OptEntidades");
+    RejillaTablaWeb* g = v.rejilla(R::Entidades);
+    QTableView* vista = g->vista();
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(g->index(0, 1)).center());
+    auto editor = [&] { return vista->viewport()->findChild<QLineEdit*>(); };
+    QTest::keyClick(vista, Qt::Key_S);
+    QVERIFY(editor());
+    QTest::keyClicks(editor(), L("x"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(vista->currentIndex(), g->index(0, 2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY(editor());
+    QTest::keyClick(editor(), Qt::Key_Backspace);  // the text F2 selected
+    QTest::keyClicks(editor(), L("9"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(vista->currentIndex(), g->index(1, 0));
+    QVERIFY(!g->hayPendientes());
+    QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("NombreBanco"), L("CodigoInterno")),
+             (QVariantList{L("Unosx"), L("Dos")}));
+    QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("CodigoOficial"), L("CodigoInterno")),
+             (QVariantList{L("9"), L("0002")}));
+    QCOMPARE(b.dialogos.mensajes(), QStringList());
+  }
 
 
   void correoSesentaCaracteres_data() {
