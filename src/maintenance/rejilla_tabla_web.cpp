@@ -154,6 +154,13 @@ RejillaTablaWeb::RejillaTablaWeb(Contexto& ctx, const DefRejilla& d, TablaWeb& t
                                       : QAbstractItemView::NoEditTriggers);
   vista_->setSelectionBehavior(QAbstractItemView::SelectItems);
   vista_->setSelectionMode(QAbstractItemView::SingleSelection);
+  if (d_.editable && d_.bajas) {
+    // Cells are still selected one by one for typing; a whole row is selected the Windows way
+    // (its header, Shift+Space), which needs a selection of more than one cell.
+    vista_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A click on a row's header leaves the grid focused, so Delete reaches it.
+    connect(vista_->verticalHeader(), &QHeaderView::sectionPressed, vista_, [this] { vista_->setFocus(Qt::MouseFocusReason); });
+  }
   vista_->setTabKeyNavigation(false);
   vista_->horizontalHeader()->setStretchLastSection(true);
   for (std::size_t i = 0; i < d_.columnas.size(); ++i) vista_->setColumnHidden(int(i), d_.columnas[i].oculta);
@@ -532,6 +539,10 @@ bool RejillaTablaWeb::borrarFila(int fila) {
       return false;
     }
   }
+  const QModelIndex antes = vista_->currentIndex();
+  const bool eraActual = antes.isValid() && antes.row() == fila;
+  // No move of the grid while the row goes: leaving the row would write what was typed into it.
+  moviendo_ = true;
   beginRemoveRows({}, fila, fila);
   tabla_.quitarFila(fila);
   std::map<int, QVariantList> o;
@@ -543,6 +554,32 @@ bool RejillaTablaWeb::borrarFila(int fila) {
     if (f != fila) n.insert(f > fila ? f - 1 : f);
   nuevas_ = n;
   endRemoveRows();
+  // The row that followed the deleted one is current, or the last row when it was the last.
+  if (eraActual && tabla_.cuenta() > 0) irA(std::min(fila, tabla_.cuenta() - 1), antes.column());
+  moviendo_ = false;
+  const QModelIndex actual = vista_->currentIndex();
+  if (actual.isValid() && actual.row() < tabla_.cuenta()) {
+    tabla_.irA(actual.row());
+    if (eraActual && alCambiarFila) alCambiarFila(actual.row());
+  }
+  return true;
+}
+
+bool RejillaTablaWeb::borrarSeleccionada() {
+  std::vector<int> filas;
+  bool seleccion = false;
+  for (const QModelIndex& i : vista_->selectionModel()->selectedRows()) {
+    seleccion = true;
+    if (i.row() < tabla_.cuenta()) filas.push_back(i.row());  // the new-row line holds nothing to delete
+  }
+  if (!seleccion) return false;
+  if (filas.empty()) return true;
+  if (filas.size() > 1) {
+    ctx_.dialogos().mensaje(
+        QStringLiteral("Solo se puede borrar una fila cada vez. Seleccione únicamente la que desea borrar."));
+    return true;
+  }
+  if (ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea eliminar el Registro seleccionado?"))) borrarFila(filas.front());
   return true;
 }
 
@@ -638,10 +675,13 @@ bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
     intro();
     return true;
   }
-  if (!enEditor && k->key() == Qt::Key_Delete && d_.bajas && actual.isValid() &&
-      vista_->selectionModel()->isRowSelected(actual.row(), {})) {
-    borrarFila(actual.row());
-    return true;
+  if (!enEditor && d_.editable && d_.bajas) {
+    const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+    if (k->key() == Qt::Key_Delete && m == Qt::NoModifier) return borrarSeleccionada();
+    if (k->key() == Qt::Key_Space && m == Qt::ShiftModifier && actual.isValid()) {
+      vista_->selectionModel()->select(actual, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      return true;
+    }
   }
   const QString texto = k->text();
   if (!d_.editable || !actual.isValid() || texto.size() != 1 || !texto.at(0).isPrint() ||
