@@ -158,6 +158,8 @@ RejillaTablaWeb::RejillaTablaWeb(Contexto& ctx, const DefRejilla& d, TablaWeb& t
     // Cells are still selected one by one for typing; a whole row is selected the Windows way
     // (its header, Shift+Space), which needs a selection of more than one cell.
     vista_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The row headers are the record selectors: wide enough to be clicked, as on Windows.
+    vista_->verticalHeader()->setMinimumWidth(vista_->fontMetrics().height());
     // A click on a row's header leaves the grid focused, so Delete reaches it.
     connect(vista_->verticalHeader(), &QHeaderView::sectionPressed, vista_, [this] { vista_->setFocus(Qt::MouseFocusReason); });
   }
