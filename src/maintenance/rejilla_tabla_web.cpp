@@ -155,13 +155,13 @@ RejillaTablaWeb::RejillaTablaWeb(Contexto& ctx, const DefRejilla& d, TablaWeb& t
   vista_->setSelectionBehavior(QAbstractItemView::SelectItems);
   vista_->setSelectionMode(QAbstractItemView::SingleSelection);
   if (d_.editable && d_.bajas) {
-    // Cells are still selected one by one for typing; a whole row is selected the Windows way
-    // (its header, Shift+Space), which needs a selection of more than one cell.
-    vista_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The row headers are the record selectors: wide enough to be clicked, as on Windows.
     vista_->verticalHeader()->setMinimumWidth(vista_->fontMetrics().height());
-    // A click on a row's header leaves the grid focused, so Delete reaches it.
-    connect(vista_->verticalHeader(), &QHeaderView::sectionPressed, vista_, [this] { vista_->setFocus(Qt::MouseFocusReason); });
+    // A click on one selects its row, and leaves the grid focused so that Delete reaches it.
+    connect(vista_->verticalHeader(), &QHeaderView::sectionPressed, this, [this](int fila) {
+      seleccionarFila(fila);
+      vista_->setFocus(Qt::MouseFocusReason);
+    });
   }
   vista_->setTabKeyNavigation(false);
   vista_->horizontalHeader()->setStretchLastSection(true);
@@ -567,21 +567,25 @@ bool RejillaTablaWeb::borrarFila(int fila) {
   return true;
 }
 
+void RejillaTablaWeb::seleccionarFila(int fila) {
+  // The row becomes current first (the row left is written, as any move writes it), in the column
+  // the cursor was in; the cells stay selected one at a time for typing, so the view selects no row
+  // of its own.
+  int columna = std::max(0, vista_->currentIndex().column());
+  while (columna < columnCount() - 1 && vista_->isColumnHidden(columna)) ++columna;
+  const QModelIndex i = index(fila, columna);
+  if (!i.isValid()) return;
+  vista_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+  if (vista_->currentIndex() != i) return;  // the row left was refused: the grid stays on it
+  vista_->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 bool RejillaTablaWeb::borrarSeleccionada() {
-  std::vector<int> filas;
-  bool seleccion = false;
-  for (const QModelIndex& i : vista_->selectionModel()->selectedRows()) {
-    seleccion = true;
-    if (i.row() < tabla_.cuenta()) filas.push_back(i.row());  // the new-row line holds nothing to delete
-  }
-  if (!seleccion) return false;
-  if (filas.empty()) return true;
-  if (filas.size() > 1) {
-    ctx_.dialogos().mensaje(
-        QStringLiteral("Solo se puede borrar una fila cada vez. Seleccione únicamente la que desea borrar."));
-    return true;
-  }
-  if (ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea eliminar el Registro seleccionado?"))) borrarFila(filas.front());
+  const QModelIndexList filas = vista_->selectionModel()->selectedRows();
+  if (filas.isEmpty()) return false;
+  // One record at a time; the new-row line holds nothing to delete.
+  if (filas.size() != 1 || filas.front().row() >= tabla_.cuenta()) return true;
+  if (ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea eliminar el Registro seleccionado?"))) borrarFila(filas.front().row());
   return true;
 }
 
@@ -681,7 +685,7 @@ bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
     const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
     if (k->key() == Qt::Key_Delete && m == Qt::NoModifier) return borrarSeleccionada();
     if (k->key() == Qt::Key_Space && m == Qt::ShiftModifier && actual.isValid()) {
-      vista_->selectionModel()->select(actual, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      seleccionarFila(actual.row());
       return true;
     }
   }

@@ -106,8 +106,10 @@ class RejillaTablaWeb : public QAbstractTableModel {
   bool escribirFila(int fila);
   // Deletes the row from the web table, only as it was loaded (the same rule).
   bool borrarFila(int fila);
-  // Delete: the one whole row selected is deleted once the clerk says so; several rows are refused
-  // with a message. False when no whole row is selected (a cell is not a row).
+  // Selects a whole row, as a click on its header or Shift+Space on one of its cells does.
+  void seleccionarFila(int fila);
+  // Delete: the row selected is deleted once the clerk says so. False when no whole row is
+  // selected (a cell is not a row).
   bool borrarSeleccionada();
   bool pendiente(int fila) const { return originales_.count(fila) > 0 || nuevas_.contains(fila); }
   bool hayPendientes() const { return !originales_.empty() || !nuevas_.isEmpty(); }

@@ -154,8 +154,7 @@ class PruebaRejillasMantenimiento : public QObject {
   }
   // Every grid that deletes rows does it the Windows way, one row at a time: the row is selected by
   // its header or Shift+Space, Delete asks, and Yes takes it from the web table only as it was
-  // shown. Delete on a cell, or with every row selected, deletes nothing; the tariff prices grid
-  // deletes no row.
+  // shown. Delete on a cell, or after Ctrl+A, deletes nothing; the tariff prices grid deletes no row.
   void borrarFilaConTeclas() {
     QFETCH(int, rejilla);
     QFETCH(bool, mariadb);
@@ -191,13 +190,22 @@ class PruebaRejillasMantenimiento : public QObject {
       QCOMPARE(claves(), todas);
       return;
     }
-    // Every row selected: one row at a time, nothing asked or deleted.
+    // Ctrl+A selects no rows: one row at a time, nothing asked or deleted.
     QTest::keyClick(vista, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(vista, Qt::Key_Delete);
-    QCOMPARE(b.dialogos.preguntas(), QStringList());
-    QCOMPARE(b.dialogos.mensajes(), QStringList{L("Solo se puede borrar una fila cada vez. Seleccione únicamente la que desea borrar.")});
+    QCOMPARE(b.dialogos.todo(), QStringList());
     QCOMPARE(claves(), todas);
-    b.dialogos.limpiar();
+    // Shift with the mouse or the arrows selects no rows either.
+    clicCabecera(vista, 0);
+    QTest::mouseClick(vista->verticalHeader()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(vista->verticalHeader()->width() / 2,
+                             vista->verticalHeader()->sectionViewportPosition(2) + vista->verticalHeader()->sectionSize(2) / 2));
+    QCOMPARE(vista->selectionModel()->selectedRows(), QModelIndexList{g->index(2, 0)});
+    QTest::keyClick(vista, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(vista->selectionModel()->selectedRows(), QModelIndexList());
+    QTest::keyClick(vista, Qt::Key_Delete);
+    QCOMPARE(b.dialogos.todo(), QStringList());
+    QCOMPARE(claves(), todas);
 
     // The row's header selects it and gives the grid the focus; No keeps the row.
     v.findChild<QAbstractButton*>()->setFocus();
