@@ -93,7 +93,23 @@ class Delegado : public QStyledItemDelegate {
     }
     QStyledItemDelegate::setModelData(e, m, i);
   }
+  // The view released the editor (moved, Escape, focus lost): nothing is left to commit or close.
+  void destroyEditor(QWidget* e, const QModelIndex& i) const override {
+    if (editor == e) editor = nullptr;
+    QStyledItemDelegate::destroyEditor(e, i);
+  }
   mutable QPointer<QWidget> editor;
+
+ protected:
+  // Enter belongs to the grid (its move and its write, which close the editor); the delegate's own
+  // Enter would close it a second time, later, when it no longer belongs to the view.
+  bool eventFilter(QObject* o, QEvent* ev) override {
+    if (ev->type() == QEvent::KeyPress) {
+      const int k = static_cast<QKeyEvent*>(ev)->key();
+      if (k == Qt::Key_Return || k == Qt::Key_Enter) return false;
+    }
+    return QStyledItemDelegate::eventFilter(o, ev);
+  }
 
  private:
   RejillaTablaWeb* rejilla_;
@@ -138,6 +154,15 @@ RejillaTablaWeb::RejillaTablaWeb(Contexto& ctx, const DefRejilla& d, TablaWeb& t
                                       : QAbstractItemView::NoEditTriggers);
   vista_->setSelectionBehavior(QAbstractItemView::SelectItems);
   vista_->setSelectionMode(QAbstractItemView::SingleSelection);
+  if (d_.editable && d_.bajas) {
+    // The row headers are the record selectors: wide enough to be clicked, as on Windows.
+    vista_->verticalHeader()->setMinimumWidth(vista_->fontMetrics().height());
+    // A click on one selects its row, and leaves the grid focused so that Delete reaches it.
+    connect(vista_->verticalHeader(), &QHeaderView::sectionPressed, this, [this](int fila) {
+      seleccionarFila(fila);
+      vista_->setFocus(Qt::MouseFocusReason);
+    });
+  }
   vista_->setTabKeyNavigation(false);
   vista_->horizontalHeader()->setStretchLastSection(true);
   for (std::size_t i = 0; i < d_.columnas.size(); ++i) vista_->setColumnHidden(int(i), d_.columnas[i].oculta);
@@ -516,6 +541,10 @@ bool RejillaTablaWeb::borrarFila(int fila) {
       return false;
     }
   }
+  const QModelIndex antes = vista_->currentIndex();
+  const bool eraActual = antes.isValid() && antes.row() == fila;
+  // No move of the grid while the row goes: leaving the row would write what was typed into it.
+  moviendo_ = true;
   beginRemoveRows({}, fila, fila);
   tabla_.quitarFila(fila);
   std::map<int, QVariantList> o;
@@ -527,6 +556,36 @@ bool RejillaTablaWeb::borrarFila(int fila) {
     if (f != fila) n.insert(f > fila ? f - 1 : f);
   nuevas_ = n;
   endRemoveRows();
+  // The row that followed the deleted one is current, or the last row when it was the last.
+  if (eraActual && tabla_.cuenta() > 0) irA(std::min(fila, tabla_.cuenta() - 1), antes.column());
+  moviendo_ = false;
+  const QModelIndex actual = vista_->currentIndex();
+  if (actual.isValid() && actual.row() < tabla_.cuenta()) {
+    tabla_.irA(actual.row());
+    if (eraActual && alCambiarFila) alCambiarFila(actual.row());
+  }
+  return true;
+}
+
+void RejillaTablaWeb::seleccionarFila(int fila) {
+  // The row becomes current first (the row left is written, as any move writes it), in the column
+  // the cursor was in; the cells stay selected one at a time for typing, so the view selects no row
+  // of its own.
+  int columna = std::max(0, vista_->currentIndex().column());
+  while (columna < columnCount() - 1 && vista_->isColumnHidden(columna)) ++columna;
+  const QModelIndex i = index(fila, columna);
+  if (!i.isValid()) return;
+  vista_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+  if (vista_->currentIndex() != i) return;  // the row left was refused: the grid stays on it
+  vista_->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool RejillaTablaWeb::borrarSeleccionada() {
+  const QModelIndexList filas = vista_->selectionModel()->selectedRows();
+  if (filas.isEmpty()) return false;
+  // One record at a time; the new-row line holds nothing to delete.
+  if (filas.size() != 1 || filas.front().row() >= tabla_.cuenta()) return true;
+  if (ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea eliminar el Registro seleccionado?"))) borrarFila(filas.front().row());
   return true;
 }
 
@@ -622,10 +681,13 @@ bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
     intro();
     return true;
   }
-  if (!enEditor && k->key() == Qt::Key_Delete && d_.bajas && actual.isValid() &&
-      vista_->selectionModel()->isRowSelected(actual.row(), {})) {
-    borrarFila(actual.row());
-    return true;
+  if (!enEditor && d_.editable && d_.bajas) {
+    const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+    if (k->key() == Qt::Key_Delete && m == Qt::NoModifier) return borrarSeleccionada();
+    if (k->key() == Qt::Key_Space && m == Qt::ShiftModifier && actual.isValid()) {
+      seleccionarFila(actual.row());
+      return true;
+    }
   }
   const QString texto = k->text();
   if (!d_.editable || !actual.isValid() || texto.size() != 1 || !texto.at(0).isPrint() ||
@@ -647,7 +709,8 @@ bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
   // Typing in a cell opens its editor with the cell's text and adds the key at its end.
   const QChar c = filtrarTecla(actual.column(), texto.at(0), textoCelda(actual.row(), tope));
   if (c.isNull()) return true;
-  vista_->edit(actual);
+  // The key lands in the cell's editor: the open one, or one opened now.
+  if (!delegado(vista_)->editor) vista_->edit(actual);
   if (auto* le = qobject_cast<QLineEdit*>(delegado(vista_)->editor.data())) {
     le->end(false);
     le->insert(QString(c));

@@ -45,7 +45,7 @@ struct DefRejilla {
   std::vector<ColumnaRejilla> columnas;
   bool editable = false;
   bool altas = false;   // new-row line at the bottom
-  bool bajas = false;   // Delete on a selected row removes it
+  bool bajas = false;   // Delete on a selected row removes it, once asked
   std::vector<DestinoRejilla> destinos;  // first: the grid's own table
 
   // Key rule before a row is written: the key cell (empty or "0") gets the highest key + 1.
@@ -106,6 +106,11 @@ class RejillaTablaWeb : public QAbstractTableModel {
   bool escribirFila(int fila);
   // Deletes the row from the web table, only as it was loaded (the same rule).
   bool borrarFila(int fila);
+  // Selects a whole row, as a click on its header or Shift+Space on one of its cells does.
+  void seleccionarFila(int fila);
+  // Delete: the row selected is deleted once the clerk says so. False when no whole row is
+  // selected (a cell is not a row).
+  bool borrarSeleccionada();
   bool pendiente(int fila) const { return originales_.count(fila) > 0 || nuevas_.contains(fila); }
   bool hayPendientes() const { return !originales_.empty() || !nuevas_.isEmpty(); }
   // Writes every row typed into and not written yet, as leaving them would; false when one was refused.

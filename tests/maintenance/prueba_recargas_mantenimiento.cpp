@@ -24,6 +24,8 @@ void ciudadEmpresa(Conexion& e, int empresa, int codigo, const QString& nombre) 
 class PruebaRecargasMantenimiento : public QObject {
   Q_OBJECT
  private slots:
+  // A warning of Qt is a fault of the window (an editor closed twice, an edit that failed).
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
   void recargas_data() {
     QTest::addColumn<QList<bool>>("respuestas");
     QTest::addColumn<bool>("webConFilas");

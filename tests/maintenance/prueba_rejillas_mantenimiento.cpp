@@ -1,11 +1,14 @@
 // The grids edited in place: display of prices and powers, the keys each column takes, Enter and
 // its end-of-row move, the key rules of new rows, line breaks stored as "<br>", refused rows.
+#include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "fixturas_mantenimiento.h"
 #include "maintenance/frm_mantenimiento_web.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -22,12 +25,103 @@ void elegir(FrmMantenimientoWeb& v, const char* opcion) {
   v.findChild<QRadioButton*>(L(opcion))->setChecked(true);
   v.Ok();
 }
+
+// A grid panel with three rows of its table, keys 1 to 3, and where a clerk types into them.
+struct FilasRejilla {
+  const char* opcion;   // option that opens the panel; nullptr: a panel no option opens
+  QString tabla, clave;
+  QStringList columnas;
+  QList<QVariantList> filas;
+  int columna;          // a grid column typed into
+  QString cambiada;     // the table column of that grid column
+  const char* caja = nullptr;  // an editor box showing the current row's `cambiada`
+};
+
+FilasRejilla filasRejilla(R r) {
+  auto tres = [](const QVariantList& a, const QVariantList& b, const QVariantList& c) { return QList<QVariantList>{a, b, c}; };
+  switch (r) {
+    case R::Ciudades:
+      return {"OptCiudades", n::CiudadesSuministro, L("IdCiudad"), {L("IdCiudad"), L("Ciudad")},
+              tres({1, L("Uno")}, {2, L("Dos")}, {3, L("Tres")}), 1, L("Ciudad"), "txtCiudad"};
+    case R::Potencias:
+      return {"OptPotencias", n::PotenciasNormalizadas, L("IdTarifa"), {L("IdTarifa"), L("Potencia"), L("Tension")},
+              tres({1, 1.5, L("Uno")}, {2, 2.5, L("Dos")}, {3, 3.5, L("Tres")}), 3, L("Tension")};
+    case R::Direcciones:
+      return {"OptDirec", n::DireccionesEmail, L("idEmail"), {L("idEmail"), L("Email")},
+              tres({1, L("Uno")}, {2, L("Dos")}, {3, L("Tres")}), 1, L("Email")};
+    case R::TipoTension:
+      return {"OptTipoTension", n::TipoTension, L("IdTension"), {L("IdTension"), L("Descripcion")},
+              tres({1, L("Uno")}, {2, L("Dos")}, {3, L("Tres")}), 2, L("Descripcion")};
+    case R::Entidades:
+      return {"OptEntidades", n::EntidadesBancarias, L("CodigoInterno"), {L("CodigoInterno"), L("NombreBanco")},
+              tres({1, L("Uno")}, {2, L("Dos")}, {3, L("Tres")}), 1, L("NombreBanco")};
+    case R::LOPD:
+      return {nullptr, n::TextoLOPD, L("idLOPD"), {L("idLOPD"), L("Texto"), L("Idioma")},
+              tres({1, L("Uno"), L("ES")}, {2, L("Dos"), L("ES")}, {3, L("Tres"), L("ES")}), 1, L("Texto")};
+    case R::TipoAlquiler:
+      return {nullptr, n::TipoAlquiler, L("Codigo"), {L("Codigo"), L("Descripcion")},
+              tres({L("1"), L("Uno")}, {L("2"), L("Dos")}, {L("3"), L("Tres")}), 2, L("Descripcion")};
+    case R::Tarifas:
+      return {"OptTarifas", n::TarifasDetalles, L("IdTarifa"), {L("IdTarifa"), L("Tarifa")},
+              tres({1, L("Uno")}, {2, L("Dos")}, {3, L("Tres")}), 1, L("Tarifa")};
+    default: qFatal("sin filas para la rejilla %d", int(r));
+  }
+}
+
+void clicCelda(QTableView* vista, const QModelIndex& i) {
+  QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(i).center());
+}
+// A click on a row's header (its record selector).
+void clicCabecera(QTableView* vista, int fila) {
+  QHeaderView* h = vista->verticalHeader();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                    QPoint(h->width() / 2, h->sectionViewportPosition(fila) + h->sectionSize(fila) / 2));
+}
 }  // namespace
 
 class PruebaRejillasMantenimiento : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+  // A warning of Qt is a fault of the grid (an editor closed twice, an edit that failed).
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+  // A bank edited as a clerk does: typing opens the cell's editor, Enter in it goes one cell to
+  // the right, Enter in the last column writes the row and goes to the next row's code.
+  void edicionBancoConTeclas() {
+    fixturas::Mantenimiento b;
+    fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco"), L("CodigoOficial")}, {1, L("Uno"), L("0001")});
+    fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco"), L("CodigoOficial")}, {2, L("Dos"), L("0002")});
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    elegir(v, "OptEntidades");
+    RejillaTablaWeb* g = v.rejilla(R::Entidades);
+    QTableView* vista = g->vista();
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(g->index(0, 1)).center());
+    auto editor = [&] { return vista->viewport()->findChild<QLineEdit*>(); };
+    QTest::keyClick(vista, Qt::Key_S);
+    QVERIFY(editor());
+    QTest::keyClicks(editor(), L("x"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(vista->currentIndex(), g->index(0, 2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY(editor());
+    QTest::keyClick(editor(), Qt::Key_Backspace);  // the text F2 selected
+    QTest::keyClicks(editor(), L("9"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(vista->currentIndex(), g->index(1, 0));
+    QVERIFY(!g->hayPendientes());
+    QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("NombreBanco"), L("CodigoInterno")),
+             (QVariantList{L("Unosx"), L("Dos")}));
+    QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("CodigoOficial"), L("CodigoInterno")),
+             (QVariantList{L("9"), L("0002")}));
+    QCOMPARE(b.dialogos.mensajes(), QStringList());
+  }
 
 
   void correoSesentaCaracteres_data() {
@@ -45,6 +139,134 @@ class PruebaRejillasMantenimiento : public QObject {
     QTest::newRow("dirección de 59") << 59 << 1 << false << L("x") << a59 + L("x");
     QTest::newRow("dirección en su editor: retroceso y otra") << 60 << 1 << true << L(">\bxy") << a59 + L("x");
   }
+  void borrarFilaConTeclas_data() {
+    QTest::addColumn<int>("rejilla");
+    QTest::addColumn<bool>("mariadb");
+    QTest::addColumn<bool>("bajas");  // the grid deletes rows
+    const std::pair<R, const char*> rejillas[] = {
+        {R::Ciudades, "ciudades"},   {R::Potencias, "potencias"},        {R::Direcciones, "direcciones"},
+        {R::TipoTension, "tensión"}, {R::Entidades, "bancos"},           {R::LOPD, "lopd"},
+        {R::TipoAlquiler, "alquiler"}, {R::Tarifas, "tarifas precios"}};
+    for (const auto& [r, nombre] : rejillas)
+      for (bool mariadb : {false, true})
+        QTest::newRow(QStringLiteral("%1 %2").arg(L(nombre), mariadb ? L("MariaDB") : L("SQLite")).toUtf8())
+            << int(r) << mariadb << (r != R::Tarifas);
+  }
+  // Every grid that deletes rows does it the Windows way, one row at a time: the row is selected by
+  // its header or Shift+Space, Delete asks, and Yes takes it from the web table only as it was
+  // shown. Delete on a cell, or after Ctrl+A, deletes nothing; the tariff prices grid deletes no row.
+  void borrarFilaConTeclas() {
+    QFETCH(int, rejilla);
+    QFETCH(bool, mariadb);
+    QFETCH(bool, bajas);
+    if (mariadb) REQUIERE_MARIADB();
+    const QString pregunta = L("¿Desea eliminar el Registro seleccionado?");
+    fixturas::Mantenimiento b(mariadb);
+    const R r = R(rejilla);
+    const FilasRejilla f = filasRejilla(r);
+    for (const QVariantList& valores : f.filas) fila(b.web(), f.tabla, f.columnas, valores);
+    auto claves = [&] { return fixturas::columna(b.web(), f.tabla, f.clave, f.clave); };
+    const QVariantList todas = claves();
+    QCOMPARE(todas.size(), 3);
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    if (f.opcion) elegir(v, f.opcion);
+    else v.MostrarPanelOculto(r);
+    RejillaTablaWeb* g = v.rejilla(r);
+    QTableView* vista = g->vista();
+    const int lineas = g->rowCount();
+
+    // Delete on a cell: a cell is not a row.
+    clicCelda(vista, g->index(1, f.columna));
+    QTest::keyClick(vista, Qt::Key_Delete);
+    QCOMPARE(b.dialogos.todo(), QStringList());
+    if (!bajas) {
+      clicCabecera(vista, 1);
+      QTest::keyClick(vista, Qt::Key_Delete);
+      QTest::keyClick(vista, Qt::Key_Space, Qt::ShiftModifier);
+      QTest::keyClick(vista, Qt::Key_Delete);
+      QCOMPARE(b.dialogos.todo(), QStringList());
+      QCOMPARE(claves(), todas);
+      return;
+    }
+    // Ctrl+A selects no rows: one row at a time, nothing asked or deleted.
+    QTest::keyClick(vista, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(vista, Qt::Key_Delete);
+    QCOMPARE(b.dialogos.todo(), QStringList());
+    QCOMPARE(claves(), todas);
+    // Shift with the mouse or the arrows selects no rows either.
+    clicCabecera(vista, 0);
+    QTest::mouseClick(vista->verticalHeader()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(vista->verticalHeader()->width() / 2,
+                             vista->verticalHeader()->sectionViewportPosition(2) + vista->verticalHeader()->sectionSize(2) / 2));
+    QCOMPARE(vista->selectionModel()->selectedRows(), QModelIndexList{g->index(2, 0)});
+    QTest::keyClick(vista, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(vista->selectionModel()->selectedRows(), QModelIndexList());
+    QTest::keyClick(vista, Qt::Key_Delete);
+    QCOMPARE(b.dialogos.todo(), QStringList());
+    QCOMPARE(claves(), todas);
+
+    // The row's header selects it and gives the grid the focus; No keeps the row.
+    v.findChild<QAbstractButton*>()->setFocus();
+    clicCabecera(vista, 1);
+    QVERIFY(vista->selectionModel()->isRowSelected(1, {}));
+    QVERIFY(vista->hasFocus());
+    b.dialogos.responder({false});
+    QTest::keyClick(vista, Qt::Key_Delete);
+    QCOMPARE(b.dialogos.preguntas(), QStringList{pregunta});
+    QCOMPARE(claves(), todas);
+    QCOMPARE(g->rowCount(), lineas);
+    b.dialogos.limpiar();
+
+    // A row typed into, then selected by its header: Yes deletes it, and nothing typed is written.
+    clicCelda(vista, g->index(1, f.columna));
+    QTest::keyClicks(vista, L("7"));
+    clicCabecera(vista, 1);
+    b.dialogos.responder({true});
+    QTest::keyClick(vista, Qt::Key_Delete);
+    QCOMPARE(b.dialogos.preguntas(), QStringList{pregunta});
+    QCOMPARE(b.dialogos.mensajes(), QStringList());
+    QCOMPARE(claves(), (QVariantList{todas[0], todas[2]}));
+    QCOMPARE(g->rowCount(), lineas - 1);
+    QVERIFY(!g->hayPendientes());
+    // The row that followed is current, for the grid, its table and the panel's editor.
+    QCOMPARE(vista->currentIndex().row(), 1);
+    QCOMPARE(g->tabla().posicion(), 1);
+    QCOMPARE(g->index(1, f.columna).data().toString(), L("Tres"));
+    if (f.caja) QCOMPARE(v.findChild<QLineEdit*>(L(f.caja))->text(), L("Tres"));
+    b.dialogos.limpiar();
+
+    // Changed behind the grid since it was shown: not deleted, said, and shown as stored.
+    Conexion& w = b.web();
+    w.ejecutar(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(w.citar(f.tabla), w.citar(f.cambiada), w.citar(f.clave)),
+               {L("Otra"), todas[2]});
+    clicCelda(vista, g->index(1, f.columna));
+    QTest::keyClick(vista, Qt::Key_Space, Qt::ShiftModifier);
+    QVERIFY(vista->selectionModel()->isRowSelected(1, {}));
+    b.dialogos.responder({true});
+    QTest::keyClick(vista, Qt::Key_Delete);
+    QCOMPARE(b.dialogos.preguntas(), QStringList{pregunta});
+    QCOMPARE(b.dialogos.mensajes().size(), 1);
+    QVERIFY2(b.dialogos.mensajes().first().startsWith(L("Este registro ya no existe como se mostraba")),
+             qPrintable(b.dialogos.mensajes().first()));
+    QCOMPARE(claves(), (QVariantList{todas[0], todas[2]}));
+    QCOMPARE(g->index(1, f.columna).data().toString(), L("Otra"));
+    b.dialogos.limpiar();
+
+    // Shift+Space on a cell of the row as it is now: Yes deletes it.
+    clicCelda(vista, g->index(1, f.columna));
+    QTest::keyClick(vista, Qt::Key_Space, Qt::ShiftModifier);
+    b.dialogos.responder({true});
+    QTest::keyClick(vista, Qt::Key_Delete);
+    QCOMPARE(b.dialogos.todo(), QStringList{pregunta});
+    QCOMPARE(claves(), QVariantList{todas[0]});
+    QCOMPARE(g->rowCount(), lineas - 2);
+    QCOMPARE(vista->currentIndex().row(), 0);
+    QVERIFY(b.dialogos.sinRespuestasPendientes());
+    QCOMPARE(b.dialogos.preguntasSinGuion, 0);
+  }
+
   // The e-mail grid: while the address holds exactly 60 characters no key but Backspace and Enter
   // is taken in either cell of the row, whichever is current.
   void correoSesentaCaracteres() {

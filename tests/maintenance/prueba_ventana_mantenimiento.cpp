@@ -162,6 +162,8 @@ void pulsar(QWidget* v, const char* boton) { control<QAbstractButton>(v, boton)-
 class PruebaVentanaMantenimiento : public QObject {
   Q_OBJECT
  private slots:
+  // A warning of Qt is a fault of the window (an editor closed twice, an edit that failed).
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
   // A fresh window shows the option panel with "Noticias" chosen; Ok opens the news on their last
   // item; the exit button goes back with the option kept.
   void panelDeOpciones() {
