@@ -676,26 +676,36 @@ class PruebaTeclado : public QObject {
 
   // The main menu from the keyboard: Alt alone and F10 highlight the first menu; the arrows move
   // along the bar, Down and Enter open a menu, Escape closes it and then leaves the bar, and the
-  // focus goes back to where it was. Enter on "Mantenimiento" opens its window.
+  // focus goes back to where it was. Enter on "Mantenimiento" opens its window. Alike with a window
+  // open and right after the login, when no window is open and nothing has the focus.
   void menuPrincipal_data() {
     QTest::addColumn<int>("tecla");
-    QTest::newRow("Alt") << int(Qt::Key_Alt);
-    QTest::newRow("F10") << int(Qt::Key_F10);
+    QTest::addColumn<bool>("conVentana");
+    QTest::newRow("Alt") << int(Qt::Key_Alt) << true;
+    QTest::newRow("F10") << int(Qt::Key_F10) << true;
+    QTest::newRow("Alt, sin ventanas") << int(Qt::Key_Alt) << false;
+    QTest::newRow("F10, sin ventanas") << int(Qt::Key_F10) << false;
   }
   void menuPrincipal() {
     QFETCH(int, tecla);
+    QFETCH(bool, conVentana);
     std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
     FrmMain& principal = *p;
     QVERIFY(principal.isActiveWindow());
-    QVERIFY(principal.AbrirFormulario(QStringLiteral("FrmProcesos")));
-    asentar();
-    QWidget* antes = principal.ventanaAbierta(QStringLiteral("FrmProcesos"))->findChild<QPushButton*>(QStringLiteral("CmdOk"));
-    antes->setFocus(Qt::TabFocusReason);
+    QWidget* antes = nullptr;
+    if (conVentana) {
+      QVERIFY(principal.AbrirFormulario(QStringLiteral("FrmProcesos")));
+      asentar();
+      antes = principal.ventanaAbierta(QStringLiteral("FrmProcesos"))->findChild<QPushButton*>(QStringLiteral("CmdOk"));
+      antes->setFocus(Qt::TabFocusReason);
+    }
     QCOMPARE(foco(), antes);
     QMenuBar* barra = principal.menuBar();
     const QList<QAction*> menus = barra->actions();
+    // Where the clerk's keys go: the focused control, else the main window itself.
     auto pulsar = [&](int k) {
-      QTest::keyClick(foco(), Qt::Key(k));
+      if (foco()) QTest::keyClick(foco(), Qt::Key(k));
+      else QTest::keyClick(principal.windowHandle(), Qt::Key(k));
       asentar();
     };
     pulsar(tecla);

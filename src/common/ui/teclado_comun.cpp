@@ -120,11 +120,16 @@ class FiltroTecladoComun : public QObject {
     }
     if (!pulsada) return false;
     if (intro) return introEnPadre(w, k);
-    if (w != QApplication::focusWidget()) return false;
+    // A key acts once, where it is typed: on the focused control, or on the window itself when
+    // nothing has the focus (the main window right after the login, no window open).
+    const QWidget* enfocado = QApplication::focusWidget();
+    if (w != enfocado && (enfocado || !w->isWindow())) return false;
     if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab) return tabulador(w, k);
     if (tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Left || tecla == Qt::Key_Right)
       return flecha(w, k);
     if (tecla == Qt::Key_F10 && sinModificadores(k)) return menu(w);
+    if (tecla == Qt::Key_Escape && sinModificadores(k))
+      if (auto* barra = qobject_cast<QMenuBar*>(w)) return dejarMenu(barra, k);
     return false;
   }
 
@@ -196,6 +201,16 @@ class FiltroTecladoComun : public QObject {
     QCoreApplication::sendEvent(ventana, &alt);
     QCoreApplication::sendEvent(ventana, &suelta);
     reenviando_ = false;
+    return true;
+  }
+
+  // Escape leaves the menu bar for the control that had the focus before it; when none had it
+  // (no window open), the bar does not keep it either.
+  bool dejarMenu(QMenuBar* barra, QKeyEvent* k) {
+    reenviando_ = true;
+    QCoreApplication::sendEvent(barra, k);
+    reenviando_ = false;
+    if (barra->hasFocus() && !barra->activeAction()) barra->clearFocus();
     return true;
   }
 
