@@ -2,6 +2,7 @@
 // whose rows are found in the windows themselves (every window that uses the piece), so a window
 // that gains a date box or a look-up list is tested without a new row.
 #include "app/frm_main.h"
+#include "app/selectores.h"
 #include "common/ui/caja_fecha.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/lista_busqueda.h"
@@ -152,6 +153,47 @@ bool esRejilla(const QWidget* c) {
   for (const QWidget* p = c->parentWidget(); p; p = p->parentWidget())
     if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QCalendarWidget*>(p)) return false;  // a pop-up's list
   return true;
+}
+
+// A control of `ventana` that holds the focus as a clerk can give it: shown, enabled, reached by Tab.
+bool controlDe(const QWidget* c, const QWidget* ventana) {
+  return c && ventana->isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus);
+}
+
+// The shown and enabled button of a window's bars whose key is `tecla`.
+QAbstractButton* botonDeTecla(QWidget* w, const QKeySequence& tecla) {
+  for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+    if (b->isVisible() && b->isEnabled() && !b->toolTip().isEmpty() && teclaEsperada(b->toolTip()) == tecla) return b;
+  return nullptr;
+}
+
+// A click on an option's round mark (the middle of a wide option may lie past its caption).
+void elegirOpcion(QRadioButton* o) {
+  QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(o->height() / 2, o->height() / 2));
+}
+
+// Opens a window as the clerk does: through the chooser option that leads to it (the option clicked,
+// Enter on "Ok"), else as its menu entry does. Null when it does not open with the demo's data.
+QWidget* abrirComoElMenu(VentanasDemo& demo, FrmMain& principal, const QString& ventana) {
+  for (const QString& s : demo.nombres()) {
+    std::unique_ptr<QWidget> sw = demo.crear(s);
+    auto* selector = qobject_cast<SelectorVentanas*>(sw.get());
+    if (!selector) continue;
+    for (QRadioButton* o : selector->findChildren<QRadioButton*>()) {
+      o->setChecked(true);
+      if (selector->seleccion() != ventana || o->isHidden()) continue;
+      if (!principal.AbrirFormulario(s)) return nullptr;
+      QWidget* abierto = principal.ventanaAbierta(s);
+      asentar();
+      elegirOpcion(abierto->findChild<QRadioButton*>(o->objectName()));
+      auto* ok = abierto->findChild<QPushButton*>(QStringLiteral("CmdOk"));
+      ok->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(ok, Qt::Key_Return);
+      asentar();
+      return principal.ventanaAbierta(ventana);
+    }
+  }
+  return principal.AbrirFormulario(ventana) ? principal.ventanaAbierta(ventana) : nullptr;
 }
 }  // namespace
 
@@ -741,6 +783,74 @@ class PruebaTeclado : public QObject {
     pulsar(Qt::Key_Return);
     QVERIFY(principal.ventanaAbierta(QStringLiteral("FrmMantenimientoWeb")));
     demo_->dialogos().limpiar();
+  }
+
+  // Every window opens with a control focused, from the menu or its chooser, and again when it is
+  // brought forward; a window with an edit mode keeps the focus on one of its controls through its
+  // edit key, typing and Escape (or a click on Cancelar). "Mantenimiento" also for each option's panel.
+  void focoEnCadaVentana_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("opcion");  // of "Mantenimiento": the panel its "Ok" opens
+    for (const QString& v : demo_->nombres()) {
+      QTest::newRow(qPrintable(v)) << v << QString();
+      std::unique_ptr<QWidget> w = demo_->crear(v);
+      if (!qobject_cast<FrmMantenimientoWeb*>(w.get())) continue;
+      for (QRadioButton* o : w->findChildren<QRadioButton*>())
+        QTest::newRow(qPrintable(v + QLatin1String(": ") + o->objectName())) << v << o->objectName();
+    }
+    demo_->dialogos().limpiar();
+  }
+  void focoEnCadaVentana() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, opcion);
+    std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
+    FrmMain& principal = *p;
+    DialogosGuion& d = demo_->dialogos();
+    d.limpiar();
+    QWidget* w = abrirComoElMenu(*demo_, principal, ventana);
+    if (!w) QSKIP("la ventana no se abre con estos datos");
+    if (w->isWindow()) QVERIFY(QTest::qWaitForWindowActive(w));
+    asentar();
+    QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("al abrir: ") + nombre(foco())));
+    if (!opcion.isEmpty()) {
+      elegirOpcion(w->findChild<QRadioButton*>(opcion));
+      QVERIFY(w->findChild<QRadioButton*>(opcion)->isChecked());
+      auto* ok = w->findChild<QPushButton*>(QStringLiteral("CmdOk"));
+      ok->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(ok, Qt::Key_Return);
+      asentar();
+      QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("tras Ok: ") + nombre(foco())));
+    }
+    // The edit key (a new record where there is nothing to edit), something typed, then Escape or
+    // a click on Cancelar.
+    const QKeySequence modificar(QStringLiteral("Ctrl+M")), nuevo(QStringLiteral("Ctrl+N")), cancelar(QStringLiteral("Esc"));
+    for (bool conEscape : {true, false}) {
+      QAbstractButton* editar = botonDeTecla(w, modificar);
+      if (!editar) editar = botonDeTecla(w, nuevo);
+      if (!editar) break;
+      QTest::keySequence(foco(), teclaEsperada(editar->toolTip()));
+      asentar();
+      QAbstractButton* boton = botonDeTecla(w, cancelar);
+      if (!boton) break;  // no edit mode: the key acted at once
+      QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("al editar: ") + nombre(foco())));
+      QTest::keyClicks(foco(), QStringLiteral("1"));
+      if (conEscape) QTest::keyClick(foco(), Qt::Key_Escape);
+      else QTest::mouseClick(boton, Qt::LeftButton);
+      asentar();
+      QVERIFY2(!boton->isEnabled(), qPrintable(nombre(boton) + QLatin1String(" sigue activo")));
+      QVERIFY2(controlDe(foco(), w), qPrintable((conEscape ? QLatin1String("tras Escape: ") : QLatin1String("tras Cancelar: ")) +
+                                                nombre(foco())));
+    }
+    // Brought forward again from behind another window.
+    if (!w->isWindow()) {
+      const QString otra = ventana == QLatin1String("FrmProcesos") ? QStringLiteral("FrmConsultarWeb") : QStringLiteral("FrmProcesos");
+      QVERIFY(principal.AbrirFormulario(otra));
+      asentar();
+      QVERIFY(principal.AbrirFormulario(ventana));
+      asentar();
+      QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("de nuevo: ") + nombre(foco())));
+    }
+    QVERIFY2(d.mensajes().isEmpty(), qPrintable(d.mensajes().join(QLatin1Char('|'))));
   }
 
   // A caption's access key ("&") is underlined and works: Alt+E brings "Envío/Pagador/Otros" forward.
