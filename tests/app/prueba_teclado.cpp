@@ -115,23 +115,24 @@ void soloContar(QAbstractButton* b) {
 
 bool dentro(const QWidget* w, const QWidget* contenedor) { return w && (w == contenedor || contenedor->isAncestorOf(w)); }
 
-// The options of one group, in the order they stand (column by column, each top to bottom).
+// The options of each group of a window (an exclusive button group, or the options that share a
+// parent), in the window's Tab order: the order Windows moves along a group.
 QList<QList<QRadioButton*>> gruposDeOpciones(QWidget* w) {
   QList<QList<QRadioButton*>> grupos;
-  QList<QRadioButton*> vistos;
-  for (QRadioButton* r : w->findChildren<QRadioButton*>()) {
-    if (vistos.contains(r)) continue;
-    QList<QRadioButton*> g;
-    for (QRadioButton* o : w->findChildren<QRadioButton*>())
-      if (r->group() ? o->group() == r->group() : (!o->group() && o->parentWidget() == r->parentWidget()))
-        if (!o->isHidden() && o->isEnabled()) g << o;
-    vistos << g << r;
-    std::sort(g.begin(), g.end(), [w](QRadioButton* a, QRadioButton* b) {
-      const QPoint x = a->mapTo(w, QPoint(0, 0)), y = b->mapTo(w, QPoint(0, 0));
-      return x.x() != y.x() ? x.x() < y.x() : x.y() < y.y();
-    });
-    if (g.size() > 1) grupos << g;
+  QList<const QObject*> claves;
+  for (QWidget* x = w->nextInFocusChain(); x && x != w; x = x->nextInFocusChain()) {
+    auto* r = qobject_cast<QRadioButton*>(x);
+    if (!r || !w->isAncestorOf(r) || r->isHidden() || !r->isEnabled()) continue;
+    const QObject* clave = r->group() ? static_cast<const QObject*>(r->group()) : r->parentWidget();
+    const qsizetype i = claves.indexOf(clave);
+    if (i >= 0) {
+      grupos[i] << r;
+    } else {
+      claves << clave;
+      grupos << QList<QRadioButton*>{r};
+    }
   }
+  grupos.removeIf([](const QList<QRadioButton*>& g) { return g.size() < 2; });
   return grupos;
 }
 
@@ -557,8 +558,10 @@ class PruebaTeclado : public QObject {
     QCOMPARE(d.preguntas(), QStringList{pregunta});
   }
 
-  // Option groups: the arrow keys move the choice with the focus along the group and back, from a
-  // window where nothing is chosen yet (the choosers) as from one with a choice.
+  // Option groups: the arrow keys move the choice with the focus along each group in its own order,
+  // whatever the screen shows: Down and Right to the next option, Up and Left to the previous, round
+  // at both ends; the option reached is chosen and no other. From a window where nothing is chosen
+  // yet (the choosers) as from one with a choice.
   void flechasEnOpciones_data() {
     filasDeVentanas(*demo_, [](QWidget* w) { return w->findChild<QRadioButton*>() != nullptr; });
   }
@@ -568,39 +571,32 @@ class PruebaTeclado : public QObject {
     PrepararEdicion(w.get());
     const QList<QList<QRadioButton*>> grupos = gruposDeOpciones(w.get());
     if (grupos.isEmpty()) QSKIP("ninguna opción se puede elegir en esta ventana");
+    int probados = 0;
     for (const QList<QRadioButton*>& g : grupos) {
       const bool exclusivo = g.first()->group() ? g.first()->group()->exclusive() : g.first()->autoExclusive();
       if (!exclusivo) continue;
       MostrarPestanaDe(g.first());
       if (!g.first()->isVisible()) continue;
-      g.first()->setFocus(Qt::TabFocusReason);
-      QCOMPARE(foco(), g.first());
-      QStringList recorrido{nombre(g.first())};
-      QList<int> pasos;
-      // Along the group: down a column, right along a row.
-      auto en = [&](QRadioButton* o) { return o->mapTo(w.get(), QPoint(0, 0)); };
-      const bool fila = std::all_of(g.begin(), g.end(), [&](QRadioButton* o) { return en(o).y() == en(g.first()).y(); });
-      const bool columna = std::all_of(g.begin(), g.end(), [&](QRadioButton* o) { return en(o).x() == en(g.first()).x(); });
-      for (Qt::Key tecla : {fila ? Qt::Key_Right : Qt::Key_Down, fila ? Qt::Key_Left : Qt::Key_Up}) {
-        pasos << 0;
-        for (int i = 0; i < g.size() + 2; ++i) {
-          QWidget* antes = foco();
-          QTest::keyClick(antes, tecla);
+      const auto n = g.size();
+      for (auto [tecla, paso] : {std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Right, 1}, std::pair{Qt::Key_Up, -1},
+                                 std::pair{Qt::Key_Left, -1}}) {
+        g.first()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(foco(), g.first());
+        QStringList recorrido{nombre(g.first())};
+        for (qsizetype i = 1; i <= n; ++i) {
+          QTest::keyClick(foco(), tecla);
           asentar();
-          auto* ahora = qobject_cast<QRadioButton*>(foco());
-          QVERIFY2(ahora && g.contains(ahora), qPrintable(nombre(antes) + QLatin1String(" -> ") + nombre(foco())));
-          if (ahora == antes) break;
-          ++pasos.last();
-          recorrido << nombre(ahora);
-          QVERIFY2(ahora->isChecked(), qPrintable(recorrido.join(QLatin1String(" > "))));
-          for (QRadioButton* o : g)
-            if (o != ahora) QVERIFY2(!o->isChecked(), qPrintable(nombre(o)));
+          QRadioButton* esperada = g[((paso * i) % n + n) % n];
+          recorrido << nombre(foco());
+          const QString donde = QKeySequence(tecla).toString() + QLatin1String(": ") + recorrido.join(QLatin1String(" > "));
+          QVERIFY2(foco() == esperada, qPrintable(donde + QLatin1String(", se esperaba ") + nombre(esperada)));
+          for (QRadioButton* o : g) QVERIFY2(o->isChecked() == (o == esperada), qPrintable(donde + QLatin1String(": ") + nombre(o)));
         }
       }
-      // Forward went along the first column or row (all of it when the group is one) and back came back.
-      QVERIFY2(pasos[0] > 0 && pasos[1] > 0, qPrintable(recorrido.join(QLatin1String(" > "))));
-      if (columna || fila) QCOMPARE(pasos[0], int(g.size()) - 1);
+      ++probados;
     }
+    if (!probados) QSKIP("ningún grupo se muestra en esta ventana");
+    demo_->dialogos().limpiar();
   }
 
   // Grids and lists: Tab and Shift+Tab leave a read-only one for the next and previous control; an
