@@ -166,7 +166,8 @@ void FrmMain::pulsarPrincipal(int indice) {
 void FrmMain::alFrente(QMdiSubWindow* sub) {
   sub->showMaximized();
   area_->setActiveSubWindow(sub);
-  // The area focuses the first widget of the window's chain even when it cannot take the focus.
+  // The area leaves the focus nowhere when the first widget of the window's chain is disabled or
+  // hidden (a record window's bar in browse mode): the first control that can take it gets it.
   if (auto* marco = qobject_cast<QScrollArea*>(sub->widget()); marco && marco->widget()) EnfocarVentana(marco->widget());
   delante_ = sub;
   historia_.removeAll(sub);
