@@ -15,7 +15,6 @@
 
 #include <QStyle>
 #include <QKeyEvent>
-#include <QShortcut>
 #include <QStandardItemModel>
 
 namespace {
@@ -142,12 +141,9 @@ FrmPasCom::FrmPasCom(Contexto& ctx, QWidget* padre)
   connect(ui_->cmdBorrar, &QToolButton::clicked, this, &FrmPasCom::Borrar);
   connect(ui_->CmdGrabar, &QToolButton::clicked, this, &FrmPasCom::Grabar);
   connect(ui_->cmdCancelar_0, &QToolButton::clicked, this, &FrmPasCom::Cancelar);
+  // Esc is the cancel button's key, as in every record window (the shared look gives it): a second
+  // shortcut of the same key would make both ambiguous.
   for (QLineEdit* c : {ui_->TxtEmpresa, ui_->TxtUsuario, ui_->TxtPasword}) c->installEventFilter(this);
-  // Esc presses the cancel button, as in every record window.
-  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(esc, &QShortcut::activated, this, [this] {
-    if (ui_->cmdCancelar_0->isEnabled()) Cancelar();
-  });
   ui_->PanelDatos->hide();
   ui_->CmdGrabar->setEnabled(false);
   ui_->cmdCancelar_0->setEnabled(false);
@@ -309,10 +305,6 @@ bool FrmPasCom::eventFilter(QObject* o, QEvent* e) {
       if (o == ui_->TxtEmpresa) ui_->TxtUsuario->setFocus();
       else if (o == ui_->TxtUsuario) ui_->TxtPasword->setFocus();
       else if (o == ui_->TxtPasword) ui_->CmdGrabar->setFocus();
-      return true;
-    }
-    if (k->key() == Qt::Key_Escape && ui_->cmdCancelar_0->isEnabled()) {
-      Cancelar();
       return true;
     }
   }

@@ -3,6 +3,7 @@
 #include "app/indicadores_teclado.h"
 #include "common/contexto.h"
 #include "common/control_errores.h"
+#include "common/ui/foco_ventana.h"
 #include "common/ui/progreso.h"
 #include "common/ui/registro_ventanas.h"
 #include "common/ui/teclado_comun.h"
@@ -165,6 +166,9 @@ void FrmMain::pulsarPrincipal(int indice) {
 void FrmMain::alFrente(QMdiSubWindow* sub) {
   sub->showMaximized();
   area_->setActiveSubWindow(sub);
+  // The area leaves the focus nowhere when the first widget of the window's chain is disabled or
+  // hidden (a record window's bar in browse mode): the first control that can take it gets it.
+  if (auto* marco = qobject_cast<QScrollArea*>(sub->widget()); marco && marco->widget()) EnfocarVentana(marco->widget());
   delante_ = sub;
   historia_.removeAll(sub);
   historia_.append(sub);
@@ -195,6 +199,7 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
     suelta->show();
     suelta->raise();
     suelta->activateWindow();
+    EnfocarVentana(suelta);
     return true;
   }
   const bool anterior = ctx_.FalloCarga;
@@ -218,6 +223,7 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
     ventana->show();
     ventana->raise();
     ventana->activateWindow();
+    EnfocarVentana(ventana);
     return true;
   }
   QPointer<QMdiSubWindow> activa = delante_;

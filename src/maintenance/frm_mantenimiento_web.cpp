@@ -11,6 +11,7 @@
 #include "common/ui/cadena_intro.h"
 #include "common/ui/caja_fecha.h"
 #include "common/ui/filtro_teclas.h"
+#include "common/ui/foco_ventana.h"
 #include "common/ui/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
 #include "maintenance/idiomas_web.h"
@@ -627,6 +628,8 @@ void FrmMantenimientoWeb::LimpiarCampos(Editor e) {
 }
 
 void FrmMantenimientoWeb::modoEdicion(Editor e, bool edicion) {
+  // Browsing disables the frame of the boxes, and with it the box that had the focus.
+  const ConservarFoco foco(this);
   const DefEditor& d = def(e);
   for (const QString& c : d.soloNavegacion)
     if (auto* x = findChild<QWidget*>(c)) x->setEnabled(!edicion);

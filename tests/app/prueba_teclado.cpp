@@ -2,6 +2,7 @@
 // whose rows are found in the windows themselves (every window that uses the piece), so a window
 // that gains a date box or a look-up list is tested without a new row.
 #include "app/frm_main.h"
+#include "app/selectores.h"
 #include "common/ui/caja_fecha.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/lista_busqueda.h"
@@ -114,23 +115,24 @@ void soloContar(QAbstractButton* b) {
 
 bool dentro(const QWidget* w, const QWidget* contenedor) { return w && (w == contenedor || contenedor->isAncestorOf(w)); }
 
-// The options of one group, in the order they stand (column by column, each top to bottom).
+// The options of each group of a window (an exclusive button group, or the options that share a
+// parent), in the window's Tab order: the order Windows moves along a group.
 QList<QList<QRadioButton*>> gruposDeOpciones(QWidget* w) {
   QList<QList<QRadioButton*>> grupos;
-  QList<QRadioButton*> vistos;
-  for (QRadioButton* r : w->findChildren<QRadioButton*>()) {
-    if (vistos.contains(r)) continue;
-    QList<QRadioButton*> g;
-    for (QRadioButton* o : w->findChildren<QRadioButton*>())
-      if (r->group() ? o->group() == r->group() : (!o->group() && o->parentWidget() == r->parentWidget()))
-        if (!o->isHidden() && o->isEnabled()) g << o;
-    vistos << g << r;
-    std::sort(g.begin(), g.end(), [w](QRadioButton* a, QRadioButton* b) {
-      const QPoint x = a->mapTo(w, QPoint(0, 0)), y = b->mapTo(w, QPoint(0, 0));
-      return x.x() != y.x() ? x.x() < y.x() : x.y() < y.y();
-    });
-    if (g.size() > 1) grupos << g;
+  QList<const QObject*> claves;
+  for (QWidget* x = w->nextInFocusChain(); x && x != w; x = x->nextInFocusChain()) {
+    auto* r = qobject_cast<QRadioButton*>(x);
+    if (!r || !w->isAncestorOf(r) || r->isHidden() || !r->isEnabled()) continue;
+    const QObject* clave = r->group() ? static_cast<const QObject*>(r->group()) : r->parentWidget();
+    const qsizetype i = claves.indexOf(clave);
+    if (i >= 0) {
+      grupos[i] << r;
+    } else {
+      claves << clave;
+      grupos << QList<QRadioButton*>{r};
+    }
   }
+  grupos.removeIf([](const QList<QRadioButton*>& g) { return g.size() < 2; });
   return grupos;
 }
 
@@ -152,6 +154,47 @@ bool esRejilla(const QWidget* c) {
   for (const QWidget* p = c->parentWidget(); p; p = p->parentWidget())
     if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QCalendarWidget*>(p)) return false;  // a pop-up's list
   return true;
+}
+
+// A control of `ventana` that holds the focus as a clerk can give it: shown, enabled, reached by Tab.
+bool controlDe(const QWidget* c, const QWidget* ventana) {
+  return c && ventana->isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus);
+}
+
+// The shown and enabled button of a window's bars whose key is `tecla`.
+QAbstractButton* botonDeTecla(QWidget* w, const QKeySequence& tecla) {
+  for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+    if (b->isVisible() && b->isEnabled() && !b->toolTip().isEmpty() && teclaEsperada(b->toolTip()) == tecla) return b;
+  return nullptr;
+}
+
+// A click on an option's round mark (the middle of a wide option may lie past its caption).
+void elegirOpcion(QRadioButton* o) {
+  QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(o->height() / 2, o->height() / 2));
+}
+
+// Opens a window as the clerk does: through the chooser option that leads to it (the option clicked,
+// Enter on "Ok"), else as its menu entry does. Null when it does not open with the demo's data.
+QWidget* abrirComoElMenu(VentanasDemo& demo, FrmMain& principal, const QString& ventana) {
+  for (const QString& s : demo.nombres()) {
+    std::unique_ptr<QWidget> sw = demo.crear(s);
+    auto* selector = qobject_cast<SelectorVentanas*>(sw.get());
+    if (!selector) continue;
+    for (QRadioButton* o : selector->findChildren<QRadioButton*>()) {
+      o->setChecked(true);
+      if (selector->seleccion() != ventana || o->isHidden()) continue;
+      if (!principal.AbrirFormulario(s)) return nullptr;
+      QWidget* abierto = principal.ventanaAbierta(s);
+      asentar();
+      elegirOpcion(abierto->findChild<QRadioButton*>(o->objectName()));
+      auto* ok = abierto->findChild<QPushButton*>(QStringLiteral("CmdOk"));
+      ok->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(ok, Qt::Key_Return);
+      asentar();
+      return principal.ventanaAbierta(ventana);
+    }
+  }
+  return principal.AbrirFormulario(ventana) ? principal.ventanaAbierta(ventana) : nullptr;
 }
 }  // namespace
 
@@ -515,8 +558,10 @@ class PruebaTeclado : public QObject {
     QCOMPARE(d.preguntas(), QStringList{pregunta});
   }
 
-  // Option groups: the arrow keys move the choice with the focus along the group and back, from a
-  // window where nothing is chosen yet (the choosers) as from one with a choice.
+  // Option groups: the arrow keys move the choice with the focus along each group in its own order,
+  // whatever the screen shows: Down and Right to the next option, Up and Left to the previous, round
+  // at both ends; the option reached is chosen and no other. From a window where nothing is chosen
+  // yet (the choosers) as from one with a choice.
   void flechasEnOpciones_data() {
     filasDeVentanas(*demo_, [](QWidget* w) { return w->findChild<QRadioButton*>() != nullptr; });
   }
@@ -526,39 +571,32 @@ class PruebaTeclado : public QObject {
     PrepararEdicion(w.get());
     const QList<QList<QRadioButton*>> grupos = gruposDeOpciones(w.get());
     if (grupos.isEmpty()) QSKIP("ninguna opción se puede elegir en esta ventana");
+    int probados = 0;
     for (const QList<QRadioButton*>& g : grupos) {
       const bool exclusivo = g.first()->group() ? g.first()->group()->exclusive() : g.first()->autoExclusive();
       if (!exclusivo) continue;
       MostrarPestanaDe(g.first());
       if (!g.first()->isVisible()) continue;
-      g.first()->setFocus(Qt::TabFocusReason);
-      QCOMPARE(foco(), g.first());
-      QStringList recorrido{nombre(g.first())};
-      QList<int> pasos;
-      // Along the group: down a column, right along a row.
-      auto en = [&](QRadioButton* o) { return o->mapTo(w.get(), QPoint(0, 0)); };
-      const bool fila = std::all_of(g.begin(), g.end(), [&](QRadioButton* o) { return en(o).y() == en(g.first()).y(); });
-      const bool columna = std::all_of(g.begin(), g.end(), [&](QRadioButton* o) { return en(o).x() == en(g.first()).x(); });
-      for (Qt::Key tecla : {fila ? Qt::Key_Right : Qt::Key_Down, fila ? Qt::Key_Left : Qt::Key_Up}) {
-        pasos << 0;
-        for (int i = 0; i < g.size() + 2; ++i) {
-          QWidget* antes = foco();
-          QTest::keyClick(antes, tecla);
+      const auto n = g.size();
+      for (auto [tecla, paso] : {std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Right, 1}, std::pair{Qt::Key_Up, -1},
+                                 std::pair{Qt::Key_Left, -1}}) {
+        g.first()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(foco(), g.first());
+        QStringList recorrido{nombre(g.first())};
+        for (qsizetype i = 1; i <= n; ++i) {
+          QTest::keyClick(foco(), tecla);
           asentar();
-          auto* ahora = qobject_cast<QRadioButton*>(foco());
-          QVERIFY2(ahora && g.contains(ahora), qPrintable(nombre(antes) + QLatin1String(" -> ") + nombre(foco())));
-          if (ahora == antes) break;
-          ++pasos.last();
-          recorrido << nombre(ahora);
-          QVERIFY2(ahora->isChecked(), qPrintable(recorrido.join(QLatin1String(" > "))));
-          for (QRadioButton* o : g)
-            if (o != ahora) QVERIFY2(!o->isChecked(), qPrintable(nombre(o)));
+          QRadioButton* esperada = g[((paso * i) % n + n) % n];
+          recorrido << nombre(foco());
+          const QString donde = QKeySequence(tecla).toString() + QLatin1String(": ") + recorrido.join(QLatin1String(" > "));
+          QVERIFY2(foco() == esperada, qPrintable(donde + QLatin1String(", se esperaba ") + nombre(esperada)));
+          for (QRadioButton* o : g) QVERIFY2(o->isChecked() == (o == esperada), qPrintable(donde + QLatin1String(": ") + nombre(o)));
         }
       }
-      // Forward went along the first column or row (all of it when the group is one) and back came back.
-      QVERIFY2(pasos[0] > 0 && pasos[1] > 0, qPrintable(recorrido.join(QLatin1String(" > "))));
-      if (columna || fila) QCOMPARE(pasos[0], int(g.size()) - 1);
+      ++probados;
     }
+    if (!probados) QSKIP("ningún grupo se muestra en esta ventana");
+    demo_->dialogos().limpiar();
   }
 
   // Grids and lists: Tab and Shift+Tab leave a read-only one for the next and previous control; an
@@ -676,26 +714,36 @@ class PruebaTeclado : public QObject {
 
   // The main menu from the keyboard: Alt alone and F10 highlight the first menu; the arrows move
   // along the bar, Down and Enter open a menu, Escape closes it and then leaves the bar, and the
-  // focus goes back to where it was. Enter on "Mantenimiento" opens its window.
+  // focus goes back to where it was. Enter on "Mantenimiento" opens its window. Alike with a window
+  // open and right after the login, when no window is open and nothing has the focus.
   void menuPrincipal_data() {
     QTest::addColumn<int>("tecla");
-    QTest::newRow("Alt") << int(Qt::Key_Alt);
-    QTest::newRow("F10") << int(Qt::Key_F10);
+    QTest::addColumn<bool>("conVentana");
+    QTest::newRow("Alt") << int(Qt::Key_Alt) << true;
+    QTest::newRow("F10") << int(Qt::Key_F10) << true;
+    QTest::newRow("Alt, sin ventanas") << int(Qt::Key_Alt) << false;
+    QTest::newRow("F10, sin ventanas") << int(Qt::Key_F10) << false;
   }
   void menuPrincipal() {
     QFETCH(int, tecla);
+    QFETCH(bool, conVentana);
     std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
     FrmMain& principal = *p;
     QVERIFY(principal.isActiveWindow());
-    QVERIFY(principal.AbrirFormulario(QStringLiteral("FrmProcesos")));
-    asentar();
-    QWidget* antes = principal.ventanaAbierta(QStringLiteral("FrmProcesos"))->findChild<QPushButton*>(QStringLiteral("CmdOk"));
-    antes->setFocus(Qt::TabFocusReason);
+    QWidget* antes = nullptr;
+    if (conVentana) {
+      QVERIFY(principal.AbrirFormulario(QStringLiteral("FrmProcesos")));
+      asentar();
+      antes = principal.ventanaAbierta(QStringLiteral("FrmProcesos"))->findChild<QPushButton*>(QStringLiteral("CmdOk"));
+      antes->setFocus(Qt::TabFocusReason);
+    }
     QCOMPARE(foco(), antes);
     QMenuBar* barra = principal.menuBar();
     const QList<QAction*> menus = barra->actions();
+    // Where the clerk's keys go: the focused control, else the main window itself.
     auto pulsar = [&](int k) {
-      QTest::keyClick(foco(), Qt::Key(k));
+      if (foco()) QTest::keyClick(foco(), Qt::Key(k));
+      else QTest::keyClick(principal.windowHandle(), Qt::Key(k));
       asentar();
     };
     pulsar(tecla);
@@ -731,6 +779,74 @@ class PruebaTeclado : public QObject {
     pulsar(Qt::Key_Return);
     QVERIFY(principal.ventanaAbierta(QStringLiteral("FrmMantenimientoWeb")));
     demo_->dialogos().limpiar();
+  }
+
+  // Every window opens with a control focused, from the menu or its chooser, and again when it is
+  // brought forward; a window with an edit mode keeps the focus on one of its controls through its
+  // edit key, typing and Escape (or a click on Cancelar). "Mantenimiento" also for each option's panel.
+  void focoEnCadaVentana_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("opcion");  // of "Mantenimiento": the panel its "Ok" opens
+    for (const QString& v : demo_->nombres()) {
+      QTest::newRow(qPrintable(v)) << v << QString();
+      std::unique_ptr<QWidget> w = demo_->crear(v);
+      if (!qobject_cast<FrmMantenimientoWeb*>(w.get())) continue;
+      for (QRadioButton* o : w->findChildren<QRadioButton*>())
+        QTest::newRow(qPrintable(v + QLatin1String(": ") + o->objectName())) << v << o->objectName();
+    }
+    demo_->dialogos().limpiar();
+  }
+  void focoEnCadaVentana() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, opcion);
+    std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
+    FrmMain& principal = *p;
+    DialogosGuion& d = demo_->dialogos();
+    d.limpiar();
+    QWidget* w = abrirComoElMenu(*demo_, principal, ventana);
+    if (!w) QSKIP("la ventana no se abre con estos datos");
+    if (w->isWindow()) QVERIFY(QTest::qWaitForWindowActive(w));
+    asentar();
+    QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("al abrir: ") + nombre(foco())));
+    if (!opcion.isEmpty()) {
+      elegirOpcion(w->findChild<QRadioButton*>(opcion));
+      QVERIFY(w->findChild<QRadioButton*>(opcion)->isChecked());
+      auto* ok = w->findChild<QPushButton*>(QStringLiteral("CmdOk"));
+      ok->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(ok, Qt::Key_Return);
+      asentar();
+      QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("tras Ok: ") + nombre(foco())));
+    }
+    // The edit key (a new record where there is nothing to edit), something typed, then Escape or
+    // a click on Cancelar.
+    const QKeySequence modificar(QStringLiteral("Ctrl+M")), nuevo(QStringLiteral("Ctrl+N")), cancelar(QStringLiteral("Esc"));
+    for (bool conEscape : {true, false}) {
+      QAbstractButton* editar = botonDeTecla(w, modificar);
+      if (!editar) editar = botonDeTecla(w, nuevo);
+      if (!editar) break;
+      QTest::keySequence(foco(), teclaEsperada(editar->toolTip()));
+      asentar();
+      QAbstractButton* boton = botonDeTecla(w, cancelar);
+      if (!boton) break;  // no edit mode: the key acted at once
+      QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("al editar: ") + nombre(foco())));
+      QTest::keyClicks(foco(), QStringLiteral("1"));
+      if (conEscape) QTest::keyClick(foco(), Qt::Key_Escape);
+      else QTest::mouseClick(boton, Qt::LeftButton);
+      asentar();
+      QVERIFY2(!boton->isEnabled(), qPrintable(nombre(boton) + QLatin1String(" sigue activo")));
+      QVERIFY2(controlDe(foco(), w), qPrintable((conEscape ? QLatin1String("tras Escape: ") : QLatin1String("tras Cancelar: ")) +
+                                                nombre(foco())));
+    }
+    // Brought forward again from behind another window.
+    if (!w->isWindow()) {
+      const QString otra = ventana == QLatin1String("FrmProcesos") ? QStringLiteral("FrmConsultarWeb") : QStringLiteral("FrmProcesos");
+      QVERIFY(principal.AbrirFormulario(otra));
+      asentar();
+      QVERIFY(principal.AbrirFormulario(ventana));
+      asentar();
+      QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("de nuevo: ") + nombre(foco())));
+    }
+    QVERIFY2(d.mensajes().isEmpty(), qPrintable(d.mensajes().join(QLatin1Char('|'))));
   }
 
   // A caption's access key ("&") is underlined and works: Alt+E brings "Envío/Pagador/Otros" forward.

@@ -120,11 +120,16 @@ class FiltroTecladoComun : public QObject {
     }
     if (!pulsada) return false;
     if (intro) return introEnPadre(w, k);
-    if (w != QApplication::focusWidget()) return false;
+    // A key acts once, where it is typed: on the focused control, or on the window itself when
+    // nothing has the focus (the main window right after the login, no window open).
+    const QWidget* enfocado = QApplication::focusWidget();
+    if (w != enfocado && (enfocado || !w->isWindow())) return false;
     if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab) return tabulador(w, k);
     if (tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Left || tecla == Qt::Key_Right)
       return flecha(w, k);
     if (tecla == Qt::Key_F10 && sinModificadores(k)) return menu(w);
+    if (tecla == Qt::Key_Escape && sinModificadores(k))
+      if (auto* barra = qobject_cast<QMenuBar*>(w)) return dejarMenu(barra, k);
     return false;
   }
 
@@ -171,18 +176,34 @@ class FiltroTecladoComun : public QObject {
     return true;
   }
 
-  // An arrow on an option: Qt moves the focus along the group (and the choice, but only from an
-  // option already chosen); the option reached is chosen, as a click would.
+  // An arrow on an option moves along its group in the group's own order, as Windows does: Down
+  // and Right to the next option, Up and Left to the previous, round at the ends. Qt would follow
+  // the screen instead (skipping a column's options, stopping at an edge). The option reached is
+  // chosen, as a click would.
   bool flecha(QWidget* w, QKeyEvent* k) {
     auto* desde = qobject_cast<QRadioButton*>(w);
     if (!desde || !sinModificadores(k)) return false;
-    reenviando_ = true;
-    QCoreApplication::sendEvent(w, k);
-    reenviando_ = false;
-    auto* hasta = qobject_cast<QRadioButton*>(QApplication::focusWidget());
-    if (hasta && hasta != desde && mismoGrupo(desde, hasta) && !hasta->isChecked()) hasta->click();
+    const QList<QRadioButton*> grupo = opcionesTras(desde);
+    if (grupo.size() < 2) return false;
+    const bool adelante = k->key() == Qt::Key_Down || k->key() == Qt::Key_Right;
+    QRadioButton* hasta = adelante ? grupo.first() : grupo.at(grupo.size() - 2);
+    hasta->setFocus(adelante ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (!hasta->isChecked()) hasta->click();
     k->accept();
     return true;
+  }
+
+  // The options of `o`'s group that can be chosen, in the window's Tab order from the one after `o`
+  // round to `o` itself.
+  static QList<QRadioButton*> opcionesTras(QRadioButton* o) {
+    QList<QRadioButton*> r;
+    for (QWidget* x = o->nextInFocusChain(); x; x = x->nextInFocusChain()) {
+      if (x == o) break;
+      auto* otra = qobject_cast<QRadioButton*>(x);
+      if (otra && mismoGrupo(o, otra) && otra->isVisible() && otra->isEnabled()) r << otra;
+    }
+    r << o;
+    return r;
   }
 
   // F10 does what Alt pressed and released alone does: the menu bar's keyboard navigation.
@@ -196,6 +217,16 @@ class FiltroTecladoComun : public QObject {
     QCoreApplication::sendEvent(ventana, &alt);
     QCoreApplication::sendEvent(ventana, &suelta);
     reenviando_ = false;
+    return true;
+  }
+
+  // Escape leaves the menu bar for the control that had the focus before it; when none had it
+  // (no window open), the bar does not keep it either.
+  bool dejarMenu(QMenuBar* barra, QKeyEvent* k) {
+    reenviando_ = true;
+    QCoreApplication::sendEvent(barra, k);
+    reenviando_ = false;
+    if (barra->hasFocus() && !barra->activeAction()) barra->clearFocus();
     return true;
   }
 

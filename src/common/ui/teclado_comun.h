@@ -4,9 +4,12 @@
 //   button whose own handler gives Enter another meaning keeps it;
 // - Tab and Shift+Tab leave a grid or list for the next or previous control: a read-only one at
 //   once, an editable one after its last cell (before its first); Ctrl+Tab leaves either at once;
-// - the arrow keys in an option group move the choice along with the focus;
-// - Alt pressed and released alone, and F10, highlight the first menu of the menu bar; the arrows
-//   move along it, Enter and Down open a menu, Escape leaves it;
+// - the arrow keys in an option group move the choice along with the focus, in the group's own
+//   order (the window's Tab order), not the screen's: Down and Right to the next option, Up and
+//   Left to the previous, round at the ends;
+// - Alt pressed and released alone, and F10, highlight the first menu of the menu bar, also while
+//   nothing has the focus (no window open); the arrows move along it, Enter and Down open a menu,
+//   Escape leaves it for the control that had the focus;
 // - each command of a window's top bar has one key, the same in every window, shown in its tool tip.
 class QAbstractButton;
 class QKeySequence;

@@ -10,6 +10,7 @@
 #include "common/ui/aspecto_ventana.h"
 #include "common/ui/caja_fecha.h"
 #include "common/ui/filtro_teclas.h"
+#include "common/ui/foco_ventana.h"
 #include "common/ui/guarda_salida.h"
 #include "common/ui/limite_tecleo.h"
 #include "common/ui/nombres_formulario.h"
@@ -481,6 +482,8 @@ void VentanaFicha::DeshabilitarEdicion() { ponerModoEdicion(false); }
 // Editing enables the save and cancel buttons, the editable fields and the controls of
 // habilitarEnEdicion, and disables the other bar buttons; browsing the other way round.
 void VentanaFicha::ponerModoEdicion(bool edicion) {
+  // A control the new mode disables may hold the focus: it goes on to the next one.
+  const ConservarFoco foco(this);
   alCambiarModo(edicion);
   for (const BotonBarra& b : botonesBarra()) {
     const QString n = QLatin1String(b.control);
