@@ -66,11 +66,6 @@ struct Caja {
   std::unique_ptr<QWidget> w;
 };
 
-void ambasCajas() {
-  QTest::addColumn<bool>("varias");
-  QTest::newRow("una línea") << false;
-  QTest::newRow("varias líneas") << true;
-}
 }  // namespace
 
 class PruebaLimiteTecleo : public QObject {
