@@ -29,15 +29,18 @@ ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<Cambi
   ResultadoCambios r;
   std::vector<const CambioContrasena*> aplicados;
   const QStringList columnasWeb{u("Cliente"), u("Usuario"), u("ContraseñaAntigua"), u("ContraseñaActual")};
-  auto valoresWeb = [](const CambioContrasena& c) { return QVariantList{c.cliente, c.usuario, c.antigua, c.actual}; };
+  auto filaWeb = [&](const CambioContrasena& c) {
+    FilaLeida f;
+    f.columnas = columnasWeb;
+    f.valores = {c.cliente, c.usuario, c.antigua, c.actual};
+    return f;
+  };
   std::unique_ptr<Transaccion> web;
   try {
     Conexion& w = ctx.web();
     // The listed web rows are held from the look until they are deleted: a row the customer changed
     // or withdrew since the list was read is not applied.
     web = std::make_unique<Transaccion>(w);
-    Sentencia sigue(w, w.dialecto().seleccionParaCambiar(u("COUNT(*)"), w.citar(nombres::CambioContrasenaWeb),
-                                                          CondicionIgualNula(w, columnasWeb)));
     Conexion& e = ctx.empresa();
     Transaccion t(e);
     Sentencia s(e, u("UPDATE %1 SET %2=? WHERE %3=? AND %4=?")
@@ -46,12 +49,9 @@ ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<Cambi
     Sentencia existe(e, u("SELECT COUNT(*) FROM %1 WHERE %2=? AND %3=?")
                             .arg(e.citar(nombres::ClientesPassword), e.citar(u("Empresa")), e.citar(u("Cliente"))));
     for (const CambioContrasena& c : cambios) {
-      {
-        Consulta q = sigue.consultar(ValoresIgualNula(valoresWeb(c)));
-        if (!q.siguiente() || q.valor(0).toLongLong() == 0) {
-          r.cambiados << c.cliente.toString();
-          continue;
-        }
+      if (FilasComoLeida(w, nombres::CambioContrasenaWeb, filaWeb(c)) == 0) {
+        r.cambiados << c.cliente.toString();
+        continue;
       }
       try {
         Consulta q = existe.consultar({ctx.codigoEmpresa(), c.cliente});
@@ -74,13 +74,8 @@ ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<Cambi
   }
   try {
     Conexion& w = ctx.web();
-    // Null-safe on every value: the row applied and no other.
-    for (const CambioContrasena* c : aplicados) {
-      FilaLeida f;
-      f.columnas = columnasWeb;
-      f.valores = valoresWeb(*c);
-      BorrarFilaLeida(w, nombres::CambioContrasenaWeb, f);
-    }
+    // The row applied, as read, and no other.
+    for (const CambioContrasena* c : aplicados) BorrarFilaLeida(w, nombres::CambioContrasenaWeb, filaWeb(*c));
     web->confirmar();
     r.completo = true;
   } catch (const ErrorBD& x) {

@@ -1,6 +1,7 @@
 #include "app/cargar_configuracion.h"
 
 #include "common/contexto.h"
+#include "common/db/fechas_sqlite.h"
 #include "common/ini.h"
 
 #include <QDir>
@@ -250,4 +251,6 @@ void CargarConfiguracion(Contexto& ctx, const EntornoArranque& entorno) {
   abrir(ctx.ConexionWeb);
   ctx.ConexionDistribuidora = std::make_unique<Conexion>(parametrosDistribuidora(c));
   abrir(ctx.ConexionDistribuidora);
+  // What the first opening of an older SQLite file did with its midnights, shown with the rest.
+  ctx.config.avisos << AvisosFechasSQLite();
 }

@@ -406,6 +406,39 @@ class PruebaConfiguracion : public QObject {
     QVERIFY_THROWS_EXCEPTION(ErrorBD, ctx.web().ejecutar(QStringLiteral("SELECT 1")));
   }
 
+  // A company file of an earlier version whose rewrite kept a midnight in its old form: the
+  // start-up says so with its other warnings, once.
+  void arranqueAvisaDeLaMedianocheConservada() {
+    Carpetas c;
+    const QString ruta = c.raiz.filePath(QStringLiteral("empresa.sqlite"));
+    {
+      ParametrosConexion p;
+      p.baseDatos = ruta;
+      p.crearSiFalta = true;
+      Conexion x(p);
+      x.abrir();
+      x.ejecutar(QStringLiteral("CREATE TABLE Lecturas (Cliente int, Fecha datetime, Valor real, PRIMARY KEY (Cliente, Fecha))"));
+      x.ejecutar(QStringLiteral("INSERT INTO Lecturas VALUES (7, '2024-05-01 00:00:00', 10.5), (7, '2024-05-01', 11)"));
+      x.ejecutar(QStringLiteral("PRAGMA user_version = 0"));
+    }
+    escribir(c.programa() + QStringLiteral("/consolaweb.ini"),
+             QStringLiteral("[BASEDATOS]\r\nMOTOR=sqlite\r\nRUTA=%1\r\n").arg(ruta).toUtf8());
+    for (int vez = 0; vez < 2; ++vez) {
+      DialogosGuion d;
+      Contexto ctx(d);
+      CargarConfiguracion(ctx, c.entorno());
+      QVERIFY(ctx.empresa().abierta());
+      const QStringList avisos = ctx.config.avisos.filter(QStringLiteral("Lecturas"));
+      if (vez == 1) {
+        QCOMPARE(avisos, QStringList());
+        break;
+      }
+      QCOMPARE(avisos.size(), 1);
+      QVERIFY2(avisos.first().contains(ruta) && avisos.first().contains(QStringLiteral("Cliente 7, Fecha 2024-05-01 00:00:00")),
+               qPrintable(avisos.first()));
+    }
+  }
+
   void parametrosLlamada() {
     DialogosGuion d;
     Contexto ctx(d);

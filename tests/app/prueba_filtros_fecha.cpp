@@ -4,6 +4,7 @@
 #include "accounts/usuarios_baja.h"
 #include "accounts/usuarios_pas_cli.h"
 #include "common/clientes_activos.h"
+#include "common/db/fechas_sqlite.h"
 #include "common/db/nombres_tablas.h"
 #include "demo/tablas.h"
 #include "entorno_importacion.h"
@@ -194,6 +195,95 @@ class PruebaFiltrosFecha : public QObject {
                     {QDate(2024, 5, 1).startOfDay(), QDate(2024, 5, 2).startOfDay()}),
              (QSet<int>{1, 2}));
     QCOMPARE(claves(*c, L("SELECT Id FROM Solicitudes WHERE Fecha = ?"), {QDate(2024, 5, 1)}), (QSet<int>{1, 2}));
+  }
+  // The first opening of an older file brings its midnights to the bare day even where that day
+  // already has a row under the same key (its twin): an old row that only repeats its twin goes,
+  // one that differs in anything (letter case and blanks count) stays as it was, and both are said
+  // once. Key: Cliente, Fecha, Hora.
+  void medianochesGemelas_data() {
+    QTest::addColumn<QStringList>("vieja");  // the values of a row of the older writer, SQL literals
+    QTest::addColumn<QStringList>("gemela");  // empty: none
+    QTest::addColumn<QStringList>("quedan");
+    QTest::addColumn<QString>("aviso");  // "%1" the file, "%2" the kept row; empty: none
+    const QString dia = L("'2024-05-01 00:00:00'"), hora = L("'1899-12-30 10:00:00'");
+    const QString quitada = L("La base de datos «%1»: en la tabla «Lecturas» se ha quitado 1 fila que repetía otra con la "
+                              "fecha a medianoche escrita como «aaaa-mm-dd 00:00:00»; la otra, con los mismos datos, la tiene "
+                              "como «aaaa-mm-dd» y se conserva.");
+    const QString conservada = L("La base de datos «%1»: en la tabla «Lecturas» 1 fila conserva la fecha a medianoche escrita "
+                                 "como «aaaa-mm-dd 00:00:00», porque con el día solo repetiría la clave de otra fila que tiene "
+                                 "datos distintos; no se ha borrado ninguna. Una búsqueda por ese día encuentra solo la otra: "
+                                 "revise cuál debe quedar. Fila: Cliente 7, Fecha 2024-05-01 00:00:00, Hora %2.");
+    QTest::newRow("sin gemela") << QStringList{L("7"), dia, hora, L("10.5"), L("'ok'")} << QStringList()
+                                << QStringList{L("7|2024-05-01|1899-12-30 10:00:00|10.5|ok")} << QString();
+    QTest::newRow("gemela idéntica") << QStringList{L("7"), dia, hora, L("10.5"), L("'ok'")}
+                                     << QStringList{L("7"), L("'2024-05-01'"), hora, L("10.5"), L("'ok'")}
+                                     << QStringList{L("7|2024-05-01|1899-12-30 10:00:00|10.5|ok")} << quitada;
+    QTest::newRow("gemela idéntica con nulos") << QStringList{L("7"), dia, hora, L("NULL"), L("NULL")}
+                                               << QStringList{L("7"), L("'2024-05-01'"), hora, L("NULL"), L("NULL")}
+                                               << QStringList{L("7|2024-05-01|1899-12-30 10:00:00|nulo|nulo")} << quitada;
+    QTest::newRow("dos medianoches") << QStringList{L("7"), dia, L("'1899-12-30 00:00:00'"), L("1"), L("'ok'")}
+                                     << QStringList{L("7"), L("'2024-05-01'"), L("'1899-12-30'"), L("1"), L("'ok'")}
+                                     << QStringList{L("7|2024-05-01|1899-12-30|1|ok")} << quitada;
+    QTest::newRow("otro valor") << QStringList{L("7"), dia, hora, L("10.5"), L("'ok'")}
+                                << QStringList{L("7"), L("'2024-05-01'"), hora, L("11"), L("'ok'")}
+                                << QStringList{L("7|2024-05-01|1899-12-30 10:00:00|11|ok"), L("7|2024-05-01 00:00:00|1899-12-30 10:00:00|10.5|ok")}
+                                << conservada.arg(L("%1"), L("1899-12-30 10:00:00"));
+    QTest::newRow("mayúsculas") << QStringList{L("7"), dia, hora, L("1"), L("'abc'")}
+                                << QStringList{L("7"), L("'2024-05-01'"), hora, L("1"), L("'ABC'")}
+                                << QStringList{L("7|2024-05-01|1899-12-30 10:00:00|1|ABC"), L("7|2024-05-01 00:00:00|1899-12-30 10:00:00|1|abc")}
+                                << conservada.arg(L("%1"), L("1899-12-30 10:00:00"));
+    QTest::newRow("blanco al final") << QStringList{L("7"), dia, hora, L("1"), L("'abc '")}
+                                     << QStringList{L("7"), L("'2024-05-01'"), hora, L("1"), L("'abc'")}
+                                     << QStringList{L("7|2024-05-01|1899-12-30 10:00:00|1|abc"), L("7|2024-05-01 00:00:00|1899-12-30 10:00:00|1|abc ")}
+                                     << conservada.arg(L("%1"), L("1899-12-30 10:00:00"));
+    QTest::newRow("nulo y texto vacío") << QStringList{L("7"), dia, hora, L("1"), L("NULL")}
+                                        << QStringList{L("7"), L("'2024-05-01'"), hora, L("1"), L("''")}
+                                        << QStringList{L("7|2024-05-01|1899-12-30 10:00:00|1|"), L("7|2024-05-01 00:00:00|1899-12-30 10:00:00|1|nulo")}
+                                        << conservada.arg(L("%1"), L("1899-12-30 10:00:00"));
+  }
+  void medianochesGemelas() {
+    QFETCH(QStringList, vieja);
+    QFETCH(QStringList, gemela);
+    QFETCH(QStringList, quedan);
+    QFETCH(QString, aviso);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("empresa.sqlite"));
+    AvisosFechasSQLite();
+    {
+      // A file of an earlier version, written by two writers: a table keyed by day and hour, and
+      // one without a key, whose rows may repeat.
+      auto c = abrirSqlite(ruta, true);
+      c->ejecutar(L("CREATE TABLE Lecturas (Cliente int, Fecha datetime, Hora datetime, Valor real, "
+                    "Nota text COLLATE NOCASE, PRIMARY KEY (Cliente, Fecha, Hora))"));
+      c->ejecutar(L("CREATE TABLE Historial (Cliente int, Fecha date)"));
+      c->ejecutar(L("INSERT INTO Lecturas VALUES (%1)").arg(vieja.join(L(", "))));
+      if (!gemela.isEmpty()) c->ejecutar(L("INSERT INTO Lecturas VALUES (%1)").arg(gemela.join(L(", "))));
+      c->ejecutar(L("INSERT INTO Historial VALUES (7, '2024-05-01 00:00:00'), (7, '2024-05-01')"));
+      c->ejecutar(L("PRAGMA user_version = 0"));
+    }
+    AvisosFechasSQLite();
+    const auto filas = [&](Conexion& c) {
+      QStringList r;
+      Consulta q = c.consulta(L("SELECT Cliente, Fecha, Hora, Valor, Nota FROM Lecturas ORDER BY Cliente, Fecha, Hora"));
+      while (q.siguiente()) {
+        QStringList f;
+        for (int i = 0; i < 5; ++i) f << (q.valor(i).isNull() ? L("nulo") : q.valor(i).toString());
+        r << f.join(QLatin1Char('|'));
+      }
+      return r;
+    };
+    {
+      auto c = abrirSqlite(ruta);
+      QCOMPARE(filas(*c), quedan);
+      QCOMPARE(c->valor(L("PRAGMA user_version")).toInt(), 1);
+      // Without a key both rows are kept, each with the one form.
+      QCOMPARE(c->valor(L("SELECT COUNT(*) FROM Historial WHERE Fecha = '2024-05-01'")).toInt(), 2);
+    }
+    QCOMPARE(AvisosFechasSQLite(), aviso.isEmpty() ? QStringList() : QStringList{aviso.arg(ruta)});
+    // Said once: a later opening finds the file done.
+    auto c = abrirSqlite(ruta);
+    QCOMPARE(filas(*c), quedan);
+    QCOMPARE(AvisosFechasSQLite(), QStringList());
   }
 };
 

@@ -1,6 +1,8 @@
 // Every save that writes back a list or a grid read earlier acts only on the rows the clerk saw: a
 // row another connection changed or removed since the list was read is left as it is (and named),
-// the others are written. Then what the maintenance grids do with a new row and with numbers.
+// the others are written. A change counts however small: a letter's case, a trailing blank, one unit
+// of a whole number held as a double, an amount's cents, the 7th digit of a single-precision column,
+// a Null become empty. Then what the maintenance grids do with a new row and with numbers.
 #include "accounts/frm_crea_usuario_pas_cli.h"
 #include "accounts/frm_modif_contrasenas.h"
 #include "common/db/nombres_tablas.h"
@@ -9,6 +11,7 @@
 #include "maintenance/frm_mantenimiento_web.h"
 #include "maintenance/rejilla_tabla_web.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -32,6 +35,12 @@ struct Entorno : EntornoImportacion {
     Conexion otra(c.parametros());
     otra.abrir();
     for (const QString& s : sentencias) otra.ejecutar(s.arg(otra.citar(tabla)));
+  }
+  // One statement with bound values, the same way.
+  static void detras(Conexion& c, const QString& tabla, const QString& sentencia, const QVariantList& valores) {
+    Conexion otra(c.parametros());
+    otra.abrir();
+    otra.ejecutar(sentencia.arg(otra.citar(tabla)), valores);
   }
   // The rows of a query, each as its values joined by "|" (Null as empty).
   static QStringList filas(Conexion& c, const QString& sql) {
@@ -65,22 +74,82 @@ struct Panel {
 
 QString ultimo(const Entorno& e) { return e.dialogos.mensajes().isEmpty() ? QString() : e.dialogos.mensajes().last(); }
 
+// A change only an exact comparison sees, stored by another connection after the list was read:
+// the value was `antes` when it was read and is `despues` when the clerk saves.
+enum class Clase { Texto, NuloTexto, Doble, Importe, Simple, NuloNumero };
+struct CambioExacto {
+  const char* nombre;
+  Clase clase;  // the kind of column it goes to (Importe: DECIMAL, Simple: FLOAT on MariaDB)
+  QVariant antes, despues;
+};
+const QVariant kNulo{QMetaType(QMetaType::QString)};
+const CambioExacto kCambios[] = {{"mayúsculas", Clase::Texto, QStringLiteral("abc123"), QStringLiteral("ABC123")},
+                                 {"blanco al final", Clase::Texto, QStringLiteral("abc123"), QStringLiteral("abc123 ")},
+                                 {"nulo a texto vacío", Clase::NuloTexto, kNulo, QStringLiteral("")},
+                                 {"doble entero", Clase::Doble, 123456.0, 123457.0},
+                                 {"importe", Clase::Importe, 98765.40, 98765.90},
+                                 {"séptima cifra en simple precisión", Clase::Simple, 10913.54, 10913.55},
+                                 {"nulo a cero", Clase::NuloNumero, kNulo, 0.0}};
+
+// One of those changes in a writer's table, and the column that holds it.
+struct CambioEn {
+  const CambioExacto* k;
+  QString columna;
+};
+// The changes a table can hold: one per change whose kind of column it names.
+std::vector<CambioEn> cambiosEn(std::initializer_list<std::pair<Clase, const char*>> columnas) {
+  std::vector<CambioEn> r;
+  for (const CambioExacto& k : kCambios)
+    for (const auto& [clase, columna] : columnas)
+      if (k.clase == clase) r.push_back({&k, L(columna)});
+  return r;
+}
+
+// The value as stored is `esperado`: Null only as Null, a text to its last blank, a number to its
+// last digit. Says which change of which row it checks when it differs.
+bool igualQue(const QVariant& v, const QVariant& esperado) {
+  if (v.isNull() || esperado.isNull()) return v.isNull() == esperado.isNull();
+  if (esperado.typeId() == QMetaType::Double) return v.toDouble() == esperado.toDouble();
+  return v.toString() == esperado.toString();
+}
+void comprobar(Conexion& c, const QString& sql, const QVariantList& clave, const QVariant& esperado, const CambioEn& k,
+               const QString& que) {
+  const QVariant v = c.valor(sql, clave);
+  QVERIFY2(igualQue(v, esperado), qPrintable(QStringLiteral("%1 (%2): %3 es «%4»%5, no «%6»%7")
+                                                 .arg(QString::fromUtf8(k.k->nombre), k.columna, que, v.toString(),
+                                                      v.isNull() ? QStringLiteral(" (nulo)") : QString(), esperado.toString(),
+                                                      esperado.isNull() ? QStringLiteral(" (nulo)") : QString())));
+}
+
 // "Visualización de Usuarios y Contraseñas en Clientes": a login changed on the web and received
-// after the list was built, and one stored meanwhile for a customer the list had none for.
+// after the list was built, one stored meanwhile for a customer the list had none for, and from
+// customer 5 on, one per change only an exact comparison sees.
 void usuarios(Entorno& e) {
-  e.clientes(1, 4);
+  const std::vector<CambioEn> cambios = cambiosEn({{Clase::Texto, "Password"}, {Clase::NuloTexto, "Fecha"}});
+  const int n = int(cambios.size());
+  e.clientes(1, 4 + n);
   for (int c : {1, 2})
     e.empresa(n::ClientesPassword, {{L("Empresa"), 1}, {L("Cliente"), c}, {L("Usuario"), L("u%1").arg(c)},
                                     {L("Password"), L("CLAVE%1").arg(c)}, {L("Fecha"), L("01/03/2024")}, {L("Hora"), L("10:15")}});
+  for (int i = 0; i < n; ++i) {
+    QVariantMap f{{L("Empresa"), 1},           {L("Cliente"), 5 + i},          {L("Usuario"), L("u%1").arg(5 + i)},
+                  {L("Password"), L("CLAVE%1").arg(5 + i)}, {L("Fecha"), L("01/03/2024")}, {L("Hora"), L("10:15")}};
+    f[cambios[i].columna] = cambios[i].k->antes;
+    e.empresa(n::ClientesPassword, f);
+  }
   FrmCreaUsuarioPasCli w(e.ctx);
   w.Visualizar();
   QSqlTableModel* m = w.modelo();
-  QCOMPARE(m->rowCount(), 4);
-  for (int fila : {0, 1})
-    QVERIFY(m->setData(m->index(fila, m->fieldIndex(L("Password"))), L("EDITADA%1").arg(fila + 1)));
+  QCOMPARE(m->rowCount(), 4 + n);
+  for (int fila = 0; fila < 4 + n; ++fila)
+    if (fila < 2 || fila >= 4) QVERIFY(m->setData(m->index(fila, m->fieldIndex(L("Password"))), L("EDITADA%1").arg(fila + 1)));
   Entorno::detras(e.empresa(), n::ClientesPassword,
                   {L("UPDATE %1 SET Password = 'WEB2', Fecha = '15/12/2026', Hora = '09:30' WHERE Empresa = 1 AND Cliente = 2"),
                    L("INSERT INTO %1 (Empresa, Cliente, Usuario, Password) VALUES (1, 3, 'u3', 'NUEVA3')")});
+  for (int i = 0; i < n; ++i)
+    Entorno::detras(e.empresa(), n::ClientesPassword,
+                    L("UPDATE %1 SET %2 = ? WHERE Empresa = 1 AND Cliente = ?").arg(L("%1"), e.empresa().citar(cambios[i].columna)),
+                    {cambios[i].k->despues, 5 + i});
   e.dialogos.responder({true});
   w.Grabar();
   const QStringList guardadas =
@@ -91,41 +160,80 @@ void usuarios(Entorno& e) {
   // The customer the list gave a new login is stored with it.
   QCOMPARE(e.empresa().valor(L("SELECT Usuario FROM %1 WHERE Empresa = 1 AND Cliente = 4").arg(e.empresa().citar(n::ClientesPassword))).toString(),
            L("4"));
-  QCOMPARE(ultimo(e), L("Datos Grabados\n\nNo se han grabado los clientes 2, 3: cada uno ha cambiado desde que se mostró la "
-                        "lista. Vuelva a visualizar los datos para verlos como están ahora."));
+  // Each login changed behind the list keeps what the other connection stored, its password too.
+  QStringList nombrados{L("2"), L("3")};
+  for (int i = 0; i < n; ++i) {
+    const CambioEn& k = cambios[i];
+    const QString sql = L("SELECT %2 FROM %1 WHERE Empresa = 1 AND Cliente = ?").arg(e.empresa().citar(n::ClientesPassword));
+    comprobar(e.empresa(), sql.arg(e.empresa().citar(k.columna)), {5 + i}, k.k->despues, k, L("lo guardado"));
+    if (k.columna != L("Password"))
+      comprobar(e.empresa(), sql.arg(e.empresa().citar(L("Password"))), {5 + i}, L("CLAVE%1").arg(5 + i), k, L("la contraseña"));
+    nombrados << QString::number(5 + i);
+  }
+  QCOMPARE(ultimo(e), L("Datos Grabados\n\nNo se han grabado los clientes %1: cada uno ha cambiado desde que se mostró la "
+                        "lista. Vuelva a visualizar los datos para verlos como están ahora.")
+                          .arg(nombrados.join(L(", "))));
 }
 
 // "Contraseñas Modificadas": a change the customer made again after the list was read is neither
-// copied nor deleted, nor is one that arrived after it.
+// copied nor deleted, nor is one that arrived after it; from customer 4 on, one per change only an
+// exact comparison sees.
 void cambiosWeb(Entorno& e) {
   const QStringList cc{L("Cliente"), L("Usuario"), L("ContraseñaAntigua"), L("ContraseñaActual")};
-  for (int c : {1, 2, 3})
+  const std::vector<CambioEn> cambios = cambiosEn({{Clase::Texto, "ContraseñaActual"}, {Clase::NuloTexto, "Usuario"}});
+  const int n = int(cambios.size());
+  for (int c = 1; c <= 3 + n; ++c)
     e.empresa(n::ClientesPassword,
               {{L("Empresa"), 1}, {L("Cliente"), c}, {L("Usuario"), L("u%1").arg(c)}, {L("Password"), L("VIEJA%1").arg(c)}});
   for (int c : {1, 2})
     e.web(n::CambioContrasenaWeb, {{cc[0], c}, {cc[1], L("u%1").arg(c)}, {cc[2], L("VIEJA%1").arg(c)}, {cc[3], L("NUEVA%1").arg(c)}});
+  for (int i = 0; i < n; ++i) {
+    const int c = 4 + i;
+    QVariantMap f{{cc[0], c}, {cc[1], L("u%1").arg(c)}, {cc[2], L("VIEJA%1").arg(c)}, {cc[3], L("NUEVA%1").arg(c)}};
+    f[cambios[i].columna] = cambios[i].k->antes;
+    e.web(n::CambioContrasenaWeb, f);
+  }
   FrmModifContrasenas w(e.ctx);
-  QCOMPARE(int(w.lista().size()), 2);
+  QCOMPARE(int(w.lista().size()), 2 + n);
   Entorno::detras(e.web(), n::CambioContrasenaWeb,
                   {L("UPDATE %1 SET ContraseñaActual = 'OTRA2' WHERE Cliente = 2"),
                    L("INSERT INTO %1 (Cliente, Usuario, ContraseñaAntigua, ContraseñaActual) VALUES (3, 'u3', 'VIEJA3', 'NUEVA3')")});
+  for (int i = 0; i < n; ++i)
+    Entorno::detras(e.web(), n::CambioContrasenaWeb, L("UPDATE %1 SET %2 = ? WHERE Cliente = ?").arg(L("%1"), e.web().citar(cambios[i].columna)),
+                    {cambios[i].k->despues, 4 + i});
   e.dialogos.responder({true});
   hijo<QToolButton>(w, "CmdGrabar")->click();
-  QCOMPARE(Entorno::filas(e.empresa(), L("SELECT Cliente, Password FROM %1 WHERE Empresa = 1 ORDER BY Cliente")
+  QCOMPARE(Entorno::filas(e.empresa(), L("SELECT Cliente, Password FROM %1 WHERE Empresa = 1 AND Cliente < 4 ORDER BY Cliente")
                                            .arg(e.empresa().citar(n::ClientesPassword))),
            (QStringList{L("1|NUEVA1"), L("2|VIEJA2"), L("3|VIEJA3")}));
   Conexion& w2 = e.web();
-  QCOMPARE(Entorno::filas(w2, L("SELECT %1, %2, %3 FROM %4 ORDER BY %1")
+  QCOMPARE(Entorno::filas(w2, L("SELECT %1, %2, %3 FROM %4 WHERE %1 < 4 ORDER BY %1")
                                   .arg(w2.citar(cc[0]), w2.citar(cc[2]), w2.citar(cc[3]), w2.citar(n::CambioContrasenaWeb))),
            (QStringList{L("2|VIEJA2|OTRA2"), L("3|VIEJA3|NUEVA3")}));
-  QCOMPARE(ultimo(e), L("Datos Actualizados\nNo se ha aplicado el cambio del cliente 2: ha cambiado desde que se mostró la lista."));
+  // Each change made again behind the list is neither applied nor deleted from the web.
+  QStringList nombrados{L("2")};
+  for (int i = 0; i < n; ++i) {
+    const CambioEn& k = cambios[i];
+    comprobar(e.empresa(), L("SELECT Password FROM %1 WHERE Empresa = 1 AND Cliente = ?").arg(e.empresa().citar(n::ClientesPassword)),
+              {4 + i}, L("VIEJA%1").arg(4 + i), k, L("la contraseña de la empresa"));
+    comprobar(w2, L("SELECT %1 FROM %2 WHERE Cliente = ?").arg(w2.citar(k.columna), w2.citar(n::CambioContrasenaWeb)), {4 + i},
+              k.k->despues, k, L("el cambio en la web"));
+    nombrados << QString::number(4 + i);
+  }
+  QCOMPARE(ultimo(e), L("Datos Actualizados\nNo se han aplicado los cambios de los clientes %1: cada uno ha cambiado desde que se "
+                        "mostró la lista.")
+                          .arg(nombrados.join(L(", "))));
 }
 
-// The consent window: another clerk set the customer's consent after it was shown.
+// The consent window: another clerk set the customer's consent after it was shown; then, from
+// customer 3 on, one change each that only an exact comparison sees.
 void autorizacion(Entorno& e) {
-  for (int c : {1, 2}) {
-    e.empresa(n::Abonados, {{L("Empresa"), 1}, {L("CodAbonado"), c}, {L("NombreAbonado"), L("CLIENTE %1").arg(c)},
-                            {L("AutorizacionWeb"), QVariant(QMetaType(QMetaType::QString))}});
+  const std::vector<CambioEn> cambios = cambiosEn({{Clase::Texto, "NombreAbonado"}, {Clase::NuloTexto, "AutorizacionWeb"}});
+  const int n = int(cambios.size());
+  for (int c = 1; c <= 2 + n; ++c) {
+    QVariantMap f{{L("Empresa"), 1}, {L("CodAbonado"), c}, {L("NombreAbonado"), L("CLIENTE %1").arg(c)}, {L("AutorizacionWeb"), kNulo}};
+    if (c > 2) f[cambios[c - 3].columna] = cambios[c - 3].k->antes;
+    e.empresa(n::Abonados, f);
     e.web(n::DatosRegistrados, {{L("CodigoCliente"), c}, {L("AutorizacionWeb"), L("X")}});
     e.web(n::DatosRD, {{L("CodigoCliente"), c}, {L("AutorizacionWeb"), L("X")}});
   }
@@ -137,17 +245,20 @@ void autorizacion(Entorno& e) {
   combo->setCurrentIndex(0);
   Entorno::detras(e.empresa(), n::Abonados, {L("UPDATE %1 SET AutorizacionWeb = 'N' WHERE Empresa = 1 AND CodAbonado = 1")});
   auto letras = [&] {
-    QStringList r = Entorno::filas(e.empresa(), L("SELECT CodAbonado, AutorizacionWeb FROM %1 WHERE Empresa = 1 ORDER BY CodAbonado")
+    QStringList r = Entorno::filas(e.empresa(), L("SELECT CodAbonado, AutorizacionWeb FROM %1 WHERE Empresa = 1 AND CodAbonado < 3 "
+                                                  "ORDER BY CodAbonado")
                                                     .arg(e.empresa().citar(n::Abonados)));
     for (const QString& t : {n::DatosRegistrados, n::DatosRD})
-      r << Entorno::filas(e.web(), L("SELECT CodigoCliente, AutorizacionWeb FROM %1 ORDER BY CodigoCliente").arg(e.web().citar(t)));
+      r << Entorno::filas(e.web(), L("SELECT CodigoCliente, AutorizacionWeb FROM %1 WHERE CodigoCliente < 3 ORDER BY CodigoCliente")
+                                       .arg(e.web().citar(t)));
     return r;
   };
   e.dialogos.responder({true});
   hijo<QToolButton>(w, "CmdGrabar")->click();
   QCOMPARE(letras(), (QStringList{L("1|N"), L("2|"), L("1|X"), L("2|X"), L("1|X"), L("2|X")}));
-  QCOMPARE(ultimo(e), L("No se ha modificado nada: el cliente 1 ha cambiado desde que se mostró (otro usuario o la recepción "
-                        "de la Web lo ha grabado). Se muestran sus datos tal como están ahora."));
+  const QString cambiado = L("No se ha modificado nada: el cliente %1 ha cambiado desde que se mostró (otro usuario o la "
+                             "recepción de la Web lo ha grabado). Se muestran sus datos tal como están ahora.");
+  QCOMPARE(ultimo(e), cambiado.arg(1));
   QCOMPARE(combo->currentText(), L("NO"));
   // Shown again as stored, it is written.
   combo->setCurrentIndex(0);
@@ -155,6 +266,25 @@ void autorizacion(Entorno& e) {
   hijo<QToolButton>(w, "CmdGrabar")->click();
   QCOMPARE(ultimo(e), L("Datos Modificados"));
   QCOMPARE(letras(), (QStringList{L("1|S"), L("2|"), L("1|S"), L("2|X"), L("1|S"), L("2|X")}));
+  for (int i = 0; i < n; ++i) {
+    const CambioEn& k = cambios[i];
+    const int c = 3 + i;
+    hijo<QLineEdit>(w, "TxtCodCli")->setText(QString::number(c));
+    w.buscarCliente();
+    combo->setCurrentIndex(0);
+    Entorno::detras(e.empresa(), n::Abonados,
+                    L("UPDATE %1 SET %2 = ? WHERE Empresa = 1 AND CodAbonado = ?").arg(L("%1"), e.empresa().citar(k.columna)),
+                    {k.k->despues, c});
+    e.dialogos.responder({true});
+    hijo<QToolButton>(w, "CmdGrabar")->click();
+    QCOMPARE(ultimo(e), cambiado.arg(c));
+    const QString sql = L("SELECT %2 FROM %1 WHERE Empresa = 1 AND CodAbonado = ?").arg(e.empresa().citar(n::Abonados));
+    comprobar(e.empresa(), sql.arg(e.empresa().citar(k.columna)), {c}, k.k->despues, k, L("lo guardado"));
+    if (k.columna != L("AutorizacionWeb")) comprobar(e.empresa(), sql.arg(L("AutorizacionWeb")), {c}, kNulo, k, L("la autorización"));
+    for (const QString& t : {n::DatosRegistrados, n::DatosRD})
+      comprobar(e.web(), L("SELECT AutorizacionWeb FROM %1 WHERE CodigoCliente = ?").arg(e.web().citar(t)), {c}, L("X"), k,
+                L("la autorización en %1").arg(t));
+  }
 }
 
 const QString kNoExiste = L("Este registro ya no existe como se mostraba: otro usuario lo ha borrado o cambiado desde que se "
@@ -191,6 +321,30 @@ void bancos(Entorno& e) {
   QCOMPARE(g->index(1, 2).data().toString(), L("0183"));
   QVERIFY(g->borrarFila(1));
   QCOMPARE(guardados(), QStringList{L("49|Banco Santander")});
+  // A row changed behind the grid only as an exact comparison sees it is not deleted either; one that
+  // holds such values unchanged is.
+  const std::vector<CambioEn> cambios = cambiosEn({{Clase::Texto, "NombreBanco"}, {Clase::NuloTexto, "CodigoOficial"}});
+  const int n = int(cambios.size());
+  for (int i = 0; i <= n; ++i) {
+    QVariantMap f{{c[0], 3000 + i}, {c[1], L("Banco %1").arg(i)}, {c[2], QString::number(3000 + i)}};
+    if (i < n) f[cambios[i].columna] = cambios[i].k->antes;
+    else f = {{c[0], 3000 + i}, {c[1], L("abc123")}, {c[2], kNulo}};
+    e.web(n::EntidadesBancarias, f);
+  }
+  Panel q(e, "OptEntidades", R::Entidades);
+  g = q.g;
+  QCOMPARE(g->tabla().cuenta(), 2 + n);
+  for (int i = 0; i < n; ++i) {
+    const CambioEn& k = cambios[i];
+    Entorno::detras(e.web(), n::EntidadesBancarias, L("UPDATE %1 SET %2 = ? WHERE CodigoInterno = ?").arg(L("%1"), e.web().citar(k.columna)),
+                    {k.k->despues, 3000 + i});
+    QVERIFY2(!g->borrarFila(1 + i), k.k->nombre);
+    QCOMPARE(ultimo(e), kNoExiste.arg(L("borrado")));
+    comprobar(e.web(), L("SELECT %1 FROM %2 WHERE CodigoInterno = ?").arg(e.web().citar(k.columna), e.web().citar(n::EntidadesBancarias)),
+              {3000 + i}, k.k->despues, k, L("lo guardado"));
+  }
+  QVERIFY(g->borrarFila(1 + n));
+  QCOMPARE(e.web().valor(L("SELECT COUNT(*) FROM %1 WHERE CodigoInterno = ?").arg(e.web().citar(n::EntidadesBancarias)), {3000 + n}).toInt(), 0);
 }
 
 // The standard powers grid: a row changed behind it is not written, another row is.
@@ -210,6 +364,35 @@ void potencias(Entorno& e) {
            (QStringList{L("1|230 V|16"), L("3|400 V III|21.7")}));
   QCOMPARE(g->index(1, 3).data().toString(), L("400 V III"));
   QCOMPARE(g->index(1, 4).data().toString(), L("21,7"));
+  // Rows changed behind the grid only as an exact comparison sees are not written; one that holds
+  // such values unchanged is.
+  const std::vector<CambioEn> cambios =
+      cambiosEn({{Clase::Texto, "Tension"}, {Clase::Doble, "Intensidad"}, {Clase::NuloNumero, "Intensidad"}});
+  const int n = int(cambios.size());
+  for (int i = 0; i <= n; ++i) {
+    QVariantMap f{{c[0], 10 + i}, {c[1], 1.5}, {c[2], L("230 V")}, {c[3], 15.0}, {c[4], 1}};
+    if (i < n) f[cambios[i].columna] = cambios[i].k->antes;
+    else f = {{c[0], 10 + i}, {c[1], 1.5}, {c[2], L("abc123")}, {c[3], 123456.0}, {c[4], 1}};
+    e.web(n::PotenciasNormalizadas, f);
+  }
+  Panel q(e, "OptPotencias", R::Potencias);
+  g = q.g;
+  QCOMPARE(g->tabla().cuenta(), 3 + n);
+  const QString fases = L("SELECT Fases FROM %1 WHERE IdTarifa = ?").arg(e.web().citar(n::PotenciasNormalizadas));
+  for (int i = 0; i < n; ++i) {
+    const CambioEn& k = cambios[i];
+    Entorno::detras(e.web(), n::PotenciasNormalizadas, L("UPDATE %1 SET %2 = ? WHERE IdTarifa = ?").arg(L("%1"), e.web().citar(k.columna)),
+                    {k.k->despues, 10 + i});
+    g->ponerCelda(2 + i, 5, L("2"));
+    QVERIFY2(!g->escribirFila(2 + i), k.k->nombre);
+    QCOMPARE(ultimo(e), kNoExiste.arg(L("grabado")));
+    comprobar(e.web(), fases, {10 + i}, 1, k, L("las fases"));
+    comprobar(e.web(), L("SELECT %1 FROM %2 WHERE IdTarifa = ?").arg(e.web().citar(k.columna), e.web().citar(n::PotenciasNormalizadas)),
+              {10 + i}, k.k->despues, k, L("lo guardado"));
+  }
+  g->ponerCelda(2 + n, 5, L("2"));
+  QVERIFY(g->escribirFila(2 + n));
+  QCOMPARE(e.web().valor(fases, {10 + n}).toInt(), 2);
 }
 
 // The tariff prices grid: a price changed behind it keeps the row from being written.
@@ -228,6 +411,80 @@ void tarifas(Entorno& e) {
   QCOMPARE(Entorno::filas(e.web(), L("SELECT IdTarifa, PotenciaP1 FROM %1 ORDER BY IdTarifa").arg(e.web().citar(n::TarifasDetalles))),
            (QStringList{L("1|0.75"), L("2|0.3")}));
   QCOMPARE(g->index(0, 2).data().toString(), L("0,750000"));
+  // Prices changed behind the grid only as an exact comparison sees keep the row from being
+  // written, an amount and a single-precision price among them (as MariaDB may hold them); a row
+  // that holds such values unchanged is written.
+  if (e.web().motor() == Motor::MySQL)
+    e.web().ejecutar(L("ALTER TABLE %1 MODIFY PotenciaP3 DECIMAL(12,2), MODIFY PotenciaP4 FLOAT").arg(e.web().citar(n::TarifasDetalles)));
+  const std::vector<CambioEn> cambios = cambiosEn({{Clase::Texto, "Tarifa"},
+                                                   {Clase::Doble, "PotenciaP2"},
+                                                   {Clase::Importe, "PotenciaP3"},
+                                                   {Clase::Simple, "PotenciaP4"},
+                                                   {Clase::NuloNumero, "PotenciaP5"}});
+  const int n = int(cambios.size());
+  for (int i = 0; i <= n; ++i) {
+    QVariantMap f{{c[0], 10 + i}, {c[1], L("T%1").arg(i)}, {c[2], 0.5}, {L("PotenciaP2"), 1.0}, {L("PotenciaP3"), 1.0},
+                  {L("PotenciaP4"), 1.0}, {L("PotenciaP5"), 1.0}};
+    if (i < n) {
+      f[cambios[i].columna] = cambios[i].k->antes;
+    } else {
+      for (const CambioEn& k : cambios) f[k.columna] = k.k->antes;
+      f[c[1]] = L("abc123 ");
+    }
+    e.web(n::TarifasDetalles, f);
+  }
+  Panel q(e, "OptTarifas", R::Tarifas);
+  g = q.g;
+  QCOMPARE(g->tabla().cuenta(), 3 + n);
+  const QString p1 = L("SELECT PotenciaP1 FROM %1 WHERE IdTarifa = ?").arg(e.web().citar(n::TarifasDetalles));
+  for (int i = 0; i < n; ++i) {
+    const CambioEn& k = cambios[i];
+    Entorno::detras(e.web(), n::TarifasDetalles, L("UPDATE %1 SET %2 = ? WHERE IdTarifa = ?").arg(L("%1"), e.web().citar(k.columna)),
+                    {k.k->despues, 10 + i});
+    g->ponerCelda(2 + i, 2, L("0,6"));
+    QVERIFY2(!g->escribirFila(2 + i), k.k->nombre);
+    QCOMPARE(ultimo(e), kNoExiste.arg(L("grabado")));
+    comprobar(e.web(), p1, {10 + i}, 0.5, k, L("el precio P1"));
+    comprobar(e.web(), L("SELECT %1 FROM %2 WHERE IdTarifa = ?").arg(e.web().citar(k.columna), e.web().citar(n::TarifasDetalles)),
+              {10 + i}, k.k->despues, k, L("lo guardado"));
+  }
+  g->ponerCelda(2 + n, 2, L("0,6"));
+  QVERIFY(g->escribirFila(2 + n));
+  QCOMPARE(e.web().valor(p1, {10 + n}).toDouble(), 0.6);
+}
+
+// The retailer logins: a login changed behind the window only as an exact comparison sees is not
+// written over; one that holds such a password unchanged is.
+void comercializadoras(Entorno& e) {
+  const QStringList c{L("NombreEmpresa"), L("Usuario"), L("Password")};
+  const std::vector<CambioEn> cambios = cambiosEn({{Clase::Texto, "Password"}, {Clase::NuloTexto, "Password"}});
+  const int n = int(cambios.size());
+  e.web(n::PasswordComercializadoras, {{c[0], L("ACME")}, {c[1], L("ana")}, {c[2], L("abc123")}});
+  for (int i = 0; i < n; ++i) e.web(n::PasswordComercializadoras, {{c[0], L("K%1").arg(i)}, {c[1], L("u")}, {c[2], cambios[i].k->antes}});
+  FrmPasCom w(e.ctx);
+  QCOMPARE(w.filas(), 1 + n);
+  auto* rejilla = hijo<QTableView>(w, "TdbgridDatos");
+  const QString clave = L("SELECT Password FROM %1 WHERE NombreEmpresa = ?").arg(e.web().citar(n::PasswordComercializadoras));
+  for (int i = 0; i < n; ++i) {
+    const CambioEn& k = cambios[i];
+    MoverRejilla(rejilla, 1 + i);
+    hijo<QToolButton>(w, "cmdEditar")->click();
+    hijo<QLineEdit>(w, "TxtPasword")->setText(L("mia"));
+    Entorno::detras(e.web(), n::PasswordComercializadoras, L("UPDATE %1 SET Password = ? WHERE NombreEmpresa = ?"),
+                    {k.k->despues, L("K%1").arg(i)});
+    hijo<QToolButton>(w, "CmdGrabar")->click();
+    QCOMPARE(ultimo(e), L("No se ha grabado nada: el registro ya no está en la web como se mostraba (otro usuario lo ha "
+                          "cambiado o borrado)."));
+    comprobar(e.web(), clave, {L("K%1").arg(i)}, k.k->despues, k, L("lo guardado"));
+    hijo<QToolButton>(w, "cmdCancelar(0)")->click();
+  }
+  e.dialogos.limpiar();
+  MoverRejilla(rejilla, 0);
+  hijo<QToolButton>(w, "cmdEditar")->click();
+  hijo<QLineEdit>(w, "TxtPasword")->setText(L("nueva"));
+  hijo<QToolButton>(w, "CmdGrabar")->click();
+  QCOMPARE(e.dialogos.mensajes(), QStringList());
+  QCOMPARE(e.web().valor(clave, {L("ACME")}).toString(), L("nueva"));
 }
 
 using Caso = void (*)(Entorno&);
@@ -236,7 +493,8 @@ const std::pair<const char*, Caso> kCasos[] = {{"usuarios y contraseñas", usuar
                                                {"autorización web", autorizacion},
                                                {"entidades bancarias", bancos},
                                                {"potencias normalizadas", potencias},
-                                               {"tarifas precios", tarifas}};
+                                               {"tarifas precios", tarifas},
+                                               {"contraseñas de comercializadoras", comercializadoras}};
 
 void motores() {
   QTest::addColumn<bool>("mariadb");

@@ -1,5 +1,6 @@
 #include "common/db/conexion.h"
 
+#include "common/db/fechas_sqlite.h"
 #include "common/db/hilo_conexion.h"
 #include "common/db/lectura_mysql.h"
 
@@ -55,36 +56,6 @@ QString nombreBase(const ParametrosConexion& p) {
   QString servidor = p.servidor;
   if (!p.puerto.trimmed().isEmpty()) servidor += QLatin1Char(':') + p.puerto.trimmed();
   return QStringLiteral("«%1» del servidor «%2»").arg(p.baseDatos, servidor);
-}
-
-// One text form per instant on SQLite: a midnight is the bare day "yyyy-MM-dd", any other instant
-// "yyyy-MM-dd HH:mm:ss" (Conexion::adaptar), so text order is time order. Files written before that
-// rule hold some midnights as "yyyy-MM-dd 00:00:00", which sort after the same day's bare ones: their
-// date and date-time columns are brought to the one form once, the first time this program opens the
-// file (user_version 0 to 1; a file that cannot be written is left as it is and tried again).
-void unaFormaPorFechaSQLite(const QSqlDatabase& db, const Dialecto& d) {
-  QSqlQuery q(db);
-  if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next() || q.value(0).toLongLong() != 0) return;
-  q.finish();
-  QStringList sentencias;
-  if (!q.exec(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
-                             "WHERE m.type = 'table' AND (upper(p.type) LIKE '%DATE%' OR upper(p.type) LIKE '%TIME%')")))
-    return;
-  while (q.next())
-    // A row whose key would then equal another's keeps its text (OR IGNORE).
-    sentencias << QStringLiteral("UPDATE OR IGNORE %1 SET %2 = substr(%2, 1, 10) WHERE %2 LIKE '____-__-__ 00:00:00'")
-                      .arg(d.citar(q.value(0).toString()), d.citar(q.value(1).toString()));
-  q.finish();
-  QSqlDatabase bd = db;
-  if (!bd.transaction()) return;
-  sentencias << QStringLiteral("PRAGMA user_version = 1");
-  for (const QString& sql : sentencias)
-    if (!q.exec(sql)) {
-      bd.rollback();
-      return;
-    }
-  q.finish();
-  if (!bd.commit()) bd.rollback();
 }
 
 // The QMYSQL driver always asks for several statements per call, and the client library may accept

@@ -2,6 +2,7 @@
 
 #include "common/contexto.h"
 #include "common/db/conexion.h"
+#include "common/db/fila_leida.h"
 #include "common/fichas/fechas_ficha.h"
 
 #include <QSqlRecord>
@@ -11,15 +12,6 @@
 
 namespace fichas {
 
-// Values as two reads of the same row give them (dates by value, whatever the engine returns).
-bool MismoValorLeido(const QVariant& a, const QVariant& b) {
-  if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-  const QDateTime fa = aFechaHora(a), fb = aFechaHora(b);
-  if (fa.isValid() && fb.isValid()) return fa == fb;
-  if (a.typeId() == b.typeId()) return a == b;
-  return a.toString() == b.toString();
-}
-
 void ComprobarSinCambios(Conexion& c, const QString& tabla, const QString& condicion, const QVariantList& valores,
                          const FilaFicha& leida, quint32 saltar) {
   Consulta q = c.consulta(c.dialecto().seleccionParaCambiar(QStringLiteral("*"), c.citar(tabla), condicion), valores);
@@ -28,8 +20,8 @@ void ComprobarSinCambios(Conexion& c, const QString& tabla, const QString& condi
       --saltar;
       continue;
     }
-    // Compared in the program, not by the server: no collation, float or text-type rule can make
-    // two different values equal or a value unequal to itself.
+    // Compared in the program, as list saves compare: no collation, float or text-type rule can
+    // make two different values equal or a value unequal to itself.
     for (const QString& columna : leida.columnas())
       if (!q.tieneColumna(columna) || !MismoValorLeido(q.valor(columna), leida.valor(columna))) throw FilaCambiada(false);
     return;
@@ -40,7 +32,6 @@ void ComprobarSinCambios(Conexion& c, const QString& tabla, const QString& condi
 }  // namespace fichas
 
 namespace {
-using fichas::MismoValorLeido;
 std::atomic<int> gPrimeraPagina{64};
 std::atomic<int> gMaximaPagina{4096};
 

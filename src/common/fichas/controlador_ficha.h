@@ -50,11 +50,10 @@ class FilaCambiada : public std::runtime_error {
 };
 
 namespace fichas {
-// Two reads of one value are the same value (null only equals null; dates by value).
-bool MismoValorLeido(const QVariant& a, const QVariant& b);
 // Optimistic check of a write about to be made in the caller's transaction: reads the row of
 // `tabla` that `condicion` selects (the `saltar`+1-th of them), locked until the transaction ends
-// where the engine can, and throws FilaCambiada when it is gone or any column `leida` holds differs.
+// where the engine can, and throws FilaCambiada when it is gone or any column `leida` holds differs
+// (MismoValorLeido, common/db/fila_leida.h).
 void ComprobarSinCambios(Conexion& c, const QString& tabla, const QString& condicion, const QVariantList& valores,
                          const FilaFicha& leida, quint32 saltar = 0);
 }  // namespace fichas

@@ -3,6 +3,7 @@
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
+#include "common/db/fila_leida.h"
 #include "common/dialogos.h"
 #include "common/fichas/fechas_ficha.h"
 #include "common/informes/impresion_informe.h"
@@ -360,7 +361,7 @@ bool VentanaFicha::conservada(const QString& columna) const { return conservadas
 
 bool VentanaFicha::igualQueAlMostrar(const QString& columna, const QVariant& valor) const {
   const auto antes = valoresMostrados_.constFind(columna);
-  return antes != valoresMostrados_.cend() && fichas::MismoValorLeido(*antes, valor);
+  return antes != valoresMostrados_.cend() && MismoValorLeido(*antes, valor);
 }
 
 // Nothing the save writes differs from the display: the declared boxes it reads and what the
