@@ -113,44 +113,46 @@ class PruebaImportacion : public QObject {
     QVERIFY(e.dialogos.mensajes().isEmpty());
   }
 
-  // One registration among 2,500 refused: the rest leave the web numbered without gaps, it stays and
-  // comes on the re-run. A web connection killed after the company's commit leaves the rows on the
-  // web; the re-run takes them off without adding them twice.
+  // One registration among 2,500 refused: the rest are numbered without gaps, and the web keeps
+  // every row; once it is mended, the re-run brings it alone (it knows the others). A web connection
+  // killed after the company's commit leaves the rows on the web; the re-run takes them off without
+  // adding them twice.
   void rechazadaYConexionPerdida() {
     REQUIERE_MARIADB();
     EntornoImportacion e(QStringLiteral("rechazo"));
     anteriores(e);
-    e.web().ejecutar(QStringLiteral("ALTER TABLE AltaNueva ADD COLUMN Extra varchar(20) NULL"));
+    // A user name the company already has is refused.
+    e.empresa().ejecutar(QStringLiteral("CREATE UNIQUE INDEX cw_usuario_alta ON WEBIAltaNueva (Empresa, Usuario)"));
     {
       Transaccion t(e.web());
-      for (int i = 1; i <= 2500; ++i) {
-        QVariantMap a = alta(i, QStringLiteral("u%1").arg(i), fecha(2024, 1, 1).addSecs(i * 60));
-        if (i == 1234) a.insert(QStringLiteral("Extra"), QStringLiteral("sin columna"));
-        e.web(n::AltaNueva, a);
-      }
+      for (int i = 1; i <= 2500; ++i)
+        e.web(n::AltaNueva, alta(i, i == 1234 ? QStringLiteral("previa41") : QStringLiteral("u%1").arg(i),
+                                 fecha(2024, 1, 1).addSecs(i * 60)));
       t.confirmar();
     }
     ProgresoGrabado p;
     ResultadoImportacion r = ImportarAltas(e.ctx, p);
     QCOMPARE(r.copiadas, 2499);
     QCOMPARE(r.rechazadas, 1);
-    QCOMPARE(e.dialogos.mensajes(),
-             QStringList{QStringLiteral("La columna «Extra» de AltaNueva no existe en la tabla WEBIAltaNueva de la empresa.\n"
-                                        "Fila: cliente 1234, registrada el 01/01/2024 a las 20:34.\n"
-                                        "No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS")});
+    QCOMPARE(e.dialogos.mensajes().size(), 1);
+    const QString m = e.dialogos.mensajes().first();
+    QVERIFY2(m.startsWith(QStringLiteral("La tabla «WEBIAltaNueva» de la empresa rechaza la fila")), qPrintable(m));
+    QVERIFY2(m.endsWith(QStringLiteral(".\nFila: cliente 1234, registrada el 01/01/2024 a las 20:34.\n"
+                                       "No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
+             qPrintable(m));
     QCOMPARE(MensajeFinalImportacion({r}),
-             QStringLiteral("Importación terminada con errores:\nAltas: 2499 traspasados, 1 rechazados que siguen en la Web"));
-    const auto quedan = e.filas(e.web(), n::AltaNueva);
-    QCOMPARE(quedan.size(), 1);
-    QCOMPARE(quedan[0].value(QStringLiteral("Usuario")).toString(), QStringLiteral("u1234"));
+             QStringLiteral("Importación terminada con errores:\nAltas: 2499 traspasados, 1 rechazados; todas sus filas siguen en la Web"));
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 2500);
     QList<int> esperados{7};
     for (int i = 41; i <= 2540; ++i) esperados << i;
     QCOMPARE(numeros(e), esperados);
 
-    e.web().ejecutar(QStringLiteral("UPDATE AltaNueva SET Extra = NULL"));
+    e.web().ejecutar(QStringLiteral("UPDATE AltaNueva SET Usuario = 'u1234' WHERE CodigoCliente = 1234"));
     e.dialogos.limpiar();
     r = ImportarAltas(e.ctx, p);
     QVERIFY(r.limpia());
+    QCOMPARE(r.copiadas, 1);
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 0);
     QCOMPARE(e.empresa().valor(QStringLiteral("SELECT CodigoCliente FROM WEBIAltaNueva WHERE Usuario = 'u1234'")).toInt(), 2541);
 
     // Three more; the web session dies once the last row is copied, before the web delete: the
@@ -201,7 +203,8 @@ class PruebaImportacion : public QObject {
                              "incidencias: mismo minuto, gana la posterior con sus segundos",
                              "solicitudes: sellos nulos se sustituyen y se reencuentran",
                              "solicitudes: periodos distintos en el mismo minuto se conservan",
-                             "contraseñas: la última gana; se crea el acceso que falta"};
+                             "contraseñas: la última gana; se crea el acceso que falta",
+                             "lecturas: sin la columna del sello en la web, nada sale de ella"};
     for (const bool mariadb : {false, true})
       for (int i = 0; i < int(std::size(nombres)); ++i)
         QTest::addRow("%s, empresa %s", nombres[i], mariadb ? "MariaDB" : "SQLite") << i << mariadb;
@@ -245,9 +248,12 @@ class PruebaImportacion : public QObject {
         break;
       }
       case 1: {
-        e.web().ejecutar(QStringLiteral("ALTER TABLE DatosModificados ADD COLUMN Extra varchar(20) NULL"));
+        // The new request's login is another customer's: refused, it keeps the earlier copy.
+        e.empresa().ejecutar(QStringLiteral("CREATE UNIQUE INDEX cw_usuario_cambio ON WEBIDatosRegistrados (Empresa, Usuario)"));
+        e.empresa(n::WEBIDatosRegistrados, {{QStringLiteral("Empresa"), 1}, {QStringLiteral("CodigoCliente"), 99},
+                                            {QStringLiteral("Usuario"), QStringLiteral("ocupado")}});
         e.web(n::DatosModificados, {{QStringLiteral("CodigoCliente"), 8}, {QStringLiteral("TitularNombre"), QStringLiteral("NUEVO")},
-                                    {QStringLiteral("Extra"), QStringLiteral("x")}, {QStringLiteral("FechaRegistro"), fecha(2024, 5, 2)}});
+                                    {QStringLiteral("Usuario"), QStringLiteral("ocupado")}, {QStringLiteral("FechaRegistro"), fecha(2024, 5, 2)}});
         e.web(n::DatosModificados, {{QStringLiteral("CodigoCliente"), 9}, {QStringLiteral("TitularNombre"), QStringLiteral("OTRO")}});
         e.empresa(n::WEBIDatosRegistrados, {{QStringLiteral("Empresa"), 1}, {QStringLiteral("CodigoCliente"), 8},
                                             {QStringLiteral("TitularNombre"), QStringLiteral("ANTERIOR")}});
@@ -256,9 +262,8 @@ class PruebaImportacion : public QObject {
         QCOMPARE(r.copiadas, 1);
         QCOMPARE(e.empresa().valor(QStringLiteral("SELECT TitularNombre FROM WEBIDatosRegistrados WHERE CodigoCliente = 8")).toString(),
                  QStringLiteral("ANTERIOR"));
-        const auto quedan = e.filas(e.web(), n::DatosModificados);
-        QCOMPARE(quedan.size(), 1);
-        QCOMPARE(quedan[0].value(QStringLiteral("CodigoCliente")).toInt(), 8);
+        // After the error the web keeps both requests.
+        QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 2);
         break;
       }
       case 2: {
@@ -377,14 +382,33 @@ class PruebaImportacion : public QObject {
         QCOMPARE(e.cuenta(e.web(), n::DatosRegistrados), 2);
         break;
       }
+      case 10: {
+        // Every reading would look unstamped: none is copied, and none leaves the web.
+        e.web().ejecutar(QStringLiteral("ALTER TABLE LecturaClientes DROP COLUMN HoraRegistro"));
+        for (int c = 3; c <= 4; ++c) {
+          QVariantMap l = lectura(c, fecha(2024, 5, 1), hora(10, 15), 1.0);
+          l.remove(QStringLiteral("HoraRegistro"));
+          e.web(n::LecturaClientes, l);
+        }
+        const ResultadoImportacion r = ImportarLecturas(e.ctx, p);
+        QCOMPARE(r.copiadas, 0);
+        QCOMPARE(r.incompletas, 2);
+        QCOMPARE(e.cuenta(e.web(), n::LecturaClientes), 2);
+        QCOMPARE(e.dialogos.mensajes(),
+                 QStringList{QStringLiteral("La tabla «LecturaClientes» de la Web no tiene la columna «HoraRegistro»: las filas se han "
+                                            "leído sin ella (2 filas).\n"
+                                            "Filas: cliente 3, registrada el 01/05/2024; cliente 4, registrada el 01/05/2024.\n"
+                                            "No se borrarán Lecturas de Clientes de la Web. COMPRUEBE LOS DATOS TRASPASADOS")});
+        break;
+      }
       default: QFAIL("caso sin definir");
     }
   }
 
   // Rows written by batches: one registration and one change the company refuses among hundreds
-  // send their batches back row by row. Only they stay on the web; the registrations are numbered
-  // on without gaps in the order of registration; each customer ends with his latest change, the
-  // same customer often twice in a batch and the web's insertion order reversed.
+  // send their batches back row by row. The web keeps every row after the error; the registrations
+  // are numbered on without gaps in the order of registration; each customer ends with his latest
+  // change, the same customer often twice in a batch and the web's insertion order reversed.
   void lotes_data() {
     QTest::addColumn<bool>("empresaMariaDB");
     QTest::newRow("empresa SQLite") << false;
@@ -423,9 +447,7 @@ class PruebaImportacion : public QObject {
     const ResultadoImportacion ra = ImportarAltas(e.ctx, p);
     QCOMPARE(ra.copiadas, altas - 1);
     QCOMPARE(ra.rechazadas, 1);
-    const auto quedan = e.filas(e.web(), n::AltaNueva);
-    QCOMPARE(quedan.size(), 1);
-    QCOMPARE(quedan[0].value(QStringLiteral("CodigoCliente")).toInt(), 300);
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), altas);
     QList<int> esperados{7};
     for (int i = 41; i <= 41 + altas - 1; ++i) esperados << i;
     QCOMPARE(numeros(e), esperados);
@@ -436,9 +458,7 @@ class PruebaImportacion : public QObject {
     const ResultadoImportacion rc = ImportarCambios(e.ctx, p);
     QCOMPARE(rc.copiadas, cambios - 1);
     QCOMPARE(rc.rechazadas, 1);
-    const auto web = e.filas(e.web(), n::DatosModificados);
-    QCOMPARE(web.size(), 1);
-    QCOMPARE(web[0].value(QStringLiteral("TitularNombre")).toString(), QStringLiteral("V%1").arg(rechazado));
+    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), cambios);
     const auto f = e.filas(e.empresa(), n::WEBIDatosRegistrados, QStringLiteral("CodigoCliente"),
                            QStringLiteral("CodigoCliente <= %1").arg(clientes));
     QCOMPARE(f.size(), clientes);
@@ -480,10 +500,11 @@ class PruebaImportacion : public QObject {
                                     {QStringLiteral("HoraRegistro"), hora(9, 0)}});
       t.confirmar();
     }
+    // The changes above, still on the web, come again first: the same rows result.
     const ResultadoImportacion rr = ImportarCambios(e.ctx, p);
-    QCOMPARE(rr.copiadas, 450);
-    QCOMPARE(rr.rechazadas, 1);  // the refused one above, still on the web
-    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 1);
+    QCOMPARE(rr.copiadas, cambios - 1 + 450);
+    QCOMPARE(rr.rechazadas, 1);  // the refused one above
+    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), cambios + 450);
     QCOMPARE(e.empresa().valor(QStringLiteral("SELECT TitularNombre FROM WEBIDatosRegistrados WHERE CodigoCliente = 777")).toString(),
              QStringLiteral("U449"));
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIDatosRegistrados, QStringLiteral("CodigoCliente > 800 AND CodigoCliente <> 999")), 9);
@@ -658,9 +679,9 @@ class PruebaImportacion : public QObject {
     if (empresaMariaDB) {
       QCOMPARE(ri.rechazadas, 1);
       QCOMPARE(f.size(), 2);
-      const auto quedan = e.filas(e.web(), n::Incidencias);
-      QCOMPARE(quedan.size(), 1);
-      QCOMPARE(quedan[0].value(QStringLiteral("Telefono1")).toString(), largo);
+      // The web keeps every notice, the refused one as it was.
+      QCOMPARE(e.cuenta(e.web(), n::Incidencias), 3);
+      QCOMPARE(e.cuenta(e.web(), n::Incidencias, QStringLiteral("Telefono1 = ?"), {largo}), 1);
     } else {
       QVERIFY(ri.limpia());
       QCOMPARE(f.size(), 3);
@@ -734,18 +755,20 @@ class PruebaImportacion : public QObject {
       }
       QCOMPARE(matadas, 1);
     };
-    const QString cambios = QStringLiteral("La columna «Extra» de DatosModificados no existe en la tabla WEBIDatosRegistrados de la empresa.\n"
+    const QString cambios = QStringLiteral("La tabla «WEBIDatosRegistrados» de la empresa no tiene la columna «Extra» de la tabla "
+                                           "«DatosModificados» de la Web: sus valores no se han traspasado y siguen en la Web.\n"
                                            "Fila: cliente 3, registrada el 01/05/2024 a las 09:03.\n"
                                            "No se borrarán Datos Modificados de la Web. COMPRUEBE LOS DATOS TRASPASADOS");
     auto r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
     QCOMPARE(r[0].nombre, QStringLiteral("Altas"));
     QCOMPARE(r[0].copiadas, 3);
-    QCOMPARE(r[1].copiadas, 2);
-    QCOMPARE(r[1].rechazadas, 1);
-    QCOMPARE(r[1].borradasWeb, 2);
+    // The change whose value the company cannot hold goes without it, and the web keeps all three.
+    QCOMPARE(r[1].copiadas, 3);
+    QCOMPARE(r[1].incompletas, 1);
+    QCOMPARE(r[1].borradasWeb, 0);
     QCOMPARE(r[3].borradasWeb, 3);
     QVERIFY(r[3].limpia());
-    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 1);
+    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 3);
     QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
     QCOMPARE(perdida, !unaConexion);
     QVERIFY(r[0].limpia());
@@ -924,11 +947,13 @@ class PruebaImportacion : public QObject {
     QStringList quedan;
     for (const auto& f : e.filas(e.web(), n::Cambio_Contrasena, QStringLiteral("FechaRegistro")))
       quedan << f.value(QStringLiteral("CodigoCliente")).toString();
-    QCOMPARE(quedan, (QStringList{QStringLiteral("12"), QStringLiteral("2147483647"), QStringLiteral("-5"), QStringLiteral("13")}));
+    // After the errors the web keeps every change, the one copied too.
+    QCOMPARE(quedan, (QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("2147483647"), QStringLiteral("-5"),
+                                  QStringLiteral("13")}));
     const auto mp = e.filas(e.empresa(), n::ContrasenasMultipuntos);
     QCOMPARE(mp.size(), 1);
     QCOMPARE(mp[0].value(QStringLiteral("Contraseña")).toString(), veinte);
-    QCOMPARE(e.cuenta(e.web(), n::Cambio_Contrasena_MP), 1);
+    QCOMPARE(e.cuenta(e.web(), n::Cambio_Contrasena_MP), 2);
 
     const QString texto = QStringLiteral("No se borrarán Contraseñas de la Web. COMPRUEBE LOS DATOS TRASPASADOS");
     QCOMPARE(e.dialogos.mensajes(),
