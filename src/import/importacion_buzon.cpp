@@ -49,18 +49,19 @@ QString frase(QString t) {
 }
 }  // namespace
 
-void ErroresImportacion::anotar(const QString& descripcion, const QString& fila) {
+void ErroresImportacion::anotar(const QString& descripcion, const QString& fila, bool porFilas) {
   auto it = std::find_if(errores_.begin(), errores_.end(), [&](const Error& e) { return e.descripcion == descripcion; });
-  if (it == errores_.end()) it = errores_.insert(errores_.end(), Error{descripcion, 0, {}});
+  if (it == errores_.end()) it = errores_.insert(errores_.end(), Error{descripcion, 0, {}, porFilas});
   ++it->veces;
   if (!fila.isEmpty() && it->filas.size() < filasNombradas) it->filas << fila;
 }
 
-QString ErroresImportacion::mensaje(const QString& descripcion, int veces, const QStringList& filas, const QString& texto) {
+QString ErroresImportacion::mensaje(const QString& descripcion, int veces, const QStringList& filas, const QString& texto,
+                                    bool porFilas) {
   QString m = descripcion.trimmed();
   if (veces > 1) {
     if (m.endsWith(QLatin1Char('.')) && !m.endsWith(QStringLiteral("..."))) m.chop(1);
-    m += QStringLiteral(" (%1 veces)").arg(veces);
+    m += (porFilas ? QStringLiteral(" (%1 filas)") : QStringLiteral(" (%1 veces)")).arg(veces);
   }
   m = frase(m);
   if (!filas.isEmpty()) {
@@ -72,7 +73,7 @@ QString ErroresImportacion::mensaje(const QString& descripcion, int veces, const
 }
 
 void ErroresImportacion::mostrar() {
-  for (const Error& e : errores_) ctx_.dialogos().mensaje(mensaje(e.descripcion, e.veces, e.filas, texto_));
+  for (const Error& e : errores_) ctx_.dialogos().mensaje(mensaje(e.descripcion, e.veces, e.filas, texto_, e.porFilas));
   errores_.clear();
 }
 
@@ -215,14 +216,25 @@ QByteArray clave(Motor motor, const QVariant& v) {
 
 }  // namespace
 
-void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) {
+void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, std::vector<Copiadas>* aplazar) {
   Conexion& web = ctx_.web();
   Conexion& empresa = ctx_.empresa();
   const bool sqlite = web.motor() == Motor::SQLite;
   std::vector<Leida> copiadas;
   QStringList columnas;
+  const qint64 rechazadasAntes = r.rechazadas, incompletasAntes = r.incompletas;
   try {
-    columnas = def.soloColumnas.isEmpty() ? web.columnas(def.buzon) : def.soloColumnas;
+    // The columns the import reads by name that the inbox lacks (renamed or dropped on the web).
+    const QStringList deLaWeb = web.columnas(def.buzon);
+    QStringList faltan;
+    for (const QString& c : def.soloColumnas + def.leidas)
+      if (buscarColumna(deLaWeb, c).isEmpty() && buscarColumna(faltan, c).isEmpty()) faltan << c;
+    if (def.soloColumnas.isEmpty()) {
+      columnas = deLaWeb;
+    } else {
+      for (const QString& c : def.soloColumnas)
+        if (const QString x = buscarColumna(deLaWeb, c); !x.isEmpty()) columnas << x;
+    }
     const QString tabla = web.citar(def.buzon);
     const qint64 total = web.valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabla).toLongLong();
     progreso_.fase(def.titulo, total);
@@ -252,6 +264,11 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
       // Before the read: on MariaDB the inbox's rows then come as the server sends them, and
       // nothing else may use the web connection until the last one is read.
       if (def.preparar) def.preparar(columnas);
+      // Inbox columns whose values the company table has no column for (added on the web).
+      std::vector<int> sinDestino;
+      if (def.sinDestino)
+        for (const QString& c : def.sinDestino())
+          if (const qsizetype i = columnas.indexOf(buscarColumna(columnas, c)); i >= 0) sinDestino.push_back(int(i));
       // The import reads a date-time's fields only (leerFechaHora), and so do the company's writes.
       const std::unique_ptr<LecturaMysql> enCurso = LecturaMysql::abrir(web, sql, true);
       std::optional<Consulta> consulta;
@@ -270,6 +287,25 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
       auto anotar = [&](DestinoFila destino, const Leida& l) {
         if (destino == DestinoFila::Copiada) ++r.copiadas;
         if (def.borrarWeb) copiadas.push_back(l);
+      };
+      // A row read without a column, or with a value the company has nowhere to keep, goes without
+      // it: each such column is named once, with the rows it befell.
+      auto anotarPerdidos = [&](const Pendiente& p) {
+        bool incompleta = !faltan.isEmpty();
+        for (int i : sinDestino) incompleta = incompleta || !p.valores.at(i).isNull();
+        if (!incompleta) return;
+        ++r.incompletas;
+        const QString fila = describirFila(FilaBuzon(p.valores, columnas), p.ordinal);
+        for (const QString& c : faltan)
+          errores_.anotar(QStringLiteral("La tabla «%1» de la Web no tiene la columna «%2»: las filas se han leído sin ella")
+                              .arg(def.buzon, c),
+                          fila, true);
+        for (int i : sinDestino)
+          if (!p.valores.at(i).isNull())
+            errores_.anotar(QStringLiteral("La tabla «%1» de la empresa no tiene la columna «%2» de la tabla «%3» de la Web: sus "
+                                           "valores no se han traspasado y siguen en la Web")
+                                .arg(def.destino, columnas.at(i), def.buzon),
+                            fila, true);
       };
       // Each row is known by its place in the read, for a row the message cannot name otherwise.
       auto rechazar = [&](const ErrorBD& e, const Pendiente& p) {
@@ -421,6 +457,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
         p.valores.reserve(columnas.size());
         for (int i = 0; i < columnas.size(); ++i) p.valores << valor(primera + i);
         if (def.borrarWeb) p.leida = {sqlite ? valor(1).toLongLong() : 0, clave(web.motor(), valor(0))};
+        anotarPerdidos(p);
         if (porLotes) {
           leida(std::move(p));
         } else {
@@ -454,24 +491,32 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
     return;
   }
   if (!def.borrarWeb || copiadas.empty()) return;
+  // After an error nothing leaves the web, rows copied and unstamped ones included: what the company
+  // could not take waits there, beside the rest, until the tables agree.
+  if (r.rechazadas > rechazadasAntes || r.incompletas > incompletasAntes) return;
+  Copiadas c{def.buzon, columnas, std::move(copiadas)};
+  if (aplazar) aplazar->push_back(std::move(c));
+  else borrar(std::move(c), r);
+}
+
+void ImportacionBuzon::borrar(Copiadas&& copiadas, ResultadoImportacion& r) {
+  if (copiadas.filas.empty()) return;
   if (tanda_ && tanda_->enParalelo()) {
     // The delete goes on the run's own web connection while the next inbox is read and written;
     // its outcome is taken into this result before the run reports it.
     struct Borrado {
-      QString buzon;
-      QStringList columnas;
-      std::vector<Leida> copiadas;
+      Copiadas c;
       qint64 borradas = 0;
     };
-    auto b = std::make_shared<Borrado>(Borrado{def.buzon, columnas, std::move(copiadas)});
+    auto b = std::make_shared<Borrado>(Borrado{std::move(copiadas)});
     Contexto& ctx = ctx_;
     ErroresImportacion& errores = errores_;
-    tanda_->encolar([b](Conexion& c) { b->borradas = borrarCopiadas(c, b->buzon, b->columnas, b->copiadas); },
+    tanda_->encolar([b](Conexion& c) { b->borradas = borrarCopiadas(c, b->c.buzon, b->c.columnas, b->c.filas); },
                     [b, &ctx, &errores, &r](bool hecho, std::exception_ptr fallo) {
                       // Not run (an earlier delete failed there): in line, on the program's connection.
                       if (!hecho) {
                         try {
-                          b->borradas = borrarCopiadas(ctx.web(), b->buzon, b->columnas, b->copiadas);
+                          b->borradas = borrarCopiadas(ctx.web(), b->c.buzon, b->c.columnas, b->c.filas);
                         } catch (...) {
                           fallo = std::current_exception();
                         }
@@ -492,7 +537,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r) 
     return;
   }
   try {
-    r.borradasWeb += borrarCopiadas(web, def.buzon, columnas, copiadas);
+    r.borradasWeb += borrarCopiadas(ctx_.web(), copiadas.buzon, copiadas.columnas, copiadas.filas);
   } catch (const std::exception& e) {
     r.sinBorrarWeb = true;
     anotarFallo(e, r);

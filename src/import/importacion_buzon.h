@@ -32,10 +32,11 @@ class FilaBuzon {
   const QStringList* columnas_;
 };
 
-// What became of one inbox row.
+// What became of one inbox row. Either kind leaves the web when the import meets no error; after
+// one, the inbox is kept whole.
 enum class DestinoFila {
-  Copiada,     // written to the company: it leaves the web
-  Descartada,  // not for the company (an unstamped reading): it leaves the web all the same
+  Copiada,     // written to the company
+  Descartada,  // not for the company (an unstamped reading)
 };
 
 // How one import went; the run's closing message is made of these.
@@ -43,13 +44,16 @@ struct ResultadoImportacion {
   QString nombre;
   qint64 leidas = 0;
   qint64 copiadas = 0;
-  qint64 rechazadas = 0;      // refused by the company: reported, kept on the web
+  qint64 rechazadas = 0;      // refused by the company: reported
+  qint64 incompletas = 0;     // read with a value the company has no column for, or without a column read
   qint64 borradasWeb = 0;
   bool interrumpida = false;  // a time-out or server failure: nothing of it was committed
   bool tiempoAgotado = false;
   bool sinBorrarWeb = false;  // committed, but the web delete failed: the rows are still on the web
   bool otraEnCurso = false;   // not run: another "Recibir Web" holds the web office
-  bool limpia() const { return !interrumpida && !sinBorrarWeb && !otraEnCurso && rechazadas == 0; }
+  // A refused row or a value left behind keeps every row of the inbox on the web.
+  bool conErrores() const { return rechazadas > 0 || incompletas > 0; }
+  bool limpia() const { return !interrumpida && !sinBorrarWeb && !otraEnCurso && !conErrores(); }
 };
 
 // Errors of one import, each distinct description counted with the rows it names; shown once each
@@ -59,17 +63,20 @@ class ErroresImportacion {
  public:
   ErroresImportacion(Contexto& ctx, QString texto) : ctx_(ctx), texto_(std::move(texto)) {}
   // `fila`: which inbox row, in words (describirFila); empty when the error is not a row's.
-  void anotar(const QString& descripcion, const QString& fila = {});
+  // `porFilas`: counted as rows ("2 filas") rather than times.
+  void anotar(const QString& descripcion, const QString& fila = {}, bool porFilas = false);
   void mostrar();
   bool vacio() const { return errores_.empty(); }
   // The message of one description as mostrar() shows it.
-  static QString mensaje(const QString& descripcion, int veces, const QStringList& filas, const QString& texto);
+  static QString mensaje(const QString& descripcion, int veces, const QStringList& filas, const QString& texto,
+                         bool porFilas = false);
 
  private:
   struct Error {
     QString descripcion;
     int veces = 0;
     QStringList filas;
+    bool porFilas = false;
   };
   Contexto& ctx_;
   QString texto_;
@@ -90,9 +97,13 @@ bool esFalloServidor(const ErrorBD& e);
 // The import idiom shared by every inbox. In one company transaction the inbox is read in the order
 // given (registration date and hour), and the rows are copied in batches under a savepoint; a batch
 // the company refuses is undone and copied again row by row by `copiar`, each row under its own
-// savepoint, so an item's delete and insert are one unit and a refused row leaves nothing behind. After the commit
-// only the rows copied (or discarded) leave the web, matched on every value read, NULL-safe, and never
-// more rows of one set of values than were read: what the web office added meanwhile stays.
+// savepoint, so an item's delete and insert are one unit and a refused row leaves nothing behind.
+// A value the company has no column for, or a column the import reads that the inbox lacks, costs
+// that column, never the row: the row goes without it and the column is reported with its rows.
+// After the commit, when nothing was refused or left behind, the rows copied (or discarded) leave the
+// web, matched on every value read, NULL-safe, and never more rows of one set of values than were
+// read: what the web office added meanwhile stays. After any error the inbox keeps every row, so
+// what the company could not take waits there for the next run.
 class ImportacionBuzon {
  public:
   struct Definicion {
@@ -107,6 +118,12 @@ class ImportacionBuzon {
     std::function<DestinoFila(const FilaBuzon&)> copiar;
     // Only these columns are read (a source that is never emptied); empty: every column.
     QStringList soloColumnas;
+    // The columns the import reads by name (a fixed map; soloColumnas count too): one the inbox
+    // lacks is reported on every row read, the rows go without it and the inbox is kept.
+    QStringList leidas;
+    // Once `preparar` has run: the inbox columns whose values have no company column to go to. A
+    // row with a value in one goes without it, is reported, and the inbox is kept.
+    std::function<QStringList()> sinDestino;
     // After rows already copied were undone (a batch replayed row by row): how many rows of this run
     // are copied now, so state kept by `copiar` (a numbering) can follow.
     std::function<void(qint64 copiadas)> restaurar;
@@ -126,11 +143,25 @@ class ImportacionBuzon {
     std::function<void()> comprobar;
   };
 
+  struct Leida {
+    qint64 fila = 0;     // SQLite rowid
+    QByteArray clave;    // MD5 of the row's values as the server writes them
+  };
+  // The rows one inbox copied (or discarded), for its web delete.
+  struct Copiadas {
+    QString buzon;
+    QStringList columnas;
+    std::vector<Leida> filas;
+  };
+
   // In a run (`tanda`), the web delete may go on after ejecutar() returns: `errores` and the result
   // must then live in the run (TandaImportacion::Importacion).
   ImportacionBuzon(Contexto& ctx, Progreso& progreso, ErroresImportacion& errores, TandaImportacion* tanda = nullptr);
-  // Never throws: failures are reported and end up in the result.
-  void ejecutar(const Definicion& def, ResultadoImportacion& r);
+  // Never throws: failures are reported and end up in the result. With `aplazar`, a clean copy's
+  // rows are left there for a later borrar() (inboxes whose deletes go together).
+  void ejecutar(const Definicion& def, ResultadoImportacion& r, std::vector<Copiadas>* aplazar = nullptr);
+  // Takes the rows copied off the web; the outcome goes into `r` (in a run, once its delete is done).
+  void borrar(Copiadas&& c, ResultadoImportacion& r);
   // Waits for the web deletes still running and takes their outcomes into their results.
   void esperarBorrados();
   // The SQL of a row's identity over `columnas` (named after `prefijo`): what a row read and the
@@ -138,10 +169,6 @@ class ImportacionBuzon {
   static QString expresionIdentidad(Conexion& web, const QStringList& columnas, const QString& prefijo);
 
  private:
-  struct Leida {
-    qint64 fila = 0;     // SQLite rowid
-    QByteArray clave;    // MD5 of the row's values as the server writes them
-  };
   struct Pendiente {
     QVariantList valores;
     Leida leida;

@@ -164,9 +164,8 @@ void InsercionPorLotes::descartar() {
 }
 
 // ---------------------------------------------------------------------------------------------
-CopiaColumnas::CopiaColumnas(Conexion& empresa, const QString& tabla, const DefTabla& layout, const QString& buzon,
-                             const QStringList& columnasBuzon, const std::vector<Par>& pares, const QStringList& fijas)
-    : tabla_(tabla), buzon_(buzon) {
+CopiaColumnas::CopiaColumnas(Conexion& empresa, const QString& tabla, const DefTabla& layout, const QStringList& columnasBuzon,
+                             const std::vector<Par>& pares, const QStringList& fijas) {
   const QStringList deEmpresa = empresa.columnas(tabla);
   QStringList& destino = destino_;
   auto esFecha = [&](const QString& c) {
@@ -176,9 +175,11 @@ CopiaColumnas::CopiaColumnas(Conexion& empresa, const QString& tabla, const DefT
   for (const Par& p : pares) {
     const int i = int(columnasBuzon.indexOf(buscarColumna(columnasBuzon, p.buzon)));
     if (!buscarColumna(fijas, p.empresa).isEmpty()) continue;
+    // A mapped column the inbox lacks is not written: the company column takes its default.
+    if (i < 0) continue;
     const QString c = buscarColumna(deEmpresa, p.empresa);
     if (c.isEmpty()) {
-      if (i >= 0) ausentes_.emplace_back(i, columnasBuzon.at(i));
+      sinDestino_ << columnasBuzon.at(i);
       continue;
     }
     destino << c;
@@ -203,22 +204,20 @@ std::vector<CopiaColumnas::Par> CopiaColumnas::porNombre(const QStringList& colu
   return r;
 }
 
-void CopiaColumnas::comprobarAusentes(const FilaBuzon& fila) const {
-  for (const auto& [i, nombre] : ausentes_)
-    if (!fila.valor(i).isNull())
-      throw ErrorBD(CategoriaError::Otra, QStringLiteral("La columna «%1» de %2 no existe en la tabla %3 de la empresa")
-                                              .arg(nombre, buzon_, tabla_));
+QStringList CopiaColumnas::deBuzon(const std::vector<Par>& pares) {
+  QStringList r;
+  for (const Par& p : pares) r << p.buzon;
+  return r;
 }
 
 void CopiaColumnas::llenar(const FilaBuzon& fila, QVariantList& valores) const {
   for (size_t k = 0; k < indices_.size(); ++k) {
-    QVariant v = indices_[k] < 0 ? QVariant() : fila.valor(indices_[k]);
+    QVariant v = fila.valor(indices_[k]);
     valores << (fecha_[k] ? valorFecha(v) : std::move(v));
   }
 }
 
 QVariantList CopiaColumnas::valores(const FilaBuzon& fila) const {
-  comprobarAusentes(fila);
   QVariantList valores;
   valores.reserve(qsizetype(indices_.size()));
   llenar(fila, valores);
@@ -226,7 +225,6 @@ QVariantList CopiaColumnas::valores(const FilaBuzon& fila) const {
 }
 
 void CopiaColumnas::anotar(const FilaBuzon& fila, const QVariantList& fijos) {
-  comprobarAusentes(fila);
   lote_->anotarCon([&](QVariantList& valores) { llenar(fila, valores); }, fijos);
 }
 
@@ -538,6 +536,7 @@ struct PlanCopia {
 void CopiarReemplazando(Definicion& d, std::function<PlanCopia(const FilaBuzon&)> planear,
                         std::unique_ptr<CopiaColumnas>& copia, std::unique_ptr<Sentencia>& borrar,
                         std::unique_ptr<BorradoAgrupado>& borrados) {
+  d.sinDestino = [&copia] { return copia->sinDestino(); };
   d.copiar = [planear, &copia, &borrar](const FilaBuzon& f) {
     const PlanCopia p = planear(f);
     if (p.destino == DestinoFila::Descartada) return p.destino;
@@ -564,7 +563,7 @@ void CopiarReemplazando(Definicion& d, std::function<PlanCopia(const FilaBuzon&)
     ultima->fila = nullptr;
     const PlanCopia p = hecho ? std::move(ultima->plan) : planear(f);
     if (p.destino == DestinoFila::Descartada) return p.destino;
-    copia->anotar(f, p.fijos);  // first: when it throws, nothing of the row is kept
+    copia->anotar(f, p.fijos);
     if (!p.borrado.isEmpty()) borrados->anotar(p.borrado);
     return DestinoFila::Copiada;
   };
@@ -630,10 +629,11 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImpor
                  std::vector<CopiaColumnas::Par> pares;
                  for (const QString& c : columnas)
                    pares.push_back({c, c.toUpper() == QLatin1String("COMECIALIZADORA") ? QStringLiteral("Comercializadora") : c});
-                 copia = std::make_unique<CopiaColumnas>(e, n::WEBIAltaNueva, layout, n::AltaNueva, columnas, pares,
+                 copia = std::make_unique<CopiaColumnas>(e, n::WEBIAltaNueva, layout, columnas, pares,
                                                          QStringList{QStringLiteral("Empresa"), QStringLiteral("CodigoCliente")});
-                 // Registrations the company already holds (a run whose web delete failed after its
-                 // commit): the registrations have no key of their own, so they are known by their values.
+                 // Registrations the company already holds (a run that met an error, or whose web delete
+                 // failed after its commit): the registrations have no key of their own, so they are known
+                 // by their values.
                  QStringList lista;
                  for (const QString& c : copia->destino()) lista << e.citar(c);
                  if (!lista.isEmpty()) {
@@ -661,6 +661,7 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImpor
                    }
                  }
                };
+               d.sinDestino = [&] { return copia->sinDestino(); };
                d.restaurar = [&](qint64 copiadas) { numero = primero + int(copiadas); };
                // A refused registration uses no number: the numbers of a run have no gaps.
                d.copiar = [&](const FilaBuzon& f) {
@@ -706,7 +707,7 @@ ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso, TandaImp
                d.titulo = QStringLiteral("Actualizando Cambios");
                d.orden = ordenRegistro;
                d.preparar = [&](const QStringList& columnas) {
-                 copia = std::make_unique<CopiaColumnas>(e, n::WEBIDatosRegistrados, layout, n::DatosModificados, columnas,
+                 copia = std::make_unique<CopiaColumnas>(e, n::WEBIDatosRegistrados, layout, columnas,
                                                          CopiaColumnas::porNombre(columnas),
                                                          QStringList{QStringLiteral("Empresa")});
                  prepararBorrado(e, n::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"), borrar,
@@ -760,9 +761,12 @@ ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso, TandaIm
                d.destino = n::WEBILecturasClientes;
                d.titulo = QStringLiteral("Actualizando Lecturas Contadores");
                d.orden = ordenRegistro;
+               // Without its stamp columns every reading would look unstamped and leave uncopied.
+               d.leidas = {QStringLiteral("NumeroCliente"), QStringLiteral("FechaLectura"), QStringLiteral("FechaRegistro"),
+                           QStringLiteral("HoraRegistro")};
                d.preparar = [&](const QStringList& columnas) {
                  copia = std::make_unique<CopiaColumnas>(
-                     e, n::WEBILecturasClientes, layout, n::LecturaClientes, columnas, CopiaColumnas::porNombre(columnas),
+                     e, n::WEBILecturasClientes, layout, columnas, CopiaColumnas::porNombre(columnas),
                      QStringList{QStringLiteral("Empresa"), QStringLiteral("HoraRegistro")});
                  prepararBorrado(e, n::WEBILecturasClientes,
                                  QStringLiteral("Empresa = ? AND NumeroCliente = ? AND FechaLectura >= ? AND FechaLectura < ? AND "
@@ -798,22 +802,23 @@ ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso, Tand
                  p.fijos = {empresa};
                  return p;
                };
+               std::vector<CopiaColumnas::Par> mapa;
+               for (const char* c : {"NumeroCliente", "FechaIncidencia", "HoraIncidencia", "NombreInformante",
+                                     "DireccionInformante", "PoblacionInformante"})
+                 mapa.push_back({QLatin1String(c), QLatin1String(c)});
+               mapa.push_back({QStringLiteral("Telefono1"), QStringLiteral("TelefonoInformante")});
+               mapa.push_back({QStringLiteral("Telefono2"), QStringLiteral("MovilInformante")});
+               for (const char* c : {"FaxInformante", "EMailInformante", "DireccionIncidencia", "PoblacionIncidencia",
+                                     "Descripcion", "FechaRegistro", "HoraRegistro"})
+                 mapa.push_back({QLatin1String(c), QLatin1String(c)});
                Definicion d;
                d.buzon = n::Incidencias;
                d.destino = n::WEBIIncidencias;
                d.titulo = QStringLiteral("Actualizando Avisos de Incidencias");
                d.orden = ordenRegistro;
+               d.leidas = CopiaColumnas::deBuzon(mapa);
                d.preparar = [&](const QStringList& columnas) {
-                 std::vector<CopiaColumnas::Par> mapa;
-                 for (const char* c : {"NumeroCliente", "FechaIncidencia", "HoraIncidencia", "NombreInformante",
-                                       "DireccionInformante", "PoblacionInformante"})
-                   mapa.push_back({QLatin1String(c), QLatin1String(c)});
-                 mapa.push_back({QStringLiteral("Telefono1"), QStringLiteral("TelefonoInformante")});
-                 mapa.push_back({QStringLiteral("Telefono2"), QStringLiteral("MovilInformante")});
-                 for (const char* c : {"FaxInformante", "EMailInformante", "DireccionIncidencia", "PoblacionIncidencia",
-                                       "Descripcion", "FechaRegistro", "HoraRegistro"})
-                   mapa.push_back({QLatin1String(c), QLatin1String(c)});
-                 copia = std::make_unique<CopiaColumnas>(e, n::WEBIIncidencias, layout, n::Incidencias, columnas, mapa,
+                 copia = std::make_unique<CopiaColumnas>(e, n::WEBIIncidencias, layout, columnas, mapa,
                                                          QStringList{QStringLiteral("Empresa")});
                  prepararBorrado(e, n::WEBIIncidencias,
                                  QStringLiteral("Empresa = ? AND NumeroCliente = ? AND FechaRegistro >= ? AND FechaRegistro < ? AND "
@@ -840,6 +845,8 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, Tand
                };
                Conexion& e = ctx.empresa();
                const int empresa = ctx.codigoEmpresa();
+               // The three inboxes leave the web together, once all three were copied without an error.
+               std::vector<ImportacionBuzon::Copiadas> copiadas;
                for (const Clase& k : clases) {
                  const DefTabla layout = tablas::defWEBISolicitud(k.tabla);
                  std::unique_ptr<CopiaColumnas> copia;
@@ -850,9 +857,11 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, Tand
                  d.destino = k.tabla;
                  d.titulo = k.titulo;
                  d.orden = ordenRegistro;
+                 d.leidas = {QStringLiteral("NumeroCliente"), QStringLiteral("FechaInicial"), QStringLiteral("FechaFinal"),
+                             QStringLiteral("FechaRegistro"), QStringLiteral("HoraRegistro"), QStringLiteral("Observaciones")};
                  d.preparar = [&](const QStringList& columnas) {
                    copia = std::make_unique<CopiaColumnas>(
-                       e, k.tabla, layout, k.buzon, columnas,
+                       e, k.tabla, layout, columnas,
                        std::vector<CopiaColumnas::Par>{{QStringLiteral("NumeroCliente"), QStringLiteral("NumeroCliente")},
                                                        {QStringLiteral("Observaciones"), QStringLiteral("Observaciones")}},
                        QStringList{QStringLiteral("Empresa"), QStringLiteral("FechaInicial"), QStringLiteral("FechaFinal"),
@@ -886,20 +895,24 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, Tand
                  };
                  CopiarReemplazando(d, planear, copia, borrar, borrados);
                  ResultadoImportacion parcial;
-                 imp.ejecutar(d, parcial);
-                 // Its outcome, delete included, decides whether the next kind is read.
-                 imp.esperarBorrados();
+                 imp.ejecutar(d, parcial, &copiadas);
                  r.leidas += parcial.leidas;
                  r.copiadas += parcial.copiadas;
                  r.rechazadas += parcial.rechazadas;
-                 r.borradasWeb += parcial.borradasWeb;
+                 r.incompletas += parcial.incompletas;
                  r.interrumpida = r.interrumpida || parcial.interrumpida;
-                 r.sinBorrarWeb = r.sinBorrarWeb || parcial.sinBorrarWeb;
                  // A time-out ends the procedure: the kinds after it are not read.
                  if (parcial.tiempoAgotado) {
                    r.tiempoAgotado = true;
                    break;
                  }
+               }
+               if (r.interrumpida || r.conErrores()) return;
+               for (ImportacionBuzon::Copiadas& c : copiadas) {
+                 imp.borrar(std::move(c), r);
+                 // Each delete's outcome decides whether the next one runs: a time-out ends the procedure.
+                 imp.esperarBorrados();
+                 if (r.tiempoAgotado) break;
                }
              });
 }
@@ -918,6 +931,7 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                if (soloCambios) {
                  d.buzon = n::Cambio_Contrasena;
                  d.orden = {QStringLiteral("FechaRegistro")};
+                 d.leidas = {QStringLiteral("CodigoCliente"), QStringLiteral("PasswordNuevo"), QStringLiteral("FechaRegistro")};
                } else {
                  // Every published login; that table is never emptied.
                  d.buzon = n::DatosRegistrados;
@@ -930,7 +944,10 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                                : QStringList{QStringLiteral("Password")};
                QSet<qint64> clientes;
                int ancho = 0;
-               d.preparar = [&](const QStringList&) {
+               // An inbox without its password column changes no login (the run reports the column).
+               bool sinClave = false;
+               d.preparar = [&](const QStringList& columnas) {
+                 sinClave = buscarColumna(columnas, soloCambios ? QStringLiteral("PasswordNuevo") : QStringLiteral("Password")).isEmpty();
                  // Logins are only for the company's own customers, and a password is never cut.
                  Consulta c = e.consulta(QStringLiteral("SELECT CodAbonado FROM %1 WHERE Empresa = ?").arg(e.citar(n::Abonados)),
                                          {empresa});
@@ -977,12 +994,14 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                                 hora}};
                };
                d.copiar = [&](const FilaBuzon& f) {
+                 if (sinClave) return DestinoFila::Descartada;
                  const Cambio c = cambio(f);
                  if (actualizar->ejecutar(c.actualizar) == 0) insertar->ejecutar(c.insertar);
                  return DestinoFila::Copiada;
                };
                d.claveLote = [&](const FilaBuzon& f) { return claveDe({f.valor(QStringLiteral("CodigoCliente"))}); };
                d.anotar = [&](const FilaBuzon& f) {
+                 if (sinClave) return DestinoFila::Descartada;
                  Cambio c = cambio(f);
                  const QVariant cliente = f.valor(QStringLiteral("CodigoCliente"));
                  lote->anotar(empresa, cliente, std::move(c.actualizar), std::move(c.insertar));
@@ -1007,8 +1026,12 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
                d.destino = n::ContrasenasMultipuntos;
                d.titulo = QStringLiteral("Actualizando Contraseñas Multipuntos");
                d.orden = {QStringLiteral("FechaRegistro")};
+               d.leidas = {QStringLiteral("CIF"), QStringLiteral("PasswordNuevo"), QStringLiteral("FechaRegistro")};
                int ancho = 0;
-               d.preparar = [&](const QStringList&) {
+               // As for the logins: an inbox without its password column changes nothing.
+               bool sinClave = false;
+               d.preparar = [&](const QStringList& columnas) {
+                 sinClave = buscarColumna(columnas, QStringLiteral("PasswordNuevo")).isEmpty();
                  ancho = anchoContrasena(ctx, n::ContrasenasMultipuntos, QStringLiteral("Contraseña"), DefTabla{},
                                          n::ContrasenasMultipuntos, QStringLiteral("Contraseña"),
                                          tablas::defContrasenasMultipuntosWeb());
@@ -1038,6 +1061,7 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
                  return QVariantList{clave, fecha, hora, empresa, cif};
                };
                d.copiar = [&](const FilaBuzon& f) {
+                 if (sinClave) return DestinoFila::Descartada;
                  const QVariantList v = cambio(f);
                  if (actualizar->ejecutar(v) == 0) insertar->ejecutar({v[3], v[4], v[0], v[1], v[2]});
                  return DestinoFila::Copiada;
@@ -1047,6 +1071,7 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
                  return cif.isNull() ? QByteArray() : claveTexto(cif).toUtf8();
                };
                d.anotar = [&](const FilaBuzon& f) {
+                 if (sinClave) return DestinoFila::Descartada;
                  QVariantList v = cambio(f);
                  const QVariant cif = v[4];
                  QVariantList nueva{v[3], v[4], v[0], v[1], v[2]};
@@ -1123,17 +1148,18 @@ QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resulta
     if (r.interrumpida && r.copiadas == 0 && r.rechazadas == 0)
       lineas << QStringLiteral("%1: interrumpida, no se ha traspasado nada; sus datos siguen en la Web").arg(r.nombre);
     else if (r.interrumpida)
-      lineas << QStringLiteral("%1: interrumpida; %2 traspasados, %3 rechazados que siguen en la Web")
+      lineas << QStringLiteral("%1: interrumpida; %2 traspasados, %3 rechazados; todas sus filas siguen en la Web")
                     .arg(r.nombre)
                     .arg(r.copiadas)
                     .arg(r.rechazadas);
-    else
-      lineas << QStringLiteral("%1: %2 traspasados, %3 rechazados que siguen en la Web%4")
-                    .arg(r.nombre)
-                    .arg(r.copiadas)
-                    .arg(r.rechazadas)
-                    .arg(r.sinBorrarWeb ? QStringLiteral("; los traspasados no se han podido borrar de la Web")
-                                        : QString());
+    else {
+      QString l = QStringLiteral("%1: %2 traspasados, %3 rechazados").arg(r.nombre).arg(r.copiadas).arg(r.rechazadas);
+      if (r.incompletas > 0) l += QStringLiteral(", %1 con datos que no se han traspasado").arg(r.incompletas);
+      // After an error nothing of the inbox was deleted.
+      if (r.conErrores()) l += QStringLiteral("; todas sus filas siguen en la Web");
+      else if (r.sinBorrarWeb) l += QStringLiteral("; los traspasados no se han podido borrar de la Web");
+      lineas << l;
+    }
   }
   if (lineas.isEmpty()) return QStringLiteral("Datos Traspasados");
   return QStringLiteral("Importación terminada con errores:\n") + lineas.join(QLatin1Char('\n'));

@@ -81,7 +81,8 @@ class InsercionPorLotes {
 };
 
 // Writes inbox rows into one company table by column name through one prepared insert. A web column
-// the company table lacks costs the row when it holds a value (the row stays on the web).
+// the company table lacks, or a mapped column the inbox lacks, is left out of the insert; the import
+// reports them (sinDestino(), Definicion::leidas) and keeps the inbox.
 class CopiaColumnas {
  public:
   struct Par {
@@ -90,23 +91,26 @@ class CopiaColumnas {
   };
   // `pares`: inbox column → company column; `fijas`: company columns whose values the import gives
   // (they win over web columns of the same name).
-  CopiaColumnas(Conexion& empresa, const QString& tabla, const DefTabla& layout, const QString& buzon,
-                const QStringList& columnasBuzon, const std::vector<Par>& pares, const QStringList& fijas);
+  CopiaColumnas(Conexion& empresa, const QString& tabla, const DefTabla& layout, const QStringList& columnasBuzon,
+                const std::vector<Par>& pares, const QStringList& fijas);
   ~CopiaColumnas();
   void insertar(const FilaBuzon& fila, const QVariantList& fijos) { insertar(valores(fila), fijos); }
-  // The row's values for the company columns, in their order; throws when a value has no column.
+  // The row's values for the company columns, in their order.
   QVariantList valores(const FilaBuzon& fila) const;
   void insertar(const QVariantList& valores, const QVariantList& fijos);
   // The same row kept for the batch (see InsercionPorLotes).
   void anotar(QVariantList&& valores, const QVariantList& fijos) { lote_->anotar(std::move(valores), fijos); }
-  // The row's values straight into the batch, without a list of their own; throws, keeping nothing,
-  // when a value has no column.
+  // The row's values straight into the batch, without a list of their own.
   void anotar(const FilaBuzon& fila, const QVariantList& fijos);
   void escribir() { lote_->escribir(); }
   void enviar() { lote_->enviar(); }
   void comprobar() { lote_->comprobar(); }
   void descartar() { lote_->descartar(); }
   const QStringList& destino() const { return destino_; }
+  // The inbox columns whose values the company table has no column for.
+  const QStringList& sinDestino() const { return sinDestino_; }
+  // The inbox columns of a map (`pares`).
+  static QStringList deBuzon(const std::vector<Par>& pares);
   // A digest of values of the company columns that reads the same from either database (dates to
   // the second, numbers to six significant digits).
   QByteArray huella(const QVariantList& valores) const;
@@ -114,14 +118,11 @@ class CopiaColumnas {
   static std::vector<Par> porNombre(const QStringList& columnasBuzon);
 
  private:
-  void comprobarAusentes(const FilaBuzon& fila) const;
   void llenar(const FilaBuzon& fila, QVariantList& valores) const;
-  QString tabla_;
-  QString buzon_;
   QStringList destino_;
   std::vector<int> indices_;
   std::vector<bool> fecha_;
-  std::vector<std::pair<int, QString>> ausentes_;
+  QStringList sinDestino_;
   std::unique_ptr<class Sentencia> sentencia_;
   std::unique_ptr<InsercionPorLotes> lote_;
 };
