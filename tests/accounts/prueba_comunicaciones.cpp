@@ -15,6 +15,8 @@
 #include "fixturas_cuentas.h"
 #include "procesos_prueba.h"
 #include "common/ui/limite_tecleo.h"
+#include "demo/generador.h"
+#include "demo/tablas.h"
 
 #include <QDir>
 #include <QFile>
@@ -417,6 +419,46 @@ class PruebaComunicaciones : public QObject {
     if (mensaje.isEmpty()) QVERIFY2(f.dialogos.mensajes().isEmpty(), qPrintable(fin));
     else QVERIFY2(fin.contains(mensaje), qPrintable(fin));
     QCOMPARE(documentosQueQuedan(), QStringList());
+  }
+
+  // The demo's letter printed through the real LibreOffice, the window driven by clicks: the paper
+  // keeps the template's blank between the postal code and the town.
+  void cartaDeLaDemoImpresa() {
+    if (!prueba::hayLibreOffice()) QSKIP("Sin LibreOffice (scripts/install-deps lo instala)");
+    fixturas::Cuentas f;
+    poblar(f);
+    demo::crearPlantillasCartas(f.carpetaCartas);
+    QVariantMap a = abonado(1, 20, QStringLiteral("ANA GIL"));
+    a.insert(QStringLiteral("Ciudad"), 3);
+    a.insert(QStringLiteral("DistriPostal"), QStringLiteral("41720"));
+    a.insert(QStringLiteral("ComunicarCliente"), QStringLiteral("S"));
+    f.abonado(a);
+    demo::insertar(f.ctx.empresa(), nombres::Ciudades,
+                   {QStringLiteral("empresa"), QStringLiteral("Codigo"), QStringLiteral("texto-ciudad"), QStringLiteral("Provincia")},
+                   {1, 3, QStringLiteral("Los Palacios y Villafranca"), 41});
+    QDir(f.dir.path()).mkpath(QStringLiteral("cups"));
+    prueba::SistemaImpresion impresion(f.dir.filePath(QStringLiteral("cups")), {QStringLiteral("Oficina")}, true);
+    FrmComunicaciones w(f.ctx);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.findChild<QRadioButton*>(QStringLiteral("OptCarta")), Qt::LeftButton);
+    auto* grid = w.findChild<QTableView*>(QStringLiteral("TdbgridDatos"));
+    int fila = -1;
+    for (int i = 0; i < static_cast<int>(w.lista().size()); ++i)
+      if (w.lista()[static_cast<size_t>(i)].codigo == 20) fila = i;
+    QVERIFY(fila >= 0);
+    grid->scrollTo(grid->model()->index(fila, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(fila, 0)).center());
+    QCOMPARE(codigos(w.seleccion()), QList<int>{20});
+    f.dialogos.responder({true});
+    f.dialogos.responderImpresora(QStringLiteral("Oficina"));
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdGrabar")), Qt::LeftButton);
+    const QStringList trabajos = impresion.trabajos();
+    QCOMPARE(trabajos.size(), 2);
+    QCOMPARE(trabajos.last().split(QLatin1Char('|')).value(1), QStringLiteral("Cartas_1_7.odt"));
+    const QString texto = prueba::textoPdf(impresion.pdfTrabajo(2));
+    QVERIFY2(texto.contains(QStringLiteral("41720 Los Palacios y Villafranca")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("ANA GIL")), qPrintable(texto));
   }
 
   // A printer the print system does not know is said once, before anything is printed or lowered.
