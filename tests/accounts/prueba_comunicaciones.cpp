@@ -62,6 +62,35 @@ void poblar(fixturas::Cuentas& f) {
                           QStringLiteral("A: «NombreCliente» («Fax»)")});
 }
 
+// One customer to be told by letter (no e-mail, no fax), with the demo's templates: the little
+// every engine takes.
+void clienteCarta(fixturas::Cuentas& f, int codigo, const QVariantMap& valores) {
+  QVariantMap a = abonado(1, codigo, QStringLiteral("ANA GIL"));
+  a.insert(QStringLiteral("ComunicarCliente"), QStringLiteral("S"));
+  a.insert(valores);
+  f.abonado(a);
+  demo::crearPlantillasCartas(f.carpetaCartas);
+}
+
+// Asks for the letter of `codigo` as a clerk does: the letters' option, the customer's row, Aceptar.
+bool pedirCarta(fixturas::Cuentas& f, FrmComunicaciones& w, int codigo) {
+  w.show();
+  if (!QTest::qWaitForWindowExposed(&w)) return false;
+  QTest::mouseClick(w.findChild<QRadioButton*>(QStringLiteral("OptCarta")), Qt::LeftButton);
+  auto* grid = w.findChild<QTableView*>(QStringLiteral("TdbgridDatos"));
+  int fila = -1;
+  for (int i = 0; i < static_cast<int>(w.lista().size()); ++i)
+    if (w.lista()[static_cast<size_t>(i)].codigo == codigo) fila = i;
+  if (fila < 0) return false;
+  grid->scrollTo(grid->model()->index(fila, 0));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(fila, 0)).center());
+  if (w.seleccion().size() != 1 || w.seleccion().front().codigo != codigo) return false;
+  f.dialogos.responder({true});
+  f.dialogos.responderImpresora(QStringLiteral("Oficina"));
+  QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdGrabar")), Qt::LeftButton);
+  return true;
+}
+
 QList<int> codigos(const std::vector<ClienteComunicar>& l) {
   QList<int> r;
   for (const ClienteComunicar& c : l) r << c.codigo;
@@ -423,36 +452,24 @@ class PruebaComunicaciones : public QObject {
 
   // The demo's letter printed through the real LibreOffice, the window driven by clicks: the paper
   // keeps the template's blank between the postal code and the town.
+  void cartaDeLaDemoImpresa_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
   void cartaDeLaDemoImpresa() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
     if (!prueba::hayLibreOffice()) QSKIP("Sin LibreOffice (scripts/install-deps lo instala)");
-    fixturas::Cuentas f;
-    poblar(f);
-    demo::crearPlantillasCartas(f.carpetaCartas);
-    QVariantMap a = abonado(1, 20, QStringLiteral("ANA GIL"));
-    a.insert(QStringLiteral("Ciudad"), 3);
-    a.insert(QStringLiteral("DistriPostal"), QStringLiteral("41720"));
-    a.insert(QStringLiteral("ComunicarCliente"), QStringLiteral("S"));
-    f.abonado(a);
+    fixturas::Cuentas f(mariadb);
+    clienteCarta(f, 20, {{QStringLiteral("Ciudad"), 3}, {QStringLiteral("DistriPostal"), QStringLiteral("41720")}});
     demo::insertar(f.ctx.empresa(), nombres::Ciudades,
                    {QStringLiteral("empresa"), QStringLiteral("Codigo"), QStringLiteral("texto-ciudad"), QStringLiteral("Provincia")},
                    {1, 3, QStringLiteral("Los Palacios y Villafranca"), 41});
     QDir(f.dir.path()).mkpath(QStringLiteral("cups"));
     prueba::SistemaImpresion impresion(f.dir.filePath(QStringLiteral("cups")), {QStringLiteral("Oficina")}, true);
     FrmComunicaciones w(f.ctx);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTest::mouseClick(w.findChild<QRadioButton*>(QStringLiteral("OptCarta")), Qt::LeftButton);
-    auto* grid = w.findChild<QTableView*>(QStringLiteral("TdbgridDatos"));
-    int fila = -1;
-    for (int i = 0; i < static_cast<int>(w.lista().size()); ++i)
-      if (w.lista()[static_cast<size_t>(i)].codigo == 20) fila = i;
-    QVERIFY(fila >= 0);
-    grid->scrollTo(grid->model()->index(fila, 0));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(fila, 0)).center());
-    QCOMPARE(codigos(w.seleccion()), QList<int>{20});
-    f.dialogos.responder({true});
-    f.dialogos.responderImpresora(QStringLiteral("Oficina"));
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdGrabar")), Qt::LeftButton);
+    QVERIFY(pedirCarta(f, w, 20));
     const QStringList trabajos = impresion.trabajos();
     QCOMPARE(trabajos.size(), 2);
     QCOMPARE(trabajos.last().split(QLatin1Char('|')).value(1), QStringLiteral("Cartas_1_7.odt"));

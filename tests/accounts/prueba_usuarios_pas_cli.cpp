@@ -344,8 +344,15 @@ class PruebaUsuariosPasCli : public QObject {
 
   // The demo's password letter, asked for with key presses and clicks: the merged document and
   // the PDF LibreOffice makes of it keep the template's blank between the postal code and the town.
+  void cartaDeLaDemo_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
   void cartaDeLaDemo() {
-    fixturas::Cuentas f;
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    fixturas::Cuentas f(mariadb);
     poblar(f);
     demo::crearPlantillasCartas(f.carpetaCartas);
     QStringList abiertos;
