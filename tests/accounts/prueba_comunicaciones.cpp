@@ -478,6 +478,28 @@ class PruebaComunicaciones : public QObject {
     QVERIFY2(texto.contains(QStringLiteral("ANA GIL")), qPrintable(texto));
   }
 
+  // The registered-data document printed with a letter shows each power in the form of the supply
+  // window's power box (three decimals), the contracted and the maximum power alike.
+  void potenciasDelDocumento_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  void potenciasDelDocumento() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    fixturas::Cuentas f(mariadb);
+    clienteCarta(f, 4, {{QStringLiteral("PCKW_AB"), 4.6}, {QStringLiteral("PotenciaMaxima"), 5.75}});
+    QDir(f.dir.path()).mkpath(QStringLiteral("cups"));
+    prueba::SistemaImpresion impresion(f.dir.filePath(QStringLiteral("cups")), {QStringLiteral("Oficina")});
+    FrmComunicaciones w(f.ctx);
+    QVERIFY(pedirCarta(f, w, 4));
+    QCOMPARE(impresion.trabajos().value(0).split(QLatin1Char('|')).value(1), QStringLiteral("Registrados4.odt"));
+    const QString texto = impresion.textoTrabajo(1).split(QStringLiteral("\r\n")).join(QLatin1Char('|'));
+    QVERIFY2(texto.contains(QStringLiteral("|Potencia|4,600|")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("|Potencia máxima|5,750|")), qPrintable(texto));
+  }
+
   // A printer the print system does not know is said once, before anything is printed or lowered.
   void impresoraQueNoExiste() {
     fixturas::Cuentas f;
