@@ -56,6 +56,8 @@ void generarAntiguas(Conexion& empresa, Conexion& web);
 // Customers flagged for the communications, logins, multi-point NIFs and code tables of the
 // password letters, and the letter templates in `carpetaCartas` (after the schema processes).
 void generarDatosCartas(Conexion& empresa, const QString& carpetaCartas);
+// The letter templates alone: letters, faxes, password letters and the e-mail text.
+void crearPlantillasCartas(const QString& carpetaCartas);
 // Received holder changes of both companies and pending ones on the web; the supply towns.
 void generarCambiosTitular(Conexion& empresa, Conexion& web);
 // Hourly readings of a few customers of company 1 (metering database).

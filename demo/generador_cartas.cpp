@@ -69,8 +69,10 @@ void generarDatosCartas(Conexion& c, const QString& carpetaCartas) {
     if (c.valor(existe, {empresa, codigo}).toLongLong() == 0)
       insertar(c, nombres::CiudadesSuministros, cc, {empresa, codigo, ciudad});
   t.confirmar();
+  crearPlantillasCartas(carpetaCartas);
+}
 
-  // The templates: letters, faxes, password letters and the e-mail text.
+void crearPlantillasCartas(const QString& carpetaCartas) {
   QDir().mkpath(carpetaCartas);
   const QDir d(carpetaCartas);
   cartas::crearPlantilla(d.filePath(QStringLiteral("WebCarta.odt")), nombres::CartasWeb,

@@ -15,6 +15,8 @@
 #include "fixturas_cuentas.h"
 #include "procesos_prueba.h"
 #include "common/ui/limite_tecleo.h"
+#include "demo/generador.h"
+#include "demo/tablas.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +60,35 @@ void poblar(fixturas::Cuentas& f) {
   cartas::crearPlantilla(QDir(f.carpetaCartas).filePath(QStringLiteral("WebFax.odt")), QStringLiteral("FaxWeb"),
                          {QStringLiteral("«Fecha»"), QStringLiteral("De: «NombreEmpresa»"),
                           QStringLiteral("A: «NombreCliente» («Fax»)")});
+}
+
+// One customer to be told by letter (no e-mail, no fax), with the demo's templates: the little
+// every engine takes.
+void clienteCarta(fixturas::Cuentas& f, int codigo, const QVariantMap& valores) {
+  QVariantMap a = abonado(1, codigo, QStringLiteral("ANA GIL"));
+  a.insert(QStringLiteral("ComunicarCliente"), QStringLiteral("S"));
+  a.insert(valores);
+  f.abonado(a);
+  demo::crearPlantillasCartas(f.carpetaCartas);
+}
+
+// Asks for the letter of `codigo` as a clerk does: the letters' option, the customer's row, Aceptar.
+bool pedirCarta(fixturas::Cuentas& f, FrmComunicaciones& w, int codigo) {
+  w.show();
+  if (!QTest::qWaitForWindowExposed(&w)) return false;
+  QTest::mouseClick(w.findChild<QRadioButton*>(QStringLiteral("OptCarta")), Qt::LeftButton);
+  auto* grid = w.findChild<QTableView*>(QStringLiteral("TdbgridDatos"));
+  int fila = -1;
+  for (int i = 0; i < static_cast<int>(w.lista().size()); ++i)
+    if (w.lista()[static_cast<size_t>(i)].codigo == codigo) fila = i;
+  if (fila < 0) return false;
+  grid->scrollTo(grid->model()->index(fila, 0));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(fila, 0)).center());
+  if (w.seleccion().size() != 1 || w.seleccion().front().codigo != codigo) return false;
+  f.dialogos.responder({true});
+  f.dialogos.responderImpresora(QStringLiteral("Oficina"));
+  QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CmdGrabar")), Qt::LeftButton);
+  return true;
 }
 
 QList<int> codigos(const std::vector<ClienteComunicar>& l) {
@@ -417,6 +448,56 @@ class PruebaComunicaciones : public QObject {
     if (mensaje.isEmpty()) QVERIFY2(f.dialogos.mensajes().isEmpty(), qPrintable(fin));
     else QVERIFY2(fin.contains(mensaje), qPrintable(fin));
     QCOMPARE(documentosQueQuedan(), QStringList());
+  }
+
+  // The demo's letter printed through the real LibreOffice, the window driven by clicks: the paper
+  // keeps the template's blank between the postal code and the town.
+  void cartaDeLaDemoImpresa_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  void cartaDeLaDemoImpresa() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    if (!prueba::hayLibreOffice()) QSKIP("Sin LibreOffice (scripts/install-deps lo instala)");
+    fixturas::Cuentas f(mariadb);
+    clienteCarta(f, 20, {{QStringLiteral("Ciudad"), 3}, {QStringLiteral("DistriPostal"), QStringLiteral("41720")}});
+    demo::insertar(f.ctx.empresa(), nombres::Ciudades,
+                   {QStringLiteral("empresa"), QStringLiteral("Codigo"), QStringLiteral("texto-ciudad"), QStringLiteral("Provincia")},
+                   {1, 3, QStringLiteral("Los Palacios y Villafranca"), 41});
+    QDir(f.dir.path()).mkpath(QStringLiteral("cups"));
+    prueba::SistemaImpresion impresion(f.dir.filePath(QStringLiteral("cups")), {QStringLiteral("Oficina")}, true);
+    FrmComunicaciones w(f.ctx);
+    QVERIFY(pedirCarta(f, w, 20));
+    const QStringList trabajos = impresion.trabajos();
+    QCOMPARE(trabajos.size(), 2);
+    QCOMPARE(trabajos.last().split(QLatin1Char('|')).value(1), QStringLiteral("Cartas_1_7.odt"));
+    const QString texto = prueba::textoPdf(impresion.pdfTrabajo(2));
+    QVERIFY2(texto.contains(QStringLiteral("41720 Los Palacios y Villafranca")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("ANA GIL")), qPrintable(texto));
+  }
+
+  // The registered-data document printed with a letter shows each power in the form of the supply
+  // window's power box (three decimals), the contracted and the maximum power alike.
+  void potenciasDelDocumento_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  void potenciasDelDocumento() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    fixturas::Cuentas f(mariadb);
+    clienteCarta(f, 4, {{QStringLiteral("PCKW_AB"), 4.6}, {QStringLiteral("PotenciaMaxima"), 5.75}});
+    QDir(f.dir.path()).mkpath(QStringLiteral("cups"));
+    prueba::SistemaImpresion impresion(f.dir.filePath(QStringLiteral("cups")), {QStringLiteral("Oficina")});
+    FrmComunicaciones w(f.ctx);
+    QVERIFY(pedirCarta(f, w, 4));
+    QCOMPARE(impresion.trabajos().value(0).split(QLatin1Char('|')).value(1), QStringLiteral("Registrados4.odt"));
+    const QString texto = impresion.textoTrabajo(1).split(QStringLiteral("\r\n")).join(QLatin1Char('|'));
+    QVERIFY2(texto.contains(QStringLiteral("|Potencia|4,600|")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("|Potencia máxima|5,750|")), qPrintable(texto));
   }
 
   // A printer the print system does not know is said once, before anything is printed or lowered.

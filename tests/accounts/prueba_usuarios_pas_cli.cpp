@@ -14,10 +14,12 @@
 #include "common/informes/informe.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/ui/progreso.h"
+#include "demo/generador.h"
 #include "demo/tablas.h"
 #include "fixturas_cuentas.h"
 #include "procesos_prueba.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -338,6 +340,41 @@ class PruebaUsuariosPasCli : public QObject {
     QVERIFY(!w.filtros()->imprimirCartas());
     QCOMPARE(f.dialogos.mensajes().last(), cartas::kNoExisteCarta);
     QCOMPARE(abiertos.size(), 1);
+  }
+
+  // The demo's password letter, asked for with key presses and clicks: the merged document and
+  // the PDF LibreOffice makes of it keep the template's blank between the postal code and the town.
+  void cartaDeLaDemo_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  void cartaDeLaDemo() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    fixturas::Cuentas f(mariadb);
+    poblar(f);
+    demo::crearPlantillasCartas(f.carpetaCartas);
+    QStringList abiertos;
+    cartas::fijarAbridorDocumentos([&](const QString& d) { abiertos << d; return true; });
+    FrmCreaUsuarioPasCli w(f.ctx);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("CmdImprimirCartas")), Qt::LeftButton);
+    auto* desde = w.findChild<QLineEdit*>(QStringLiteral("TxtCodCli1C"));
+    desde->setFocus();
+    QTest::keyClicks(desde, QStringLiteral("100"));
+    QTest::keyClick(desde, Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+    QTest::mouseClick(w.findChild<QAbstractButton*>(QStringLiteral("CmdPrint")), Qt::LeftButton);
+    QCOMPARE(abiertos.size(), 1);
+    const QStringList lineas = cartas::textoDocumento(abiertos.first()).split(QStringLiteral("\r\n"));
+    QVERIFY2(lineas.contains(QStringLiteral("41002 Sevilla")), qPrintable(lineas.join(QLatin1Char('|'))));
+    if (!prueba::hayLibreOffice()) QSKIP("Sin LibreOffice (scripts/install-deps lo instala)");
+    QTemporaryDir pdf;
+    const QString texto = prueba::textoPdf(prueba::convertirPdf(abiertos.first(), pdf.path()));
+    QVERIFY2(texto.contains(QStringLiteral("41002 Sevilla")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("ANA O'NEILL")), qPrintable(texto));
   }
 
   // Code boxes take digits only, pasted text included; leaving one shows its name or empties it;

@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -176,6 +177,14 @@ class Revision {
   QWidget* ventana_;
   QString estado_;
 };
+
+// A date picker that lies under a box, so that only its button shows.
+bool pickerBajoCaja(const QWidget* c) {
+  if (!qobject_cast<const QDateEdit*>(c) || !c->parentWidget()) return false;
+  for (const QLineEdit* x : c->parentWidget()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+    if (c->geometry().contains(x->geometry()) && c->geometry().left() == x->geometry().left()) return true;
+  return false;
+}
 }  // namespace
 
 class PruebaAspecto : public QObject {
@@ -406,9 +415,10 @@ class PruebaAspecto : public QObject {
   }
 
   // What a screen reader says in every window: a box with a label of its own is labelled by it and
-  // named after it (not after the frame around it; a list box is named by its value), no two such
-  // boxes of a window share a name, no button is named "…", and the exit is said "Salir al menú
-  // principal" in every window.
+  // named after it, one that follows another on a captioned row after that caption and its place
+  // (never after the frame around it), no box is named after its own value (a list box is said the
+  // same whichever item it shows), no two such boxes of a window share a name, no button is named
+  // "…", and the exit is said "Salir al menú principal" in every window.
   void nombresAccesibles_data() { ventanas_data(); }
   void nombresAccesibles() {
     QFETCH(QString, ventana);
@@ -425,17 +435,34 @@ class PruebaAspecto : public QObject {
       const bool caja = linea || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c) ||
                         qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QTextEdit*>(c);
       if (!caja || c->focusPolicy() == Qt::NoFocus) continue;
-      QLabel* etiqueta = EtiquetaPropia(c);
-      if (!etiqueta) continue;
-      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
-      const auto rotulos = a->relations(QAccessible::Label);
-      if (rotulos.isEmpty() || rotulos.first().first->object() != etiqueta)
-        problemas << QStringLiteral("%1 no tiene por rótulo «%2»").arg(c->objectName(), TextoEtiqueta(etiqueta));
-      // A list box is named by its value (Linux); its label is its relation.
-      if (qobject_cast<QComboBox*>(c)) continue;
       const QString n = nombre(c);
-      if (n != TextoEtiqueta(etiqueta) && !n.startsWith(TextoEtiqueta(etiqueta) + QStringLiteral(" (")))
-        problemas << QStringLiteral("%1 se llama «%2», no «%3»").arg(c->objectName(), n, TextoEtiqueta(etiqueta));
+      const QString valor = QAccessible::queryAccessibleInterface(c)->text(QAccessible::Value).trimmed();
+      if (!valor.isEmpty() && n == valor) problemas << QStringLiteral("%1 se llama como su valor «%2»").arg(c->objectName(), n);
+      if (auto* lista = qobject_cast<QComboBox*>(c)) {
+        const QSignalBlocker quieta(lista);
+        const int antes = lista->currentIndex();
+        for (int i = 0; i < lista->count(); ++i) {
+          lista->setCurrentIndex(i);
+          if (nombre(c) != n)
+            problemas << QStringLiteral("%1 se llama «%2» con «%3» y «%4» con «%5»")
+                             .arg(c->objectName(), n, lista->itemText(antes), nombre(c), lista->itemText(i));
+        }
+        lista->setCurrentIndex(antes);
+      }
+      // A box the window hides is not said; a date picker under its box goes by that box.
+      if (c->isHidden() || pickerBajoCaja(c)) continue;
+      QLabel* etiqueta = EtiquetaPropia(c);
+      QLabel* fila = etiqueta ? nullptr : EtiquetaDeFila(c);
+      if (!etiqueta && !fila) continue;
+      if (etiqueta) {
+        const auto rotulos = QAccessible::queryAccessibleInterface(c)->relations(QAccessible::Label);
+        if (rotulos.isEmpty() || rotulos.first().first->object() != etiqueta)
+          problemas << QStringLiteral("%1 no tiene por rótulo «%2»").arg(c->objectName(), TextoEtiqueta(etiqueta));
+      }
+      const QString texto = TextoEtiqueta(etiqueta ? etiqueta : fila);
+      static const QRegularExpression resto(QStringLiteral("^( \\d+)?( \\(.+\\))?$"));
+      if (!n.startsWith(texto) || !resto.match(n.mid(texto.size())).hasMatch())
+        problemas << QStringLiteral("%1 se llama «%2», no «%3»").arg(c->objectName(), n, texto);
       if (usados.contains(n)) problemas << QStringLiteral("%1 y %2 se llaman «%3»").arg(usados.value(n), c->objectName(), n);
       usados.insert(n, c->objectName());
     }
@@ -447,6 +474,43 @@ class PruebaAspecto : public QObject {
         problemas << QStringLiteral("%1 se llama «%2»").arg(b->objectName(), n);
     }
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // The boxes of "Tipos de Suministro" a screen reader once named by their value or their frame.
+  void nombresDeSuministro_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("nombre");
+    for (const char* v : {"FrmWIDatosRegistradosSuministro", "FrmDatosRegistradosSuministroWeb"}) {
+      QTest::addRow("%s Discriminador", v) << v << "Combo1" << "Discriminador (Información Contratada)";
+      QTest::addRow("%s Maxímetro", v) << v << "Combosino(2)" << "Maxímetro (Información Contratada)";
+      QTest::addRow("%s Discriminador pedido", v) << v << "Combo11" << "Discriminador (Cambios Solicitud)";
+      QTest::addRow("%s Reactiva pedida", v) << v << "Combosino(1)" << "Reactiva (Cambios Solicitud)";
+      QTest::addRow("%s Dirección", v) << v << "TxtCalleSum" << "Dirección";
+      QTest::addRow("%s junto a Dirección", v) << v << "TxtExtension1Sum" << "Dirección 2";
+    }
+  }
+  void nombresDeSuministro() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, caja);
+    QFETCH(QString, nombre);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    auto* c = w->findChild<QWidget*>(caja);
+    QVERIFY2(c, qPrintable(caja));
+    QCOMPARE(QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name), nombre);
+    // A list box keeps its name whatever it shows: the values of the report, and each of its items.
+    if (auto* lista = qobject_cast<QComboBox*>(c)) {
+      const QSignalBlocker quieta(lista);
+      QStringList valores{QStringLiteral("S"), QStringLiteral("Si"), QStringLiteral("No")};
+      for (int i = 0; i < lista->count(); ++i) valores << lista->itemText(i);
+      for (const QString& v : valores) {
+        if (lista->isEditable()) lista->setEditText(v);
+        else if (lista->findText(v) >= 0) lista->setCurrentIndex(lista->findText(v));
+        else continue;
+        QCOMPARE(QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name), nombre);
+        QCOMPARE(QAccessible::queryAccessibleInterface(c)->text(QAccessible::Value), v);
+      }
+    }
   }
 
   // List grids on a 1600-pixel screen, over customers with the longest values of the demo's kind:

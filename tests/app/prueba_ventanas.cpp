@@ -37,6 +37,8 @@
 #include <QStyle>
 #include <QThread>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -421,6 +423,48 @@ class PruebaVentanas : public QObject {
     mirar();
     QCOMPARE(d.entrada(valor, {}, {}), std::nullopt);
     QCOMPARE(vistos, QStringList(4, QStringLiteral("plano")));
+  }
+
+  // A box is as wide as its frame needs to show its whole title, however short its text: the title
+  // in the frame's type made bold, with room for the window's icon, the frame's three buttons and
+  // their margins (five squares of a title bar's height). Shown for real, offscreen.
+  void cajaTanAnchaComoSuTitulo_data() {
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("titulo");
+    const char* tipos[] = {"mensaje", "sí o no", "aceptar o cancelar", "entrada"};
+    for (int tipo = 0; tipo < 4; ++tipo) {
+      QTest::addRow("%s, título de la aplicación", tipos[tipo]) << tipo << QString();
+      QTest::addRow("%s, título largo", tipos[tipo]) << tipo << QStringLiteral("Comunicaciones a Clientes: cartas y faxes impresos");
+    }
+  }
+  void cajaTanAnchaComoSuTitulo() {
+    QFETCH(int, tipo);
+    QFETCH(QString, titulo);
+    DialogosQt d;
+    QString visto;
+    int ancho = 0, necesario = 0;
+    QTimer::singleShot(0, [&] {
+      QWidget* caja = QApplication::activeModalWidget();
+      QVERIFY(caja);
+      visto = caja->windowTitle();
+      ancho = caja->width();
+      QFont letra = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+      letra.setBold(true);
+      const QFontMetrics m(letra);
+      const int barra = std::max(caja->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, caja), m.height() + 12);
+      necesario = m.horizontalAdvance(visto) + 5 * barra;
+      if (auto* mb = qobject_cast<QMessageBox*>(caja)) mb->buttons().first()->click();
+      else if (auto* dlg = qobject_cast<QDialog*>(caja)) dlg->reject();
+    });
+    const QString texto = QStringLiteral("Hecho");
+    switch (tipo) {
+      case 0: d.mensaje(texto, titulo, Dialogos::Icono::Ninguno); break;
+      case 1: d.preguntaSiNo(texto, titulo, Dialogos::Icono::Pregunta); break;
+      case 2: d.preguntaAceptarCancelar(texto, titulo, Dialogos::Icono::Pregunta); break;
+      default: d.entrada(texto, titulo, {}); break;
+    }
+    QCOMPARE(visto, titulo.isEmpty() ? QStringLiteral("ConsolaWeb") : titulo);
+    QVERIFY2(ancho >= necesario, qPrintable(QStringLiteral("%1 < %2").arg(ancho).arg(necesario)));
   }
 
   // Long work lets pending events through a few times a second, so the windows repaint.

@@ -147,6 +147,42 @@ class PruebaCartas : public QObject {
     QVERIFY(paginas[0].contains(QStringLiteral("MARÍA LÓPEZ")));
     QVERIFY(paginas[1].contains(QStringLiteral("JUAN O'NEILL")));
     QVERIFY(paginas[2].contains(QStringLiteral("ANA GIL")));
+    // The template's blank between two fields is printed.
+    QVERIFY2(paginas[0].contains(QStringLiteral("41001 Sevilla")), qPrintable(paginas[0]));
+    QVERIFY2(paginas[2].contains(QStringLiteral("11001 L'Hospitalet")), qPrintable(paginas[2]));
+  }
+
+  // Every character of the template outside its fields stays, however little: blanks alone
+  // between fields, ODF's counted blanks and tabs, blanks at either end of a line.
+  void camposJuntos_data() {
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<QString>("esperada");
+    const QString cp = QStringLiteral("41720"), pob = QStringLiteral("Los Palacios y Villafranca");
+    QTest::newRow("un blanco") << QStringLiteral("«CodigoPostalEnvio» «PoblacionEnvio»") << cp + QLatin1Char(' ') + pob;
+    QTest::newRow("sin blanco") << QStringLiteral("«CodigoPostalEnvio»«PoblacionEnvio»") << cp + pob;
+    QTest::newRow("tres blancos") << QStringLiteral("«CodigoPostalEnvio»   «PoblacionEnvio»") << cp + QStringLiteral("   ") + pob;
+    QTest::newRow("tabulador") << QStringLiteral("«CodigoPostalEnvio»\t«PoblacionEnvio»") << cp + QLatin1Char('\t') + pob;
+    QTest::newRow("blanco y tabulador") << QStringLiteral("«CodigoPostalEnvio» \t «PoblacionEnvio»")
+                                        << cp + QStringLiteral(" \t ") + pob;
+    QTest::newRow("en los extremos") << QStringLiteral("  «CodigoPostalEnvio» «PoblacionEnvio» ")
+                                     << QStringLiteral("  ") + cp + QLatin1Char(' ') + pob + QLatin1Char(' ');
+    QTest::newRow("con texto") << QStringLiteral("C.P. «CodigoPostalEnvio» - «PoblacionEnvio» («ProvinciaEnvio»)")
+                               << QStringLiteral("C.P. ") + cp + QStringLiteral(" - ") + pob + QStringLiteral(" (SEVILLA)");
+  }
+  void camposJuntos() {
+    QFETCH(QString, linea);
+    QFETCH(QString, esperada);
+    const QString ruta = dir.filePath(QStringLiteral("Juntos.odt"));
+    cartas::crearPlantilla(ruta, QStringLiteral("CartasWeb"), {QStringLiteral("«NombreEnvio»"), linea});
+    const QString destino = dir.filePath(QStringLiteral("juntos.odt"));
+    const cartas::FilaCombinacion fila{{QStringLiteral("nombreenvio"), QStringLiteral("ANA GIL")},
+                                       {QStringLiteral("codigopostalenvio"), QStringLiteral("41720")},
+                                       {QStringLiteral("poblacionenvio"), QStringLiteral("Los Palacios y Villafranca")},
+                                       {QStringLiteral("provinciaenvio"), QStringLiteral("SEVILLA")}};
+    QCOMPARE(cartas::combinar(ruta, destino, filas({fila, fila})), 2);
+    const QStringList lineas = cartas::textoDocumento(destino).split(QStringLiteral("\r\n"));
+    QCOMPARE(lineas.count(esperada), 2);
+    QCOMPARE(lineas.value(1), esperada);
   }
 
   void plantillaQueFalta_data() {

@@ -199,6 +199,8 @@ QString SistemaImpresion::textoTrabajo(int n) const {
   return cartas::textoDocumento(odt);
 }
 
+QString SistemaImpresion::pdfTrabajo(int n) const { return QDir(carpeta_).filePath(QStringLiteral("trabajo-%1.pdf").arg(n)); }
+
 QStringList SistemaImpresion::convertidos() const {
   return lineasRegistro(QDir(carpeta_).filePath(QStringLiteral("convertidos.txt")));
 }

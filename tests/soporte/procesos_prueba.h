@@ -78,6 +78,8 @@ class SistemaImpresion {
   // The text of the n-th job's document (from 1), as the converter script hands it on ("%PDF" and
   // the ODT itself).
   QString textoTrabajo(int n) const;
+  // The PDF the n-th job printed (from 1), as the converter made it.
+  QString pdfTrabajo(int n) const;
   // Documents given to the converter, in order: path|permission bits.
   QStringList convertidos() const;
   void pararImpresoras();  // from now on lp refuses every job, as a stopped queue does

@@ -117,6 +117,47 @@ void rellenar(QDomElement raiz, const FilaCombinacion& fila) {
     if (parrafoEnBlanco(p)) p.parentNode().removeChild(p);
 }
 
+// content.xml as a DOM that keeps every character of its text. QDomDocument's own parser drops
+// text of blanks only, such as the one blank between two fields; ODF's counted blanks (text:s)
+// are elements and stay either way.
+bool leerXml(const QByteArray& datos, QDomDocument& doc) {
+  QXmlStreamReader x(datos);
+  x.setNamespaceProcessing(false);  // names as written, prefixes and declarations included
+  // Written as UTF-8, whatever the template declared.
+  doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+  QDomNode actual = doc;
+  while (!x.atEnd()) {
+    switch (x.readNext()) {
+      case QXmlStreamReader::StartElement: {
+        QDomElement e = doc.createElement(x.qualifiedName().toString());
+        for (const QXmlStreamAttribute& a : x.attributes()) e.setAttribute(a.qualifiedName().toString(), a.value().toString());
+        actual = actual.appendChild(e);
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        actual = actual.parentNode();
+        break;
+      case QXmlStreamReader::Characters:
+        // Blanks between the prologue and the root are no content.
+        if (actual.isDocument()) break;
+        actual.appendChild(x.isCDATA() ? QDomNode(doc.createCDATASection(x.text().toString()))
+                                       : QDomNode(doc.createTextNode(x.text().toString())));
+        break;
+      case QXmlStreamReader::Comment:
+        actual.appendChild(doc.createComment(x.text().toString()));
+        break;
+      case QXmlStreamReader::ProcessingInstruction:
+        if (!actual.isDocument())
+          actual.appendChild(doc.createProcessingInstruction(x.processingInstructionTarget().toString(),
+                                                             x.processingInstructionData().toString()));
+        break;
+      default:
+        break;
+    }
+  }
+  return !x.hasError() && !doc.documentElement().isNull();
+}
+
 QByteArray serializar(const QDomNode& n) {
   QString s;
   QTextStream ts(&s);
@@ -131,7 +172,7 @@ int combinar(const QString& plantilla, const QString& destino, const SiguienteFi
   std::vector<Entrada> resto;
   if (!leerPlantilla(plantilla, contenido, resto)) throw ErrorCartas(kNoExisteCarta);
   QDomDocument doc;
-  if (!doc.setContent(contenido, false)) throw ErrorCartas(kNoExisteCarta);
+  if (!leerXml(contenido, doc)) throw ErrorCartas(kNoExisteCarta);
   QDomElement texto = doc.elementsByTagName(QStringLiteral("office:text")).at(0).toElement();
   if (texto.isNull()) throw ErrorCartas(kNoExisteCarta);
 
@@ -287,6 +328,33 @@ QString textoDocumento(const QString& odt) {
 
 void crearPlantilla(const QString& ruta, const QString& tabla, const QStringList& lineas) {
   auto esc = [](const QString& s) { return s.toHtmlEscaped(); };
+  // Text as ODF holds it: a tab is an element, and a blank at the start of a line or after another
+  // blank or a tab is counted (text:s), since readers collapse literal runs of blanks into one.
+  auto odf = [&](const QString& l, qsizetype desde, qsizetype hasta) {
+    QString r;
+    for (qsizetype i = desde; i < hasta;) {
+      const QChar c = l.at(i);
+      if (c == QLatin1Char('\t')) {
+        r += QStringLiteral("<text:tab/>");
+        ++i;
+      } else if (c == QLatin1Char(' ')) {
+        qsizetype fin = i;
+        while (fin < hasta && l.at(fin) == QLatin1Char(' ')) ++fin;
+        const bool suelto = i > 0 && l.at(i - 1) != QLatin1Char('\t');
+        if (suelto) r += QLatin1Char(' ');
+        const qsizetype contados = fin - i - (suelto ? 1 : 0);
+        if (contados == 1) r += QStringLiteral("<text:s/>");
+        else if (contados > 1) r += QStringLiteral("<text:s text:c=\"%1\"/>").arg(contados);
+        i = fin;
+      } else {
+        qsizetype fin = i;
+        while (fin < hasta && l.at(fin) != QLatin1Char(' ') && l.at(fin) != QLatin1Char('\t')) ++fin;
+        r += esc(l.mid(i, fin - i));
+        i = fin;
+      }
+    }
+    return r;
+  };
   QString cuerpo;
   static const QRegularExpression campo(QStringLiteral("«([^»]+)»"));
   for (const QString& l : lineas) {
@@ -294,14 +362,14 @@ void crearPlantilla(const QString& ruta, const QString& tabla, const QStringList
     qsizetype desde = 0;
     for (auto it = campo.globalMatch(l); it.hasNext();) {
       const auto m = it.next();
-      p += esc(l.mid(desde, m.capturedStart() - desde));
+      p += odf(l, desde, m.capturedStart());
       p += QStringLiteral(
                "<text:database-display text:table-name=\"%1\" text:table-type=\"table\" "
                "text:column-name=\"%2\" text:database-name=\"ConsolaWeb\">&lt;%2&gt;</text:database-display>")
                .arg(esc(tabla), esc(m.captured(1)));
       desde = m.capturedEnd();
     }
-    p += esc(l.mid(desde));
+    p += odf(l, desde, l.size());
     cuerpo += QStringLiteral("<text:p text:style-name=\"Standard\">%1</text:p>").arg(p);
   }
   const QString contenido = QStringLiteral(

@@ -3,10 +3,17 @@
 #include "common/ui/progreso.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
+
+#include <algorithm>
 
 #include <initializer_list>
 #include <utility>
@@ -28,6 +35,15 @@ QString titulo(const QString& t) { return t.isEmpty() ? tituloAplicacion() : t; 
 void trasCerrar() { DejarPintar(true); }
 }  // namespace
 
+int AnchoTitulo(const QWidget* caja, const QString& titulo) {
+  // Window frames draw the title in the system's title type, often bold.
+  QFont letra = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  letra.setBold(true);
+  const QFontMetrics m(letra);
+  const int barra = std::max(caja->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, caja), m.height() + 12);
+  return m.horizontalAdvance(titulo) + 5 * barra;
+}
+
 QWidget* DialogosQt::padreVisible() const {
   if (padre_ && padre_->isVisible()) return padre_;
   if (QWidget* w = QApplication::activeWindow(); w && w->isVisible()) return w;
@@ -47,6 +63,11 @@ bool caja(QWidget* padre, const QString& texto, const QString& t, Dialogos::Icon
   QMessageBox m(icono(i), titulo(t), QString(), botones, padre);
   m.setTextFormat(Qt::PlainText);
   m.setText(texto);
+  // A short text would make the box narrower than its title, which the frame then cuts ("Co…eb"):
+  // the box sizes itself to its layout, so a row as wide as the title needs is added to it.
+  if (auto* rejilla = qobject_cast<QGridLayout*>(m.layout()))
+    rejilla->addItem(new QSpacerItem(AnchoTitulo(&m, m.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                     rejilla->rowCount(), 0, 1, rejilla->columnCount());
   for (const auto& [boton, caption] : captions) m.button(boton)->setText(QString::fromUtf8(caption));
   const bool r = m.exec() == si;
   trasCerrar();
@@ -73,6 +94,10 @@ std::optional<QString> DialogosQt::entrada(const QString& texto, const QString& 
   caja.setInputMode(QInputDialog::TextInput);
   caja.setLabelText(texto);
   caja.setTextValue(defecto);
+  // Its layout fixes its size (made on first asking), so the title's width goes into it too.
+  caja.minimumSizeHint();
+  if (QLayout* l = caja.layout())
+    l->addItem(new QSpacerItem(AnchoTitulo(&caja, caja.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
   for (QLabel* l : caja.findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
   const bool ok = caja.exec() == QDialog::Accepted;
   trasCerrar();

@@ -1,9 +1,14 @@
 #pragma once
 #include "common/dialogos.h"
 
+class QString;
 class QWidget;
 
-// Dialogos over QMessageBox and QInputDialog.
+// The width a box needs for its frame to show its whole title: the title in the frame's type, with
+// room for the window's icon, the frame's three buttons and their margins.
+int AnchoTitulo(const QWidget* caja, const QString& titulo);
+
+// Dialogos over QMessageBox and QInputDialog; no box is narrower than its title needs.
 class DialogosQt : public Dialogos {
  public:
   explicit DialogosQt(QWidget* padre = nullptr) : padre_(padre) {}

@@ -2,7 +2,10 @@
 
 #include "common/ui/limite_tecleo.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QTabWidget>
 #include <QStackedWidget>
 #include <QHash>
@@ -140,6 +143,60 @@ const QWidget* cajaSobre(const QWidget* selector) {
   return nullptr;
 }
 
+// A list box as a screen reader meets it. Qt names a combo box after its current value on Linux
+// (its label only as a relation), so the box captioned "Discriminador" was said "S"; here its name
+// is its own (its label's, see NombrarCajas) and the value stays its value. The rest is what Qt's
+// own interface does: the pop-up list as its child, and the action that opens and closes it.
+class ListaAccesible : public QAccessibleWidget {
+ public:
+  explicit ListaAccesible(QComboBox* lista) : QAccessibleWidget(lista, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return lista()->isEditable() ? lista()->lineEdit()->text() : lista()->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return lista()->view() ? 1 : 0; }
+  QAccessibleInterface* child(int i) const override {
+    if (i == 0 && lista()->view()) return QAccessible::queryAccessibleInterface(lista()->view());
+    if (i == 1 && lista()->isEditable()) return QAccessible::queryAccessibleInterface(lista()->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* hijo) const override {
+    return hijo && lista()->view() && hijo->object() == lista()->view() ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    if (lista()->isEditable() && lista()->lineEdit()->rect().contains(lista()->lineEdit()->mapFromGlobal(QPoint(x, y))))
+      return QAccessible::queryAccessibleInterface(lista()->lineEdit());
+    return nullptr;
+  }
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& accion) override {
+    if (accion != showMenuAction() && accion != pressAction()) return;
+    if (lista()->view()->isVisible()) lista()->hidePopup();
+    else lista()->showPopup();
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QComboBox* lista() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* fabricaListas(const QString&, QObject* o) {
+  auto* lista = qobject_cast<QComboBox*>(o);
+  return lista ? new ListaAccesible(lista) : nullptr;
+}
+
+// The boxes shown beside `caja` on its row, between `etiqueta` and it.
+int cajasEntre(const QLabel* etiqueta, const QWidget* caja) {
+  const QRect e = etiqueta->geometry(), c = caja->geometry();
+  int n = 0;
+  for (const QWidget* x : vecinos(caja))
+    if (esCaja(x) && !cajaSobre(x) && enFila(x->geometry(), c) && x->geometry().left() > e.right() &&
+        x->geometry().right() < c.left() + 2)
+      ++n;
+  return n;
+}
+
 // The parts of the window a box stands in, nearest first: its containers with a name of their own,
 // a frame's title or a tab's caption.
 QStringList partesDe(const QWidget* caja, const QWidget* formulario) {
@@ -172,15 +229,26 @@ QLabel* EtiquetaPropia(const QWidget* caja) {
 QLabel* EtiquetaDeFila(const QWidget* control) { return aLaIzquierda(control, INT_MAX / 2); }
 
 void NombrarCajas(QWidget* formulario) {
+  // Once the application exists: its own interfaces were installed first, and the last installed is
+  // asked first.
+  static const bool listas = (QAccessible::installFactory(fabricaListas), true);
+  Q_UNUSED(listas);
   QList<QWidget*> cajas;
   QMap<QString, int> veces;
   for (QWidget* w : formulario->findChildren<QWidget*>()) {
-    if (!esCaja(w) || !w->accessibleName().isEmpty()) continue;
-    QLabel* l = EtiquetaPropia(w);
-    if (!l) continue;
-    // The label's relation, which a screen reader also reads for a list box (named by its value).
-    if (!l->buddy()) l->setBuddy(w);
-    w->setAccessibleName(TextoEtiqueta(l));
+    if (!esCaja(w) || !w->accessibleName().isEmpty() || w->isHidden() || cajaSobre(w)) continue;
+    if (QLabel* l = EtiquetaPropia(w)) {
+      // The label's relation, which a screen reader reads beside the name.
+      if (!l->buddy()) l->setBuddy(w);
+      w->setAccessibleName(TextoEtiqueta(l));
+    } else if (QLabel* fila = EtiquetaDeFila(w)) {
+      // A box that follows another on a captioned row ("Dirección": the street, then its
+      // extension) goes by the row's caption and its place on the row, not by its frame's title.
+      const int antes = cajasEntre(fila, w);
+      w->setAccessibleName(antes == 0 ? TextoEtiqueta(fila) : QStringLiteral("%1 %2").arg(TextoEtiqueta(fila)).arg(antes + 1));
+    } else {
+      continue;
+    }
     cajas << w;
     ++veces[w->accessibleName()];
   }

@@ -19,8 +19,8 @@ FrmAltaNuevaWeb::FrmAltaNuevaWeb(Contexto& ctx, QWidget* padre)
   ui_->TxtPasWord->setEchoMode(QLineEdit::Password);
   ui_->SSTab1->setCurrentIndex(0);
   preparar();
-  // The power box rounds to two decimals on leaving, although the display writes three.
-  TeclaDecimal(ui_->TxtPotencia, 2);
+  // Leaving the power box shows it in the display's own mask, three decimals.
+  TeclaDecimal(ui_->TxtPotencia, 3);
   PrepararCombosBloqueables(this);
   const QStringList combos{QStringLiteral("Combo1"), QStringLiteral("Combosino(2)"), QStringLiteral("ComboTrans")};
   BloquearCombos(this, combos, true);

@@ -128,14 +128,14 @@ std::array<QString, 4> PartirCuentaPorPosicion(const QString& cuenta) {
   return p;
 }
 
-QString TextoPotencia(const QVariant& v, bool ceroVacio, int decimales) {
+QString TextoPotencia(const QVariant& v, bool ceroVacio) {
   if (v.isNull()) return {};
   bool ok = false;
   const double d = v.toDouble(&ok);
   if (!ok) return v.toString();
   if (ceroVacio && d == 0) return {};
   // Spanish separators and thousands always grouped, whatever the machine's locale.
-  return FormatearDecimal(d, decimales);
+  return FormatearDecimal(d, 3);
 }
 
 std::optional<double> LeerPotencia(const QString& texto) {
@@ -181,7 +181,7 @@ void PrepararCajaPotencia(QLineEdit* caja) {
 
 void RedondearCajaPotencia(QLineEdit* caja) {
   if (caja->text().isEmpty()) return;
-  if (const auto v = LeerPotencia(caja->text())) caja->setText(TextoPotencia(*v, false, 2));
+  if (const auto v = LeerPotencia(caja->text())) caja->setText(TextoPotencia(*v, false));
 }
 
 void DireccionPublicada::mostrar(const Consulta& q) const {

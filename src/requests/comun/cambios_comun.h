@@ -55,13 +55,14 @@ CiudadCalle CiudadYCalle(Conexion& c, int empresa, const QVariant& ciudad, const
 // than 10 the first two; the last part holds characters 11 to 20.
 std::array<QString, 4> PartirCuentaPorPosicion(const QString& cuenta);
 
-// A power as the boxes show it: thousands grouped and `decimales` decimals with the system's
-// separators; null shows empty, and zero too when `ceroVacio`.
-QString TextoPotencia(const QVariant& v, bool ceroVacio, int decimales = 3);
+// A power as the boxes show it, on loading and leaving alike, and as their sheet prints it: the mask
+// "###,##0.000" (thousands grouped, three decimals, Spanish separators); null shows empty, and zero
+// too when `ceroVacio`.
+QString TextoPotencia(const QVariant& v, bool ceroVacio);
 // A typed power: the system's separators (or a plain decimal point); nothing when it is no number.
 std::optional<double> LeerPotencia(const QString& texto);
 // The contracted power box of the supply windows: digits and separators only, and leaving it shows
-// the power with two decimals (nothing reads it back).
+// the power it holds in the box's one mask (nothing reads it back).
 void PrepararCajaPotencia(QLineEdit* caja);
 void RedondearCajaPotencia(QLineEdit* caja);
 

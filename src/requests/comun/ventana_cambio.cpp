@@ -42,13 +42,12 @@ void VentanaCambio::GrabarSolicitud(QVariantMap columnas) {
     return;
   }
   ControlErrores ce(ctx_.dialogos());
-  bool hallada = false;
   ce.paso([&] {
     controlador_->cargar();
-    hallada = controlador_->irAClave({cliente});
+    controlador_->irAClave({cliente});
   });
   DeshabilitarEdicion();
-  TrasGrabar(hallada);
+  TrasGrabar();
 }
 
 void VentanaCambio::GrabarConRegistro(QLineEdit* fecha, QLineEdit* hora,

@@ -421,8 +421,8 @@ class PruebaAltas : public QObject {
     QCOMPARE(QApplication::focusWidget()->objectName(), hacia);
     QCOMPARE(v.w->findChild<QTabWidget*>()->currentIndex(), pestana);
     QVERIFY2(b.dialogos.mensajes().isEmpty(), qPrintable(b.dialogos.mensajes().join(QLatin1Char('|'))));
-    // Leaving the power box rounds the display's three decimals to two.
-    if (desde == QLatin1String("TxtPotencia")) QCOMPARE(v.texto(QStringLiteral("TxtPotencia")), QStringLiteral("3,45"));
+    // Leaving the power box keeps the display's mask, three decimals.
+    if (desde == QLatin1String("TxtPotencia")) QCOMPARE(v.texto(QStringLiteral("TxtPotencia")), QStringLiteral("3,450"));
   }
 
   void antiguaConTiempoAgotado() {

@@ -482,14 +482,14 @@ class PruebaCambioSuministro : public QObject {
     asentar();
     QCOMPARE(QApplication::focusWidget(), lista(&f, "ComboTipo"));
     f.Cancelar();
-    // Leaving the contracted power shortens it to two decimals.
+    // Leaving the contracted power shows it in the box's one mask.
     tabs->setCurrentIndex(0);
-    caja(&f, "TxtPotencia")->setText(s("3,464"));
+    caja(&f, "TxtPotencia")->setText(s("1234,5"));
     caja(&f, "TxtPotencia")->setFocus();
     asentar();
     caja(&f, "TxtTarifa")->setFocus();
     asentar();
-    QCOMPARE(caja(&f, "TxtPotencia")->text(), s("3,46"));
+    QCOMPARE(caja(&f, "TxtPotencia")->text(), s("1.234,500"));
     QVERIFY(b.dialogos.mensajes().isEmpty());
   }
 
@@ -562,6 +562,57 @@ class PruebaCambioSuministro : public QObject {
     informes::forzarDestino(informes::Destino::Vista, {});
     QCOMPARE(b.dialogos.mensajes(), QStringList{s("No se puede leer la solicitud: no se imprime la ficha")});
     QVERIFY(!QFile::exists(salida.filePath(s("FichaClienteSuministroWebI.pdf"))));
+  }
+
+  // One form per power box: the contracted and the requested power read the same when loaded,
+  // after the clerk goes through them, after a save and on the printed sheet, where the night and
+  // maximum powers are printed in that form too. Driven by keys and the bar's buttons.
+  void unaFormaPorCaja() {
+    BasesCambios b;
+    filas(b);
+    Conexion& e = *b.ctx.ConexionEmpresa;
+    e.ejecutar(s("UPDATE Abonados SET Pckw_ab = 6.9, PCKWNOC = 4.6, PotenciaMaxima = 5.75 WHERE Empresa = 1 AND CodAbonado = 20"));
+    FrmCambioSuministro f(b.ctx);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto* contratada = caja(&f, "TxtPotencia");
+    auto* pedida = caja(&f, "TxtPotencia1");
+    QCOMPARE(contratada->text(), s("6,900"));
+    QCOMPARE(pedida->text(), s("5,750"));
+    caja(&f, "TxtTarifa")->setFocus();
+    asentar();
+    QTest::keyClick(caja(&f, "TxtTarifa"), Qt::Key_Return);
+    asentar();
+    QCOMPARE(QApplication::focusWidget(), contratada);
+    QTest::keyClick(contratada, Qt::Key_Return);
+    asentar();
+    QCOMPARE(QApplication::focusWidget(), caja(&f, "TxtTipoTension"));
+    QCOMPARE(contratada->text(), s("6,900"));
+    QTest::mouseClick(boton(&f, "cmdEditar"), Qt::LeftButton);
+    asentar();
+    QVERIFY(f.enEdicion());
+    pedida->setFocus();
+    asentar();
+    pedida->selectAll();
+    QTest::keyClicks(pedida, s("4,6"));
+    QTest::mouseClick(boton(&f, "CmdGrabar"), Qt::LeftButton);
+    asentar();
+    QVERIFY2(b.dialogos.mensajes().isEmpty(), qPrintable(b.dialogos.mensajes().join(QLatin1Char('\n'))));
+    QVERIFY(!f.enEdicion());
+    QCOMPARE(valor(e, n::WEBIDatosRegistrados, s("PotenciaContratada"), s("Empresa = 1 AND CodigoCliente = 20"), {}).toDouble(), 4.6);
+    QCOMPARE(contratada->text(), s("6,900"));
+    QCOMPARE(pedida->text(), s("4,600"));
+    QTemporaryDir salida;
+    informes::forzarDestino(informes::Destino::Pdf, salida.path());
+    QTest::mouseClick(boton(&f, "cmdImprimir"), Qt::LeftButton);
+    informes::forzarDestino(informes::Destino::Vista, {});
+    QVERIFY2(b.dialogos.mensajes().isEmpty(), qPrintable(b.dialogos.mensajes().join(QLatin1Char('\n'))));
+    const QString texto = pdfATexto(salida.filePath(s("FichaClienteSuministroWebI.pdf")));
+    const QString error = ladoALado(texto, {s("Contratados"), s("Solicitados")},
+                                    {{s("Potencia"), s("6,900"), s("4,600")},
+                                     {s("Potencia nocturna"), s("4,600")},
+                                     {s("Potencia máxima"), s("5,750")}});
+    QVERIFY2(error.isEmpty(), qPrintable(error + s("\n") + texto));
   }
 
   // The sheet prints the request the window shows: one changed since (another clerk, or the import

@@ -652,11 +652,10 @@ void VentanaFicha::Grabar() {
       return;
     }
   }
-  bool enLaLista = true;
   try {
     // A row that could not be read when shown is not written: the boxes may hold another row.
     if (!alta_ && filaMostrada_.vacia()) throw FilaCambiada(true);
-    enLaLista = controlador_->grabar(valores, alta_, alta_ ? FilaFicha() : filaMostrada_);
+    controlador_->grabar(valores, alta_, alta_ ? FilaFicha() : filaMostrada_);
   } catch (const FilaCambiada& e) {
     // Another clerk or the import wrote the row since it was shown: edit mode stays, as typed.
     avisarFilaCambiada(e, QStringLiteral("grabado"));
@@ -667,24 +666,18 @@ void VentanaFicha::Grabar() {
     return;
   }
   ce.paso([&] { DeshabilitarEdicion(); });
-  TrasGrabar(enLaLista);
+  TrasGrabar();
   ce.paso([&] { enfocar(d_.focoGrabado, false); });
 }
 
-// The boxes keep what was typed, which is now the stored row; a row that left the list gives way
-// to the one standing in its place.
-void VentanaFicha::TrasGrabar(bool enLaLista) {
+// The stored row is shown as loading shows it, each box in its own form (a power typed "4,6" reads
+// "4,600" again); a row that left the list gives way to the one standing in its place.
+void VentanaFicha::TrasGrabar() {
   ControlErrores ce(ctx_.dialogos());
-  if (enLaLista) {
-    FilaFicha guardada;
-    ce.paso([&] { guardada = controlador_->actual(); });
-    tomarMostrado(guardada);
-  } else {
-    ce.paso([&] {
-      if (controlador_->cuenta() > 0) MostrarRegistro();
-      else LimpiarCampos();
-    });
-  }
+  ce.paso([&] {
+    if (controlador_->cuenta() > 0) MostrarRegistro();
+    else LimpiarCampos();
+  });
 }
 
 void VentanaFicha::Imprimir() {

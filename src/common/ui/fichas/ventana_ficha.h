@@ -107,9 +107,9 @@ class VentanaFicha : public QWidget {
   // (each compared with what the same computation gave right after the display).
   bool conservada(const QString& columna) const;
   void conservarMostrados(QVariantMap& valores);
-  // After a save, out of edit mode: the boxes keep what was typed and that becomes the shown row
-  // (`enLaLista`), or the row now standing where the saved one left the list is shown.
-  void TrasGrabar(bool enLaLista);
+  // After a save, out of edit mode: the saved row is shown as loading shows it, or the row now
+  // standing where the saved one left the list.
+  void TrasGrabar();
   // After a conflict: reads the list again and shows the row of `clave` as now stored (or the row
   // now at its place), out of edit mode.
   void MostrarDeNuevo(const QVariantList& clave, int posicion);
