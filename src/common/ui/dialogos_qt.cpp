@@ -93,6 +93,9 @@ std::optional<QString> DialogosQt::entrada(const QString& texto, const QString& 
   caja.setWindowTitle(titulo(t));
   caja.setInputMode(QInputDialog::TextInput);
   caja.setLabelText(texto);
+  // Spanish even where Qt's own translations are missing.
+  caja.setOkButtonText(QStringLiteral("Aceptar"));
+  caja.setCancelButtonText(QStringLiteral("Cancelar"));
   caja.setTextValue(defecto);
   // Its layout fixes its size (made on first asking), so the title's width goes into it too.
   caja.minimumSizeHint();
