@@ -172,6 +172,7 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
                                    u("Tensión"), u("AcFactura"), u("Poliza"), u("TarifaPeaje"), u("Pckw_ab"),
                                    u("NumCuenta"), u("iban")};
   auto historico = preparar(c, u("Abonados Historico"), columnasHistorico);
+  std::vector<QVariantList> tardias;
   const bool conLogin = c.existeTabla(u("ClientesPassword"));
   std::unique_ptr<Sentencia> login;
   if (conLogin)
@@ -228,8 +229,18 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
       historico.ejecutar({emp, i, QDate(hoy.year(), 1, 1).addDays(i % std::max(1, hoy.dayOfYear())), titular, dni,
                           tipo == 3 ? 3 : 1, periodos, QStringLiteral("P%1").arg(i, 8, 10, QLatin1Char('0')), tipo,
                           potencia, cuenta, nulo});
+    // One in 20 changed twice three years ago: two more versions, stored below.
+    if (i % 20 == 4)
+      for (const int meses : {2, 7})
+        tardias.push_back({emp, i, QDate(hoy.year() - 3, 1 + i % 3, 1 + i % 28).addMonths(meses), titular, dni,
+                           tipo == 3 ? 3 : 1, periodos, QStringLiteral("P%1").arg(i, 8, 10, QLatin1Char('0')), tipo,
+                           meses == 7 ? potencia : potencia - 1.15, cuenta, nulo});
     if (login) login->ejecutar({emp, i, QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')), digitos(r, 8)});
   }
+  // Recorded last and backwards (last customer and newest version first), as a table the billing suite
+  // has kept for years holds them out of order: the order a customer's versions are published in must
+  // be the program's own on every engine, not the order the rows happen to be read in.
+  for (auto v = tardias.rbegin(); v != tardias.rend(); ++v) historico.ejecutar(*v);
   t.confirmar();
   generarDatosCambios(c, o);
   if (o.soloClientes) return;

@@ -8,6 +8,7 @@
 #include "common/contexto.h"
 #include "common/correo/correo.h"
 #include "common/db/conexion.h"
+#include "common/db/identidad_base.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
 #include "common/informes/informe.h"
@@ -24,6 +25,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTime>
+#include <optional>
 
 namespace {
 
@@ -168,16 +170,14 @@ namespace {
 // Customers told whose flag has not been lowered yet, by database, company and customer: they are
 // not told again, only their flag is lowered. The record is a small file of this user's data
 // folder, written before the flag is tried, so a customer told is never told again after a
-// failed flag, a restart or a crash between the two.
+// failed flag, a restart or a crash between the two. A line is "2", the database as its server
+// names it (IdentidadBase), the company and the customer, separated by tabs: the same database
+// reached under another alias, socket or path finds its lines.
 QMutex cerrojoMarcas;
 
 QString ficheroMarcas() {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
       .filePath(QStringLiteral("comunicados_sin_marca.txt"));
-}
-
-QString claveMarca(Contexto& ctx, int codigo) {
-  return QStringLiteral("%1|%2|%3").arg(ctx.empresa().identidad()).arg(ctx.codigoEmpresa()).arg(codigo);
 }
 
 QStringList leerMarcas() {
@@ -186,39 +186,102 @@ QStringList leerMarcas() {
   return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool marcaPendiente(Contexto& ctx, int codigo) {
-  QMutexLocker l(&cerrojoMarcas);
-  return leerMarcas().contains(claveMarca(ctx, codigo));
-}
+class RegistroMarcas {
+ public:
+  // Throws when the server cannot say which database it is.
+  explicit RegistroMarcas(Contexto& ctx) : motor_(ctx.empresa().motor()), empresa_(ctx.codigoEmpresa()) {
+    Conexion& c = ctx.empresa();
+    identidad_ = IdentidadBase(c);
+    const QString grafia = c.parametros().baseDatos;
+    if (motor_ == Motor::SQLite) {
+      ruta_ = QFileInfo(grafia).canonicalFilePath();
+      nombres_ << QFileInfo(grafia).fileName() << QFileInfo(ruta_).fileName();
+    } else {
+      nombres_ << grafia << identidad_.section(QLatin1Char('|'), -1);
+    }
+  }
 
-// Throws when the record cannot be written.
-void anotarMarca(Contexto& ctx, int codigo, bool pendiente) {
-  QMutexLocker l(&cerrojoMarcas);
-  const QString ruta = ficheroMarcas();
-  QDir().mkpath(QFileInfo(ruta).path());
-  // Another run of the program may write it at the same time.
-  QLockFile cerrojo(ruta + QStringLiteral(".lock"));
-  if (!cerrojo.tryLock(10000)) throw std::runtime_error("No se puede anotar el cliente comunicado: el registro está bloqueado");
-  QStringList marcas = leerMarcas();
-  const QString clave = claveMarca(ctx, codigo);
-  if (marcas.contains(clave) == pendiente) return;
-  if (pendiente) marcas << clave;
-  else marcas.removeAll(clave);
-  QSaveFile f(ruta);
-  if (!f.open(QIODevice::WriteOnly) || f.write((marcas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !f.commit())
-    throw std::runtime_error(QStringLiteral("No se puede anotar el cliente comunicado en %1: %2")
-                                 .arg(QDir::toNativeSeparators(ruta), f.errorString())
-                                 .toStdString());
+  bool pendiente(int codigo) const {
+    QMutexLocker l(&cerrojoMarcas);
+    const QString clave = claveDe(codigo);
+    for (const QString& linea : leerMarcas())
+      if (linea == clave || anterior(linea, codigo)) return true;
+    return false;
+  }
+
+  // Throws when the record cannot be written. Lowered, the customer's lines of the earlier version
+  // go too.
+  void anotar(int codigo, bool pendiente) const {
+    QMutexLocker l(&cerrojoMarcas);
+    const QString ruta = ficheroMarcas();
+    QDir().mkpath(QFileInfo(ruta).path());
+    // Another run of the program may write it at the same time.
+    QLockFile cerrojo(ruta + QStringLiteral(".lock"));
+    if (!cerrojo.tryLock(10000)) throw std::runtime_error("No se puede anotar el cliente comunicado: el registro está bloqueado");
+    QStringList marcas = leerMarcas();
+    const QString clave = claveDe(codigo);
+    if (pendiente) {
+      if (marcas.contains(clave)) return;
+      marcas << clave;
+    } else if (marcas.removeIf([&](const QString& m) { return m == clave || anterior(m, codigo); }) == 0) {
+      return;
+    }
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write((marcas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !f.commit())
+      throw std::runtime_error(QStringLiteral("No se puede anotar el cliente comunicado en %1: %2")
+                                   .arg(QDir::toNativeSeparators(ruta), f.errorString())
+                                   .toStdString());
+  }
+
+ private:
+  QString claveDe(int codigo) const {
+    return QStringLiteral("2\t%1\t%2\t%3").arg(identidad_).arg(empresa_).arg(codigo);
+  }
+
+  // A line of the earlier version, "engine|server|socket|database|company|customer", named the
+  // database as the connection spelt it. Read conservatively, it stands for this database when
+  // engine, company and customer agree and it names this database's file (its path, a link to it, or
+  // a path with its name) or catalogue: better a flag lowered without a mail than a customer told
+  // twice.
+  bool anterior(const QString& linea, int codigo) const {
+    if (linea.contains(QLatin1Char('\t'))) return false;
+    const QStringList c = linea.split(QLatin1Char('|'));
+    if (c.size() < 6 || c.first() != QString::number(int(motor_)) || c.at(c.size() - 2) != QString::number(empresa_) ||
+        c.last() != QString::number(codigo))
+      return false;
+    const QString base = c.at(c.size() - 3);
+    if (motor_ != Motor::SQLite) return nombres_.contains(base, Qt::CaseInsensitive);
+    const QFileInfo f(base);
+    return (!ruta_.isEmpty() && f.canonicalFilePath() == ruta_) || nombres_.contains(f.fileName(), Qt::CaseInsensitive);
+  }
+
+  Motor motor_;
+  int empresa_;
+  QString identidad_;
+  QString ruta_;          // SQLite: the file's canonical path
+  QStringList nombres_;   // the names this database's file or catalogue goes by
+};
+
+// The record of the company database; none when the server cannot say which database it is (the
+// clerk is told why, with `nada`, and the run stops before anything).
+std::optional<RegistroMarcas> abrirRegistro(Contexto& ctx, ResultadoComunicacion& r, const QString& nada) {
+  try {
+    return RegistroMarcas(ctx);
+  } catch (const std::exception& e) {
+    ctx.dialogos().mensaje(QStringLiteral("No se puede saber qué base de datos es la de la empresa (%1). ").arg(textoError(e)) + nada);
+    r.detenido = true;
+    return std::nullopt;
+  }
 }
 
 // Lowers the flags of the customers just told; a failure is tried once more at the end, and a
 // flag still up is remembered so the customer is never told twice.
 class Marcas {
  public:
-  Marcas(Contexto& ctx, ResultadoComunicacion& r) : ctx_(ctx), r_(r) {}
+  Marcas(Contexto& ctx, const RegistroMarcas& registro, ResultadoComunicacion& r) : ctx_(ctx), registro_(registro), r_(r) {}
   void bajar(int codigo) {
     try {
-      anotarMarca(ctx_, codigo, true);
+      registro_.anotar(codigo, true);
     } catch (const std::exception& e) {
       noAnotados_.insert(codigo, textoError(e));
     }
@@ -257,12 +320,13 @@ class Marcas {
   // would then only lower his flag): a file this user writes seldom fails once it was written.
   void quitarAnotacion(int codigo) {
     try {
-      anotarMarca(ctx_, codigo, false);
+      registro_.anotar(codigo, false);
     } catch (const std::exception&) {
     }
   }
 
   Contexto& ctx_;
+  const RegistroMarcas& registro_;
   ResultadoComunicacion& r_;
   QList<int> reintentar_;
   QHash<int, QString> noAnotados_;  // customers told whose record could not be written, and why
@@ -306,12 +370,14 @@ ResultadoComunicacion EnviarCorreos(Contexto& ctx, const std::vector<ClienteComu
     r.detenido = true;
     return r;
   }
+  const std::optional<RegistroMarcas> registro = abrirRegistro(ctx, r, QStringLiteral("No se ha enviado ningún correo."));
+  if (!registro) return r;
   ctx.dialogos().cursorEspera(true);
   correo::Envio envio(ajustes);
-  Marcas marcas(ctx, r);
+  Marcas marcas(ctx, *registro, r);
   for (const ClienteComunicar& cli : seleccion) {
     DejarPintar();
-    if (marcaPendiente(ctx, cli.codigo)) {
+    if (registro->pendiente(cli.codigo)) {
       marcas.bajar(cli.codigo);  // told already: the flag only
       continue;
     }
@@ -354,13 +420,15 @@ ResultadoComunicacion ImprimirComunicaciones(Contexto& ctx, CanalComunicacion ca
     r.detenido = true;
     return r;
   }
-  Marcas marcas(ctx, r);
+  const std::optional<RegistroMarcas> registro = abrirRegistro(ctx, r, QStringLiteral("No se ha impreso nada."));
+  if (!registro) return r;
+  Marcas marcas(ctx, *registro, r);
   // First pass: each customer's registered-data document to the printer.
   QList<int> clientes;
   QStringList documentos;
   for (const ClienteComunicar& cli : seleccion) {
     DejarPintar();
-    if (marcaPendiente(ctx, cli.codigo)) {
+    if (registro->pendiente(cli.codigo)) {
       marcas.bajar(cli.codigo);  // printed already: the flag only
       continue;
     }

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -51,7 +52,8 @@ void poblar(fixturas::Cuentas& f) {
   cliente(1, 6, QStringLiteral("seis@x.example"), QVariant(), QVariant());
   cliente(1, 7, QStringLiteral("siete@x.example\r\nBcc: otro@x.example"), QVariant(), s);
   cliente(1, 8, QStringLiteral("ocho@x.example"), QVariant(), s);
-  cliente(1, 9, QStringLiteral("łucja@x.example"), QVariant(), s);
+  // The test server's latin1 columns cannot hold it.
+  if (f.ctx.empresa().motor() == Motor::SQLite) cliente(1, 9, QStringLiteral("łucja@x.example"), QVariant(), s);
   cliente(2, 1, QStringLiteral("otra@x.example"), QVariant(), s);
   cartas::crearPlantilla(QDir(f.carpetaCartas).filePath(QStringLiteral("WebEmail.odt")), QString(),
                          {QStringLiteral("Estimado cliente:"), QStringLiteral("Le adjuntamos sus datos registrados.")});
@@ -102,10 +104,44 @@ QString marca(Conexion& e, int empresa, int codigo) {
       .toString();
 }
 
-// From now on the customers' flags cannot be written.
+// From now on the customers' flags cannot be written (until the trigger "bloqueo" is dropped).
 void bloquearMarcas(Conexion& e) {
-  e.ejecutar(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE OF ComunicarCliente ON Abonados "
-                            "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+  if (e.motor() == Motor::SQLite)
+    e.ejecutar(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE OF ComunicarCliente ON Abonados "
+                              "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+  else
+    e.ejecutar(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE ON Abonados FOR EACH ROW "
+                              "IF NOT (NEW.ComunicarCliente <=> OLD.ComunicarCliente) THEN "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'bloqueado'; END IF"));
+}
+
+// The same database as `p` under another spelling: a symbolic link to the SQLite file or to the
+// server's socket, a path relative to the working folder, a path through "..".
+ParametrosConexion conOtraGrafia(ParametrosConexion p, const QString& como, const QTemporaryDir& dir) {
+  QString& ruta = p.motor == Motor::SQLite ? p.baseDatos : p.socket;
+  const QFileInfo original(ruta);
+  if (como == QLatin1String("enlace")) {
+    const QString enlace = dir.filePath(QStringLiteral("enlace-") + original.fileName());
+    QFile::link(original.absoluteFilePath(), enlace);
+    ruta = enlace;
+  } else if (como == QLatin1String("relativa")) {
+    ruta = QDir::current().relativeFilePath(original.absoluteFilePath());
+  } else {
+    QDir(original.absolutePath()).mkpath(QStringLiteral("sub"));
+    ruta = original.absolutePath() + QStringLiteral("/sub/../") + original.fileName();
+  }
+  return p;
+}
+
+// The record of customers told whose flag is still up.
+QString ficheroMarcas() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+      .filePath(QStringLiteral("comunicados_sin_marca.txt"));
+}
+QStringList lineasMarcas() {
+  QFile f(ficheroMarcas());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // The e-mail list's row of one customer.
@@ -333,6 +369,87 @@ class PruebaComunicaciones : public QObject {
     e.ejecutar(QStringLiteral("UPDATE Abonados SET ComunicarCliente='S' WHERE Empresa=1 AND CodAbonado=8"));
     QCOMPARE(EnviarCorreos(f.ctx, sel).hechos, 1);
     QCOMPARE(smtp.mensajes().size(), 2);
+  }
+
+  // The record names the company database as its server reports it (the SQLite file's own path):
+  // the same database reached under another spelling (another socket path, a link, a relative path)
+  // only lowers the flag of a customer told before, and does not tell him again.
+  void otraGrafia_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::addColumn<QString>("como");
+    QTest::newRow("SQLite, enlace simbólico") << false << QStringLiteral("enlace");
+    QTest::newRow("SQLite, ruta relativa") << false << QStringLiteral("relativa");
+    QTest::newRow("SQLite, ruta con ..") << false << QStringLiteral("puntos");
+    QTest::newRow("MariaDB, enlace al socket") << true << QStringLiteral("enlace");
+    QTest::newRow("MariaDB, socket por ..") << true << QStringLiteral("puntos");
+  }
+  void otraGrafia() {
+    QFETCH(bool, mariadb);
+    QFETCH(QString, como);
+    if (mariadb) REQUIERE_MARIADB();
+    prueba::ServidorSmtp smtp;
+    QVERIFY(smtp.listo());
+    fixturas::Cuentas f(mariadb);
+    poblar(f);
+    f.configurarCorreo(smtp.puerto());
+    bloquearMarcas(f.ctx.empresa());
+    QCOMPARE(EnviarCorreos(f.ctx, soloCliente(f.ctx, 8)).sinMarca, 1);
+    QCOMPARE(smtp.mensajes().size(), 1);
+    f.ctx.empresa().ejecutar(QStringLiteral("DROP TRIGGER bloqueo"));
+    const ParametrosConexion antes = f.ctx.empresa().parametros();
+    const ParametrosConexion otra = conOtraGrafia(antes, como, f.dir);
+    QVERIFY(otra.baseDatos != antes.baseDatos || otra.socket != antes.socket);
+    f.ctx.ConexionEmpresa = std::make_unique<Conexion>(otra);
+    f.ctx.empresa().abrir();
+    const std::vector<ClienteComunicar> sel = soloCliente(f.ctx, 8);
+    QCOMPARE(sel.size(), size_t(1));
+    const ResultadoComunicacion r = EnviarCorreos(f.ctx, sel);
+    QCOMPARE(r.errores, QStringList());
+    QCOMPARE(r.hechos, 1);
+    QCOMPARE(smtp.mensajes().size(), 1);
+    QCOMPARE(marca(f.ctx.empresa(), 1, 8), QStringLiteral("N"));
+  }
+
+  // A record written by the earlier version names the database by the connection's spelling. Read
+  // conservatively, it still keeps the customer from being told twice when it names this database
+  // (the same path, or a link to it) with his company and code, and goes once his flag is down; a
+  // record of another company or database neither stops the mail nor goes.
+  void anotacionAnterior_data() {
+    QTest::addColumn<QString>("como");    // how the earlier record named the database
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<bool>("comunicado");  // whether the customer is told now
+    QTest::newRow("la misma ruta") << QStringLiteral("misma") << 1 << false;
+    QTest::newRow("un enlace a ella") << QStringLiteral("enlace") << 1 << false;
+    QTest::newRow("otra empresa") << QStringLiteral("misma") << 2 << true;
+    QTest::newRow("otra base") << QStringLiteral("otra") << 1 << true;
+  }
+  void anotacionAnterior() {
+    QFETCH(QString, como);
+    QFETCH(int, empresa);
+    QFETCH(bool, comunicado);
+    prueba::ServidorSmtp smtp;
+    QVERIFY(smtp.listo());
+    fixturas::Cuentas f;
+    poblar(f);
+    f.configurarCorreo(smtp.puerto());
+    const ParametrosConexion p = f.ctx.empresa().parametros();
+    QString ruta = p.baseDatos;
+    if (como == QLatin1String("enlace")) ruta = conOtraGrafia(p, como, f.dir).baseDatos;
+    else if (como == QLatin1String("otra")) ruta = f.dir.filePath(QStringLiteral("otra.sqlite"));
+    // As the earlier version wrote it: engine, server, socket, database as spelt, company, customer.
+    const QString linea = QStringLiteral("%1|%2|%3|%4|%5|8").arg(int(p.motor)).arg(p.servidor, p.socket, ruta).arg(empresa);
+    QDir().mkpath(QFileInfo(ficheroMarcas()).path());
+    {
+      QFile fichero(ficheroMarcas());
+      QVERIFY(fichero.open(QIODevice::Append));
+      fichero.write((linea + QLatin1Char('\n')).toUtf8());
+    }
+    const ResultadoComunicacion r = EnviarCorreos(f.ctx, soloCliente(f.ctx, 8));
+    QCOMPARE(r.errores, QStringList());
+    QCOMPARE(r.hechos, 1);
+    QCOMPARE(smtp.mensajes().size(), comunicado ? 1 : 0);
+    QCOMPARE(marca(f.ctx.empresa(), 1, 8), QStringLiteral("N"));
+    QCOMPARE(lineasMarcas().contains(linea), comunicado);
   }
 
   // The child of marcaTrasReinicio: customer 8 over the parent's files, then the process ends.

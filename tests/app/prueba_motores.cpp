@@ -266,6 +266,11 @@ class PruebaMotores : public QObject {
                              nombres::ContrasenasMultipuntos, nombres::TarifasML, nombres::TarifasMLConceptos,
                              nombres::Comisionistas, nombres::FacturasVarios, nombres::FacturasVariosLineas})
       QVERIFY2(sqlite.ctx.web().contarFilas(t) > 0, qPrintable(t));
+    // Customers with several past contracts, each numbered alike on both engines.
+    QVERIFY(sqlite.ctx.web()
+                .valor(L("SELECT COUNT(*) FROM (SELECT NumeroCliente FROM ContratosPDF WHERE Historico = 'S' "
+                         "GROUP BY NumeroCliente HAVING COUNT(*) > 1) v"))
+                .toInt() > 0);
 
     const QStringList web = diferencias(sqlite.ctx.web(), mariadb.ctx.web(), L("la web de SQLite"), L("la web de MariaDB"));
     const QStringList empresa = diferencias(sqlite.ctx.empresa(), mariadb.ctx.empresa(), L("SQLite"), L("MariaDB"));

@@ -276,31 +276,55 @@ class PruebaCartas : public QObject {
   }
 
   // A run that crashed leaves its folder; the next start removes it, and only this user's folders of
-  // runs that are gone: a live run's folder and other names stay.
+  // runs that are gone. A run is known alive by the lock it holds on a file in its folder, not by its
+  // process id: a live run's folder stays even when the id in its name reads as gone (a run in
+  // another PID namespace, or an id reused). Folders without that file (earlier versions) are judged
+  // by the id; other names stay.
   void carpetasHuerfanasAlArrancar() {
     QTemporaryDir temporal;
-    QString carpeta;
+    QDir t(temporal.path());
+    auto eliminar = [&] {
+      const std::optional<QByteArray> antes =
+          qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+      qputenv("TMPDIR", temporal.path().toUtf8());
+      const int n = cartas::eliminarCarpetasHuerfanas();
+      if (antes) qputenv("TMPDIR", *antes);
+      else qunsetenv("TMPDIR");
+      return n;
+    };
+    HijoConDocumento viva(temporal.path());
+    QVERIFY2(QFileInfo::exists(viva.documento), qPrintable(viva.documento));
+    QString muerta;
+    qint64 pidMuerto = 0;
     {
       HijoConDocumento hijo(temporal.path());
-      carpeta = QFileInfo(hijo.documento).path();
+      muerta = QFileInfo(hijo.documento).path();
+      pidMuerto = hijo.proceso.processId();
       hijo.proceso.kill();  // SIGKILL: no cleanup at all
       QVERIFY(hijo.proceso.waitForFinished(20000));
     }
-    QVERIFY(QFileInfo::exists(carpeta));
-    QDir t(temporal.path());
-    const QString viva = QStringLiteral("consolaweb-%1-AbC123").arg(QCoreApplication::applicationPid());
-    for (const QString& n : {viva, QStringLiteral("consolaweb-Xy12Zw"), QStringLiteral("consolaweb-12-ajeno")}) QVERIFY(t.mkdir(n));
-    const std::optional<QByteArray> antes =
-        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
-    qputenv("TMPDIR", temporal.path().toUtf8());
-    const int eliminadas = cartas::eliminarCarpetasHuerfanas();
-    if (antes) qputenv("TMPDIR", *antes);
-    else qunsetenv("TMPDIR");
-    QCOMPARE(eliminadas, 1);
-    QVERIFY(!QFileInfo::exists(carpeta));
+    QVERIFY(QFileInfo::exists(muerta));
+    // The live run's folder now carries the id of a process that is gone.
+    const QString nombreViva = QStringLiteral("consolaweb-%1-Vv9Zz1").arg(pidMuerto);
+    QVERIFY(t.rename(QFileInfo(viva.documento).path(), nombreViva));
+    const QString propia = QStringLiteral("consolaweb-%1-AbC123").arg(QCoreApplication::applicationPid());
+    const QString anteriorViva = QStringLiteral("consolaweb-%1-Ant111").arg(viva.proceso.processId());
+    const QString anteriorMuerta = QStringLiteral("consolaweb-%1-Ant222").arg(pidMuerto);
+    for (const QString& n : {propia, anteriorViva, anteriorMuerta, QStringLiteral("consolaweb-Xy12Zw"), QStringLiteral("consolaweb-12-ajeno")})
+      QVERIFY(t.mkdir(n));
+    QCOMPARE(eliminar(), 2);
+    QVERIFY(!QFileInfo::exists(muerta));
     const QStringList quedan = t.entryList({QStringLiteral("consolaweb-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(QSet<QString>(quedan.begin(), quedan.end()),
-             (QSet<QString>{QStringLiteral("consolaweb-12-ajeno"), viva, QStringLiteral("consolaweb-Xy12Zw")}));
+             (QSet<QString>{QStringLiteral("consolaweb-12-ajeno"), propia, anteriorViva, QStringLiteral("consolaweb-Xy12Zw"), nombreViva}));
+    QVERIFY(QFileInfo::exists(t.filePath(nombreViva + QStringLiteral("/Registrados1.odt"))));
+    // Once that run is gone its lock is free: the folder goes at the next start (and the folder
+    // of an earlier version named with its id).
+    viva.proceso.kill();
+    QVERIFY(viva.proceso.waitForFinished(20000));
+    QCOMPARE(eliminar(), 2);
+    QVERIFY(!QFileInfo::exists(t.filePath(nombreViva)));
+    QVERIFY(!QFileInfo::exists(t.filePath(anteriorViva)));
   }
 
   // The child of the two tests above: a run that prepared its folder at start and wrote a

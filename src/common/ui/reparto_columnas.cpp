@@ -32,11 +32,11 @@ constexpr char kNombre[] = "RepartoColumnas";
 
 class RepartoColumnas : public QObject {
  public:
-  explicit RepartoColumnas(QTableView* vista) : QObject(vista), vista_(vista) {
+  explicit RepartoColumnas(QTableView* vista) : QObject(vista), vista_(vista), viewport_(vista->viewport()) {
     setObjectName(QLatin1String(kNombre));
     QHeaderView* h = vista->horizontalHeader();
     h->setStretchLastSection(false);
-    vista->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     // A width set by the window or dragged by the clerk is the column's least from then on.
     connect(h, &QHeaderView::sectionResized, this, [this](int i, int, int nuevo) {
       if (!aplicando_ && nuevo > 0 && !vista_->horizontalHeader()->isSectionHidden(i)) base_.insert(i, nuevo);
@@ -52,8 +52,11 @@ class RepartoColumnas : public QObject {
     pedir();
   }
 
+  // While the view is destroyed (QWidget's destructor, the table's own already run) its viewport still
+  // gets events, as the window closes and deactivates: the view is touched only for a resize or a
+  // repaint, which it does not get then.
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (o == vista_->viewport()) {
+    if (o == viewport_) {
       if (e->type() == QEvent::Resize) repartir();
       // A view tells no one of a new model; it repaints with it.
       else if (e->type() == QEvent::Paint && vista_->model() != modelo_) {
@@ -130,6 +133,7 @@ class RepartoColumnas : public QObject {
   }
 
   QTableView* vista_;
+  QObject* viewport_;  // compared only: never called through
   QPointer<QAbstractItemModel> modelo_;
   QHash<int, int> base_;        // by logical column: the least width
   QHash<int, int> necesario_;   // by logical column: what its values need

@@ -614,12 +614,13 @@ void ExportarHistoricoPolizasCambios(EjecucionExportacion& x) {
                               .arg(h, e.citar(u("Empresa")), clientes_activos::condicionEstricta(e, u("a")), traspaso);
     const QVariantList valores{x.ctx.codigoEmpresa(), x.desde, x.hasta};
     QStringList faltan;
-    const QString lista = listaSeleccion(e, u("h"), contrato::nombres(), columnasTabla(e, nombres::AbonadosHistorico), &faltan);
+    const QSet<QString> existentes = columnasTabla(e, nombres::AbonadosHistorico);
+    const QString lista = listaSeleccion(e, u("h"), contrato::nombres(), existentes, &faltan);
     avisarFaltan(x.errores, nombres::AbonadosHistorico, faltan);
     const qint64 total = e.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(desde, donde), valores).toLongLong();
     FuenteEmpresa pasadas(e,
-                          QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4.%5")
-                              .arg(lista, desde, donde, h, e.citar(u("CodAbonado"))),
+                          QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                              .arg(lista, desde, donde, ordenHistorico(e, h, existentes)),
                           valores, contrato::nombres());
 
     x.progreso.fase(u("Histórico de Polizas"), total);

@@ -59,10 +59,11 @@ Consulta_ consultaHistorico(Conexion& e, const EjecucionExportacion& x, QStringL
                                  e.citar(QStringLiteral("Empresa")), e.citar(QStringLiteral("CodAbonado")));
   const QString donde = QStringLiteral("%1.%2 = ? AND %3").arg(h, e.citar(QStringLiteral("Empresa")),
                                                                clientes_activos::condicionEstricta(e, a));
+  const QSet<QString> existentes = columnasTabla(e, tHistorico);
   Consulta_ c;
-  c.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4.%5")
-              .arg(listaSeleccion(e, QStringLiteral("h"), contrato::nombres(), columnasTabla(e, tHistorico), faltan),
-                   desde, donde, h, e.citar(QStringLiteral("CodAbonado")));
+  c.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+              .arg(listaSeleccion(e, QStringLiteral("h"), contrato::nombres(), existentes, faltan), desde, donde,
+                   ordenHistorico(e, h, existentes));
   c.sqlCuenta = QStringLiteral("SELECT COUNT(*) AS %1 FROM %2 WHERE %3").arg(e.citar(QStringLiteral("n")), desde, donde);
   c.valores = {x.ctx.codigoEmpresa()};
   return c;

@@ -26,6 +26,13 @@ void CodigosContratos::cargar(Conexion& e, ControlErrores& err, int emp) {
   distribuidoras = TablaCodigos(e, err, L("EmpresasDistribuidoras"), L("Empresa"), {L("Codigo")}, {L("Nombre")}, emp);
 }
 
+QString ordenHistorico(const Conexion& e, const QString& alias, const QSet<QString>& existentes) {
+  QString r = alias + QLatin1Char('.') + e.citar(QStringLiteral("CodAbonado"));
+  if (existentes.contains(QStringLiteral("fechatraspaso")))
+    r += QStringLiteral(", ") + alias + QLatin1Char('.') + e.citar(QStringLiteral("FechaTraspaso"));
+  return r;
+}
+
 ComunesFila::ComunesFila(const QDateTime& ahora, const QString& nombre, bool login)
     : fechaRegistro(QDateTime(ahora.date(), QTime(0, 0))),
       horaRegistro(QDateTime(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()))),

@@ -2,6 +2,7 @@
 #include "common/db/tablas_codigo.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <array>
 
@@ -43,5 +44,10 @@ BanderasPeriodos banderasPeriodos(const QVariant& acFactura, const QVariant& con
 // One DatosRegistrados row from the customer source row (columns of abonado::, then the login).
 void mapearDatosRegistrados(const FuenteEmpresa& f, const CodigosContratos& codigos, const ComunesFila& comunes,
                             FilaWeb& fila);
+// The ORDER BY of the past versions read from [Abonados Historico] under the quoted `alias`: by customer,
+// then by the moment each version was superseded (a version without one first), so that every engine
+// writes a customer's versions in one order and the web numbers them alike. `existentes`: the table's
+// columns (lower case); without FechaTraspaso, by customer alone.
+QString ordenHistorico(const Conexion& e, const QString& alias, const QSet<QString>& existentes);
 // One ContratosPDF row from a contract source row (columns of contrato::).
 void mapearContratoPDF(const FuenteEmpresa& f, const CodigosContratos& codigos, bool historico, FilaWeb& fila);

@@ -104,7 +104,7 @@ class PruebaHistoricoCambios : public QObject {
   }
 
   // "Histórico de Pólizas": versions superseded in the range (both days, any time of day) of live
-  // customers, keyed by customer and day; invoices and certificates of the range replaced by key,
+  // customers, keyed by customer and day (the day's last version); invoices and certificates of the range replaced by key,
   // the rest of the web tables untouched; a second run leaves the same rows.
   void historicoDelRango() {
     EntornoExportacion ent(L("historico_cambios"));
@@ -117,6 +117,8 @@ class PruebaHistoricoCambios : public QObject {
     demo::insertar(e, L("Abonados Historico"), ch, {1, 5, dt(2024, 1, 1, 0), L("primer día")});
     demo::insertar(e, L("Abonados Historico"), ch, {1, 5, dt(2024, 1, 31, 15), L("último día")});
     demo::insertar(e, L("Abonados Historico"), ch, {1, 5, dt(2023, 12, 31, 23), L("antes")});
+    // Two versions of one day share the web's key: the later one stays, on every engine.
+    demo::insertar(e, L("Abonados Historico"), ch, {1, 5, dt(2024, 1, 31, 9), L("mañana del último día")});
     demo::insertar(e, L("Abonados Historico"), ch, {1, 6, dt(2024, 1, 10, 0), L("dado de baja")});
     demo::insertar(e, L("Abonados Historico"), ch, {2, 5, dt(2024, 1, 10, 0), L("otra empresa")});
     const QStringList c{L("NumeroCliente"), L("FechaAlta"), L("Historico"), L("TitularNombre")};

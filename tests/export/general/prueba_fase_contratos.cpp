@@ -211,19 +211,22 @@ class PruebaFaseContratos : public QObject {
     datos_prueba::abonado(e, 3, {{QStringLiteral("ApliMax"), QStringLiteral("P")}});
     const QStringList ch{QStringLiteral("Empresa"), QStringLiteral("CodAbonado"), QStringLiteral("FechaTraspaso"),
                          QStringLiteral("NombreTitular")};
+    // Customer 1's versions are stored out of their order: the web gets them by date (one without
+    // a date first), on every engine.
     demo::insertar(e, QStringLiteral("Abonados Historico"), ch, {1, 1, QDate(2018, 3, 1), QStringLiteral("Antiguo 1")});
+    demo::insertar(e, QStringLiteral("Abonados Historico"), ch, {1, 3, QDate(2016, 3, 1), QStringLiteral("Antiguo 3")});
     demo::insertar(e, QStringLiteral("Abonados Historico"), ch, {1, 1, nulo, QStringLiteral("Sin fecha")});
     demo::insertar(e, QStringLiteral("Abonados Historico"), ch, {1, 2, QDate(2017, 3, 1), QStringLiteral("Antiguo 2")});
-    demo::insertar(e, QStringLiteral("Abonados Historico"), ch, {1, 3, QDate(2016, 3, 1), QStringLiteral("Antiguo 3")});
+    demo::insertar(e, QStringLiteral("Abonados Historico"), ch, {1, 1, QDate(2012, 7, 1), QStringLiteral("Primero 1")});
 
     ProgresoGrabado progreso;
     exportar(ent, QDate(2024, 2, 29), false, &progreso);
     QCOMPARE(progreso.fases.last(), QStringLiteral("Histórico de Polizas"));
-    QCOMPARE(progreso.totales.last(), 3);
+    QCOMPARE(progreso.totales.last(), 4);
     QCOMPARE(codigos(ent.web(), QStringLiteral("ContratosPDF"), QStringLiteral("NumeroCliente"), QStringLiteral("Historico='N'")),
              (QList<int>{1, 2, 3}));
     QCOMPARE(codigos(ent.web(), QStringLiteral("ContratosPDF"), QStringLiteral("NumeroCliente"), QStringLiteral("Historico='S'")),
-             (QList<int>{1, 1, 3}));
+             (QList<int>{1, 1, 1, 3}));
     const QVariantMap actual = datos_prueba::filas(ent.web(), QStringLiteral("ContratosPDF"), QStringLiteral("Id"),
                                                    QStringLiteral("NumeroCliente=1 AND Historico='N'")).first();
     QCOMPARE(actual.value("FechaAlta").toDate(), QDate(1900, 1, 1));
@@ -236,15 +239,18 @@ class PruebaFaseContratos : public QObject {
     QCOMPARE(actual.value("DomiciliacionBancaria").toString(), QStringLiteral("2100-0418-45-0200051332"));
     const auto pasadas = datos_prueba::filas(ent.web(), QStringLiteral("ContratosPDF"), QStringLiteral("Id"),
                                              QStringLiteral("NumeroCliente=1 AND Historico='S'"));
-    QCOMPARE(pasadas.at(0).value("FechaAlta").toDate(), QDate(2018, 3, 1));
-    QVERIFY(pasadas.at(1).value("FechaAlta").isNull());
+    QStringList orden;
+    for (const QVariantMap& p : pasadas) orden << p.value("TitularNombre").toString();
+    QCOMPARE(orden, (QStringList{QStringLiteral("Sin fecha"), QStringLiteral("Primero 1"), QStringLiteral("Antiguo 1")}));
+    QVERIFY(pasadas.at(0).value("FechaAlta").isNull());
+    QCOMPARE(pasadas.at(2).value("FechaAlta").toDate(), QDate(2018, 3, 1));
 
     // Contract situation only: customer 3 loses his current row but keeps his history.
     exportar(ent, QDate(2024, 2, 29), true);
     QCOMPARE(codigos(ent.web(), QStringLiteral("ContratosPDF"), QStringLiteral("NumeroCliente"), QStringLiteral("Historico='N'")),
              QList<int>{1});
     QCOMPARE(codigos(ent.web(), QStringLiteral("ContratosPDF"), QStringLiteral("NumeroCliente"), QStringLiteral("Historico='S'")),
-             (QList<int>{1, 1, 3}));
+             (QList<int>{1, 1, 1, 3}));
   }
 
   // A source that cannot be opened leaves the web tables as they were and says so.
