@@ -13,6 +13,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/varios.h"
 #include "fixturas_cuentas.h"
+#include "grafias_prueba.h"
 #include "procesos_prueba.h"
 #include "common/ui/limite_tecleo.h"
 #include "demo/generador.h"
@@ -113,24 +114,6 @@ void bloquearMarcas(Conexion& e) {
     e.ejecutar(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE ON Abonados FOR EACH ROW "
                               "IF NOT (NEW.ComunicarCliente <=> OLD.ComunicarCliente) THEN "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'bloqueado'; END IF"));
-}
-
-// The same database as `p` under another spelling: a symbolic link to the SQLite file or to the
-// server's socket, a path relative to the working folder, a path through "..".
-ParametrosConexion conOtraGrafia(ParametrosConexion p, const QString& como, const QTemporaryDir& dir) {
-  QString& ruta = p.motor == Motor::SQLite ? p.baseDatos : p.socket;
-  const QFileInfo original(ruta);
-  if (como == QLatin1String("enlace")) {
-    const QString enlace = dir.filePath(QStringLiteral("enlace-") + original.fileName());
-    QFile::link(original.absoluteFilePath(), enlace);
-    ruta = enlace;
-  } else if (como == QLatin1String("relativa")) {
-    ruta = QDir::current().relativeFilePath(original.absoluteFilePath());
-  } else {
-    QDir(original.absolutePath()).mkpath(QStringLiteral("sub"));
-    ruta = original.absolutePath() + QStringLiteral("/sub/../") + original.fileName();
-  }
-  return p;
 }
 
 // The record of customers told whose flag is still up.
@@ -374,15 +357,7 @@ class PruebaComunicaciones : public QObject {
   // The record names the company database as its server reports it (the SQLite file's own path):
   // the same database reached under another spelling (another socket path, a link, a relative path)
   // only lowers the flag of a customer told before, and does not tell him again.
-  void otraGrafia_data() {
-    QTest::addColumn<bool>("mariadb");
-    QTest::addColumn<QString>("como");
-    QTest::newRow("SQLite, enlace simbólico") << false << QStringLiteral("enlace");
-    QTest::newRow("SQLite, ruta relativa") << false << QStringLiteral("relativa");
-    QTest::newRow("SQLite, ruta con ..") << false << QStringLiteral("puntos");
-    QTest::newRow("MariaDB, enlace al socket") << true << QStringLiteral("enlace");
-    QTest::newRow("MariaDB, socket por ..") << true << QStringLiteral("puntos");
-  }
+  void otraGrafia_data() { prueba::filasOtraGrafia(); }
   void otraGrafia() {
     QFETCH(bool, mariadb);
     QFETCH(QString, como);
@@ -397,7 +372,7 @@ class PruebaComunicaciones : public QObject {
     QCOMPARE(smtp.mensajes().size(), 1);
     f.ctx.empresa().ejecutar(QStringLiteral("DROP TRIGGER bloqueo"));
     const ParametrosConexion antes = f.ctx.empresa().parametros();
-    const ParametrosConexion otra = conOtraGrafia(antes, como, f.dir);
+    const ParametrosConexion otra = prueba::otraGrafia(antes, como, f.dir);
     QVERIFY(otra.baseDatos != antes.baseDatos || otra.socket != antes.socket);
     f.ctx.ConexionEmpresa = std::make_unique<Conexion>(otra);
     f.ctx.empresa().abrir();
@@ -434,7 +409,7 @@ class PruebaComunicaciones : public QObject {
     f.configurarCorreo(smtp.puerto());
     const ParametrosConexion p = f.ctx.empresa().parametros();
     QString ruta = p.baseDatos;
-    if (como == QLatin1String("enlace")) ruta = conOtraGrafia(p, como, f.dir).baseDatos;
+    if (como == QLatin1String("enlace")) ruta = prueba::otraGrafia(p, como, f.dir).baseDatos;
     else if (como == QLatin1String("otra")) ruta = f.dir.filePath(QStringLiteral("otra.sqlite"));
     // As the earlier version wrote it: engine, server, socket, database as spelt, company, customer.
     const QString linea = QStringLiteral("%1|%2|%3|%4|%5|8").arg(int(p.motor)).arg(p.servidor, p.socket, ruta).arg(empresa);

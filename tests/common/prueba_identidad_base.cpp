@@ -2,6 +2,7 @@
 // (a link, a relative path, a path through "..", another path to the server's socket), another for
 // another database, on SQLite files and on the MariaDB test server.
 #include "bd_prueba.h"
+#include "grafias_prueba.h"
 #include "common/db/identidad_base.h"
 
 #include <QDir>
@@ -10,23 +11,6 @@
 #include <QtTest>
 
 namespace {
-// `p` with its file (SQLite) or socket (MariaDB) reached as `como` says.
-ParametrosConexion otraGrafia(ParametrosConexion p, const QString& como, const QTemporaryDir& dir) {
-  QString& ruta = p.motor == Motor::SQLite ? p.baseDatos : p.socket;
-  const QFileInfo original(ruta);
-  if (como == QLatin1String("enlace")) {
-    const QString enlace = dir.filePath(QStringLiteral("enlace-") + original.fileName());
-    QFile::link(original.absoluteFilePath(), enlace);
-    ruta = enlace;
-  } else if (como == QLatin1String("relativa")) {
-    ruta = QDir::current().relativeFilePath(original.absoluteFilePath());
-  } else if (como == QLatin1String("puntos")) {
-    QDir(original.absolutePath()).mkpath(QStringLiteral("sub"));
-    ruta = original.absolutePath() + QStringLiteral("/sub/../") + original.fileName();
-  }
-  return p;
-}
-
 QString identidad(const ParametrosConexion& p) {
   Conexion c(p);
   c.abrir();
@@ -37,15 +21,7 @@ QString identidad(const ParametrosConexion& p) {
 class PruebaIdentidadBase : public QObject {
   Q_OBJECT
  private slots:
-  void unaPorBase_data() {
-    QTest::addColumn<bool>("mariadb");
-    QTest::addColumn<QString>("como");
-    QTest::newRow("SQLite, enlace simbólico") << false << QStringLiteral("enlace");
-    QTest::newRow("SQLite, ruta relativa") << false << QStringLiteral("relativa");
-    QTest::newRow("SQLite, ruta con ..") << false << QStringLiteral("puntos");
-    QTest::newRow("MariaDB, enlace al socket") << true << QStringLiteral("enlace");
-    QTest::newRow("MariaDB, socket por ..") << true << QStringLiteral("puntos");
-  }
+  void unaPorBase_data() { prueba::filasOtraGrafia(); }
   void unaPorBase() {
     QFETCH(bool, mariadb);
     QFETCH(QString, como);
@@ -61,7 +37,7 @@ class PruebaIdentidadBase : public QObject {
       a.baseDatos = dir.filePath(QStringLiteral("a.sqlite"));
       b.baseDatos = dir.filePath(QStringLiteral("b.sqlite"));
     }
-    const ParametrosConexion otra = otraGrafia(a, como, dir);
+    const ParametrosConexion otra = prueba::otraGrafia(a, como, dir);
     QVERIFY(otra.baseDatos != a.baseDatos || otra.socket != a.socket);
     const QString ia = identidad(a);
     QCOMPARE(identidad(otra), ia);
