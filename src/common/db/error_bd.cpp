@@ -1,6 +1,5 @@
 #include "common/db/error_bd.h"
 
-#include "common/db/conexion.h"
 #include "common/db/motor.h"
 
 #include <QRegularExpression>
@@ -108,10 +107,10 @@ ErrorBD ErrorBD::desde(Motor motor, const QSqlError& error, const QString& sql) 
   return delServidor(cat, texto, codigo, sql);
 }
 
-void ErrorBD::ponerOrigen(const Conexion* c) {
-  if (!c || !origen_.isEmpty()) return;
-  origen_ = c->identidad();
-  base_ = c->baseEnMensajes();
+void ErrorBD::ponerOrigen(const QString& identidad, const QString& base) {
+  if (!origen_.isEmpty()) return;
+  origen_ = identidad;
+  base_ = base;
   actualizarTexto();
 }
 
