@@ -182,7 +182,7 @@ void FrmCreaUsuarioPasCli::Grabar() {
   if (!modelo_->submitAll()) {
     ErrorBD e = ErrorBD::desde(ctx_.empresa().motor(), modelo_->lastError());
     e.ponerAccion(QStringLiteral("grabar la tabla «%1»").arg(modelo_->tableName()));
-    e.ponerOrigen(&ctx_.empresa());
+    ctx_.empresa().ponerOrigen(e);
     d.mensaje(e.mensaje());
     return;
   }

@@ -6,8 +6,15 @@
 #include "common/tablas/tablas_empresa.h"
 #include "demo/tablas.h"
 
-EntornoCuentas::EntornoCuentas(const QString& prefijo, bool webEnMariaDB) {
-  ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
+EntornoCuentas::EntornoCuentas(const QString& prefijo, bool webEnMariaDB, bool empresaEnMariaDB) {
+  if (empresaEnMariaDB) {
+    ParametrosConexion p = prueba::mariadbNueva(prefijo + QStringLiteral("_e"));
+    baseEmpresa = p.baseDatos;
+    ctx.ConexionEmpresa = std::make_unique<Conexion>(p);
+    ctx.ConexionEmpresa->abrir();
+  } else {
+    ctx.ConexionEmpresa = prueba::sqlite(dir, QStringLiteral("empresa.sqlite"));
+  }
   if (webEnMariaDB) {
     ParametrosConexion p = prueba::mariadbNueva(prefijo);
     baseWeb = p.baseDatos;
@@ -53,7 +60,9 @@ EntornoCuentas::EntornoCuentas(const QString& prefijo, bool webEnMariaDB) {
 
 EntornoCuentas::~EntornoCuentas() {
   ctx.ConexionWeb.reset();
+  ctx.ConexionEmpresa.reset();
   if (!baseWeb.isEmpty()) prueba::borrarMariaDB(baseWeb);
+  if (!baseEmpresa.isEmpty()) prueba::borrarMariaDB(baseEmpresa);
 }
 
 void EntornoCuentas::abonado(int emp, int codigo, const QVariant& condicion, const QDate& baja, const QString& nif,

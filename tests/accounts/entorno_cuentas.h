@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
-// A company database on SQLite with the customer, login and log tables, and a web database (on
-// the test MariaDB server, or SQLite) with the retailer logins, the password changes and the
-// twelve tables a withdrawn customer leaves; company 1, user 15 logged in.
+// A company database (SQLite, or the test MariaDB server) with the customer, login and log tables,
+// and a web database (on the test MariaDB server, or SQLite) with the retailer logins, the password
+// changes and the twelve tables a withdrawn customer leaves; company 1, user 15 logged in.
 struct EntornoCuentas {
-  explicit EntornoCuentas(const QString& prefijo, bool webEnMariaDB = false);
+  explicit EntornoCuentas(const QString& prefijo, bool webEnMariaDB = false, bool empresaEnMariaDB = false);
   ~EntornoCuentas();
   Conexion& empresa() { return ctx.empresa(); }
   Conexion& web() { return ctx.web(); }
@@ -28,7 +28,7 @@ struct EntornoCuentas {
   QTemporaryDir dir;
   DialogosGuion dialogos;
   Contexto ctx{dialogos};
-  QString baseWeb;
+  QString baseWeb, baseEmpresa;
 };
 
 // A scripted random source: the letters of `texto` in order (then "A" for ever).

@@ -521,6 +521,33 @@ class PruebaBD : public QObject {
     QCOMPARE(ErrorBD::categorizar(Motor(motor), codigo, texto), categoria);
   }
 
+  // Every code that means the server closed the session is a connection error, however the driver
+  // types it (MySQL 8 sends its inactivity close, 4031, as a server error): a lost session.
+  void sesionPerdidaPorCodigo_data() {
+    QTest::addColumn<int>("motor");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("texto");
+    const int ss = int(Motor::SQLServer), my = int(Motor::MySQL);
+    QTest::newRow("mysql 2006") << my << "2006" << "Server has gone away";
+    QTest::newRow("mysql 2013") << my << "2013" << "Lost connection to server during query";
+    QTest::newRow("mysql 2055") << my << "2055" << "Lost connection to server at 'handshake'";
+    QTest::newRow("mysql 1927") << my << "1927" << "Connection was killed";
+    QTest::newRow("mysql 1053") << my << "1053" << "Server shutdown in progress";
+    QTest::newRow("mysql 4031") << my << "4031" << "The client was disconnected by the server because of inactivity.";
+    QTest::newRow("sqlserver 08S01") << ss << "08S01" << "Communication link failure";
+    QTest::newRow("sqlserver 08003") << ss << "08003" << "Connection does not exist";
+  }
+  void sesionPerdidaPorCodigo() {
+    QFETCH(int, motor);
+    QFETCH(QString, codigo);
+    QFETCH(QString, texto);
+    for (const QSqlError::ErrorType tipo : {QSqlError::StatementError, QSqlError::ConnectionError}) {
+      const ErrorBD e = ErrorBD::desde(Motor(motor), QSqlError(QString(), texto, tipo, codigo));
+      QCOMPARE(e.categoria(), CategoriaError::Conexion);
+      QVERIFY(esSesionPerdida(e));
+    }
+  }
+
   // What a row's own values cause (the row goes without the named column, or is skipped) against
   // what fails a whole step, on each engine, with the column the server names.
   void errorDeFilaOFalloDelServidor_data() {

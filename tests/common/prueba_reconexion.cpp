@@ -1,6 +1,8 @@
 // A session the MariaDB server closed (its idle time-out, a session killed as a restart kills them
 // all) is opened again at the next statement outside a transaction, once, with its settings; inside a
-// transaction the step fails and rolls back whole, and the next step reopens.
+// transaction the step fails and rolls back whole, and the next step reopens. A statement the server
+// may have received (its answer lost on the way back, through a real relay process that drops the
+// link) is never sent again unless it only reads.
 #include "bd_prueba.h"
 #include "common/db/conexion.h"
 #include "common/db/lectura_mysql.h"
@@ -15,15 +17,17 @@ namespace {
 // What runs after the session died: two statements prepared before it died are at hand.
 using Paso = std::function<void(Conexion&, Sentencia& insertar, Sentencia& leer)>;
 
-QList<int> numeros(Conexion& c) {
+QList<int> numeros(Conexion& c, const QString& tabla = QStringLiteral("t")) {
   QList<int> r;
-  Consulta q = c.consulta(QStringLiteral("SELECT n FROM t ORDER BY n"));
+  Consulta q = c.consulta(QStringLiteral("SELECT n FROM %1 ORDER BY n").arg(tabla));
   while (q.siguiente()) r << q.valor(0).toInt();
   return r;
 }
 }  // namespace
 
 Q_DECLARE_METATYPE(Paso)
+using Escritura = std::function<void(Conexion&)>;
+Q_DECLARE_METATYPE(Escritura)
 
 class PruebaReconexion : public QObject {
   Q_OBJECT
@@ -128,6 +132,113 @@ class PruebaReconexion : public QObject {
     QCOMPARE(c->valor(QStringLiteral("SELECT @@SESSION.lock_wait_timeout = @@SESSION.innodb_lock_wait_timeout")).toInt(), 1);
     QCOMPARE(c->valor(QStringLiteral("SELECT @@SESSION.wait_timeout")).toInt(),
              c->valor(QStringLiteral("SELECT @@GLOBAL.wait_timeout")).toInt());
+  }
+
+  // The server takes the statement and the link drops before its answer comes back. A write (or a
+  // commit) is applied once and never sent again: the step fails saying the connection was lost
+  // while writing and that its outcome must be checked, and the next step works on a new session.
+  // A read is read again on a new session, with no failure.
+  void respuestaPerdida_data() {
+    QTest::addColumn<QString>("patron");
+    QTest::addColumn<Escritura>("paso");
+    QTest::addColumn<bool>("escritura");
+    QTest::addColumn<QList<int>>("filas");
+    const QList<int> sinCambios{1, 2}, conDiez{1, 2, 10};
+    auto fila = [](const char* nombre, const char* patron, Escritura paso, bool escritura, QList<int> filas) {
+      QTest::newRow(nombre) << QString::fromLatin1(patron) << paso << escritura << filas;
+    };
+    fila("ejecutar", "^INSERT INTO s", [](Conexion& c) { c.ejecutar(QStringLiteral("INSERT INTO s VALUES (10)")); }, true, conDiez);
+    fila("ejecutar con valores", "^INSERT INTO s", [](Conexion& c) { c.ejecutar(QStringLiteral("INSERT INTO s VALUES (?)"), {10}); },
+         true, conDiez);
+    fila("modificar", "^UPDATE s", [](Conexion& c) { c.ejecutar(QStringLiteral("UPDATE s SET n = n + 10")); }, true, {11, 12});
+    fila("renombrar", "^RENAME",
+         [](Conexion& c) { c.ejecutar(QStringLiteral("RENAME TABLE s TO s_vieja, s_nueva TO s")); }, true, {7});
+    fila("sentencia preparada", "^INSERT INTO s",
+         [](Conexion& c) {
+           Sentencia insertar(c, QStringLiteral("INSERT INTO s VALUES (?)"));
+           insertar.ejecutar(QVariantList{10});
+         },
+         true, conDiez);
+    fila("escritura por lotes", "^INSERT INTO s",
+         [](Conexion& c) {
+           SentenciaMasivaMySQL m(c, QStringLiteral("INSERT INTO s VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar);
+           const QVariant diez(10);
+           const QVariant* f[] = {&diez};
+           m.anadirFila(f);
+           m.enviar(false);
+           c.completarPendiente();
+         },
+         true, conDiez);
+    fila("confirmar", "^COMMIT",
+         [](Conexion& c) {
+           Transaccion t(c);
+           c.ejecutar(QStringLiteral("INSERT INTO s VALUES (10)"));
+           t.confirmar();
+         },
+         true, conDiez);
+    fila("valor", "^SELECT COUNT", [](Conexion& c) { QCOMPARE(c.valor(QStringLiteral("SELECT COUNT(*) FROM s")).toInt(), 2); },
+         false, sinCambios);
+    fila("consulta con valores", "^SELECT n FROM s",
+         [](Conexion& c) { QCOMPARE(c.valor(QStringLiteral("SELECT n FROM s WHERE n = ?"), {2}).toInt(), 2); }, false, sinCambios);
+    fila("consulta preparada", "^SELECT n FROM s",
+         [](Conexion& c) {
+           Sentencia leer(c, QStringLiteral("SELECT n FROM s WHERE n = ?"));
+           Consulta q = leer.consultar({1});
+           QVERIFY(q.siguiente());
+           QCOMPARE(q.valor(0).toInt(), 1);
+         },
+         false, sinCambios);
+    fila("lectura por libmariadb", "^SELECT n FROM s",
+         [](Conexion& c) {
+           auto l = LecturaMysql::abrir(c, QStringLiteral("SELECT n FROM s ORDER BY n"));
+           QVERIFY(l);
+           QList<int> v;
+           while (l->siguiente()) v << l->valor(0).toInt();
+           QCOMPARE(v, (QList<int>{1, 2}));
+         },
+         false, sinCambios);
+  }
+  void respuestaPerdida() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, patron);
+    QFETCH(Escritura, paso);
+    QFETCH(bool, escritura);
+    QFETCH(QList<int>, filas);
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    const ParametrosConexion p = prueba::mariadbNueva(QStringLiteral("respuesta"));
+    bases_ << p.baseDatos;
+    Conexion directa(p);
+    directa.abrir();
+    directa.ejecutar(QStringLiteral("CREATE TABLE s (n INT) ENGINE=InnoDB"));
+    directa.ejecutar(QStringLiteral("INSERT INTO s VALUES (1), (2)"));
+    directa.ejecutar(QStringLiteral("CREATE TABLE s_nueva (n INT) ENGINE=InnoDB"));
+    directa.ejecutar(QStringLiteral("INSERT INTO s_nueva VALUES (7)"));
+    Conexion c(intermediario.por(p));
+    c.abrir();
+    const quint64 antes = c.sesion();
+    intermediario.cortar(patron);
+    const auto e = prueba::fallo([&] { paso(c); });
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(intermediario.cortadas().size(), 1);
+    QCOMPARE(numeros(directa, QStringLiteral("s")), filas);
+    if (escritura) {
+      QVERIFY(e);
+      QCOMPARE(e->categoria(), CategoriaError::Conexion);
+      QVERIFY2(e->mensaje().startsWith(QStringLiteral("Se ha perdido la conexión con la base de datos «%1» del servidor "
+                                                      "«localhost» mientras se escribía (al ")
+                                           .arg(p.baseDatos)) &&
+                   e->mensaje().contains(QStringLiteral("no se sabe si la escritura llegó a hacerse. Compruebe el resultado "
+                                                        "antes de repetirla. Detalle del servidor: ")),
+               qPrintable(e->mensaje()));
+      QCOMPARE(e->origen(), c.identidad());
+      // The next step, on a new session.
+      c.ejecutar(QStringLiteral("INSERT INTO s VALUES (20)"));
+      QCOMPARE(numeros(directa, QStringLiteral("s")), filas + QList<int>{20});
+    } else {
+      QVERIFY2(!e, qPrintable(e ? e->mensaje() : QString()));
+    }
+    QVERIFY(c.sesion() != antes);
   }
 
   // Inside a transaction the statement fails as a lost connection and the unit rolls back whole;

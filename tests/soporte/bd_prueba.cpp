@@ -126,6 +126,82 @@ std::optional<ErrorBD> fallo(const std::function<void()>& f) {
   return std::nullopt;
 }
 
+Intermediario::Intermediario() {
+  const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+  proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  proceso_.start(python, {qEnvironmentVariable("CONSOLAWEB_FUENTES", QStringLiteral(".")) +
+                              QStringLiteral("/tests/soporte/intermediario_mysql.py"),
+                          dir_.filePath(QStringLiteral("intermediario.sock")), base().socket});
+  listo_ = proceso_.waitForStarted(10000) && esperarLinea(QStringLiteral("listo"));
+}
+
+Intermediario::~Intermediario() {
+  if (proceso_.state() == QProcess::NotRunning) return;
+  proceso_.write("fin\n");
+  proceso_.closeWriteChannel();
+  if (!proceso_.waitForFinished(5000)) {
+    proceso_.kill();
+    proceso_.waitForFinished(5000);
+  }
+}
+
+ParametrosConexion Intermediario::por(ParametrosConexion p) const {
+  p.socket = dir_.filePath(QStringLiteral("intermediario.sock"));
+  return p;
+}
+
+void Intermediario::leer() {
+  resto_ += proceso_.readAllStandardOutput();
+  qsizetype fin;
+  while ((fin = resto_.indexOf('\n')) >= 0) {
+    lineas_ << QString::fromUtf8(resto_.left(fin));
+    resto_.remove(0, fin + 1);
+  }
+}
+
+bool Intermediario::esperarLinea(const QString& linea) {
+  QElapsedTimer reloj;
+  reloj.start();
+  for (;;) {
+    leer();
+    const qsizetype i = lineas_.indexOf(linea);
+    if (i >= 0) {
+      lineas_.removeAt(i);
+      return true;
+    }
+    if (reloj.elapsed() > 10000 || proceso_.state() == QProcess::NotRunning) return false;
+    proceso_.waitForReadyRead(100);
+  }
+}
+
+void Intermediario::cortar(const QString& patron) {
+  proceso_.write(QStringLiteral("cortar %1\n").arg(patron).toUtf8());
+  if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
+}
+
+void Intermediario::colgar() {
+  proceso_.write("colgar\n");
+  if (!esperarLinea(QStringLiteral("colgado"))) throw std::runtime_error("el intermediario no responde");
+}
+
+QStringList Intermediario::cortadas() {
+  proceso_.waitForReadyRead(50);
+  leer();
+  QStringList r;
+  for (const QString& l : lineas_)
+    if (l.startsWith(QLatin1String("cortada "))) r << l.mid(8);
+  return r;
+}
+
+QStringList Intermediario::sentencias() {
+  proceso_.waitForReadyRead(50);
+  leer();
+  QStringList r;
+  for (const QString& l : lineas_)
+    if (l.startsWith(QLatin1String("sentencia "))) r << l.mid(10);
+  return r;
+}
+
 ZonaLocal::ZonaLocal(const char* zona) : antes_(qgetenv("TZ")) {
   disponible_ = QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zona));
   if (!disponible_) return;

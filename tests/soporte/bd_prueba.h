@@ -1,6 +1,7 @@
 #pragma once
 #include "common/db/conexion.h"
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -72,6 +73,38 @@ class ZonaLocal {
  private:
   QByteArray antes_;
   bool disponible_ = false;
+};
+
+// A real relay process between the program and the test server (tests/soporte/intermediario_mysql.py)
+// on a Unix socket of its own: it passes every statement on, and on command drops a connection after
+// the server took a statement and before its answer reaches the client, or stops answering at all.
+class Intermediario {
+ public:
+  Intermediario();
+  // Stops the process.
+  ~Intermediario();
+  Intermediario(const Intermediario&) = delete;
+  Intermediario& operator=(const Intermediario&) = delete;
+  bool listo() const { return listo_; }
+  // `p` reaching its server through the relay.
+  ParametrosConexion por(ParametrosConexion p) const;
+  // The next statement whose text matches `patron` (a regular expression, any case) is taken by the
+  // server, and then its connection is dropped before the answer comes back.
+  void cortar(const QString& patron);
+  // From now on nothing passes, either way, and new connections get no answer (a hung server).
+  void colgar();
+  // The statements dropped so far, and every statement relayed, in order.
+  QStringList cortadas();
+  QStringList sentencias();
+
+ private:
+  void leer();
+  bool esperarLinea(const QString& linea);
+  QTemporaryDir dir_;
+  QProcess proceso_;
+  QStringList lineas_;
+  QByteArray resto_;
+  bool listo_ = false;
 };
 
 // The ErrorBD `f` throws; none when it returns.

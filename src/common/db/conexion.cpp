@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <mutex>
+#include <poll.h>
 
 namespace {
 QAtomicInt contador;
@@ -61,14 +62,17 @@ QString nombreBase(const ParametrosConexion& p) {
 // The QMYSQL driver always asks for several statements per call, and the client library may accept
 // the server's requests for local files: the program sends one statement at a time and reads no
 // file through the server, so both go before the connection is used.
-// `sesion`: the session's id on the server, when the client library tells it.
-bool cerrarSesionMySQL(const QSqlDatabase& db, qint64& sesion) {
+// `sesion`: the session's id on the server, and `manejador` the client library's handle, when it
+// tells them.
+bool cerrarSesionMySQL(const QSqlDatabase& db, qint64& sesion, st_mysql*& manejador) {
+  manejador = nullptr;
 #ifdef CONSOLAWEB_CON_MARIADB
   const QVariant h = db.driver()->handle();
   if (!h.isValid() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0)) return false;
   MYSQL* m = *static_cast<MYSQL* const*>(h.constData());
   if (!m) return false;
   sesion = qint64(mysql_thread_id(m));
+  manejador = m;
   unsigned int no = 0;
   return mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &no) == 0 &&
          mysql_set_server_option(m, MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0;
@@ -128,18 +132,6 @@ Conexion::~Conexion() {
 
 QSqlDatabase Conexion::bd() const { return QSqlDatabase::database(nombreQt_, false); }
 
-bool esSesionPerdida(const ErrorBD& e) {
-  // MariaDB/MySQL: server gone, connection lost (during a query, or with a system error), session
-  // killed, shutdown in progress, closed for inactivity (MySQL 8). ODBC: link failure, no connection.
-  static const QStringList codigos{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
-                                   QStringLiteral("1927"), QStringLiteral("1053"), QStringLiteral("4031"),
-                                   QStringLiteral("08S01"), QStringLiteral("08003")};
-  if (e.categoria() != CategoriaError::Conexion) return false;
-  for (const QString& c : e.codigoNativo().split(QLatin1Char(';'), Qt::SkipEmptyParts))
-    if (codigos.contains(c.trimmed(), Qt::CaseInsensitive)) return true;
-  return false;
-}
-
 void Conexion::abrir() { abrirSesion(false); }
 
 void Conexion::abrirSesion(bool reapertura) {
@@ -196,10 +188,10 @@ void Conexion::abrirSesion(bool reapertura) {
                                                       "abrir de nuevo%2. %3")
                                      : QStringLiteral("No se pudo abrir la base de datos %1%2. %3");
     ErrorBD error(CategoriaError::Conexion, texto.arg(nombreBase(p), motivo, e.descripcion()), e.codigoNativo());
-    error.ponerOrigen(this);
+    ponerOrigen(error);
     throw error;
   }
-  if (p.motor == Motor::MySQL && !cerrarSesionMySQL(db, idServidor_)) {
+  if (p.motor == Motor::MySQL && !cerrarSesionMySQL(db, idServidor_, mysql_)) {
     db.close();
     throw ErrorBD(CategoriaError::Conexion,
                   QStringLiteral("No se pudo preparar la sesión de la base de datos %1").arg(nombreBase(p)));
@@ -220,6 +212,7 @@ void Conexion::abrirSesion(bool reapertura) {
     q.exec(QStringLiteral("SET SESSION lock_wait_timeout = @@innodb_lock_wait_timeout"));
   }
   ++sesion_;
+  usada_.start();
   for (const QString& sql : ajustes_) {
     // A setting the new session refuses leaves the server's own, as when it was first made.
     QSqlQuery q(db);
@@ -244,6 +237,7 @@ void Conexion::reabrir() {
     QSqlDatabase db = bd();
     if (db.isOpen()) db.close();
   }
+  mysql_ = nullptr;
   nivelTransaccion_ = 0;
   try {
     abrirSesion(true);
@@ -290,13 +284,23 @@ void Conexion::soltarLectura() {
 void Conexion::completarPendiente() {
   soltarLectura();
   if (!hilo_) return;
+  // What the thread runs writes and was sent: outside a transaction, a lost session leaves its
+  // outcome unknown.
   try {
     hilo_->esperar();
   } catch (ErrorBD& e) {
-    e.ponerOrigen(this);
+    if (nivelTransaccion_ == 0 && sesion_perdida::decidir(e, false, true, false) == sesion_perdida::Decision::EscrituraPerdida)
+      throw escrituraPerdida(e);
+    ponerOrigen(e);
     throw;
   } catch (const FalloEnHilo& f) {
-    lanzar(f.error, f.sql, f.ms);
+    try {
+      lanzar(f.error, f.sql, f.ms);
+    } catch (const ErrorBD& e) {
+      if (nivelTransaccion_ == 0 && sesion_perdida::decidir(e, false, true, false) == sesion_perdida::Decision::EscrituraPerdida)
+        throw escrituraPerdida(e);
+      throw;
+    }
   }
 }
 
@@ -308,17 +312,54 @@ void Conexion::cerrar() {
   }
   QSqlDatabase db = bd();
   if (db.isOpen()) db.close();
+  mysql_ = nullptr;
   nivelTransaccion_ = 0;
   reabrir_ = false;  // closed on purpose: it stays closed
+}
+
+void Conexion::sondear() {
+  if (lectura_ || (hilo_ && !hilo_->libre())) return;  // the session is in use: its answers are on their way
+  const bool inactiva = usada_.isValid() && usada_.elapsed() >= msSinSondeo;
+  usada_.start();
+#ifdef CONSOLAWEB_CON_MARIADB
+  if (mysql_) {
+    // Between statements the server sends nothing: something to read is its closing message or the
+    // end of the stream.
+    pollfd p{int(mysql_get_socket(mysql_)), POLLIN, 0};
+    if (p.fd >= 0 && (poll(&p, 1, 0) > 0 || (inactiva && mysql_ping(mysql_) != 0))) reabrir_ = true;
+    return;
+  }
+#endif
+  if (inactiva && parametros_.motor == Motor::SQLServer && abierta()) {
+    QSqlQuery q(bd());
+    if (!q.exec(QStringLiteral("SELECT 1")) && esSesionPerdida(ErrorBD::desde(parametros_.motor, q.lastError())))
+      reabrir_ = true;
+  }
+}
+
+void Conexion::reabrirSiHaceFalta(const QString& sql) {
+  if (nivelTransaccion_ > 0) return;
+  sondear();
+  if (reabrir_) comprobarAbierta(sql);
+}
+
+ErrorBD Conexion::escrituraPerdida(const ErrorBD& e) const {
+  reabrir_ = true;
+  ErrorBD r = sesion_perdida::escrituraPerdida(e, baseEnMensajes());
+  ponerOrigen(r);
+  return r;
 }
 
 void Conexion::comprobarAbierta(const QString& sql) {
   // The session that timed out or was lost is gone; a new one for the next statement (a failure to
   // open is reported as a lost connection).
-  if (reabrir_ && nivelTransaccion_ == 0) reabrir();
+  if (nivelTransaccion_ == 0) {
+    sondear();
+    if (reabrir_) reabrir();
+  }
   if (!abierta()) {
     ErrorBD e(CategoriaError::RecordsetCerrado, QStringLiteral("La conexión con la base de datos no está abierta"), {}, sql);
-    e.ponerOrigen(this);
+    ponerOrigen(e);
     throw e;
   }
 }
@@ -330,19 +371,13 @@ void Conexion::lanzar(const QSqlError& error, const QString& sql, qint64 ms) con
   if (e.categoria() == CategoriaError::Otra && !abierta())
     e = ErrorBD::delServidor(CategoriaError::RecordsetCerrado, e.descripcion(), e.codigoNativo(), sql);
   e = comoTiempoAgotado(e, ms);
-  e.ponerOrigen(this);
+  ponerOrigen(e);
   throw e;
 }
 
 ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms) const {
-  // MariaDB's client reports a read or write that timed out as a lost connection; the time the
-  // call waited tells it apart from a session killed or a server gone.
   if (esSesionPerdida(e)) reabrir_ = true;
-  if (parametros_.motor != Motor::MySQL || ms < 0) return e;
-  const qint64 limite = qint64(std::max(1, parametros_.segundosRespuesta)) * 1000;
-  const bool perdida = e.categoria() == CategoriaError::Conexion || e.categoria() == CategoriaError::Otra ||
-                       e.categoria() == CategoriaError::RecordsetCerrado;
-  if (!perdida || ms < limite - 250) return e;
+  if (parametros_.motor != Motor::MySQL || !sesion_perdida::esEsperaAgotada(e, ms, parametros_.segundosRespuesta)) return e;
   reabrir_ = true;
   // The statement may still be waiting on the server: it is ended there now, from a session of its
   // own, so it can never take effect once the program has reported it failed.
@@ -357,13 +392,8 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms) const {
       // A server that does not answer ends the session itself when it sees the socket closed.
     }
   }
-  ErrorBD r(CategoriaError::TiempoAgotado,
-            QStringLiteral("La base de datos %1 no ha respondido en %2: se ha agotado el tiempo de espera. %3")
-                .arg(nombreBase(parametros_))
-                .arg(limite == 1000 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(limite / 1000))
-                .arg(e.descripcion()),
-            e.codigoNativo(), e.sql());
-  r.ponerOrigen(this);
+  ErrorBD r = sesion_perdida::tiempoAgotado(e, nombreBase(parametros_), parametros_.segundosRespuesta);
+  ponerOrigen(r);
   return r;
 }
 
@@ -435,17 +465,19 @@ void enlazar(const Conexion& c, QSqlQuery& q, const QVariantList& valores) {
 int Conexion::ejecutar(const QString& sql, const QVariantList& valores) {
   // Work queued before is waited for first: its failure is its own, never retried here.
   completarPendiente();
-  return conReapertura([&] {
+  return conReapertura(sql, [&](Envio& envio) {
     comprobarAbierta(sql);
     QSqlQuery q(bd());
     QElapsedTimer reloj;
     reloj.start();
     bool ok;
     if (valores.isEmpty()) {
+      envio.enviada = true;
       ok = q.exec(sql);
     } else {
       if (!q.prepare(sql)) lanzar(q, sql, reloj.elapsed());
       enlazar(*this, q, valores);
+      envio.enviada = true;
       ok = q.exec();
     }
     if (!ok) lanzar(q, sql, reloj.elapsed());
@@ -455,13 +487,14 @@ int Conexion::ejecutar(const QString& sql, const QVariantList& valores) {
 
 Consulta Conexion::consulta(const QString& sql, const QVariantList& valores) {
   completarPendiente();
-  return conReapertura([&] {
+  return conReapertura(sql, [&](Envio& envio) {
     comprobarAbierta(sql);
     auto q = std::make_shared<QSqlQuery>(bd());
     q->setForwardOnly(true);
     QElapsedTimer reloj;
     reloj.start();
     if (!q->prepare(sql)) lanzar(*q, sql, reloj.elapsed());
+    envio.enviada = true;
     if (leerConSimples(*this, q, sql, valores)) return Consulta(*this, std::move(q));
     enlazar(*this, *q, valores);
     reloj.restart();
@@ -505,11 +538,12 @@ QStringList Conexion::columnas(const QString& tabla) {
   const QString sql = QStringLiteral("SELECT * FROM ") + citar(tabla) + QStringLiteral(" WHERE 1=0");
   // Work queued before is waited for first: its failure is its own, never retried here.
   completarPendiente();
-  return conReapertura([&] {
+  return conReapertura(sql, [&](Envio& envio) {
     comprobarAbierta(sql);
     QSqlQuery q(bd());
     QElapsedTimer reloj;
     reloj.start();
+    envio.enviada = true;
     if (!q.exec(sql)) lanzar(q, sql, reloj.elapsed());
     const QSqlRecord r = q.record();
     QStringList nombres;
@@ -559,7 +593,8 @@ void Conexion::iniciarTransaccion() {
   }
   // Beginning is outside the transaction: a session the server closed is opened again first.
   completarPendiente();
-  conReapertura([&] {
+  // Beginning changes nothing on the server: it is never counted as sent.
+  conReapertura(QString(), [&](Envio&) {
     comprobarAbierta();
     fallidaTransaccion_ = false;
     QSqlDatabase db = bd();
@@ -568,7 +603,7 @@ void Conexion::iniciarTransaccion() {
     if (!db.transaction()) {
       ErrorBD e = comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed());
       e.ponerAccion(QStringLiteral("iniciar una transacción"));
-      e.ponerOrigen(this);
+      ponerOrigen(e);
       throw e;
     }
     nivelTransaccion_ = 1;
@@ -595,7 +630,9 @@ void Conexion::confirmar() {
     ErrorBD e = comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed());
     e.ponerAccion(QStringLiteral("confirmar la transacción"));
     db.rollback();
-    e.ponerOrigen(this);
+    // The commit may have been done before its answer was lost.
+    if (esSesionPerdida(e)) throw escrituraPerdida(e);
+    ponerOrigen(e);
     throw e;
   }
 }
@@ -628,7 +665,7 @@ QString Consulta::nombreColumna(int i) const { return q_->record().fieldName(i);
 
 Sentencia::Sentencia(Conexion& conexion, const QString& sql) : conexion_(&conexion), sql_(sql) {
   conexion.completarPendiente();
-  conexion.conReapertura([&] {
+  conexion.conReapertura(sql, [&](Conexion::Envio&) {
     conexion.comprobarAbierta(sql);
     preparar();
   });
@@ -650,12 +687,13 @@ int Sentencia::ejecutar(const QVariantList& valores) {
 
 int Sentencia::ejecutar(std::span<const QVariant> valores) {
   conexion_->completarPendiente();
-  return conexion_->conReapertura([&] {
+  return conexion_->conReapertura(sql_, [&](Conexion::Envio& envio) {
     conexion_->reabrirSiHaceFalta(sql_);
     if (sesion_ != conexion_->sesion()) preparar();
     enlazar(*conexion_, *q_, valores);
     QElapsedTimer reloj;
     reloj.start();
+    envio.enviada = true;
     if (!q_->exec()) conexion_->lanzar(*q_, sql_, reloj.elapsed());
     return q_->numRowsAffected();
   });

@@ -2,8 +2,10 @@
 #include "common/db/dialecto.h"
 #include "common/db/error_bd.h"
 #include "common/db/motor.h"
+#include "common/db/sesion_perdida.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -52,10 +54,9 @@ int puertoConfigurado(const QString& texto);
 
 class Consulta;
 class HiloConexion;
+struct st_mysql;
 
-// The server closed the session the statement went to (MariaDB's wait_timeout, a server restarted,
-// a session killed; ODBC's link failure): nothing of it runs there any more, and a new session may.
-bool esSesionPerdida(const ErrorBD& e);
+using sesion_perdida::esSesionPerdida;
 
 // One connection to one database; knows its engine and dialect. Not copyable; lives in the Contexto.
 // Every statement takes its values as bound parameters.
@@ -110,27 +111,44 @@ class Conexion {
   // prepared on one session is prepared again on the next.
   quint64 sesion() const { return sesion_; }
 
-  // Opens a statement on the session: `abrirSentencia` checks the connection (comprobarAbierta),
-  // prepares and runs it, throwing ErrorBD when it fails. When it fails because the server closed the
-  // session (esSesionPerdida) and no transaction is open, the connection is opened again once and
-  // the statement opened again. Inside a transaction the failure stands: the unit rolls back whole,
-  // and the connection reopens at its next use outside a transaction. Only the opening of a statement
-  // goes through here: rows a read already gave are never read again.
+  // Whether the statement being opened was sent to run: the opening sets it just before the call
+  // that runs it (preparing sends nothing that runs, and neither does beginning a transaction).
+  struct Envio {
+    bool enviada = false;
+  };
+  // Opens the statement `sql` through `abrir(Envio&)`, which checks the connection
+  // (comprobarAbierta), prepares and runs it, throwing ErrorBD when it fails. A session the server
+  // closed is handled by the rule of sesion_perdida.h: outside a transaction, an opening that failed
+  // before the statement was sent, or a read (sesion_perdida::esLectura), is opened again once on a
+  // new session; a statement that writes and was sent is never sent again, and fails as
+  // escrituraPerdida() (the next use reopens). Inside a transaction the failure stands: the unit
+  // rolls back whole, and the connection reopens at its next use outside it. Only the opening of a
+  // statement goes through here: rows a read already gave are never read again.
   template <class F>
-  decltype(auto) conReapertura(F&& abrirSentencia) {
-    try {
-      return abrirSentencia();
-    } catch (const ErrorBD& e) {
-      if (nivelTransaccion_ > 0 || !esSesionPerdida(e)) throw;
+  decltype(auto) conReapertura(const QString& sql, F&& abrir) {
+    for (bool primera = true;; primera = false) {
+      Envio envio;
+      try {
+        return abrir(envio);
+      } catch (const ErrorBD& e) {
+        const bool lectura = envio.enviada && sesion_perdida::esLectura(sql);
+        switch (sesion_perdida::decidir(e, nivelTransaccion_ > 0, envio.enviada, lectura)) {
+          case sesion_perdida::Decision::EscrituraPerdida: throw escrituraPerdida(e);
+          case sesion_perdida::Decision::Fallar: throw;
+          case sesion_perdida::Decision::Reintentar:
+            if (!primera) throw;
+            break;
+        }
+      }
+      reabrir();
     }
-    reabrir();
-    return abrirSentencia();
   }
-  // Reopens first when the session was lost or timed out and no transaction is open; costs nothing
-  // otherwise (for statements run many times).
-  void reabrirSiHaceFalta(const QString& sql = {}) {
-    if (reabrir_.load(std::memory_order_relaxed) && nivelTransaccion_ == 0) comprobarAbierta(sql);
-  }
+  // Before a statement prepared earlier runs again: outside a transaction, a session found closed
+  // (sondear) or lost is opened again first. Cheap, for statements run many times.
+  void reabrirSiHaceFalta(const QString& sql = {});
+  // The failure of a write the server may have received, in the program's words; see
+  // sesion_perdida::escrituraPerdida.
+  ErrorBD escrituraPerdida(const ErrorBD& e) const;
 
   // The connection's own thread for work sent without waiting (bulk batches on MariaDB): whatever
   // uses the connection next waits for that work first and gets its failure, so several writers can
@@ -160,11 +178,17 @@ class Conexion {
   // Spanish. After a time-out, or any session the server closed, the connection is opened again at
   // its next use outside a transaction.
   ErrorBD comoTiempoAgotado(ErrorBD e, qint64 ms) const;
-  // Throws when the connection is not open; reopens it first after a time-out or a lost session
-  // (see above), outside a transaction.
+  // Throws when the connection is not open; outside a transaction, checks the session first
+  // (sondear) and reopens it after a time-out or a lost session (see above).
   void comprobarAbierta(const QString& sql = {});
+  // Notes on `e` the database it came from (identidad(), baseEnMensajes()), unless noted already.
+  void ponerOrigen(ErrorBD& e) const { e.ponerOrigen(identidad(), baseEnMensajes()); }
 
  private:
+  // How long a session may stay unused before the next statement pings it first: a network that
+  // dropped the link without a word shows then, before anything is sent.
+  static constexpr qint64 msSinSondeo = 30000;
+
   ParametrosConexion parametros_;
   Dialecto dialecto_;
   QString nombreQt_;
@@ -174,6 +198,12 @@ class Conexion {
   qint64 idServidor_ = 0;                      // MariaDB: the session's id on the server
   quint64 sesion_ = 0;                         // how many times it was opened
   QStringList ajustes_;                        // ajustarSesion(), for every new session
+  st_mysql* mysql_ = nullptr;                  // libmariadb's handle of the session, when there is one
+  QElapsedTimer usada_;                        // since the last statement began
+  // Outside a transaction and with nothing else on the session: a session the server closed is
+  // noted for reopening before anything is sent. MariaDB: anything to read on the idle socket is the
+  // server's end of it; after msSinSondeo unused, a ping. ODBC: a ping after msSinSondeo.
+  void sondear();
   // `reapertura`: the session was lost; a failure says so.
   void abrirSesion(bool reapertura);
   // Closes what is left of the session and opens a new one; throws a lost connection in Spanish.

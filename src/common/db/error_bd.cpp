@@ -1,6 +1,5 @@
 #include "common/db/error_bd.h"
 
-#include "common/db/conexion.h"
 #include "common/db/motor.h"
 
 #include <QRegularExpression>
@@ -108,10 +107,10 @@ ErrorBD ErrorBD::desde(Motor motor, const QSqlError& error, const QString& sql) 
   return delServidor(cat, texto, codigo, sql);
 }
 
-void ErrorBD::ponerOrigen(const Conexion* c) {
-  if (!c || !origen_.isEmpty()) return;
-  origen_ = c->identidad();
-  base_ = c->baseEnMensajes();
+void ErrorBD::ponerOrigen(const QString& identidad, const QString& base) {
+  if (!origen_.isEmpty()) return;
+  origen_ = identidad;
+  base_ = base;
   actualizarTexto();
 }
 
@@ -129,7 +128,8 @@ const Codigos codigosMySQL[] = {
     // table, column, key name, primary key.
     {{"1050", "1060", "1061", "1068"}, CategoriaError::YaExiste},
     {{"1205", "1317", "3024", "1969"}, CategoriaError::TiempoAgotado},
-    {{"2002", "2003", "2005", "2006", "2013", "2055", "1049", "1927", "1053"}, CategoriaError::Conexion},
+    // can't connect, gone away, lost, unknown database, killed, shutting down, closed for inactivity.
+    {{"2002", "2003", "2005", "2006", "2013", "2055", "1049", "1927", "1053", "4031"}, CategoriaError::Conexion},
     // too long, out of range, incorrect value, incorrect date, truncated, Null, no default,
     // illegal value, out of range (BIGINT), invalid character string.
     {{"1406", "1264", "1366", "1292", "1265", "1048", "1364", "1367", "1690", "1300"}, CategoriaError::ValorRechazado},

@@ -5,7 +5,6 @@
 #include <string>
 
 class QSqlError;
-class Conexion;
 enum class Motor;
 
 // What kind of failure a database error is; the error idioms skip by category, and the copies tell
@@ -68,8 +67,9 @@ class ErrorBD : public std::runtime_error {
   const QString& columna() const { return columna_; }
   // Which database the failed statement went to, when known (Conexion::identidad()).
   const QString& origen() const { return origen_; }
-  // Notes the connection, unless one is noted already.
-  void ponerOrigen(const Conexion* c);
+  // Notes the database the error came from, unless one is noted already: its identity and how
+  // messages name it, with its article (the connection fills them: Conexion::ponerOrigen).
+  void ponerOrigen(const QString& identidad, const QString& base);
 
  private:
   void actualizarTexto();

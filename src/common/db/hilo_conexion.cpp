@@ -43,6 +43,11 @@ void HiloConexion::esperar() {
   relanzar(l);
 }
 
+bool HiloConexion::libre() {
+  std::lock_guard l(m_);
+  return cola_.empty() && !ocupado_;
+}
+
 void HiloConexion::bucle() {
   std::unique_lock l(m_);
   for (;;) {

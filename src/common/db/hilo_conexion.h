@@ -25,6 +25,8 @@ class HiloConexion {
   void encolar(std::function<void()> trabajo);
   // Waits until every queued work has run. Called from the work itself, returns at once.
   void esperar();
+  // No work queued or running now.
+  bool libre();
 
  private:
   void bucle();

@@ -342,7 +342,7 @@ std::unique_ptr<LecturaMysql> LecturaMysql::abrir(Conexion& conexion, const QStr
   if (!manejadorMysql(conexion)) return nullptr;
   conexion.completarPendiente();
   // Opening the read is retried on a new session when the server closed this one; its rows never are.
-  return conexion.conReapertura([&]() -> std::unique_ptr<LecturaMysql> {
+  return conexion.conReapertura(sql, [&](Conexion::Envio& envio) -> std::unique_ptr<LecturaMysql> {
     conexion.comprobarAbierta(sql);
     MYSQL* mysql = manejadorMysql(conexion);  // the handle of the session of now
     if (!mysql) return nullptr;
@@ -384,6 +384,7 @@ std::unique_ptr<LecturaMysql> LecturaMysql::abrir(Conexion& conexion, const QStr
     if (!parametros.empty() && mysql_stmt_bind_param(d->st, enlacesParametros.data()) != 0) d->fallo("Unable to bind value");
     for (unsigned i = 0; i < n; ++i) d->enlazar(i);
     d->reloj.start();
+    envio.enviada = true;
     if (mysql_stmt_execute(d->st) != 0) d->fallo("Unable to execute statement");
     if (mysql_stmt_bind_result(d->st, d->enlaces.data()) != 0) d->fallo("Unable to bind outvalues");
     Estado* e = d.get();

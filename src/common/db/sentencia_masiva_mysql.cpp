@@ -236,7 +236,7 @@ struct SentenciaMasivaMySQL::Estado {
     const QString codigo = QString::number(mysql_stmt_errno(s));
     const QString texto = QString::fromUtf8(mysql_stmt_error(s));
     ErrorBD e = ErrorBD::delServidor(ErrorBD::categorizar(Motor::MySQL, codigo, texto), texto, codigo, texto_sql);
-    e.ponerOrigen(conexion);
+    conexion->ponerOrigen(e);
     return conexion->comoTiempoAgotado(e, reloj.isValid() ? reloj.elapsed() : -1);
   }
   ErrorBD error() const { return errorDe(stmt, sql); }
@@ -247,7 +247,7 @@ struct SentenciaMasivaMySQL::Estado {
     const QString codigo = QString::number(mysql_errno(mysql));
     const QString t = QString::fromUtf8(mysql_error(mysql));
     ErrorBD e = ErrorBD::delServidor(ErrorBD::categorizar(Motor::MySQL, codigo, t), t, codigo, QString::fromLatin1(texto));
-    e.ponerOrigen(conexion);
+    conexion->ponerOrigen(e);
     throw conexion->comoTiempoAgotado(e, reloj.elapsed());
   }
 
@@ -576,7 +576,7 @@ SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString& sql, int 
   e.tipos.resize(size_t(parametros), Tipo::Texto);
   const bool numeros = std::any_of(e.tipos.begin(), e.tipos.end(), [](Tipo t) { return t != Tipo::Texto; });
   // Preparing is retried on a new session when the server closed this one.
-  c.conReapertura([&] {
+  c.conReapertura(sql, [&](Conexion::Envio&) {
     c.comprobarAbierta(sql);
     if (e.stmt) mysql_stmt_close(std::exchange(e.stmt, nullptr));
     e.mysql = manejadorMysql(c);
@@ -734,7 +734,7 @@ void SentenciaMasivaMySQL::enviar(bool enTransaccion) {
     conexion_.hilo().encolar([e = e_, lote = std::move(lote), enTransaccion] { e->ejecutar(*lote, enTransaccion); });
   } catch (ErrorBD& x) {
     siguiente();
-    x.ponerOrigen(&conexion_);
+    conexion_.ponerOrigen(x);
     throw;
   } catch (...) {
     siguiente();
@@ -751,7 +751,7 @@ void SentenciaMasivaMySQL::comprobarSesion() const {
             QStringLiteral("Se ha perdido la conexión con %1 durante la escritura por lotes.")
                 .arg(conexion_.baseEnMensajes()),
             {}, e_->sql);
-  x.ponerOrigen(&conexion_);
+  conexion_.ponerOrigen(x);
   throw x;
 }
 

@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""A MariaDB client/server protocol relay for the tests, between the program and the test server.
+
+Usage: intermediario_mysql.py LISTEN_SOCKET SERVER_SOCKET
+
+Listens on a Unix socket and relays every connection to the server's socket, reading the packets
+that pass so it knows each statement's text (a plain query, or the text of the prepared statement
+an execution names). Commands, one a line on standard input:
+
+  cortar REGEX   the next statement whose text matches (case-insensitively) goes to the server;
+                 once the server has answered it, both ends of that connection are closed and the
+                 answer never reaches the client (a network that drops after the server took the
+                 statement). Says "cortada <text>" on standard output.
+  colgar         from now on nothing passes any more, either way, on any connection, and new
+                 connections get no answer at all (a server that hangs).
+  fin            stops.
+
+Standard output: "listo" once it listens, "armado" and "colgado" once a command is in force,
+"sentencia <text>" for each statement relayed.
+"""
+import os
+import re
+import select
+import socket
+import sys
+import threading
+
+bloqueo = threading.Lock()
+corte = None  # the compiled pattern of the armed cut, or None
+colgado = False
+
+
+def decir(texto):
+    with bloqueo:
+        sys.stdout.write(texto.replace("\n", " ") + "\n")
+        sys.stdout.flush()
+
+
+def paquetes(buffer):
+    """Splits the complete packets off the front of `buffer`; returns them and what is left."""
+    salida = []
+    while len(buffer) >= 4:
+        largo = buffer[0] | (buffer[1] << 8) | (buffer[2] << 16)
+        if len(buffer) < 4 + largo:
+            break
+        salida.append(bytes(buffer[: 4 + largo]))
+        buffer = buffer[4 + largo:]
+    return salida, buffer
+
+
+COM_QUERY, COM_STMT_PREPARE, COM_STMT_EXECUTE, COM_STMT_BULK_EXECUTE = 0x03, 0x16, 0x17, 0xFA
+
+
+class Enlace(threading.Thread):
+    def __init__(self, cliente, ruta_servidor):
+        super().__init__(daemon=True)
+        self.cliente = cliente
+        self.ruta_servidor = ruta_servidor
+
+    def run(self):
+        global corte
+        if colgado:
+            self.esperar_sin_responder()
+            return
+        servidor = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            servidor.connect(self.ruta_servidor)
+        except OSError:
+            self.cliente.close()
+            return
+        del_cliente = b""
+        del_servidor = b""
+        preparando = []  # texts of the prepares whose answer has not come yet
+        sentencias = {}  # statement id -> text
+        try:
+            while True:
+                if colgado:
+                    self.esperar_sin_responder(servidor)
+                    return
+                listos, _, _ = select.select([self.cliente, servidor], [], [], 0.2)
+                if colgado:
+                    self.esperar_sin_responder(servidor)
+                    return
+                if self.cliente in listos:
+                    datos = self.cliente.recv(65536)
+                    if not datos:
+                        return
+                    del_cliente += datos
+                    completos, del_cliente = paquetes(del_cliente)
+                    for p in completos:
+                        texto = None
+                        if p[3] == 0 and len(p) > 4:  # sequence 0: a command
+                            orden = p[4]
+                            if orden == COM_QUERY:
+                                texto = p[5:].decode("utf-8", "replace")
+                            elif orden == COM_STMT_PREPARE:
+                                preparando.append(p[5:].decode("utf-8", "replace"))
+                            elif orden in (COM_STMT_EXECUTE, COM_STMT_BULK_EXECUTE) and len(p) >= 9:
+                                texto = sentencias.get(int.from_bytes(p[5:9], "little"), "")
+                        if texto is not None:
+                            decir("sentencia " + texto)
+                            with bloqueo:
+                                cortar = corte is not None and corte.search(texto) is not None
+                                if cortar:
+                                    corte = None
+                            if cortar:
+                                servidor.sendall(p)
+                                servidor.settimeout(120)
+                                servidor.recv(65536)  # the server has done it and answered
+                                decir("cortada " + texto)
+                                return
+                        servidor.sendall(p)
+                if servidor in listos:
+                    datos = servidor.recv(65536)
+                    if not datos:
+                        return
+                    del_servidor += datos
+                    completos, del_servidor = paquetes(del_servidor)
+                    for p in completos:
+                        if preparando:
+                            texto = preparando.pop(0)
+                            if len(p) >= 9 and p[4] == 0x00:
+                                sentencias[int.from_bytes(p[5:9], "little")] = texto
+                        self.cliente.sendall(p)
+        except OSError:
+            pass
+        finally:
+            for s in (self.cliente, servidor):
+                try:
+                    s.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+                s.close()
+
+    def esperar_sin_responder(self, servidor=None):
+        # Holds the connection open and says nothing until the client gives up.
+        try:
+            while self.cliente.recv(65536):
+                pass
+        except OSError:
+            pass
+        self.cliente.close()
+        if servidor is not None:
+            servidor.close()
+
+
+def main():
+    global corte, colgado
+    escucha, ruta_servidor = sys.argv[1], sys.argv[2]
+    if os.path.exists(escucha):
+        os.unlink(escucha)
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.bind(escucha)
+    s.listen(64)
+
+    def aceptar():
+        while True:
+            try:
+                c, _ = s.accept()
+            except OSError:
+                return
+            Enlace(c, ruta_servidor).start()
+
+    threading.Thread(target=aceptar, daemon=True).start()
+    decir("listo")
+    for linea in sys.stdin:
+        orden, _, resto = linea.strip().partition(" ")
+        if orden == "cortar":
+            with bloqueo:
+                corte = re.compile(resto, re.IGNORECASE)
+            decir("armado")
+        elif orden == "colgar":
+            colgado = True
+            decir("colgado")
+        elif orden == "fin":
+            break
+    s.close()
+    os.unlink(escucha)
+
+
+if __name__ == "__main__":
+    main()
