@@ -483,6 +483,9 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
       cerrarLote();
       resolverEnVuelo();
     }
+    // Nothing is committed once the run's lock on the web office is gone (with the web session
+    // that held it, or from under this import's own connection).
+    web.comprobarSesion();
     transaccion.confirmar();
   } catch (const std::exception& e) {
     r.interrumpida = true;

@@ -2,6 +2,7 @@
 #include "import/importaciones.h"
 
 #include "common/contexto.h"
+#include "common/dialogos.h"
 #include "common/db/cerrojo_nombrado.h"
 #include "common/db/conexion.h"
 #include "common/db/hilo_conexion.h"
@@ -1133,8 +1134,29 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
     return r;
   }
   TandaImportacion t(ctx);
-  for (const Paso& p : pasos) p(ctx, progreso, &t);
-  return t.terminar();
+  bool detenida = false;
+  for (const Paso& p : pasos) {
+    // A run whose lock went with its web session stops before its next import: another run may
+    // hold the lock now.
+    if (cerrojo) {
+      try {
+        cerrojo->comprobar();
+      } catch (const ErrorBD& e) {
+        ctx.dialogos().mensaje(e.mensaje());
+        detenida = true;
+        break;
+      }
+    }
+    p(ctx, progreso, &t);
+  }
+  std::vector<ResultadoImportacion> r = t.terminar();
+  if (detenida) {
+    ResultadoImportacion resto;
+    resto.nombre = QStringLiteral("El resto de la recepción");
+    resto.interrumpida = true;
+    r.push_back(resto);
+  }
+  return r;
 }
 
 QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resultados) {

@@ -548,6 +548,54 @@ class PruebaBD : public QObject {
     }
   }
 
+  // What the reopen rule reads of a statement: whether it only reads (the only kind sent again once
+  // the server may have received it), and which temporary tables it creates or drops.
+  void lecturaYTemporales_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("lectura");
+    QTest::addColumn<QStringList>("creadas");
+    QTest::addColumn<QStringList>("borradas");
+    auto fila = [](const char* n, const char* sql, bool lectura, QStringList creadas = {}, QStringList borradas = {}) {
+      QTest::newRow(n) << QString::fromUtf8(sql) << lectura << creadas << borradas;
+    };
+    fila("select", "SELECT a FROM t WHERE b = ?", true);
+    fila("select entre paréntesis", "  (SELECT 1) UNION (SELECT 2)", true);
+    fila("comentarios", "/* x */ -- y\n# z\nselect 1", true);
+    fila("with", "WITH c AS (SELECT 1 AS a) SELECT a FROM c", true);
+    fila("show", "SHOW TABLES", true);
+    fila("pragma que lee", "PRAGMA table_info(t)", true);
+    fila("pragma que escribe", "PRAGMA user_version = 1", false);
+    fila("select into", "SELECT a INTO @x FROM t", false);
+    fila("select for update", "SELECT a FROM t FOR UPDATE", false);
+    fila("with que borra", "WITH c AS (SELECT 1 AS a) DELETE FROM t WHERE a IN (SELECT a FROM c)", false);
+    fila("insert", "INSERT INTO t VALUES (1)", false);
+    fila("insert select", "INSERT INTO t SELECT * FROM u", false);
+    fila("update", "update t set a = 1", false);
+    fila("replace", "REPLACE INTO t VALUES (1)", false);
+    fila("rename", "RENAME TABLE a TO b, c TO a", false);
+    fila("set", "SET SESSION wait_timeout = 1", false);
+    fila("call", "CALL p()", false);
+    fila("vacía", "", false);
+    fila("crear temporal", "CREATE TEMPORARY TABLE cw_copiadas (h BINARY(32) NOT NULL PRIMARY KEY) ENGINE=MEMORY", false,
+         {QStringLiteral("cw_copiadas")});
+    fila("crear temporal citada", "create or replace temporary table if not exists `db`.`Mi Tabla` (a INT)", false,
+         {QStringLiteral("Mi Tabla")});
+    fila("crear tabla", "CREATE TABLE t (a INT)", false);
+    fila("borrar temporal", "DROP TEMPORARY TABLE IF EXISTS cw_copiadas", false, {}, {QStringLiteral("cw_copiadas")});
+    fila("borrar varias", "DROP TABLE `a`, b , db.c", false, {},
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+  }
+  void lecturaYTemporales() {
+    QFETCH(QString, sql);
+    QFETCH(bool, lectura);
+    QFETCH(QStringList, creadas);
+    QFETCH(QStringList, borradas);
+    QCOMPARE(sesion_perdida::esLectura(sql), lectura);
+    const sesion_perdida::Temporales t = sesion_perdida::temporalesDe(sql);
+    QCOMPARE(t.creadas, creadas);
+    QCOMPARE(t.borradas, borradas);
+  }
+
   // What a row's own values cause (the row goes without the named column, or is skipped) against
   // what fails a whole step, on each engine, with the column the server names.
   void errorDeFilaOFalloDelServidor_data() {

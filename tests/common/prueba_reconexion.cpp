@@ -4,6 +4,7 @@
 // may have received (its answer lost on the way back, through a real relay process that drops the
 // link) is never sent again unless it only reads.
 #include "bd_prueba.h"
+#include "common/db/cerrojo_nombrado.h"
 #include "common/db/conexion.h"
 #include "common/db/lectura_mysql.h"
 #include "common/db/sentencia_masiva_mysql.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 namespace {
 // What runs after the session died: two statements prepared before it died are at hand.
@@ -239,6 +241,115 @@ class PruebaReconexion : public QObject {
       QVERIFY2(!e, qPrintable(e ? e->mensaje() : QString()));
     }
     QVERIFY(c.sesion() != antes);
+  }
+
+  // A temporary table is gone with its session: the first use after the loss says so in Spanish
+  // (nothing is written), and the next one works on a new session. One dropped before is not held.
+  void temporalPerdida_data() {
+    QTest::addColumn<prueba::FinSesion>("fin");
+    QTest::addColumn<bool>("borrada");
+    QTest::newRow("inactividad") << prueba::FinSesion::Inactividad << false;
+    QTest::newRow("kill") << prueba::FinSesion::Kill << false;
+    QTest::newRow("kill, ya borrada") << prueba::FinSesion::Kill << true;
+  }
+  void temporalPerdida() {
+    REQUIERE_MARIADB();
+    QFETCH(prueba::FinSesion, fin);
+    QFETCH(bool, borrada);
+    auto c = abrir();
+    c->ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_tmp"));
+    c->ejecutar(QStringLiteral("CREATE TEMPORARY TABLE cw_tmp (n INT) ENGINE=MEMORY"));
+    c->ejecutar(QStringLiteral("INSERT INTO cw_tmp VALUES (1)"));
+    if (borrada) c->ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS `cw_tmp`"));
+    prueba::terminarSesion(*c, fin);
+    const auto e = prueba::fallo([&] { c->ejecutar(QStringLiteral("INSERT INTO t VALUES (10)")); });
+    if (borrada) {
+      QVERIFY2(!e, qPrintable(e->mensaje()));
+      QCOMPARE(numeros(*c), (QList<int>{1, 2, 10}));
+      return;
+    }
+    QVERIFY(e);
+    QCOMPARE(e->categoria(), CategoriaError::Conexion);
+    QCOMPARE(e->mensaje(), QStringLiteral("Se ha perdido la conexión con la base de datos «%1» del servidor «localhost», y con ella "
+                                          "la tabla temporal «cw_tmp»: lo que se estaba haciendo se ha detenido para no seguir sin "
+                                          "ello, y habrá que repetirlo.")
+                               .arg(c->parametros().baseDatos));
+    c->ejecutar(QStringLiteral("INSERT INTO t VALUES (10)"));
+    QCOMPARE(numeros(*c), (QList<int>{1, 2, 10}));
+  }
+
+  // A named lock is gone with its session: the connection that held it is not opened again behind
+  // the task's back (every use says so), and the task's other connections refuse to commit. Between
+  // steps the task takes the lock again on a new session, or stops when another run holds it now.
+  void cerrojoPerdido_data() {
+    QTest::addColumn<prueba::FinSesion>("fin");
+    QTest::addColumn<bool>("otroLoTiene");
+    QTest::newRow("inactividad, libre") << prueba::FinSesion::Inactividad << false;
+    QTest::newRow("kill, libre") << prueba::FinSesion::Kill << false;
+    QTest::newRow("inactividad, otro lo tiene") << prueba::FinSesion::Inactividad << true;
+    QTest::newRow("kill, otro lo tiene") << prueba::FinSesion::Kill << true;
+  }
+  void cerrojoPerdido() {
+    REQUIERE_MARIADB();
+    QFETCH(prueba::FinSesion, fin);
+    QFETCH(bool, otroLoTiene);
+    auto c = abrir();
+    const ParametrosConexion libres = c->parametros();
+    const QString nombre = QStringLiteral("consolaweb.tarea.") + libres.baseDatos;
+    std::optional<CerrojoNombrado> cerrojo;
+    cerrojo.emplace(*c, QStringLiteral("tarea"));
+    QVERIFY(cerrojo->tomado());
+    // Work of the task on a connection of its own.
+    Conexion lado(c->parametros());
+    lado.abrir();
+    lado.comprobarSesion();
+    const quint64 antes = c->sesion();
+    prueba::terminarSesion(*c, fin);
+    const QString perdido = QStringLiteral("Se ha perdido la conexión con la base de datos «%1» del servidor «localhost», y con ella "
+                                           "el cerrojo que reserva esta tarea a un solo puesto: lo que se estaba haciendo se ha "
+                                           "detenido para no seguir sin ello, y habrá que repetirlo.")
+                                .arg(libres.baseDatos);
+    for (const auto& paso : std::initializer_list<std::function<void()>>{
+             [&] { c->ejecutar(QStringLiteral("INSERT INTO t VALUES (10)")); },
+             [&] { c->valor(QStringLiteral("SELECT COUNT(*) FROM t")); }, [&] { Transaccion t(*c); }, [&] { c->comprobarSesion(); }}) {
+      const auto e = prueba::fallo(paso);
+      QVERIFY(e);
+      QCOMPARE(e->categoria(), CategoriaError::Conexion);
+      QCOMPARE(e->mensaje(), perdido);
+    }
+    QCOMPARE(c->sesion(), antes);
+    const auto e = prueba::fallo([&] { lado.comprobarSesion(); });
+    QVERIFY(e);
+    QCOMPARE(e->mensaje(), QStringLiteral("La tarea ya no tiene el cerrojo que la reserva a un solo puesto en la base de datos «%1» "
+                                          "del servidor «localhost» (se ha perdido la conexión que lo tenía): lo que se estaba "
+                                          "haciendo se ha detenido para no seguir sin él, y habrá que repetirlo.")
+                               .arg(libres.baseDatos));
+    Conexion otra(libres);
+    otra.abrir();
+    QCOMPARE(numeros(otra), (QList<int>{1, 2}));
+    if (otroLoTiene) {
+      CerrojoNombrado suyo(otra, QStringLiteral("tarea"));
+      QVERIFY(suyo.tomado());
+      const auto x = prueba::fallo([&] { cerrojo->comprobar(); });
+      QVERIFY(x);
+      QCOMPARE(x->mensaje(), QStringLiteral("Se perdió la conexión con la base de datos «%1» del servidor «localhost», y con ella el "
+                                            "cerrojo que reserva esta tarea a un solo puesto, y ahora lo tiene otro puesto: la tarea "
+                                            "se detiene aquí. Vuelva a ejecutarla cuando el otro puesto termine.")
+                                 .arg(libres.baseDatos));
+      QVERIFY(!cerrojo->tomado());
+    } else {
+      // Taken again on a new session: the task goes on under it.
+      cerrojo->comprobar();
+      QVERIFY(cerrojo->tomado());
+      QVERIFY(c->sesion() != antes);
+      QCOMPARE(c->valor(QStringLiteral("SELECT IS_USED_LOCK(?) = CONNECTION_ID()"), {nombre}).toInt(), 1);
+      QVERIFY(!CerrojoNombrado(otra, QStringLiteral("tarea")).tomado());
+    }
+    cerrojo.reset();
+    c->ejecutar(QStringLiteral("INSERT INTO t VALUES (12)"));
+    QVERIFY(c->sesion() != antes);
+    QCOMPARE(numeros(*c), (QList<int>{1, 2, 12}));
+    QVERIFY(otra.valor(QStringLiteral("SELECT IS_USED_LOCK(?)"), {nombre}).isNull());
   }
 
   // Inside a transaction the statement fails as a lost connection and the unit rolls back whole;

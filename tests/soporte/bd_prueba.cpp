@@ -86,7 +86,9 @@ CuentaPropia::~CuentaPropia() {
 
 void terminarSesion(Conexion& c, FinSesion como) {
   const qlonglong id = c.valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-  Conexion otra(c.parametros());
+  ParametrosConexion p = c.parametros();
+  p.cerrojoTarea.clear();  // the server's own hand, not the task's
+  Conexion otra(p);
   otra.abrir();
   if (como == FinSesion::Inactividad) c.ejecutar(QStringLiteral("SET SESSION wait_timeout = 1"));
   else otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(id));

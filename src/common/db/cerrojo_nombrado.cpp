@@ -16,6 +16,10 @@ QString nombreCerrojo(const QString& tarea, const QString& base) {
 }
 }  // namespace
 
+namespace {
+const QString enPalabras = QStringLiteral("el cerrojo que reserva esta tarea a un solo puesto");
+}  // namespace
+
 CerrojoNombrado::CerrojoNombrado(Conexion& conexion, const QString& tarea, int segundos)
     : conexion_(conexion), nombre_(nombreCerrojo(tarea, conexion.parametros().baseDatos)) {
   // The wait stays within the time a statement may wait for its answer.
@@ -23,6 +27,7 @@ CerrojoNombrado::CerrojoNombrado(Conexion& conexion, const QString& tarea, int s
   switch (conexion.motor()) {
     case Motor::MySQL:
       tomado_ = conexion.valor(QStringLiteral("SELECT GET_LOCK(?, ?)"), {nombre_, espera}).toInt() == 1;
+      if (tomado_) conexion.tenerCerrojo(nombre_, enPalabras);
       break;
     case Motor::SQLite:
       fichero_ = std::make_unique<QLockFile>(conexion.parametros().baseDatos + QLatin1Char('.') + tarea + QStringLiteral(".lock"));
@@ -36,13 +41,33 @@ CerrojoNombrado::CerrojoNombrado(Conexion& conexion, const QString& tarea, int s
   }
 }
 
+void CerrojoNombrado::comprobar() {
+  if (!tomado_ || conexion_.motor() != Motor::MySQL || !conexion_.sesionPerdida()) return;
+  // What was under way when it was lost has failed (the connection refused to go on without it);
+  // the next step may begin under the lock taken again, unless another run has it now.
+  conexion_.soltarCerrojo(nombre_);
+  tomado_ = false;
+  tomado_ = conexion_.valor(QStringLiteral("SELECT GET_LOCK(?, 0)"), {nombre_}).toInt() == 1;
+  if (tomado_) {
+    conexion_.tenerCerrojo(nombre_, enPalabras);
+    return;
+  }
+  ErrorBD e(CategoriaError::Conexion,
+            QStringLiteral("Se perdió la conexión con %1, y con ella %2, y ahora lo tiene otro puesto: la tarea se detiene "
+                           "aquí. Vuelva a ejecutarla cuando el otro puesto termine.")
+                .arg(conexion_.baseEnMensajes(), enPalabras));
+  conexion_.ponerOrigen(e);
+  throw e;
+}
+
 CerrojoNombrado::~CerrojoNombrado() {
   if (!tomado_) return;
   if (conexion_.motor() == Motor::MySQL) {
+    conexion_.soltarCerrojo(nombre_);
     try {
-      if (conexion_.abierta()) conexion_.valor(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nombre_});
-    } catch (const std::exception&) {
       // A lost session has released it already.
+      if (!conexion_.sesionPerdida()) conexion_.valor(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nombre_});
+    } catch (const std::exception&) {
     }
   } else if (fichero_) {
     fichero_->unlock();

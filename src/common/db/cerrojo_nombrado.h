@@ -9,6 +9,12 @@ class QLockFile;
 // a time on that database whoever starts it: on MariaDB a named lock of the session (GET_LOCK, which
 // the server also releases when the session ends), on SQLite a lock file beside the database, which
 // the system releases when the process ends. Taking it waits at most `segundos` (0: not at all).
+//
+// On MariaDB the connection knows it holds the lock (Conexion::tenerCerrojo): once its session is
+// lost, and the lock with it, the connection is not opened again (every use fails in Spanish) until
+// comprobar() takes the lock again on a new session, between the task's steps, so that what was
+// under way when it was lost never goes on without it; the task's connections opened from its
+// parameters tell the same before they commit (Conexion::comprobarSesion).
 class CerrojoNombrado {
  public:
   // Tries to take the lock; a server failure is thrown.
@@ -18,6 +24,10 @@ class CerrojoNombrado {
   CerrojoNombrado& operator=(const CerrojoNombrado&) = delete;
   // False when someone else holds it.
   bool tomado() const { return tomado_; }
+  // Between the steps of a task: when the lock was lost with its session, takes it again on a new
+  // session, without waiting; when another run holds it now, throws ErrorBD in Spanish and the task
+  // stops there.
+  void comprobar();
 
  private:
   Conexion& conexion_;

@@ -239,6 +239,17 @@ void Conexion::reabrir() {
   }
   mysql_ = nullptr;
   nivelTransaccion_ = 0;
+  if (!cerrojos_.isEmpty() || !temporales_.isEmpty()) {
+    // A new session would lack them: the task is told instead. The lock keeps the connection closed
+    // until it is let go; temporary tables are said once.
+    QStringList tenido = cerrojosEnPalabras_;
+    for (const QString& t : std::as_const(temporales_)) tenido << QStringLiteral("la tabla temporal «%1»").arg(t);
+    temporales_.clear();
+    reabrir_ = true;
+    ErrorBD e = sesion_perdida::tenenciaPerdida(tenido, baseEnMensajes());
+    ponerOrigen(e);
+    throw e;
+  }
   try {
     abrirSesion(true);
   } catch (...) {
@@ -317,16 +328,18 @@ void Conexion::cerrar() {
   reabrir_ = false;  // closed on purpose: it stays closed
 }
 
+bool Conexion::enUso() const { return lectura_ || (hilo_ && !hilo_->libre()); }
+
 void Conexion::sondear() {
-  if (lectura_ || (hilo_ && !hilo_->libre())) return;  // the session is in use: its answers are on their way
+  if (enUso()) return;  // its answers are on their way
   const bool inactiva = usada_.isValid() && usada_.elapsed() >= msSinSondeo;
   usada_.start();
 #ifdef CONSOLAWEB_CON_MARIADB
   if (mysql_) {
     // Between statements the server sends nothing: something to read is its closing message or the
-    // end of the stream.
+    // end of the stream. No socket at all: the client library closed it on a failure already.
     pollfd p{int(mysql_get_socket(mysql_)), POLLIN, 0};
-    if (p.fd >= 0 && (poll(&p, 1, 0) > 0 || (inactiva && mysql_ping(mysql_) != 0))) reabrir_ = true;
+    if (p.fd < 0 || poll(&p, 1, 0) > 0 || (inactiva && mysql_ping(mysql_) != 0)) reabrir_ = true;
     return;
   }
 #endif
@@ -364,6 +377,58 @@ void Conexion::comprobarAbierta(const QString& sql) {
   }
 }
 
+void Conexion::comprobarSesion() {
+  completarPendiente();
+  comprobarAbierta();
+  comprobarCerrojoTarea();
+}
+
+void Conexion::comprobarCerrojoTarea() {
+  const ParametrosConexion& p = parametros_;
+  if (p.cerrojoTarea.isEmpty() || p.motor != Motor::MySQL || p.sesionCerrojoTarea == idServidor_ || enUso()) return;
+  const QString consulta = QStringLiteral("SELECT IS_USED_LOCK(?)");
+  QSqlQuery q(bd());
+  QElapsedTimer reloj;
+  reloj.start();
+  if (!q.prepare(consulta)) lanzar(q, consulta, reloj.elapsed());
+  q.addBindValue(p.cerrojoTarea);
+  if (!q.exec()) lanzar(q, consulta, reloj.elapsed());
+  if (q.next() && !q.value(0).isNull() && q.value(0).toLongLong() == p.sesionCerrojoTarea) return;
+  ErrorBD e = sesion_perdida::cerrojoAjenoPerdido(baseEnMensajes());
+  ponerOrigen(e);
+  throw e;
+}
+
+void Conexion::tenerCerrojo(const QString& nombre, const QString& descripcion) {
+  cerrojos_ << nombre;
+  cerrojosEnPalabras_ << descripcion;
+  parametros_.cerrojoTarea = nombre;
+  parametros_.sesionCerrojoTarea = idServidor_;
+}
+
+void Conexion::soltarCerrojo(const QString& nombre) {
+  const qsizetype i = cerrojos_.indexOf(nombre);
+  if (i < 0) return;
+  cerrojos_.removeAt(i);
+  cerrojosEnPalabras_.removeAt(i);
+  if (parametros_.cerrojoTarea == nombre) {
+    parametros_.cerrojoTarea.clear();
+    parametros_.sesionCerrojoTarea = 0;
+  }
+}
+
+bool Conexion::sesionPerdida() {
+  if (nivelTransaccion_ == 0) sondear();
+  return reabrir_ || !abierta();
+}
+
+void Conexion::anotarTemporales(const QString& sql) {
+  const sesion_perdida::Temporales t = sesion_perdida::temporalesDe(sql);
+  for (const QString& x : t.borradas) temporales_.removeAll(x);
+  for (const QString& x : t.creadas)
+    if (!temporales_.contains(x)) temporales_ << x;
+}
+
 void Conexion::lanzar(const QSqlQuery& q, const QString& sql, qint64 ms) const { lanzar(q.lastError(), sql, ms); }
 
 void Conexion::lanzar(const QSqlError& error, const QString& sql, qint64 ms) const {
@@ -384,6 +449,7 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms) const {
   if (idServidor_ > 0) {
     try {
       ParametrosConexion p = parametros_;
+      p.cerrojoTarea.clear();  // ending the statement is no work of the task
       p.segundosEspera = std::min(std::max(1, p.segundosEspera), std::max(1, p.segundosRespuesta));
       Conexion otra(p);
       otra.abrir();
@@ -481,6 +547,7 @@ int Conexion::ejecutar(const QString& sql, const QVariantList& valores) {
       ok = q.exec();
     }
     if (!ok) lanzar(q, sql, reloj.elapsed());
+    anotarTemporales(sql);
     return q.numRowsAffected();
   });
 }

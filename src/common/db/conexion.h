@@ -39,6 +39,12 @@ struct ParametrosConexion {
   // The connection text as the open connection reports it (no password); handed on
   // to the billing program.
   QString cadenaInformada;
+  // The named lock of the task these parameters work for, and the session (its id on the server)
+  // that holds it: CerrojoNombrado notes them on its connection's parameters, so that every
+  // connection the task opens from them for its side work (threads, second connections) can tell,
+  // before it commits, that the lock is still held (Conexion::comprobarSesion).
+  QString cerrojoTarea;
+  qint64 sesionCerrojoTarea = 0;
 };
 
 // A value of an ODBC connection string in braces, "}" doubled: a ";" inside cannot add a keyword.
@@ -150,6 +156,23 @@ class Conexion {
   // sesion_perdida::escrituraPerdida.
   ErrorBD escrituraPerdida(const ErrorBD& e) const;
 
+  // What the session holds that a new session would not have. While it holds a named lock (noted
+  // by CerrojoNombrado, in words for the message) a lost session is not opened again at all: every
+  // use fails, saying so (sesion_perdida::tenenciaPerdida), until the lock is let go or taken
+  // again (CerrojoNombrado::comprobar), so the work begun under it stops rather than go on without
+  // it. A temporary table (noted when a statement of this connection creates one, forgotten when
+  // one drops it) makes the first use after the loss fail, saying so; the next use opens a new
+  // session, without it.
+  void tenerCerrojo(const QString& nombre, const QString& descripcion);
+  void soltarCerrojo(const QString& nombre);
+  // Checks the session now, as before a statement (comprobarAbierta), and the task's lock held by
+  // another connection (ParametrosConexion::cerrojoTarea): throws when the session was lost with
+  // what it held, or when that lock is no longer held by the session that took it. For a step about
+  // to commit what it did under the task's lock.
+  void comprobarSesion();
+  // The session is known lost or, checked now, found closed by the server (outside a transaction).
+  bool sesionPerdida();
+
   // The connection's own thread for work sent without waiting (bulk batches on MariaDB): whatever
   // uses the connection next waits for that work first and gets its failure, so several writers can
   // share one connection and one transaction and still overlap the server's work with their own. A
@@ -200,10 +223,18 @@ class Conexion {
   QStringList ajustes_;                        // ajustarSesion(), for every new session
   st_mysql* mysql_ = nullptr;                  // libmariadb's handle of the session, when there is one
   QElapsedTimer usada_;                        // since the last statement began
+  QStringList cerrojos_, cerrojosEnPalabras_;  // named locks the session holds, and how messages name them
+  QStringList temporales_;                     // temporary tables the session holds
   // Outside a transaction and with nothing else on the session: a session the server closed is
   // noted for reopening before anything is sent. MariaDB: anything to read on the idle socket is the
   // server's end of it; after msSinSondeo unused, a ping. ODBC: a ping after msSinSondeo.
   void sondear();
+  // A read or the connection's thread has the session now: nothing else may be sent on it.
+  bool enUso() const;
+  // The temporary tables a statement that ran created or dropped.
+  void anotarTemporales(const QString& sql);
+  // A task's lock held by another session (ParametrosConexion::cerrojoTarea) is still held by it.
+  void comprobarCerrojoTarea();
   // `reapertura`: the session was lost; a failure says so.
   void abrirSesion(bool reapertura);
   // Closes what is left of the session and opens a new one; throws a lost connection in Spanish.

@@ -89,15 +89,16 @@ ErrorBD tenenciaPerdida(const QStringList& tenido, const QString& base) {
   for (qsizetype i = 1; i < tenido.size(); ++i)
     lista += (i + 1 == tenido.size() ? QStringLiteral(" y ") : QStringLiteral(", ")) + tenido.at(i);
   return ErrorBD(CategoriaError::Conexion,
-                 QStringLiteral("Se ha perdido la conexión con %1, y con ella %2: la tarea se detiene para no seguir sin "
-                                "ello. Vuelva a ejecutarla.")
+                 QStringLiteral("Se ha perdido la conexión con %1, y con ella %2: lo que se estaba haciendo se ha detenido "
+                                "para no seguir sin ello, y habrá que repetirlo.")
                      .arg(base, lista));
 }
 
 ErrorBD cerrojoAjenoPerdido(const QString& base) {
   return ErrorBD(CategoriaError::Conexion,
                  QStringLiteral("La tarea ya no tiene el cerrojo que la reserva a un solo puesto en %1 (se ha perdido la "
-                                "conexión que lo tenía): se detiene para no seguir sin él. Vuelva a ejecutarla.")
+                                "conexión que lo tenía): lo que se estaba haciendo se ha detenido para no seguir sin él, y "
+                                "habrá que repetirlo.")
                      .arg(base));
 }
 
@@ -125,7 +126,7 @@ Temporales temporalesDe(const QString& sql) {
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
   static const QRegularExpression borrar(
       QStringLiteral(R"(^\s*DROP\s+(?:TEMPORARY\s+)?TABLE\s+(?:IF\s+EXISTS\s+)?()") + nombre +
-          QStringLiteral(R"((?:\s*,\s*)") + nombre + QStringLiteral("))*)"),
+          QStringLiteral(R"((?:\s*,\s*)") + nombre + QStringLiteral(")*)"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
   if (const QRegularExpressionMatch m = crear.match(sql); m.hasMatch()) {
     r.creadas << nombreTabla(m.captured(1));

@@ -56,11 +56,11 @@ ErrorBD tiempoAgotado(const ErrorBD& e, const QString& base, int segundosRespues
 // A write (or commit) sent on a session that was lost before its answer came: it may or may not
 // have been done. `base`: the database as messages name it, with its article.
 ErrorBD escrituraPerdida(const ErrorBD& e, const QString& base);
-// The session was lost with what it held (`tenido`: "el cerrojo …", "la tabla temporal «…»"): the
-// task stops rather than go on without it.
+// The session was lost with what it held (`tenido`: "el cerrojo …", "la tabla temporal «…»"): what
+// was under way stops rather than go on without it.
 ErrorBD tenenciaPerdida(const QStringList& tenido, const QString& base);
 // A connection working for a task whose named lock another session held, once that session no
-// longer holds it.
+// longer holds it: what it was doing stops.
 ErrorBD cerrojoAjenoPerdido(const QString& base);
 
 // The temporary tables a statement creates or drops (as the server names them, unquoted), for the

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <optional>
+#include <utility>
 #include <thread>
 
 Q_DECLARE_METATYPE(FiltroFacturas)
@@ -498,6 +499,47 @@ class PruebaConsumosAnio : public QObject {
     ent.dialogos.limpiar();
     QVERIFY(reconstruir(ent).completado);
     QCOMPARE(de(filaDe(ent.web(), 10), QStringLiteral("EneroP1")).toDouble(), 5.0);
+  }
+
+  // The rebuild's lock goes with its web session when the server ends it half way: the rebuild
+  // stops, saying so in Spanish, rather than go on without it on a new session; the web table stays
+  // as it was, and the next rebuild runs.
+  void sesionDelCerrojoPerdida_data() {
+    QTest::addColumn<prueba::FinSesion>("fin");
+    QTest::newRow("kill") << prueba::FinSesion::Kill;
+    QTest::newRow("inactividad") << prueba::FinSesion::Inactividad;
+  }
+  void sesionDelCerrojoPerdida() {
+    REQUIERE_MARIADB();
+    QFETCH(prueba::FinSesion, fin);
+    EntornoExportacion ent(QStringLiteral("consumos_cerrojo"));
+    factura(ent.empresa(), 1, 10, 1, nulo, 5);
+    factura(ent.empresa(), 2, 11, 1, nulo, 6);
+    filaWeb(ent.web(), 30, {{QStringLiteral("AnioActual"), anio}, {QStringLiteral("EneroP1"), 99.0}});
+    const QVariantMap antes = filaDe(ent.web(), 30);
+    struct ProgresoConAccion : ProgresoGrabado {
+      std::function<void()> alAvanzar;
+      void avance(qint64 actual, const QString& l) override {
+        ProgresoGrabado::avance(actual, l);
+        if (alAvanzar) std::exchange(alAvanzar, nullptr)();
+      }
+    } p;
+    p.alAvanzar = [&] { prueba::terminarSesion(ent.web(), fin); };
+    ControlErrores errores(ent.dialogos);
+    ent.dialogos.responder({true});
+    QVERIFY(!ActualizarConsumosAnioActual(ent.ctx, FiltroFacturas::Todas, p, errores, anio).completado);
+    QCOMPARE(ent.dialogos.mensajes(),
+             QStringList{QStringLiteral("Se ha perdido la conexión con la base de datos «%1» del servidor «localhost», y con ella el "
+                                        "cerrojo que reserva esta tarea a un solo puesto: lo que se estaba haciendo se ha detenido "
+                                        "para no seguir sin ello, y habrá que repetirlo.")
+                             .arg(ent.web().parametros().baseDatos)});
+    QCOMPARE(datos_fases::contar(ent.web(), nombres::ConsumosRD), 1);
+    QCOMPARE(filaDe(ent.web(), 30), antes);
+    ent.dialogos.limpiar();
+    QVERIFY(reconstruir(ent).completado);
+    QCOMPARE(ent.dialogos.mensajes(), QStringList());
+    QCOMPARE(de(filaDe(ent.web(), 11), QStringLiteral("EneroP1")).toDouble(), 6.0);
+    QCOMPARE(tablasConsumos(ent.web()), 1);
   }
 
   void filtro_data() {
