@@ -474,12 +474,14 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms) const {
   if (parametros_.motor != Motor::MySQL || !sesion_perdida::esEsperaAgotada(e, ms, parametros_.segundosRespuesta)) return e;
   reabrir_ = true;
   // The statement may still be waiting on the server: it is ended there now, from a session of its
-  // own, so it can never take effect once the program has reported it failed.
+  // own, so it can never take effect once the program has reported it failed. That session gets a
+  // second to open and a second for its answer: the whole wait stays the setting's and little more.
   if (idServidor_ > 0) {
     try {
       ParametrosConexion p = parametros_;
       p.cerrojoTarea.clear();  // ending the statement is no work of the task
-      p.segundosEspera = std::min(std::max(1, p.segundosEspera), std::max(1, p.segundosRespuesta));
+      p.segundosEspera = 1;
+      p.segundosRespuesta = 1;
       Conexion otra(p);
       otra.abrir();
       otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(idServidor_));
