@@ -42,16 +42,18 @@ QString valorCadenaOdbc(const QString& v) {
   return citar ? valorOdbc(v) : v;
 }
 
-// Key SegundosRespuesta of a section: a whole number of seconds from 1; missing or empty, the
-// default. Anything else is said at start-up and the default stays.
+// Key SegundosRespuesta of a section: a whole number of seconds from 1 to segundosRespuestaMaximo
+// (what the client library can hold); missing or empty, the default. Anything else is said at
+// start-up and the default stays.
 int leerSegundosRespuesta(Configuracion& c, const FicheroIni& ini, const QString& seccion) {
   const int porDefecto = ParametrosConexion{}.segundosRespuesta;
   const QString t = ini.leer(seccion, QStringLiteral("SegundosRespuesta"), QString()).trimmed();
   if (t.isEmpty()) return porDefecto;
-  if (const int n = numeroConfigurado(t); n >= 1) return n;
+  if (const int n = numeroConfigurado(t); n >= 1 && n <= segundosRespuestaMaximo) return n;
   c.avisos << QStringLiteral("El valor SegundosRespuesta=%1 de la sección [%2] no es válido: debe ser un número entero de "
-                             "segundos, de 1 en adelante. Se usan %3 segundos.")
+                             "segundos, de 1 a %3. Se usan %4 segundos.")
                   .arg(t, seccion)
+                  .arg(segundosRespuestaMaximo)
                   .arg(porDefecto);
   return porDefecto;
 }

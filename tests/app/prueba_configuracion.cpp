@@ -265,7 +265,8 @@ class PruebaConfiguracion : public QObject {
   }
 
   // How long each connection's statements wait for the server: its section's SegundosRespuesta,
-  // 600 when missing; a value that is not a whole number from 1 is said at start-up and 600 stays.
+  // 600 when missing; a value that is not a whole number from 1 to the maximum (a day, which the
+  // client library can hold) is said at start-up and 600 stays.
   void segundosRespuesta_data() {
     QTest::addColumn<QString>("seccion");
     QTest::addColumn<QString>("linea");
@@ -281,8 +282,14 @@ class PruebaConfiguracion : public QObject {
       QTest::addRow("%s negativo", s) << sec << QStringLiteral("SegundosRespuesta=-5") << 600 << true;
       QTest::addRow("%s decimal", s) << sec << QStringLiteral("SegundosRespuesta=1.5") << 600 << true;
       QTest::addRow("%s desborda", s) << sec << QStringLiteral("SegundosRespuesta=99999999999") << 600 << true;
+      // The client library keeps the wait in milliseconds in 32 bits: 2147484 seconds would lift the
+      // limit, 4294968 wrap it to a second and a half.
+      QTest::addRow("%s pasa del máximo", s) << sec << QStringLiteral("SegundosRespuesta=86401") << 600 << true;
+      QTest::addRow("%s sin límite en la biblioteca", s) << sec << QStringLiteral("SegundosRespuesta=2147484") << 600 << true;
+      QTest::addRow("%s da la vuelta en la biblioteca", s) << sec << QStringLiteral("SegundosRespuesta=4294968") << 600 << true;
     }
     QTest::newRow("uno") << "WEB" << "SegundosRespuesta= 1 " << 1 << false;
+    QTest::newRow("el máximo") << "WEB" << "SegundosRespuesta=86400" << 86400 << false;
   }
   void segundosRespuesta() {
     QFETCH(QString, seccion);
@@ -304,6 +311,7 @@ class PruebaConfiguracion : public QObject {
     if (aviso) {
       QVERIFY2(cfg.avisos.first().contains(QStringLiteral("[%1]").arg(seccion)) &&
                    cfg.avisos.first().contains(QStringLiteral("no es válido")) &&
+                   cfg.avisos.first().contains(QStringLiteral("de 1 a %1").arg(segundosRespuestaMaximo)) &&
                    cfg.avisos.first().contains(QStringLiteral("600 segundos")),
                qPrintable(cfg.avisos.first()));
     }

@@ -184,7 +184,7 @@ void Conexion::abrirSesion(bool reapertura) {
       db.setPassword(p.clave);
       if (const int puerto = puertoConfigurado(p.puerto)) db.setPort(puerto);
       // Found rows rather than changed rows, as the legacy driver reported them. Every wait bounded.
-      const int respuesta = std::max(1, p.segundosRespuesta);
+      const int respuesta = std::clamp(p.segundosRespuesta, 1, segundosRespuestaMaximo);
       QString opciones = QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
                                         "MYSQL_OPT_WRITE_TIMEOUT=%2")
                              .arg(espera)
@@ -203,7 +203,7 @@ void Conexion::abrirSesion(bool reapertura) {
       // The connection's time-out bounds every request on it, as a query time-out does.
       db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
                                .arg(espera)
-                               .arg(std::max(1, p.segundosRespuesta)));
+                               .arg(std::clamp(p.segundosRespuesta, 1, segundosRespuestaMaximo)));
       break;
   }
   QElapsedTimer reloj;

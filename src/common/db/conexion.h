@@ -17,6 +17,11 @@
 #include <memory>
 #include <span>
 
+// The most seconds a statement may be given to answer (SegundosRespuesta): a day. MariaDB's client
+// keeps its time-outs in milliseconds in 32 bits, which a value past 2147483 seconds overflows (no
+// limit at all, or a far shorter one).
+constexpr int segundosRespuestaMaximo = 86400;
+
 // Where and how to reach one database.
 struct ParametrosConexion {
   Motor motor = Motor::SQLite;
@@ -34,7 +39,7 @@ struct ParametrosConexion {
   // How long a statement waits for the server's answer, or for sending to it, before it fails as a
   // time-out (MariaDB's read and write time-outs, SQL Server's query time-out): a server that hangs
   // without closing never holds the program longer. Long enough for the biggest statement of an
-  // export.
+  // export. At most segundosRespuestaMaximo.
   int segundosRespuesta = 600;
   // The connection text as the open connection reports it (no password); handed on
   // to the billing program.
