@@ -255,12 +255,10 @@ void Conexion::ajustarSesion(const QString& sql) {
 }
 
 void Conexion::reabrir() {
+  // What was sent on the old session ends first, and its failure is the step's (a write lost with
+  // the session says its outcome must be checked); the next use opens the new session.
+  completarPendiente();
   reabrir_ = false;
-  // What was queued on the old session ends first; its outcome no longer matters.
-  try {
-    completarPendiente();
-  } catch (...) {
-  }
   hilo_.reset();
   {
     QSqlDatabase db = bd();
@@ -324,24 +322,25 @@ void Conexion::soltarLectura() {
 void Conexion::completarPendiente() {
   soltarLectura();
   if (!hilo_) return;
-  // What the thread runs writes and was sent: outside a transaction, a lost session leaves its
-  // outcome unknown.
   try {
     hilo_->esperar();
-  } catch (ErrorBD& e) {
-    if (nivelTransaccion_ == 0 && sesion_perdida::decidir(e, false, true, false) == sesion_perdida::Decision::EscrituraPerdida)
-      throw escrituraPerdida(e);
-    ponerOrigen(e);
-    throw;
+  } catch (const ErrorBD& e) {
+    throw comoEnviada(e);
   } catch (const FalloEnHilo& f) {
     try {
       lanzar(f.error, f.sql, f.ms);
     } catch (const ErrorBD& e) {
-      if (nivelTransaccion_ == 0 && sesion_perdida::decidir(e, false, true, false) == sesion_perdida::Decision::EscrituraPerdida)
-        throw escrituraPerdida(e);
-      throw;
+      throw comoEnviada(e);
     }
   }
+}
+
+ErrorBD Conexion::comoEnviada(const ErrorBD& e) const {
+  if (sesion_perdida::decidir(e, nivelTransaccion_ > 0, true, false) == sesion_perdida::Decision::EscrituraPerdida)
+    return escrituraPerdida(e);
+  ErrorBD r = e;
+  ponerOrigen(r);
+  return r;
 }
 
 void Conexion::cerrar() {

@@ -160,6 +160,10 @@ class Conexion {
   // The failure of a write the server may have received, in the program's words; see
   // sesion_perdida::escrituraPerdida.
   ErrorBD escrituraPerdida(const ErrorBD& e) const;
+  // The failure of a write already sent (work of the connection's thread, a bulk batch) as the
+  // step reports it: outside a transaction a lost session leaves its outcome unknown
+  // (escrituraPerdida); anything else as it is, with its origin.
+  ErrorBD comoEnviada(const ErrorBD& e) const;
 
   // What the session holds that a new session would not have. While it holds a named lock (noted
   // by CerrojoNombrado, in words for the message) a lost session is not opened again at all: every
