@@ -1,7 +1,6 @@
 #include "app/cargar_configuracion.h"
 
 #include "common/contexto.h"
-#include "common/db/fechas_sqlite.h"
 #include "common/ini.h"
 
 #include <QDir>
@@ -43,21 +42,18 @@ QString valorCadenaOdbc(const QString& v) {
   return citar ? valorOdbc(v) : v;
 }
 
-// The most SegundosRespuesta may say: one day. The MariaDB client keeps its read and write time-outs
-// in milliseconds in 32 bits, so from 2,147,484 seconds on a limit would wrap or vanish.
-constexpr int kMaximoSegundosRespuesta = 86400;
-
-// Key SegundosRespuesta of a section: a whole number of seconds from 1 to kMaximoSegundosRespuesta;
-// missing or empty, the default. Anything else is said at start-up and the default stays.
+// Key SegundosRespuesta of a section: a whole number of seconds from 1 to segundosRespuestaMaximo
+// (what the client library can hold); missing or empty, the default. Anything else is said at
+// start-up and the default stays.
 int leerSegundosRespuesta(Configuracion& c, const FicheroIni& ini, const QString& seccion) {
   const int porDefecto = ParametrosConexion{}.segundosRespuesta;
   const QString t = ini.leer(seccion, QStringLiteral("SegundosRespuesta"), QString()).trimmed();
   if (t.isEmpty()) return porDefecto;
-  if (const int n = numeroConfigurado(t); n >= 1 && n <= kMaximoSegundosRespuesta) return n;
+  if (const int n = numeroConfigurado(t); n >= 1 && n <= segundosRespuestaMaximo) return n;
   c.avisos << QStringLiteral("El valor SegundosRespuesta=%1 de la sección [%2] no es válido: debe ser un número entero de "
                              "segundos, de 1 a %3. Se usan %4 segundos.")
                   .arg(t, seccion)
-                  .arg(kMaximoSegundosRespuesta)
+                  .arg(segundosRespuestaMaximo)
                   .arg(porDefecto);
   return porDefecto;
 }
@@ -256,6 +252,4 @@ void CargarConfiguracion(Contexto& ctx, const EntornoArranque& entorno) {
   abrir(ctx.ConexionWeb);
   ctx.ConexionDistribuidora = std::make_unique<Conexion>(parametrosDistribuidora(c));
   abrir(ctx.ConexionDistribuidora);
-  // What the first opening of an older SQLite file did with its midnights, shown with the rest.
-  ctx.config.avisos << AvisosFechasSQLite();
 }

@@ -265,8 +265,8 @@ class PruebaConfiguracion : public QObject {
   }
 
   // How long each connection's statements wait for the server: its section's SegundosRespuesta,
-  // 600 when missing; a value that is not a whole number from 1 to 86400 is said at start-up and 600
-  // stays.
+  // 600 when missing; a value that is not a whole number from 1 to the maximum (a day, which the
+  // client library can hold) is said at start-up and 600 stays.
   void segundosRespuesta_data() {
     QTest::addColumn<QString>("seccion");
     QTest::addColumn<QString>("linea");
@@ -282,10 +282,11 @@ class PruebaConfiguracion : public QObject {
       QTest::addRow("%s negativo", s) << sec << QStringLiteral("SegundosRespuesta=-5") << 600 << true;
       QTest::addRow("%s decimal", s) << sec << QStringLiteral("SegundosRespuesta=1.5") << 600 << true;
       QTest::addRow("%s desborda", s) << sec << QStringLiteral("SegundosRespuesta=99999999999") << 600 << true;
-      // Beyond what the client library's millisecond time-outs hold: no limit, or one that wraps.
+      // The client library keeps the wait in milliseconds in 32 bits: 2147484 seconds would lift the
+      // limit, 4294968 wrap it to a second and a half.
+      QTest::addRow("%s pasa del máximo", s) << sec << QStringLiteral("SegundosRespuesta=86401") << 600 << true;
       QTest::addRow("%s sin límite en la biblioteca", s) << sec << QStringLiteral("SegundosRespuesta=2147484") << 600 << true;
-      QTest::addRow("%s vuelta en la biblioteca", s) << sec << QStringLiteral("SegundosRespuesta=4294968") << 600 << true;
-      QTest::addRow("%s sobre el máximo", s) << sec << QStringLiteral("SegundosRespuesta=86401") << 600 << true;
+      QTest::addRow("%s da la vuelta en la biblioteca", s) << sec << QStringLiteral("SegundosRespuesta=4294968") << 600 << true;
     }
     QTest::newRow("uno") << "WEB" << "SegundosRespuesta= 1 " << 1 << false;
     QTest::newRow("el máximo") << "WEB" << "SegundosRespuesta=86400" << 86400 << false;
@@ -310,7 +311,7 @@ class PruebaConfiguracion : public QObject {
     if (aviso) {
       QVERIFY2(cfg.avisos.first().contains(QStringLiteral("[%1]").arg(seccion)) &&
                    cfg.avisos.first().contains(QStringLiteral("no es válido")) &&
-                   cfg.avisos.first().contains(QStringLiteral("de 1 a 86400")) &&
+                   cfg.avisos.first().contains(QStringLiteral("de 1 a %1").arg(segundosRespuestaMaximo)) &&
                    cfg.avisos.first().contains(QStringLiteral("600 segundos")),
                qPrintable(cfg.avisos.first()));
     }
@@ -411,39 +412,6 @@ class PruebaConfiguracion : public QObject {
     QVERIFY(!ctx.distribuidora().abierta());
     QVERIFY(d.registro.isEmpty());
     QVERIFY_THROWS_EXCEPTION(ErrorBD, ctx.web().ejecutar(QStringLiteral("SELECT 1")));
-  }
-
-  // A company file of an earlier version whose rewrite kept a midnight in its old form: the
-  // start-up says so with its other warnings, once.
-  void arranqueAvisaDeLaMedianocheConservada() {
-    Carpetas c;
-    const QString ruta = c.raiz.filePath(QStringLiteral("empresa.sqlite"));
-    {
-      ParametrosConexion p;
-      p.baseDatos = ruta;
-      p.crearSiFalta = true;
-      Conexion x(p);
-      x.abrir();
-      x.ejecutar(QStringLiteral("CREATE TABLE Lecturas (Cliente int, Fecha datetime, Valor real, PRIMARY KEY (Cliente, Fecha))"));
-      x.ejecutar(QStringLiteral("INSERT INTO Lecturas VALUES (7, '2024-05-01 00:00:00', 10.5), (7, '2024-05-01', 11)"));
-      x.ejecutar(QStringLiteral("PRAGMA user_version = 0"));
-    }
-    escribir(c.programa() + QStringLiteral("/consolaweb.ini"),
-             QStringLiteral("[BASEDATOS]\r\nMOTOR=sqlite\r\nRUTA=%1\r\n").arg(ruta).toUtf8());
-    for (int vez = 0; vez < 2; ++vez) {
-      DialogosGuion d;
-      Contexto ctx(d);
-      CargarConfiguracion(ctx, c.entorno());
-      QVERIFY(ctx.empresa().abierta());
-      const QStringList avisos = ctx.config.avisos.filter(QStringLiteral("Lecturas"));
-      if (vez == 1) {
-        QCOMPARE(avisos, QStringList());
-        break;
-      }
-      QCOMPARE(avisos.size(), 1);
-      QVERIFY2(avisos.first().contains(ruta) && avisos.first().contains(QStringLiteral("Cliente 7, Fecha 2024-05-01 00:00:00")),
-               qPrintable(avisos.first()));
-    }
   }
 
   void parametrosLlamada() {

@@ -1056,6 +1056,30 @@ class PruebaBD : public QObject {
     QVERIFY(c.valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() != sesion);
   }
 
+  // A server that hangs whole (it answers neither the statement nor a new connection, as behind a
+  // network that stopped): the answer comes within the connection's answer time and a second or
+  // two, though the statement cannot be ended on the server from a session of its own.
+  void servidorColgadoRespondeEnElPlazo() {
+    REQUIERE_MARIADB();
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    ParametrosConexion p = prueba::mariadbNueva(QStringLiteral("bd_colgado"));
+    bases_ << p.baseDatos;
+    p.segundosRespuesta = 4;
+    Conexion c(intermediario.por(p));
+    c.abrir();
+    QCOMPARE(c.valor(QStringLiteral("SELECT 1")).toInt(), 1);
+    intermediario.colgar();
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto e = prueba::fallo([&] { c.valor(QStringLiteral("SELECT 2")); });
+    const qint64 ms = reloj.elapsed();
+    QVERIFY(e);
+    QCOMPARE(e->categoria(), CategoriaError::TiempoAgotado);
+    QVERIFY2(e->mensaje().contains(QStringLiteral("no ha respondido en 4 segundos")), qPrintable(e->mensaje()));
+    QVERIFY2(ms >= 3500 && ms < 6500, qPrintable(QString::number(ms)));
+  }
+
   // On SQLite the same bound is how long a statement waits for another connection's lock.
   void sqliteEsperaAlBloqueoHastaElPlazo() {
     ParametrosConexion p;

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <functional>
 #include <optional>
@@ -166,6 +167,21 @@ class PruebaReconexion : public QObject {
            SentenciaMasivaMySQL m(c, QStringLiteral("INSERT INTO s VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar);
            const QVariant diez(10);
            const QVariant* f[] = {&diez};
+           m.anadirFila(f);
+           m.enviar(false);
+           c.completarPendiente();
+         },
+         true, conDiez);
+    // The failure of a batch on its way is met by the next one sent, once the first has failed.
+    fila("escritura por lotes, otro lote detrás", "^INSERT INTO s",
+         [](Conexion& c) {
+           SentenciaMasivaMySQL m(c, QStringLiteral("INSERT INTO s VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar);
+           const QVariant diez(10), once(11);
+           const QVariant* f[] = {&diez};
+           m.anadirFila(f);
+           m.enviar(false);
+           QThread::msleep(500);
+           f[0] = &once;
            m.anadirFila(f);
            m.enviar(false);
            c.completarPendiente();

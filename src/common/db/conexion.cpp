@@ -155,7 +155,7 @@ void Conexion::abrirSesion(bool reapertura) {
       db.setPassword(p.clave);
       if (const int puerto = puertoConfigurado(p.puerto)) db.setPort(puerto);
       // Found rows rather than changed rows, as the legacy driver reported them. Every wait bounded.
-      const int respuesta = std::max(1, p.segundosRespuesta);
+      const int respuesta = std::clamp(p.segundosRespuesta, 1, segundosRespuestaMaximo);
       QString opciones = QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
                                         "MYSQL_OPT_WRITE_TIMEOUT=%2")
                              .arg(espera)
@@ -174,7 +174,7 @@ void Conexion::abrirSesion(bool reapertura) {
       // The connection's time-out bounds every request on it, as a query time-out does.
       db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
                                .arg(espera)
-                               .arg(std::max(1, p.segundosRespuesta)));
+                               .arg(std::clamp(p.segundosRespuesta, 1, segundosRespuestaMaximo)));
       break;
   }
   QElapsedTimer reloj;
@@ -226,12 +226,10 @@ void Conexion::ajustarSesion(const QString& sql) {
 }
 
 void Conexion::reabrir() {
+  // What was sent on the old session ends first, and its failure is the step's (a write lost with
+  // the session says its outcome must be checked); the next use opens the new session.
+  completarPendiente();
   reabrir_ = false;
-  // What was queued on the old session ends first; its outcome no longer matters.
-  try {
-    completarPendiente();
-  } catch (...) {
-  }
   hilo_.reset();
   {
     QSqlDatabase db = bd();
@@ -295,24 +293,25 @@ void Conexion::soltarLectura() {
 void Conexion::completarPendiente() {
   soltarLectura();
   if (!hilo_) return;
-  // What the thread runs writes and was sent: outside a transaction, a lost session leaves its
-  // outcome unknown.
   try {
     hilo_->esperar();
-  } catch (ErrorBD& e) {
-    if (nivelTransaccion_ == 0 && sesion_perdida::decidir(e, false, true, false) == sesion_perdida::Decision::EscrituraPerdida)
-      throw escrituraPerdida(e);
-    ponerOrigen(e);
-    throw;
+  } catch (const ErrorBD& e) {
+    throw comoEnviada(e);
   } catch (const FalloEnHilo& f) {
     try {
       lanzar(f.error, f.sql, f.ms);
     } catch (const ErrorBD& e) {
-      if (nivelTransaccion_ == 0 && sesion_perdida::decidir(e, false, true, false) == sesion_perdida::Decision::EscrituraPerdida)
-        throw escrituraPerdida(e);
-      throw;
+      throw comoEnviada(e);
     }
   }
+}
+
+ErrorBD Conexion::comoEnviada(const ErrorBD& e) const {
+  if (sesion_perdida::decidir(e, nivelTransaccion_ > 0, true, false) == sesion_perdida::Decision::EscrituraPerdida)
+    return escrituraPerdida(e);
+  ErrorBD r = e;
+  ponerOrigen(r);
+  return r;
 }
 
 void Conexion::cerrar() {
@@ -445,12 +444,14 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms) const {
   if (parametros_.motor != Motor::MySQL || !sesion_perdida::esEsperaAgotada(e, ms, parametros_.segundosRespuesta)) return e;
   reabrir_ = true;
   // The statement may still be waiting on the server: it is ended there now, from a session of its
-  // own, so it can never take effect once the program has reported it failed.
+  // own, so it can never take effect once the program has reported it failed. That session gets a
+  // second to open and a second for its answer: the whole wait stays the setting's and little more.
   if (idServidor_ > 0) {
     try {
       ParametrosConexion p = parametros_;
       p.cerrojoTarea.clear();  // ending the statement is no work of the task
-      p.segundosEspera = std::min(std::max(1, p.segundosEspera), std::max(1, p.segundosRespuesta));
+      p.segundosEspera = 1;
+      p.segundosRespuesta = 1;
       Conexion otra(p);
       otra.abrir();
       otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(idServidor_));

@@ -17,6 +17,11 @@
 #include <memory>
 #include <span>
 
+// The most seconds a statement may be given to answer (SegundosRespuesta): a day. MariaDB's client
+// keeps its time-outs in milliseconds in 32 bits, which a value past 2147483 seconds overflows (no
+// limit at all, or a far shorter one).
+constexpr int segundosRespuestaMaximo = 86400;
+
 // Where and how to reach one database.
 struct ParametrosConexion {
   Motor motor = Motor::SQLite;
@@ -34,7 +39,7 @@ struct ParametrosConexion {
   // How long a statement waits for the server's answer, or for sending to it, before it fails as a
   // time-out (MariaDB's read and write time-outs, SQL Server's query time-out): a server that hangs
   // without closing never holds the program longer. Long enough for the biggest statement of an
-  // export.
+  // export. At most segundosRespuestaMaximo.
   int segundosRespuesta = 600;
   // The connection text as the open connection reports it (no password); handed on
   // to the billing program.
@@ -155,6 +160,10 @@ class Conexion {
   // The failure of a write the server may have received, in the program's words; see
   // sesion_perdida::escrituraPerdida.
   ErrorBD escrituraPerdida(const ErrorBD& e) const;
+  // The failure of a write already sent (work of the connection's thread, a bulk batch) as the
+  // step reports it: outside a transaction a lost session leaves its outcome unknown
+  // (escrituraPerdida); anything else as it is, with its origin.
+  ErrorBD comoEnviada(const ErrorBD& e) const;
 
   // What the session holds that a new session would not have. While it holds a named lock (noted
   // by CerrojoNombrado, in words for the message) a lost session is not opened again at all: every

@@ -732,10 +732,10 @@ void SentenciaMasivaMySQL::enviar(bool enTransaccion) {
   };
   try {
     conexion_.hilo().encolar([e = e_, lote = std::move(lote), enTransaccion] { e->ejecutar(*lote, enTransaccion); });
-  } catch (ErrorBD& x) {
+  } catch (const ErrorBD& x) {
+    // A batch sent before failed.
     siguiente();
-    conexion_.ponerOrigen(x);
-    throw;
+    throw conexion_.comoEnviada(x);
   } catch (...) {
     siguiente();
     throw;
