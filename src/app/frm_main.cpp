@@ -164,11 +164,21 @@ void FrmMain::pulsarPrincipal(int indice) {
 }
 
 void FrmMain::alFrente(QMdiSubWindow* sub) {
+  // A window going behind keeps the control it had focused, to get it back when it returns: hidden
+  // with the focus, Qt would move that on to its next control.
+  for (QMdiSubWindow* otra : area_->subWindowList())
+    if (otra != sub && otra->isVisible()) focos_.insert(otra, otra->focusWidget());
   sub->showMaximized();
   area_->setActiveSubWindow(sub);
+  auto* marco = qobject_cast<QScrollArea*>(sub->widget());
+  QWidget* ventana = marco ? marco->widget() : nullptr;
+  const QPointer<QWidget> recordado = focos_.take(sub);
+  if (ventana && recordado && ventana->isAncestorOf(recordado) && recordado->isVisible() && recordado->isEnabled())
+    recordado->setFocus(Qt::OtherFocusReason);
   // The area leaves the focus nowhere when the first widget of the window's chain is disabled or
   // hidden (a record window's bar in browse mode): the first control that can take it gets it.
-  if (auto* marco = qobject_cast<QScrollArea*>(sub->widget()); marco && marco->widget()) EnfocarVentana(marco->widget());
+  else if (ventana)
+    EnfocarVentana(ventana);
   delante_ = sub;
   historia_.removeAll(sub);
   historia_.append(sub);
@@ -245,6 +255,7 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
   connect(sub, &QObject::destroyed, this, [this, nombre, sub] {
     abiertas_.remove(nombre);
     const QPointer<QMdiSubWindow> abridor = abridores_.take(sub);
+    focos_.remove(sub);
     // The area lets go of the window only once it is gone.
     QTimer::singleShot(0, this, [this, abridor] { volverTrasCerrar(abridor); });
   });

@@ -55,6 +55,7 @@ class FrmMain : public QMainWindow, public AbridorVentanas {
   QPointer<QMdiSubWindow> delante_;
   QHash<QMdiSubWindow*, QPointer<QMdiSubWindow>> abridores_;  // who each window returns to
   QList<QPointer<QMdiSubWindow>> historia_;                  // in the order they were in front
+  QHash<QMdiSubWindow*, QPointer<QWidget>> focos_;            // the control each window behind had focused
 };
 
 // " <name, padded to 60>TARVINO<57 blanks>dd/mm/yyyy"

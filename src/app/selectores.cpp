@@ -69,6 +69,8 @@ void SelectorVentanas::Aceptar() {
     auto* b = findChild<QRadioButton*>(QLatin1String(o.control));
     if (!b || !b->isChecked()) continue;
     if (*o.letra) ctx_.LetraModo = QLatin1String(o.letra);
+    // The chooser's place is its chosen option: there when the window opened goes away again.
+    b->setFocus(Qt::OtherFocusReason);
     ControlErrores ce(ctx_.dialogos());
     ce.paso([&] {
       if (ctx_.abridor)

@@ -401,6 +401,8 @@ void FrmMantenimientoWeb::VolverOpciones() {
   for (const char* p : kPaneles) w<QWidget>(p)->hide();
   ui_->PanelPrincipal->show();
   ui_->PanelPrincipal->raise();
+  // The table panel took the focus with it: back to the option chosen, for the arrows and Enter.
+  EnfocarOpcionElegida(ui_->PanelPrincipal);
 }
 
 void FrmMantenimientoWeb::Salir() { CerrarFormulario(this); }

@@ -1,7 +1,56 @@
 #include "common/ui/foco_ventana.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QButtonGroup>
+#include <QList>
+#include <QRadioButton>
 #include <QWidget>
+
+namespace {
+// The part of a window that Tab goes round: the window itself, or its sub-window in an MDI area.
+QWidget* ambito(QWidget* w) {
+  for (QWidget* x = w; x; x = x->parentWidget())
+    if (x->isWindow() || x->windowType() == Qt::SubWindow) return x;
+  return w;
+}
+
+// An option that could take the focus now. Qt takes the Tab focus off a group's other options
+// when one is focused, so the click focus tells an option meant to be reached.
+bool opcionUtil(const QRadioButton* o) {
+  return o->isVisible() && o->isEnabled() && (o->focusPolicy() & (Qt::TabFocus | Qt::ClickFocus));
+}
+
+// The options of `o`'s group in the Tab order of its window, `o` among them.
+QList<QRadioButton*> grupoDe(QRadioButton* o) {
+  QWidget* raiz = ambito(o);
+  QList<QRadioButton*> r;
+  for (QWidget* x = raiz->nextInFocusChain(); x && x != raiz; x = x->nextInFocusChain()) {
+    auto* otra = qobject_cast<QRadioButton*>(x);
+    if (otra && raiz->isAncestorOf(otra) && (otra == o || MismoGrupo(o, otra))) r << otra;
+  }
+  if (!r.contains(o)) r.prepend(o);
+  return r;
+}
+
+QRadioButton* paradaEntre(const QList<QRadioButton*>& grupo) {
+  QRadioButton* primera = nullptr;
+  for (QRadioButton* o : grupo) {
+    if (!opcionUtil(o)) continue;
+    if (o->isChecked()) return o;
+    if (!primera) primera = o;
+  }
+  return primera;
+}
+
+// A control Tab stops at: of a group of options, only its stop.
+bool paradaTab(QWidget* w, const QWidget* ventana) {
+  auto* o = qobject_cast<QRadioButton*>(w);
+  if (!o) return PuedeTenerFoco(w, ventana);
+  return ventana->isAncestorOf(o) && opcionUtil(o) && ParadaDeGrupo(o) == o;
+}
+}  // namespace
 
 bool PuedeTenerFoco(const QWidget* control, const QWidget* ventana) {
   return control && ventana && ventana->isAncestorOf(control) && control->isVisible() && control->isEnabled() &&
@@ -12,7 +61,7 @@ QWidget* ControlSiguiente(QWidget* ventana, QWidget* desde) {
   if (!ventana) return nullptr;
   QWidget* inicio = desde && ventana->isAncestorOf(desde) ? desde : ventana;
   for (QWidget* w = inicio->nextInFocusChain(); w && w != inicio; w = w->nextInFocusChain())
-    if (PuedeTenerFoco(w, ventana)) return w;
+    if (paradaTab(w, ventana)) return w;
   return nullptr;
 }
 
@@ -22,6 +71,45 @@ void EnfocarVentana(QWidget* ventana) {
   if (!PuedeTenerFoco(elegido, ventana)) elegido = ControlSiguiente(ventana);
   // In a window that is not active yet, the control is remembered and focused when it is.
   if (elegido) elegido->setFocus(Qt::OtherFocusReason);
+}
+
+bool MismoGrupo(const QRadioButton* a, const QRadioButton* b) {
+  if (a->group() || b->group()) return a->group() == b->group() && a->group()->exclusive();
+  return a->autoExclusive() && b->autoExclusive() && a->parentWidget() == b->parentWidget();
+}
+
+QRadioButton* ParadaDeGrupo(QRadioButton* opcion) { return opcion ? paradaEntre(grupoDe(opcion)) : nullptr; }
+
+void MarcarParadasOpciones(QWidget* control) {
+  if (!control) return;
+  QWidget* raiz = ambito(control);
+  // One walk of the Tab order: the window's options by group.
+  QList<QList<QRadioButton*>> grupos;
+  for (QWidget* x = raiz->nextInFocusChain(); x && x != raiz; x = x->nextInFocusChain()) {
+    auto* o = qobject_cast<QRadioButton*>(x);
+    if (!o || !raiz->isAncestorOf(o) || !opcionUtil(o)) continue;
+    auto g = std::find_if(grupos.begin(), grupos.end(), [o](const QList<QRadioButton*>& g) { return MismoGrupo(g.first(), o); });
+    if (g == grupos.end()) grupos.append({o});
+    else g->append(o);
+  }
+  for (const QList<QRadioButton*>& g : std::as_const(grupos)) {
+    const QRadioButton* parada = paradaEntre(g);
+    for (QRadioButton* o : g)
+      o->setFocusPolicy(Qt::FocusPolicy(o == parada ? o->focusPolicy() | Qt::TabFocus : o->focusPolicy() & ~Qt::TabFocus));
+  }
+}
+
+bool EnfocarOpcionElegida(QWidget* contenedor) {
+  if (!contenedor) return false;
+  for (QWidget* x = contenedor->nextInFocusChain(); x && x != contenedor; x = x->nextInFocusChain()) {
+    auto* o = qobject_cast<QRadioButton*>(x);
+    if (!o || !contenedor->isAncestorOf(o) || !opcionUtil(o)) continue;
+    if (QRadioButton* parada = ParadaDeGrupo(o)) {
+      parada->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  }
+  return false;
 }
 
 ConservarFoco::ConservarFoco(QWidget* ventana) : ventana_(ventana) {

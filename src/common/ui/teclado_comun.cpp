@@ -1,8 +1,9 @@
 #include "common/ui/teclado_comun.h"
 
+#include "common/ui/foco_ventana.h"
+
 #include <QAbstractButton>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStyleFactory>
@@ -69,10 +71,15 @@ bool editable(const QAbstractItemView* v) {
   return false;
 }
 
-// Two options of one group, where choosing one clears the other.
-bool mismoGrupo(const QRadioButton* a, const QRadioButton* b) {
-  if (a->group() || b->group()) return a->group() == b->group() && a->group()->exclusive();
-  return a->autoExclusive() && b->autoExclusive() && a->parentWidget() == b->parentWidget();
+// The button Enter on an option of `opcion`'s window presses, as a Windows dialog's default button
+// ("Ok" of a chooser, marked `default` in its form): the nearest one shown and enabled.
+QPushButton* botonPorDefecto(QWidget* opcion) {
+  for (QWidget* x = opcion->parentWidget(); x; x = x->parentWidget()) {
+    for (QPushButton* b : x->findChildren<QPushButton*>())
+      if (b->isDefault() && b->isVisible() && b->isEnabled()) return b;
+    if (x->isWindow() || x->windowType() == Qt::SubWindow) break;
+  }
+  return nullptr;
 }
 
 // The menu bar's keys: Alt alone navigates it (as on Windows), and the menu the keyboard stands on
@@ -110,10 +117,10 @@ class FiltroTecladoComun : public QObject {
     const bool intro = (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && sinModificadores(k);
     if (w == QApplication::focusWidget()) {
       // A key reaches the focused control first: a new press, or the release of the last one.
-      boton_ = nullptr;
+      origen_ = nullptr;
       evento_ = nullptr;
-      if (pulsada && intro && esPulsador(w)) {
-        boton_ = static_cast<QAbstractButton*>(w);
+      if (pulsada && intro && (esPulsador(w) || qobject_cast<QRadioButton*>(w))) {
+        origen_ = w;
         evento_ = k;
         return false;
       }
@@ -124,7 +131,10 @@ class FiltroTecladoComun : public QObject {
     // nothing has the focus (the main window right after the login, no window open).
     const QWidget* enfocado = QApplication::focusWidget();
     if (w != enfocado && (enfocado || !w->isWindow())) return false;
-    if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab) return tabulador(w, k);
+    if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab) {
+      MarcarParadasOpciones(w);
+      return tabulador(w, k);
+    }
     if (tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Left || tecla == Qt::Key_Right)
       return flecha(w, k);
     if (tecla == Qt::Key_F10 && sinModificadores(k)) return menu(w);
@@ -134,14 +144,16 @@ class FiltroTecladoComun : public QObject {
   }
 
  private:
-  // Enter reaches the focused button first, so an Enter handler of its own keeps it; a button
-  // that leaves it unused (a push button outside a dialog, a tool button) passes it on to its
-  // parent, and there it presses the button.
+  // Enter reaches the focused button or option first, so an Enter handler of its own keeps it; one
+  // that leaves it unused (a push button outside a dialog, a tool button, an option) passes it on
+  // to its parent, and there it presses the button, or for an option its window's default button.
   bool introEnPadre(QWidget* w, QKeyEvent* k) {
-    if (evento_ != k || !boton_ || !w->isAncestorOf(boton_)) return false;
-    QPointer<QAbstractButton> b = boton_;
+    if (evento_ != k || !origen_ || !w->isAncestorOf(origen_)) return false;
+    QPointer<QAbstractButton> b =
+        esPulsador(origen_) ? static_cast<QAbstractButton*>(origen_.data()) : botonPorDefecto(origen_);
     evento_ = nullptr;
-    boton_ = nullptr;
+    origen_ = nullptr;
+    if (!b) return false;
     if (b->isEnabled() && b->isVisible()) b->click();
     k->accept();
     return true;
@@ -200,7 +212,7 @@ class FiltroTecladoComun : public QObject {
     for (QWidget* x = o->nextInFocusChain(); x; x = x->nextInFocusChain()) {
       if (x == o) break;
       auto* otra = qobject_cast<QRadioButton*>(x);
-      if (otra && mismoGrupo(o, otra) && otra->isVisible() && otra->isEnabled()) r << otra;
+      if (otra && MismoGrupo(o, otra) && otra->isVisible() && otra->isEnabled()) r << otra;
     }
     r << o;
     return r;
@@ -231,7 +243,7 @@ class FiltroTecladoComun : public QObject {
   }
 
   bool reenviando_ = false;
-  QPointer<QAbstractButton> boton_;
+  QPointer<QWidget> origen_;
   const QKeyEvent* evento_ = nullptr;
 };
 }  // namespace
