@@ -49,21 +49,22 @@ QString frase(QString t) {
 }
 }  // namespace
 
-void ErroresImportacion::anotar(const QString& descripcion, const QString& fila, bool porFilas) {
+void ErroresImportacion::anotar(const QString& descripcion, const QString& fila, const QString& remedio) {
   auto it = std::find_if(errores_.begin(), errores_.end(), [&](const Error& e) { return e.descripcion == descripcion; });
-  if (it == errores_.end()) it = errores_.insert(errores_.end(), Error{descripcion, 0, {}, porFilas});
+  if (it == errores_.end()) it = errores_.insert(errores_.end(), Error{descripcion, 0, {}, remedio});
   ++it->veces;
   if (!fila.isEmpty() && it->filas.size() < filasNombradas) it->filas << fila;
 }
 
 QString ErroresImportacion::mensaje(const QString& descripcion, int veces, const QStringList& filas, const QString& texto,
-                                    bool porFilas) {
+                                    const QString& remedio) {
   QString m = descripcion.trimmed();
   if (veces > 1) {
     if (m.endsWith(QLatin1Char('.')) && !m.endsWith(QStringLiteral("..."))) m.chop(1);
-    m += (porFilas ? QStringLiteral(" (%1 filas)") : QStringLiteral(" (%1 veces)")).arg(veces);
+    m += (remedio.isEmpty() ? QStringLiteral(" (%1 veces)") : QStringLiteral(" (%1 filas)")).arg(veces);
   }
   m = frase(m);
+  if (!remedio.isEmpty()) m += QLatin1Char(' ') + frase(remedio);
   if (!filas.isEmpty()) {
     m += (filas.size() == 1 ? QStringLiteral("\nFila: ") : QStringLiteral("\nFilas: ")) + filas.join(QStringLiteral("; "));
     if (veces > filas.size()) m += QStringLiteral("; y %1 más").arg(veces - filas.size());
@@ -73,7 +74,7 @@ QString ErroresImportacion::mensaje(const QString& descripcion, int veces, const
 }
 
 void ErroresImportacion::mostrar() {
-  for (const Error& e : errores_) ctx_.dialogos().mensaje(mensaje(e.descripcion, e.veces, e.filas, texto_, e.porFilas));
+  for (const Error& e : errores_) ctx_.dialogos().mensaje(mensaje(e.descripcion, e.veces, e.filas, texto_, e.remedio));
   errores_.clear();
 }
 
@@ -214,6 +215,14 @@ QByteArray clave(Motor motor, const QVariant& v) {
   return v.toString().toLatin1();
 }
 
+// Null and the empty text lose nothing where they cannot go.
+bool tieneValor(const QVariant& v) {
+  if (v.isNull()) return false;
+  if (v.typeId() == QMetaType::QString) return !v.toString().isEmpty();
+  if (v.typeId() == QMetaType::QByteArray) return !v.toByteArray().isEmpty();
+  return true;
+}
+
 }  // namespace
 
 void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, std::vector<Copiadas>* aplazar) {
@@ -221,8 +230,9 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
   Conexion& empresa = ctx_.empresa();
   const bool sqlite = web.motor() == Motor::SQLite;
   std::vector<Leida> copiadas;
+  // Rows not for the company: apart, since a batch replayed takes back what it had noted.
+  std::vector<Leida> descartadas;
   QStringList columnas;
-  const qint64 rechazadasAntes = r.rechazadas, incompletasAntes = r.incompletas;
   try {
     // The columns the import reads by name that the inbox lacks (renamed or dropped on the web).
     const QStringList deLaWeb = web.columnas(def.buzon);
@@ -288,34 +298,66 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
         if (destino == DestinoFila::Copiada) ++r.copiadas;
         if (def.borrarWeb) copiadas.push_back(l);
       };
-      // A row read without a column, or with a value the company has nowhere to keep, goes without
-      // it: each such column is named once, with the rows it befell.
-      auto anotarPerdidos = [&](const Pendiente& p) {
-        bool incompleta = !faltan.isEmpty();
-        for (int i : sinDestino) incompleta = incompleta || !p.valores.at(i).isNull();
-        if (!incompleta) return;
-        ++r.incompletas;
-        const QString fila = describirFila(FilaBuzon(p.valores, columnas), p.ordinal);
-        for (const QString& c : faltan)
-          errores_.anotar(QStringLiteral("La tabla «%1» de la Web no tiene la columna «%2»: las filas se han leído sin ella")
-                              .arg(def.buzon, c),
-                          fila, true);
-        for (int i : sinDestino)
-          if (!p.valores.at(i).isNull())
-            errores_.anotar(QStringLiteral("La tabla «%1» de la empresa no tiene la columna «%2» de la tabla «%3» de la Web: sus "
-                                           "valores no se han traspasado y siguen en la Web")
-                                .arg(def.destino, columnas.at(i), def.buzon),
-                            fila, true);
+      // A row the company cannot take whole is not copied and waits on the web; so do the later rows
+      // of its item, which would replace it. Each cause is named once, with its rows (each known by
+      // its place in the read when the message cannot name it otherwise) and what mends it.
+      QSet<QByteArray> enEspera;
+      auto esperar = [&](const Pendiente& p) {
+        ++r.rechazadas;
+        if (!p.clave.isEmpty()) enEspera.insert(p.clave);
       };
-      // Each row is known by its place in the read, for a row the message cannot name otherwise.
+      auto nombrar = [&](const Pendiente& p, const QString& motivo, const QString& remedio) {
+        errores_.anotar(motivo, describirFila(FilaBuzon(p.valores, columnas), p.ordinal), remedio);
+      };
+      // Whether a row read goes on to be copied: one not for the company leaves the web uncopied
+      // (after the columns the import reads are known to be there), one with a value the company
+      // has nowhere to keep waits.
+      auto paraCopiar = [&](const Pendiente& p) {
+        if (!faltan.isEmpty()) {
+          for (const QString& c : faltan)
+            nombrar(p,
+                    QStringLiteral("La tabla «%1» de la Web no tiene la columna «%2»: sus filas no se han traspasado y siguen "
+                                   "enteras en la Web")
+                        .arg(def.buzon, c),
+                    QStringLiteral("Se traspasarán en la próxima recepción cuando la tabla de la Web vuelva a tener esa columna"));
+          esperar(p);
+          return false;
+        }
+        if (def.descartada && def.descartada(FilaBuzon(p.valores, columnas))) {
+          if (def.borrarWeb) descartadas.push_back(p.leida);
+          return false;
+        }
+        bool sinSitio = false;
+        for (int i : sinDestino)
+          if (tieneValor(p.valores.at(i))) {
+            sinSitio = true;
+            nombrar(p,
+                    QStringLiteral("La tabla «%1» de la empresa no tiene la columna «%2» de la tabla «%3» de la Web: las filas con "
+                                   "un valor en ella no se han traspasado y siguen enteras en la Web")
+                        .arg(def.destino, columnas.at(i), def.buzon),
+                    QStringLiteral("Se traspasarán en la próxima recepción cuando la tabla de la empresa tenga esa columna"));
+          }
+        if (sinSitio) esperar(p);
+        return !sinSitio;
+      };
+      auto detras = [&](const Pendiente& p) {
+        if (p.clave.isEmpty() || !enEspera.contains(p.clave)) return false;
+        nombrar(p,
+                QStringLiteral("Sigue en la Web sin traspasar una fila anterior a la que estas sustituirían: las posteriores "
+                               "esperan enteras detrás de ella"),
+                QStringLiteral("Se traspasarán después de ella, en su orden, para que en la empresa quede la más reciente"));
+        esperar(p);
+        return true;
+      };
       auto rechazar = [&](const ErrorBD& e, const Pendiente& p) {
         if (esFalloServidor(e)) throw e;
-        ++r.rechazadas;
-        const FilaBuzon fila(p.valores, columnas);
         QStringList secretos;
         for (int i = 0; i < columnas.size(); ++i)
           if (esColumnaSecreta(columnas.at(i)) && !p.valores.at(i).isNull()) secretos << p.valores.at(i).toString();
-        errores_.anotar(textoRechazo(e, def.destino, secretos), describirFila(fila, p.ordinal));
+        nombrar(p, textoRechazo(e, def.destino, secretos),
+                QStringLiteral("Las filas rechazadas no se han traspasado y siguen enteras en la Web: se traspasarán en la "
+                               "próxima recepción cuando se corrijan allí o la empresa pueda admitirlas"));
+        esperar(p);
       };
       auto abrirLote = [&] {
         lote.clear();
@@ -334,6 +376,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
         copiadas.resize(leidasAntes);
         if (def.restaurar) def.restaurar(r.copiadas);
         for (const Pendiente& p : filas) {
+          if (detras(p)) continue;
           const FilaBuzon fila(p.valores, columnas);
           try {
             PuntoGuardado punto(empresa, QStringLiteral("cw_fila_buzon"));
@@ -360,9 +403,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
       // order read, so the earlier row is written first and the later one replaces it.
       std::deque<Pendiente> aplazadas;
       QSet<QByteArray> clavesAplazadas;
-      auto claveDe = [&](const Pendiente& p) {
-        return def.claveLote ? def.claveLote(FilaBuzon(p.valores, columnas)) : QByteArray();
-      };
+      auto claveDe = [](const Pendiente& p) { return p.clave; };
       std::function<void(Pendiente&&)> enLote;
       auto resolverEnVuelo = [&] {
         if (!enVuelo) return;
@@ -404,6 +445,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
       };
       // Into the batch; `k` is its item, which the batch does not have yet.
       auto meter = [&](Pendiente&& p, const QByteArray& k) {
+        if (detras(p)) return;
         try {
           const DestinoFila destino = def.anotar(FilaBuzon(p.valores, columnas));
           if (!k.isEmpty()) clavesLote.insert(k);
@@ -457,10 +499,13 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
         p.valores.reserve(columnas.size());
         for (int i = 0; i < columnas.size(); ++i) p.valores << valor(primera + i);
         if (def.borrarWeb) p.leida = {sqlite ? valor(1).toLongLong() : 0, clave(web.motor(), valor(0))};
-        anotarPerdidos(p);
-        if (porLotes) {
+        // Asked once, just before the batch asks for the row (see CopiarReemplazando).
+        if (def.claveLote) p.clave = def.claveLote(FilaBuzon(p.valores, columnas));
+        if (!paraCopiar(p)) {
+          // Waits on the web, or leaves it uncopied.
+        } else if (porLotes) {
           leida(std::move(p));
-        } else {
+        } else if (!detras(p)) {
           lote.push_back(std::move(p));
           try {
             anotar(def.copiar(FilaBuzon(lote.back().valores, columnas)), lote.back().leida);
@@ -493,10 +538,9 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
     anotarFallo(e, r);
     return;
   }
+  // The rows copied leave the web whatever became of the others: a later run never copies them again.
+  copiadas.insert(copiadas.end(), descartadas.begin(), descartadas.end());
   if (!def.borrarWeb || copiadas.empty()) return;
-  // After an error nothing leaves the web, rows copied and unstamped ones included: what the company
-  // could not take waits there, beside the rest, until the tables agree.
-  if (r.rechazadas > rechazadasAntes || r.incompletas > incompletasAntes) return;
   Copiadas c{def.buzon, columnas, std::move(copiadas)};
   if (aplazar) aplazar->push_back(std::move(c));
   else borrar(std::move(c), r);

@@ -32,11 +32,11 @@ class FilaBuzon {
   const QStringList* columnas_;
 };
 
-// What became of one inbox row. Either kind leaves the web when the import meets no error; after
-// one, the inbox is kept whole.
+// What became of one inbox row that leaves the web. A row the company cannot take whole has none:
+// it is not copied and waits on the web, whole.
 enum class DestinoFila {
-  Copiada,     // written to the company
-  Descartada,  // not for the company (an unstamped reading)
+  Copiada,     // written whole to the company
+  Descartada,  // not for the company (an unstamped reading, a registration it holds already)
 };
 
 // How one import went; the run's closing message is made of these.
@@ -44,16 +44,13 @@ struct ResultadoImportacion {
   QString nombre;
   qint64 leidas = 0;
   qint64 copiadas = 0;
-  qint64 rechazadas = 0;      // refused by the company: reported
-  qint64 incompletas = 0;     // read with a value the company has no column for, or without a column read
+  qint64 rechazadas = 0;      // not copied, the company could not take them whole: they wait on the web
   qint64 borradasWeb = 0;
   bool interrumpida = false;  // a time-out or server failure: nothing of it was committed
   bool tiempoAgotado = false;
   bool sinBorrarWeb = false;  // committed, but the web delete failed: the rows are still on the web
   bool otraEnCurso = false;   // not run: another "Recibir Web" holds the web office
-  // A refused row or a value left behind keeps every row of the inbox on the web.
-  bool conErrores() const { return rechazadas > 0 || incompletas > 0; }
-  bool limpia() const { return !interrumpida && !sinBorrarWeb && !otraEnCurso && !conErrores(); }
+  bool limpia() const { return !interrumpida && !sinBorrarWeb && !otraEnCurso && rechazadas == 0; }
 };
 
 // Errors of one import, each distinct description counted with the rows it names; shown once each
@@ -63,20 +60,21 @@ class ErroresImportacion {
  public:
   ErroresImportacion(Contexto& ctx, QString texto) : ctx_(ctx), texto_(std::move(texto)) {}
   // `fila`: which inbox row, in words (describirFila); empty when the error is not a row's.
-  // `porFilas`: counted as rows ("2 filas") rather than times.
-  void anotar(const QString& descripcion, const QString& fila = {}, bool porFilas = false);
+  // `remedio`: for rows left waiting on the web, what brings them; they are counted as rows ("2
+  // filas") rather than times, and it follows the description.
+  void anotar(const QString& descripcion, const QString& fila = {}, const QString& remedio = {});
   void mostrar();
   bool vacio() const { return errores_.empty(); }
   // The message of one description as mostrar() shows it.
   static QString mensaje(const QString& descripcion, int veces, const QStringList& filas, const QString& texto,
-                         bool porFilas = false);
+                         const QString& remedio = {});
 
  private:
   struct Error {
     QString descripcion;
     int veces = 0;
     QStringList filas;
-    bool porFilas = false;
+    QString remedio;
   };
   Contexto& ctx_;
   QString texto_;
@@ -98,12 +96,13 @@ bool esFalloServidor(const ErrorBD& e);
 // given (registration date and hour), and the rows are copied in batches under a savepoint; a batch
 // the company refuses is undone and copied again row by row by `copiar`, each row under its own
 // savepoint, so an item's delete and insert are one unit and a refused row leaves nothing behind.
-// A value the company has no column for, or a column the import reads that the inbox lacks, costs
-// that column, never the row: the row goes without it and the column is reported with its rows.
-// After the commit, when nothing was refused or left behind, the rows copied (or discarded) leave the
-// web, matched on every value read, NULL-safe, and never more rows of one set of values than were
-// read: what the web office added meanwhile stays. After any error the inbox keeps every row, so
-// what the company could not take waits there for the next run.
+// A row the company cannot take whole is not copied at all and waits on the web, whole: a value it
+// refuses, a value (not Null, not the empty text) in a column it has nowhere to keep, every row when
+// the inbox lacks a column the import reads, and a later row of an item (`claveLote`) whose earlier
+// row waits, so the items keep their order. Each cause is named once, with its rows and what mends
+// it. After the commit the rows copied (or discarded) leave the web, whatever became of the others:
+// matched on every value read, NULL-safe, and never more rows of one set of values than were read,
+// so what the web office added meanwhile stays. No run copies a row that an earlier run copied.
 class ImportacionBuzon {
  public:
   struct Definicion {
@@ -118,12 +117,15 @@ class ImportacionBuzon {
     std::function<DestinoFila(const FilaBuzon&)> copiar;
     // Only these columns are read (a source that is never emptied); empty: every column.
     QStringList soloColumnas;
-    // The columns the import reads by name (a fixed map; soloColumnas count too): one the inbox
-    // lacks is reported on every row read, the rows go without it and the inbox is kept.
+    // The columns the import reads by name (a fixed map; soloColumnas count too): while the inbox
+    // lacks one, every row waits on the web.
     QStringList leidas;
     // Once `preparar` has run: the inbox columns whose values have no company column to go to. A
-    // row with a value in one goes without it, is reported, and the inbox is kept.
+    // row with a value in one waits on the web.
     std::function<QStringList()> sinDestino;
+    // Optional: a row that is not for the company (an unstamped reading). It leaves the web
+    // uncopied, whatever it holds.
+    std::function<bool(const FilaBuzon&)> descartada;
     // After rows already copied were undone (a batch replayed row by row): how many rows of this run
     // are copied now, so state kept by `copiar` (a numbering) can follow.
     std::function<void(qint64 copiadas)> restaurar;
@@ -157,8 +159,8 @@ class ImportacionBuzon {
   // In a run (`tanda`), the web delete may go on after ejecutar() returns: `errores` and the result
   // must then live in the run (TandaImportacion::Importacion).
   ImportacionBuzon(Contexto& ctx, Progreso& progreso, ErroresImportacion& errores, TandaImportacion* tanda = nullptr);
-  // Never throws: failures are reported and end up in the result. With `aplazar`, a clean copy's
-  // rows are left there for a later borrar() (inboxes whose deletes go together).
+  // Never throws: failures are reported and end up in the result. With `aplazar`, the rows copied
+  // are left there for a later borrar() (an import whose result outlives this one's).
   void ejecutar(const Definicion& def, ResultadoImportacion& r, std::vector<Copiadas>* aplazar = nullptr);
   // Takes the rows copied off the web; the outcome goes into `r` (in a run, once its delete is done).
   void borrar(Copiadas&& c, ResultadoImportacion& r);
@@ -172,6 +174,7 @@ class ImportacionBuzon {
   struct Pendiente {
     QVariantList valores;
     Leida leida;
+    QByteArray clave;    // its item (Definicion::claveLote); empty: none
     qint64 ordinal = 0;  // its place in the read, from 1
   };
   // A failed step: a time-out stops the import with the lost-connection notice, any other failure

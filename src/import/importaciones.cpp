@@ -526,7 +526,6 @@ void prepararBorrado(Conexion& c, const QString& tabla, const QString& condicion
 // How a row replaces its earlier copy in the company: the delete's values (empty: nothing to
 // replace), the values the company adds and the batch key.
 struct PlanCopia {
-  DestinoFila destino = DestinoFila::Copiada;
   QVariantList borrado;
   QVariantList fijos;
   QByteArray clave;
@@ -540,7 +539,6 @@ void CopiarReemplazando(Definicion& d, std::function<PlanCopia(const FilaBuzon&)
   d.sinDestino = [&copia] { return copia->sinDestino(); };
   d.copiar = [planear, &copia, &borrar](const FilaBuzon& f) {
     const PlanCopia p = planear(f);
-    if (p.destino == DestinoFila::Descartada) return p.destino;
     if (!p.borrado.isEmpty()) borrar->ejecutar(p.borrado);
     copia->insertar(f, p.fijos);
     return DestinoFila::Copiada;
@@ -563,7 +561,6 @@ void CopiarReemplazando(Definicion& d, std::function<PlanCopia(const FilaBuzon&)
     const bool hecho = ultima->fila == &f.valores() && ultima->datos == f.valores().constData();
     ultima->fila = nullptr;
     const PlanCopia p = hecho ? std::move(ultima->plan) : planear(f);
-    if (p.destino == DestinoFila::Descartada) return p.destino;
     copia->anotar(f, p.fijos);
     if (!p.borrado.isEmpty()) borrados->anotar(p.borrado);
     return DestinoFila::Copiada;
@@ -632,9 +629,8 @@ ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImpor
                    pares.push_back({c, c.toUpper() == QLatin1String("COMECIALIZADORA") ? QStringLiteral("Comercializadora") : c});
                  copia = std::make_unique<CopiaColumnas>(e, n::WEBIAltaNueva, layout, columnas, pares,
                                                          QStringList{QStringLiteral("Empresa"), QStringLiteral("CodigoCliente")});
-                 // Registrations the company already holds (a run that met an error, or whose web delete
-                 // failed after its commit): the registrations have no key of their own, so they are known
-                 // by their values.
+                 // Registrations the company already holds (a run whose web delete failed after its
+                 // commit): the registrations have no key of their own, so they are known by their values.
                  QStringList lista;
                  for (const QString& c : copia->destino()) lista << e.citar(c);
                  if (!lista.isEmpty()) {
@@ -719,7 +715,7 @@ ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso, TandaImp
                    d,
                    [&](const FilaBuzon& f) {
                      const QVariant cliente = f.valor(QStringLiteral("CodigoCliente"));
-                     return PlanCopia{DestinoFila::Copiada, {empresa, cliente}, {empresa}, claveDe({cliente})};
+                     return PlanCopia{{empresa, cliente}, {empresa}, claveDe({cliente})};
                    },
                    copia, borrar, borrados);
                imp.ejecutar(d, r);
@@ -736,16 +732,16 @@ ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso, TandaIm
                std::unique_ptr<CopiaColumnas> copia;
                std::unique_ptr<Sentencia> borrar;
                std::unique_ptr<BorradoAgrupado> borrados;
+               // Unstamped readings are not for the company; they leave the web all the same.
+               auto sinSello = [](const FilaBuzon& f) {
+                 return !leerFechaHora(f.valor(QStringLiteral("FechaRegistro"))).isValid() ||
+                        !leerFechaHora(f.valor(QStringLiteral("HoraRegistro"))).isValid();
+               };
+               // Of a stamped reading.
                auto planear = [&](const FilaBuzon& f) {
                  PlanCopia p;
                  const QDateTime registro = leerFechaHora(f.valor(QStringLiteral("FechaRegistro")));
-                 const QDateTime hora = leerFechaHora(f.valor(QStringLiteral("HoraRegistro")));
-                 // Unstamped readings are not for the company; they leave the web all the same.
-                 if (!registro.isValid() || !hora.isValid()) {
-                   p.destino = DestinoFila::Descartada;
-                   return p;
-                 }
-                 const QDateTime h = minuto(hora);
+                 const QDateTime h = minuto(leerFechaHora(f.valor(QStringLiteral("HoraRegistro"))));
                  const QDateTime lectura = leerFechaHora(f.valor(QStringLiteral("FechaLectura")));
                  const QVariant cliente = f.valor(QStringLiteral("NumeroCliente"));
                  // The same reading of this company: same customer, reading day, registration day and minute.
@@ -762,6 +758,7 @@ ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso, TandaIm
                d.destino = n::WEBILecturasClientes;
                d.titulo = QStringLiteral("Actualizando Lecturas Contadores");
                d.orden = ordenRegistro;
+               d.descartada = sinSello;
                // Without its stamp columns every reading would look unstamped and leave uncopied.
                d.leidas = {QStringLiteral("NumeroCliente"), QStringLiteral("FechaLectura"), QStringLiteral("FechaRegistro"),
                            QStringLiteral("HoraRegistro")};
@@ -846,8 +843,6 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, Tand
                };
                Conexion& e = ctx.empresa();
                const int empresa = ctx.codigoEmpresa();
-               // The three inboxes leave the web together, once all three were copied without an error.
-               std::vector<ImportacionBuzon::Copiadas> copiadas;
                for (const Clase& k : clases) {
                  const DefTabla layout = tablas::defWEBISolicitud(k.tabla);
                  std::unique_ptr<CopiaColumnas> copia;
@@ -895,24 +890,21 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, Tand
                    return p;
                  };
                  CopiarReemplazando(d, planear, copia, borrar, borrados);
+                 // Each kind's rows copied leave the web once it is committed, into the procedure's result.
                  ResultadoImportacion parcial;
+                 std::vector<ImportacionBuzon::Copiadas> copiadas;
                  imp.ejecutar(d, parcial, &copiadas);
                  r.leidas += parcial.leidas;
                  r.copiadas += parcial.copiadas;
                  r.rechazadas += parcial.rechazadas;
-                 r.incompletas += parcial.incompletas;
                  r.interrumpida = r.interrumpida || parcial.interrumpida;
-                 // A time-out ends the procedure: the kinds after it are not read.
-                 if (parcial.tiempoAgotado) {
-                   r.tiempoAgotado = true;
-                   break;
+                 r.tiempoAgotado = r.tiempoAgotado || parcial.tiempoAgotado;
+                 for (ImportacionBuzon::Copiadas& c : copiadas) {
+                   imp.borrar(std::move(c), r);
+                   // The delete's outcome decides whether the next kind runs.
+                   imp.esperarBorrados();
                  }
-               }
-               if (r.interrumpida || r.conErrores()) return;
-               for (ImportacionBuzon::Copiadas& c : copiadas) {
-                 imp.borrar(std::move(c), r);
-                 // Each delete's outcome decides whether the next one runs: a time-out ends the procedure.
-                 imp.esperarBorrados();
+                 // A time-out ends the procedure: the kinds after it are not read.
                  if (r.tiempoAgotado) break;
                }
              });
@@ -945,10 +937,7 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                                : QStringList{QStringLiteral("Password")};
                QSet<qint64> clientes;
                int ancho = 0;
-               // An inbox without its password column changes no login (the run reports the column).
-               bool sinClave = false;
-               d.preparar = [&](const QStringList& columnas) {
-                 sinClave = buscarColumna(columnas, soloCambios ? QStringLiteral("PasswordNuevo") : QStringLiteral("Password")).isEmpty();
+               d.preparar = [&](const QStringList&) {
                  // Logins are only for the company's own customers, and a password is never cut.
                  Consulta c = e.consulta(QStringLiteral("SELECT CodAbonado FROM %1 WHERE Empresa = ?").arg(e.citar(n::Abonados)),
                                          {empresa});
@@ -995,14 +984,12 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
                                 hora}};
                };
                d.copiar = [&](const FilaBuzon& f) {
-                 if (sinClave) return DestinoFila::Descartada;
                  const Cambio c = cambio(f);
                  if (actualizar->ejecutar(c.actualizar) == 0) insertar->ejecutar(c.insertar);
                  return DestinoFila::Copiada;
                };
                d.claveLote = [&](const FilaBuzon& f) { return claveDe({f.valor(QStringLiteral("CodigoCliente"))}); };
                d.anotar = [&](const FilaBuzon& f) {
-                 if (sinClave) return DestinoFila::Descartada;
                  Cambio c = cambio(f);
                  const QVariant cliente = f.valor(QStringLiteral("CodigoCliente"));
                  lote->anotar(empresa, cliente, std::move(c.actualizar), std::move(c.insertar));
@@ -1029,10 +1016,7 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
                d.orden = {QStringLiteral("FechaRegistro")};
                d.leidas = {QStringLiteral("CIF"), QStringLiteral("PasswordNuevo"), QStringLiteral("FechaRegistro")};
                int ancho = 0;
-               // As for the logins: an inbox without its password column changes nothing.
-               bool sinClave = false;
-               d.preparar = [&](const QStringList& columnas) {
-                 sinClave = buscarColumna(columnas, QStringLiteral("PasswordNuevo")).isEmpty();
+               d.preparar = [&](const QStringList&) {
                  ancho = anchoContrasena(ctx, n::ContrasenasMultipuntos, QStringLiteral("Contraseña"), DefTabla{},
                                          n::ContrasenasMultipuntos, QStringLiteral("Contraseña"),
                                          tablas::defContrasenasMultipuntosWeb());
@@ -1062,7 +1046,6 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
                  return QVariantList{clave, fecha, hora, empresa, cif};
                };
                d.copiar = [&](const FilaBuzon& f) {
-                 if (sinClave) return DestinoFila::Descartada;
                  const QVariantList v = cambio(f);
                  if (actualizar->ejecutar(v) == 0) insertar->ejecutar({v[3], v[4], v[0], v[1], v[2]});
                  return DestinoFila::Copiada;
@@ -1072,7 +1055,6 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
                  return cif.isNull() ? QByteArray() : claveTexto(cif).toUtf8();
                };
                d.anotar = [&](const FilaBuzon& f) {
-                 if (sinClave) return DestinoFila::Descartada;
                  QVariantList v = cambio(f);
                  const QVariant cif = v[4];
                  QVariantList nueva{v[3], v[4], v[0], v[1], v[2]};
@@ -1170,18 +1152,17 @@ QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resulta
     if (r.interrumpida && r.copiadas == 0 && r.rechazadas == 0)
       lineas << QStringLiteral("%1: interrumpida, no se ha traspasado nada; sus datos siguen en la Web").arg(r.nombre);
     else if (r.interrumpida)
-      lineas << QStringLiteral("%1: interrumpida; %2 traspasados, %3 rechazados; todas sus filas siguen en la Web")
+      lineas << QStringLiteral("%1: interrumpida; %2 traspasados, %3 rechazados; lo no traspasado sigue en la Web")
                     .arg(r.nombre)
                     .arg(r.copiadas)
                     .arg(r.rechazadas);
-    else {
-      QString l = QStringLiteral("%1: %2 traspasados, %3 rechazados").arg(r.nombre).arg(r.copiadas).arg(r.rechazadas);
-      if (r.incompletas > 0) l += QStringLiteral(", %1 con datos que no se han traspasado").arg(r.incompletas);
-      // After an error nothing of the inbox was deleted.
-      if (r.conErrores()) l += QStringLiteral("; todas sus filas siguen en la Web");
-      else if (r.sinBorrarWeb) l += QStringLiteral("; los traspasados no se han podido borrar de la Web");
-      lineas << l;
-    }
+    else
+      lineas << QStringLiteral("%1: %2 traspasados, %3 rechazados que siguen en la Web%4")
+                    .arg(r.nombre)
+                    .arg(r.copiadas)
+                    .arg(r.rechazadas)
+                    .arg(r.sinBorrarWeb ? QStringLiteral("; los traspasados no se han podido borrar de la Web")
+                                        : QString());
   }
   if (lineas.isEmpty()) return QStringLiteral("Datos Traspasados");
   return QStringLiteral("Importación terminada con errores:\n") + lineas.join(QLatin1Char('\n'));

@@ -82,7 +82,8 @@ class InsercionPorLotes {
 
 // Writes inbox rows into one company table by column name through one prepared insert. A web column
 // the company table lacks, or a mapped column the inbox lacks, is left out of the insert; the import
-// reports them (sinDestino(), Definicion::leidas) and keeps the inbox.
+// copies no row that holds a value there, nor any row while the inbox lacks a mapped column
+// (sinDestino(), Definicion::leidas): such rows wait on the web.
 class CopiaColumnas {
  public:
   struct Par {

@@ -86,5 +86,24 @@ qint64 EntornoImportacion::cuenta(Conexion& c, const QString& tabla, const QStri
   return c.valor(sql, valores).toLongLong();
 }
 
+QStringList EntornoImportacion::contenido(Conexion& c, const QString& tabla, const QString& columnas, const QString& orden) {
+  Consulta q = c.consulta(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columnas, c.citar(tabla), orden));
+  QStringList r;
+  while (q.siguiente()) {
+    QStringList v;
+    for (int i = 0; i < q.columnas(); ++i) v << q.valor(i).toString();
+    r << v.join(QLatin1Char('/'));
+  }
+  return r;
+}
+
+QVariantMap alta(int web, const QString& usuario, const QDateTime& registro) {
+  return {{QStringLiteral("CodigoCliente"), web},      {QStringLiteral("Usuario"), usuario},
+          {QStringLiteral("Dni"), QStringLiteral("12345678Z")}, {QStringLiteral("TitularNombre"), QStringLiteral("MARÍA PÉREZ")},
+          {QStringLiteral("COMECIALIZADORA"), QStringLiteral("Comercializadora del Sur")},
+          {QStringLiteral("PotenciaContratada"), 4.6},  {QStringLiteral("FechaRegistro"), registro.date().startOfDay()},
+          {QStringLiteral("HoraRegistro"), hora(registro.time().hour(), registro.time().minute(), registro.time().second())}};
+}
+
 QDateTime hora(int h, int m, int s) { return QDateTime(QDate(1899, 12, 30), QTime(h, m, s)); }
 QDateTime fecha(int y, int mes, int d, int h, int m, int s) { return QDateTime(QDate(y, mes, d), QTime(h, m, s)); }

@@ -25,6 +25,8 @@ struct EntornoImportacion {
   QList<QVariantMap> filas(Conexion& c, const QString& tabla, const QString& orden = {}, const QString& donde = {},
                            const QVariantList& valores = {});
   qint64 cuenta(Conexion& c, const QString& tabla, const QString& donde = {}, const QVariantList& valores = {});
+  // "SELECT columnas FROM tabla ORDER BY orden": each row its values as texts joined by '/'.
+  QStringList contenido(Conexion& c, const QString& tabla, const QString& columnas, const QString& orden);
 
   QTemporaryDir dir;
   DialogosGuion dialogos;
@@ -44,6 +46,9 @@ struct ProgresoGrabado : Progreso {
   QList<qint64> totales;
   qint64 ultimo = 0;
 };
+
+// A registration of the web inbox, registered at `registro`.
+QVariantMap alta(int web, const QString& usuario, const QDateTime& registro);
 
 // A date-time stamp as the web office writes it.
 QDateTime hora(int h, int m, int s = 0);

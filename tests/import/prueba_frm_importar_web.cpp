@@ -170,7 +170,9 @@ class PruebaFrmImportarWeb : public QObject {
     for (const QString& x : m)
       if (x.contains(QStringLiteral("No se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS"))) deIncidencias << x;
     QCOMPARE(deIncidencias.size(), 1);
-    QVERIFY2(deIncidencias[0].contains(QStringLiteral(" (3 veces).\n")), qPrintable(deIncidencias[0]));
+    QVERIFY2(deIncidencias[0].contains(QStringLiteral(" (3 filas). Las filas rechazadas no se han traspasado y siguen enteras en "
+                                                      "la Web")),
+             qPrintable(deIncidencias[0]));
     QVERIFY2(deIncidencias[0].endsWith(QStringLiteral(".\nNo se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
              qPrintable(deIncidencias[0]));
     // In the run's order: the registrations' time-out before the notices' errors.
@@ -180,10 +182,10 @@ class PruebaFrmImportarWeb : public QObject {
     QVERIFY(iFallo < iIncidencias);
     QCOMPARE(m.last(), QStringLiteral("Importación terminada con errores:\n"
                                       "Altas: interrumpida, no se ha traspasado nada; sus datos siguen en la Web\n"
-                                      "Avisos de Incidencias: 1 traspasados, 3 rechazados; todas sus filas siguen en la Web"));
+                                      "Avisos de Incidencias: 1 traspasados, 3 rechazados que siguen en la Web"));
     QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 1);
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 0);
-    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 4);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 3);
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 1);
   }
 

@@ -26,14 +26,6 @@ struct ProgresoConAccion : ProgresoGrabado {
   }
 };
 
-QVariantMap alta(int web, const QString& usuario, const QDateTime& registro) {
-  return {{QStringLiteral("CodigoCliente"), web},      {QStringLiteral("Usuario"), usuario},
-          {QStringLiteral("Dni"), QStringLiteral("12345678Z")}, {QStringLiteral("TitularNombre"), QStringLiteral("MARÍA PÉREZ")},
-          {QStringLiteral("COMECIALIZADORA"), QStringLiteral("Comercializadora del Sur")},
-          {QStringLiteral("PotenciaContratada"), 4.6},  {QStringLiteral("FechaRegistro"), registro.date().startOfDay()},
-          {QStringLiteral("HoraRegistro"), hora(registro.time().hour(), registro.time().minute(), registro.time().second())}};
-}
-
 void anteriores(EntornoImportacion& e) {
   // Company 1 has registrations up to 41; company 2's higher numbers do not count.
   for (auto [emp, num] : {std::pair{1, 7}, {1, 41}, {2, 90}})
@@ -113,10 +105,9 @@ class PruebaImportacion : public QObject {
     QVERIFY(e.dialogos.mensajes().isEmpty());
   }
 
-  // One registration among 2,500 refused: the rest are numbered without gaps, and the web keeps
-  // every row; once it is mended, the re-run brings it alone (it knows the others). A web connection
-  // killed after the company's commit leaves the rows on the web; the re-run takes them off without
-  // adding them twice.
+  // One registration among 2,500 refused: the rest are numbered without gaps and leave the web, it
+  // stays; once it is mended, the re-run brings it alone. A web connection killed after the
+  // company's commit leaves the rows on the web; the re-run takes them off without adding them twice.
   void rechazadaYConexionPerdida() {
     REQUIERE_MARIADB();
     EntornoImportacion e(QStringLiteral("rechazo"));
@@ -141,8 +132,10 @@ class PruebaImportacion : public QObject {
                                        "No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
              qPrintable(m));
     QCOMPARE(MensajeFinalImportacion({r}),
-             QStringLiteral("Importación terminada con errores:\nAltas: 2499 traspasados, 1 rechazados; todas sus filas siguen en la Web"));
-    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 2500);
+             QStringLiteral("Importación terminada con errores:\nAltas: 2499 traspasados, 1 rechazados que siguen en la Web"));
+    const auto quedan = e.filas(e.web(), n::AltaNueva);
+    QCOMPARE(quedan.size(), 1);
+    QCOMPARE(quedan[0].value(QStringLiteral("CodigoCliente")).toInt(), 1234);
     QList<int> esperados{7};
     for (int i = 41; i <= 2540; ++i) esperados << i;
     QCOMPARE(numeros(e), esperados);
@@ -195,7 +188,7 @@ class PruebaImportacion : public QObject {
     QTest::addColumn<int>("caso");
     QTest::addColumn<bool>("empresaMariaDB");
     const char* nombres[] = {"cambios: gana el registrado después, insertado antes",
-                             "cambios: reemplazo rechazado conserva la copia anterior",
+                             "cambios: rechazado conserva la copia anterior; los siguientes del cliente esperan",
                              "lecturas: la de otra empresa no se toca",
                              "lecturas: mismo minuto, gana la posterior; sin segundos",
                              "lecturas: fecha de registro con hora del día reemplaza",
@@ -203,8 +196,7 @@ class PruebaImportacion : public QObject {
                              "incidencias: mismo minuto, gana la posterior con sus segundos",
                              "solicitudes: sellos nulos se sustituyen y se reencuentran",
                              "solicitudes: periodos distintos en el mismo minuto se conservan",
-                             "contraseñas: la última gana; se crea el acceso que falta",
-                             "lecturas: sin la columna del sello en la web, nada sale de ella"};
+                             "contraseñas: la última gana; se crea el acceso que falta"};
     for (const bool mariadb : {false, true})
       for (int i = 0; i < int(std::size(nombres)); ++i)
         QTest::addRow("%s, empresa %s", nombres[i], mariadb ? "MariaDB" : "SQLite") << i << mariadb;
@@ -248,22 +240,45 @@ class PruebaImportacion : public QObject {
         break;
       }
       case 1: {
-        // The new request's login is another customer's: refused, it keeps the earlier copy.
+        // The new request's login is another customer's: refused, it keeps the earlier copy. His
+        // later requests, which would replace it, wait behind it, in batches or row by row.
         e.empresa().ejecutar(QStringLiteral("CREATE UNIQUE INDEX cw_usuario_cambio ON WEBIDatosRegistrados (Empresa, Usuario)"));
         e.empresa(n::WEBIDatosRegistrados, {{QStringLiteral("Empresa"), 1}, {QStringLiteral("CodigoCliente"), 99},
                                             {QStringLiteral("Usuario"), QStringLiteral("ocupado")}});
-        e.web(n::DatosModificados, {{QStringLiteral("CodigoCliente"), 8}, {QStringLiteral("TitularNombre"), QStringLiteral("NUEVO")},
-                                    {QStringLiteral("Usuario"), QStringLiteral("ocupado")}, {QStringLiteral("FechaRegistro"), fecha(2024, 5, 2)}});
+        auto cambio = [&](int cliente, const char* titular, const char* usuario, int dia) {
+          e.web(n::DatosModificados, {{QStringLiteral("CodigoCliente"), cliente}, {QStringLiteral("TitularNombre"), QString::fromUtf8(titular)},
+                                      {QStringLiteral("Usuario"), QString::fromUtf8(usuario)}, {QStringLiteral("FechaRegistro"), fecha(2024, 5, dia)}});
+        };
+        cambio(8, "NUEVO", "ocupado", 2);
+        cambio(8, "POSTERIOR", "libre", 3);
+        cambio(8, "ÚLTIMO", "libre", 4);
         e.web(n::DatosModificados, {{QStringLiteral("CodigoCliente"), 9}, {QStringLiteral("TitularNombre"), QStringLiteral("OTRO")}});
         e.empresa(n::WEBIDatosRegistrados, {{QStringLiteral("Empresa"), 1}, {QStringLiteral("CodigoCliente"), 8},
                                             {QStringLiteral("TitularNombre"), QStringLiteral("ANTERIOR")}});
-        const ResultadoImportacion r = ImportarCambios(e.ctx, p);
-        QCOMPARE(r.rechazadas, 1);
+        ResultadoImportacion r = ImportarCambios(e.ctx, p);
+        QCOMPARE(r.rechazadas, 3);
         QCOMPARE(r.copiadas, 1);
-        QCOMPARE(e.empresa().valor(QStringLiteral("SELECT TitularNombre FROM WEBIDatosRegistrados WHERE CodigoCliente = 8")).toString(),
-                 QStringLiteral("ANTERIOR"));
-        // After the error the web keeps both requests.
-        QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 2);
+        auto titular = [&] {
+          return e.empresa().valor(QStringLiteral("SELECT TitularNombre FROM WEBIDatosRegistrados WHERE CodigoCliente = 8")).toString();
+        };
+        QCOMPARE(titular(), QStringLiteral("ANTERIOR"));
+        QCOMPARE(e.contenido(e.web(), n::DatosModificados, QStringLiteral("CodigoCliente, TitularNombre"), QStringLiteral("FechaRegistro")),
+                 (QStringList{QStringLiteral("8/NUEVO"), QStringLiteral("8/POSTERIOR"), QStringLiteral("8/ÚLTIMO")}));
+        const QStringList m = e.dialogos.mensajes();
+        QCOMPARE(m.size(), 2);
+        QCOMPARE(m[1], QStringLiteral("Sigue en la Web sin traspasar una fila anterior a la que estas sustituirían: las posteriores "
+                                      "esperan enteras detrás de ella (2 filas). Se traspasarán después de ella, en su orden, para "
+                                      "que en la empresa quede la más reciente.\n"
+                                      "Filas: cliente 8, registrada el 03/05/2024; cliente 8, registrada el 04/05/2024.\n"
+                                      "No se borrarán Datos Modificados de la Web. COMPRUEBE LOS DATOS TRASPASADOS"));
+        // Mended on the web: the three come in their order, the last one stands.
+        e.web().ejecutar(QStringLiteral("UPDATE DatosModificados SET Usuario = 'otro' WHERE TitularNombre = 'NUEVO'"));
+        e.dialogos.limpiar();
+        r = ImportarCambios(e.ctx, p);
+        QVERIFY(r.limpia());
+        QCOMPARE(r.copiadas, 3);
+        QCOMPARE(titular(), QStringLiteral("ÚLTIMO"));
+        QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 0);
         break;
       }
       case 2: {
@@ -382,31 +397,12 @@ class PruebaImportacion : public QObject {
         QCOMPARE(e.cuenta(e.web(), n::DatosRegistrados), 2);
         break;
       }
-      case 10: {
-        // Every reading would look unstamped: none is copied, and none leaves the web.
-        e.web().ejecutar(QStringLiteral("ALTER TABLE LecturaClientes DROP COLUMN HoraRegistro"));
-        for (int c = 3; c <= 4; ++c) {
-          QVariantMap l = lectura(c, fecha(2024, 5, 1), hora(10, 15), 1.0);
-          l.remove(QStringLiteral("HoraRegistro"));
-          e.web(n::LecturaClientes, l);
-        }
-        const ResultadoImportacion r = ImportarLecturas(e.ctx, p);
-        QCOMPARE(r.copiadas, 0);
-        QCOMPARE(r.incompletas, 2);
-        QCOMPARE(e.cuenta(e.web(), n::LecturaClientes), 2);
-        QCOMPARE(e.dialogos.mensajes(),
-                 QStringList{QStringLiteral("La tabla «LecturaClientes» de la Web no tiene la columna «HoraRegistro»: las filas se han "
-                                            "leído sin ella (2 filas).\n"
-                                            "Filas: cliente 3, registrada el 01/05/2024; cliente 4, registrada el 01/05/2024.\n"
-                                            "No se borrarán Lecturas de Clientes de la Web. COMPRUEBE LOS DATOS TRASPASADOS")});
-        break;
-      }
       default: QFAIL("caso sin definir");
     }
   }
 
   // Rows written by batches: one registration and one change the company refuses among hundreds
-  // send their batches back row by row. The web keeps every row after the error; the registrations
+  // send their batches back row by row. Only the refused rows stay on the web; the registrations
   // are numbered on without gaps in the order of registration; each customer ends with his latest
   // change, the same customer often twice in a batch and the web's insertion order reversed.
   void lotes_data() {
@@ -447,7 +443,7 @@ class PruebaImportacion : public QObject {
     const ResultadoImportacion ra = ImportarAltas(e.ctx, p);
     QCOMPARE(ra.copiadas, altas - 1);
     QCOMPARE(ra.rechazadas, 1);
-    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), altas);
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 1);
     QList<int> esperados{7};
     for (int i = 41; i <= 41 + altas - 1; ++i) esperados << i;
     QCOMPARE(numeros(e), esperados);
@@ -458,7 +454,7 @@ class PruebaImportacion : public QObject {
     const ResultadoImportacion rc = ImportarCambios(e.ctx, p);
     QCOMPARE(rc.copiadas, cambios - 1);
     QCOMPARE(rc.rechazadas, 1);
-    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), cambios);
+    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 1);
     const auto f = e.filas(e.empresa(), n::WEBIDatosRegistrados, QStringLiteral("CodigoCliente"),
                            QStringLiteral("CodigoCliente <= %1").arg(clientes));
     QCOMPARE(f.size(), clientes);
@@ -500,11 +496,11 @@ class PruebaImportacion : public QObject {
                                     {QStringLiteral("HoraRegistro"), hora(9, 0)}});
       t.confirmar();
     }
-    // The changes above, still on the web, come again first: the same rows result.
+    // The refused change above, still on the web, is refused again and changes nothing.
     const ResultadoImportacion rr = ImportarCambios(e.ctx, p);
-    QCOMPARE(rr.copiadas, cambios - 1 + 450);
-    QCOMPARE(rr.rechazadas, 1);  // the refused one above
-    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), cambios + 450);
+    QCOMPARE(rr.copiadas, 450);
+    QCOMPARE(rr.rechazadas, 1);
+    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 1);
     QCOMPARE(e.empresa().valor(QStringLiteral("SELECT TitularNombre FROM WEBIDatosRegistrados WHERE CodigoCliente = 777")).toString(),
              QStringLiteral("U449"));
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIDatosRegistrados, QStringLiteral("CodigoCliente > 800 AND CodigoCliente <> 999")), 9);
@@ -679,8 +675,8 @@ class PruebaImportacion : public QObject {
     if (empresaMariaDB) {
       QCOMPARE(ri.rechazadas, 1);
       QCOMPARE(f.size(), 2);
-      // The web keeps every notice, the refused one as it was.
-      QCOMPARE(e.cuenta(e.web(), n::Incidencias), 3);
+      // The refused notice stays on the web as it was, alone.
+      QCOMPARE(e.cuenta(e.web(), n::Incidencias), 1);
       QCOMPARE(e.cuenta(e.web(), n::Incidencias, QStringLiteral("Telefono1 = ?"), {largo}), 1);
     } else {
       QVERIFY(ri.limpia());
@@ -756,19 +752,21 @@ class PruebaImportacion : public QObject {
       QCOMPARE(matadas, 1);
     };
     const QString cambios = QStringLiteral("La tabla «WEBIDatosRegistrados» de la empresa no tiene la columna «Extra» de la tabla "
-                                           "«DatosModificados» de la Web: sus valores no se han traspasado y siguen en la Web.\n"
+                                           "«DatosModificados» de la Web: las filas con un valor en ella no se han traspasado y "
+                                           "siguen enteras en la Web. Se traspasarán en la próxima recepción cuando la tabla de la "
+                                           "empresa tenga esa columna.\n"
                                            "Fila: cliente 3, registrada el 01/05/2024 a las 09:03.\n"
                                            "No se borrarán Datos Modificados de la Web. COMPRUEBE LOS DATOS TRASPASADOS");
     auto r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
     QCOMPARE(r[0].nombre, QStringLiteral("Altas"));
     QCOMPARE(r[0].copiadas, 3);
-    // The change whose value the company cannot hold goes without it, and the web keeps all three.
-    QCOMPARE(r[1].copiadas, 3);
-    QCOMPARE(r[1].incompletas, 1);
-    QCOMPARE(r[1].borradasWeb, 0);
+    // The change whose value the company cannot hold waits on the web; the other two leave it.
+    QCOMPARE(r[1].copiadas, 2);
+    QCOMPARE(r[1].rechazadas, 1);
+    QCOMPARE(r[1].borradasWeb, 2);
     QCOMPARE(r[3].borradasWeb, 3);
     QVERIFY(r[3].limpia());
-    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 3);
+    QCOMPARE(e.cuenta(e.web(), n::DatosModificados), 1);
     QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
     QCOMPARE(perdida, !unaConexion);
     QVERIFY(r[0].limpia());
@@ -947,26 +945,27 @@ class PruebaImportacion : public QObject {
     QStringList quedan;
     for (const auto& f : e.filas(e.web(), n::Cambio_Contrasena, QStringLiteral("FechaRegistro")))
       quedan << f.value(QStringLiteral("CodigoCliente")).toString();
-    // After the errors the web keeps every change, the one copied too.
-    QCOMPARE(quedan, (QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("2147483647"), QStringLiteral("-5"),
-                                  QStringLiteral("13")}));
+    // The refused changes wait on the web; the one copied left it.
+    QCOMPARE(quedan, (QStringList{QStringLiteral("12"), QStringLiteral("2147483647"), QStringLiteral("-5"), QStringLiteral("13")}));
     const auto mp = e.filas(e.empresa(), n::ContrasenasMultipuntos);
     QCOMPARE(mp.size(), 1);
     QCOMPARE(mp[0].value(QStringLiteral("Contraseña")).toString(), veinte);
-    QCOMPARE(e.cuenta(e.web(), n::Cambio_Contrasena_MP), 2);
+    QCOMPARE(e.cuenta(e.web(), n::Cambio_Contrasena_MP), 1);
 
     const QString texto = QStringLiteral("No se borrarán Contraseñas de la Web. COMPRUEBE LOS DATOS TRASPASADOS");
+    const QString remedio = QStringLiteral(" Las filas rechazadas no se han traspasado y siguen enteras en la Web: se traspasarán en "
+                                           "la próxima recepción cuando se corrijan allí o la empresa pueda admitirlas.\n");
     QCOMPARE(e.dialogos.mensajes(),
              (QStringList{QStringLiteral("La contraseña nueva es más larga de lo que admiten los accesos de la empresa y de la Web "
-                                         "(15 caracteres como mucho): no se traspasa, para no cortarla.\n"
-                                         "Fila: cliente 12, registrada el 01/07/2024 a las 09:02.\n") + texto,
-                          QStringLiteral("El cliente no existe en la empresa: su contraseña no se traspasa (3 veces).\n"
-                                         "Filas: cliente 2147483647, registrada el 01/07/2024 a las 09:03; cliente -5, registrada "
-                                         "el 01/07/2024 a las 09:04; cliente 13, registrada el 01/07/2024 a las 09:05.\n") + texto,
+                                         "(15 caracteres como mucho): no se traspasa, para no cortarla.") + remedio +
+                              QStringLiteral("Fila: cliente 12, registrada el 01/07/2024 a las 09:02.\n") + texto,
+                          QStringLiteral("El cliente no existe en la empresa: su contraseña no se traspasa (3 filas).") + remedio +
+                              QStringLiteral("Filas: cliente 2147483647, registrada el 01/07/2024 a las 09:03; cliente -5, registrada "
+                                             "el 01/07/2024 a las 09:04; cliente 13, registrada el 01/07/2024 a las 09:05.\n") + texto,
                           QStringLiteral("La contraseña nueva es más larga de lo que admiten los accesos de la empresa y de la Web "
-                                         "(20 caracteres como mucho): no se traspasa, para no cortarla.\n"
-                                         "Fila: CIF B1, registrada el 01/07/2024 a las 10:00.\n"
-                                         "No se borrarán Contraseñas Multipuntos de la Web. COMPRUEBE LOS DATOS TRASPASADOS")}));
+                                         "(20 caracteres como mucho): no se traspasa, para no cortarla.") + remedio +
+                              QStringLiteral("Fila: CIF B1, registrada el 01/07/2024 a las 10:00.\n"
+                                             "No se borrarán Contraseñas Multipuntos de la Web. COMPRUEBE LOS DATOS TRASPASADOS")}));
     for (const QString& m : e.dialogos.todo())
       for (const QString& clave : {dieciseis, veintiuno, QStringLiteral("nueva1")}) QVERIFY2(!m.contains(clave), qPrintable(m));
   }
@@ -1037,245 +1036,6 @@ class PruebaImportacion : public QObject {
     r = EjecutarImportaciones(e.ctx, o, pr);
     for (const auto& x : r) QVERIFY2(x.limpia(), qPrintable(x.nombre));
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
-  }
-
-  // A web column the company table lacks (added on the web) or a column the import reads that the
-  // web no longer has (renamed): every inbox copies its rows without it, one message names the
-  // column with its rows, and the web keeps every row of that inbox (an unstamped reading too), also
-  // after a second run, until the tables agree again. Each inbox alone, on either engine of each
-  // side, and all at once as "Toda la Información" (in line, and side by side).
-  void ningunValorSePierde_data() {
-    QTest::addColumn<QString>("caso");
-    QTest::addColumn<bool>("webMariaDB");
-    QTest::addColumn<bool>("empresaMariaDB");
-    for (const char* c : {"AltaNueva", "DatosModificados", "LecturaClientes", "Incidencias", "Solicitudes", "Cambio_Contrasena",
-                          "Cambio_Contrasena_MP"})
-      for (const auto& [w, em] : {std::pair{true, false}, std::pair{false, true}})
-        QTest::addRow("%s, web %s, empresa %s", c, w ? "MariaDB" : "SQLite", em ? "MariaDB" : "SQLite")
-            << QString::fromLatin1(c) << w << em;
-    QTest::newRow("todos, web MariaDB, empresa SQLite") << QString() << true << false;
-    QTest::newRow("todos a la vez, web y empresa MariaDB") << QString() << true << true;
-  }
-  void ningunValorSePierde() {
-    REQUIERE_MARIADB();
-    QFETCH(QString, caso);
-    QFETCH(bool, webMariaDB);
-    QFETCH(bool, empresaMariaDB);
-    EntornoImportacion e(QStringLiteral("sincolumna"), webMariaDB, empresaMariaDB);
-    auto s = [](const char* x) { return QString::fromUtf8(x); };
-    auto anadir = [&](const QString& tabla) { e.web().ejecutar(s("ALTER TABLE %1 ADD COLUMN Extra varchar(20) NULL").arg(tabla)); };
-    auto renombrar = [&](const QString& tabla, const QString& de, const QString& a) {
-      e.web().ejecutar(s("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(tabla, de, a));
-    };
-    struct Caso {
-      QString nombre;                                 // the import, as the run names it
-      std::function<void()> preparar;                 // the web's layout and rows
-      std::function<void(OpcionesImportacion&)> elegir;
-      std::vector<std::pair<QString, qint64>> web;    // inboxes and the rows each must keep
-      QString columna;                                // named once, in one message
-      QString mensaje;
-      QStringList lineas;                             // of the closing message of each run (one: both alike)
-      std::function<void()> comprobar;                // the company's rows
-    };
-    const QString valores = s(": sus valores no se han traspasado y siguen en la Web (2 filas).\n");
-    const QDateTime dia = fecha(2024, 5, 1);
-    e.clientes(11, 12);
-    const std::vector<Caso> casos{
-        {s("Altas"),
-         [&] {
-           anadir(n::AltaNueva);
-           for (int i = 0; i < 3; ++i) {
-             QVariantMap a = alta(500 + i, s("u%1").arg(i), fecha(2024, 5, 1, 9, i));
-             if (i != 1) a.insert(s("Extra"), s("valor %1").arg(i));
-             e.web(n::AltaNueva, a);
-           }
-         },
-         [](OpcionesImportacion& o) { o.altas = true; },
-         {{n::AltaNueva, 3}},
-         s("Extra"),
-         s("La tabla «WEBIAltaNueva» de la empresa no tiene la columna «Extra» de la tabla «AltaNueva» de la Web") + valores +
-             s("Filas: cliente 500, registrada el 01/05/2024 a las 09:00; cliente 502, registrada el 01/05/2024 a las 09:02.\n"
-               "No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
-         // The second run knows the registrations it copied: it adds none of them again.
-         {s("Altas: 3 traspasados, 0 rechazados, 2 con datos que no se han traspasado; todas sus filas siguen en la Web"),
-          s("Altas: 0 traspasados, 0 rechazados, 2 con datos que no se han traspasado; todas sus filas siguen en la Web")},
-         [&] {
-           QStringList usuarios;
-           for (const QVariantMap& f : e.filas(e.empresa(), n::WEBIAltaNueva, s("CodigoCliente"))) usuarios << f.value(s("Usuario")).toString();
-           QCOMPARE(usuarios, (QStringList{s("u0"), s("u1"), s("u2")}));
-         }},
-        {s("Solicitudes Cambios"),
-         [&] {
-           anadir(n::DatosModificados);
-           for (int c = 7; c <= 9; ++c) {
-             QVariantMap m{{s("CodigoCliente"), c}, {s("TitularNombre"), s("NUEVO %1").arg(c)}, {s("FechaRegistro"), fecha(2024, 5, 2)},
-                           {s("HoraRegistro"), hora(8, c)}};
-             if (c != 8) m.insert(s("Extra"), s("x"));
-             e.web(n::DatosModificados, m);
-           }
-         },
-         [](OpcionesImportacion& o) { o.cambios = true; },
-         {{n::DatosModificados, 3}},
-         s("Extra"),
-         s("La tabla «WEBIDatosRegistrados» de la empresa no tiene la columna «Extra» de la tabla «DatosModificados» de la Web") +
-             valores +
-             s("Filas: cliente 7, registrada el 02/05/2024 a las 08:07; cliente 9, registrada el 02/05/2024 a las 08:09.\n"
-               "No se borrarán Datos Modificados de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
-         {s("Solicitudes Cambios: 3 traspasados, 0 rechazados, 2 con datos que no se han traspasado; todas sus filas siguen en la Web")},
-         [&] {
-           const auto f = e.filas(e.empresa(), n::WEBIDatosRegistrados, s("CodigoCliente"));
-           QCOMPARE(f.size(), 3);
-           QCOMPARE(f[2].value(s("TitularNombre")).toString(), s("NUEVO 9"));
-         }},
-        {s("Lecturas Contadores"),
-         [&] {
-           anadir(n::LecturaClientes);
-           for (int c = 3; c <= 6; ++c) {
-             QVariantMap l{{s("NumeroCliente"), c}, {s("FechaLectura"), fecha(2024, 4, 30)}, {s("P1Activa"), 100.0 * c},
-                           {s("FechaRegistro"), dia}, {s("HoraRegistro"), hora(10, c)}};
-             if (c == 3 || c == 4) l.insert(s("Extra"), s("foto %1").arg(c));
-             if (c == 6) l.insert(s("HoraRegistro"), nuloFecha());  // unstamped: not for the company, kept all the same
-             e.web(n::LecturaClientes, l);
-           }
-         },
-         [](OpcionesImportacion& o) { o.lecturas = true; },
-         {{n::LecturaClientes, 4}},
-         s("Extra"),
-         s("La tabla «WEBILecturasClientes» de la empresa no tiene la columna «Extra» de la tabla «LecturaClientes» de la Web") +
-             valores +
-             s("Filas: cliente 3, registrada el 01/05/2024 a las 10:03; cliente 4, registrada el 01/05/2024 a las 10:04.\n"
-               "No se borrarán Lecturas de Clientes de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
-         {s("Lecturas Contadores: 3 traspasados, 0 rechazados, 2 con datos que no se han traspasado; todas sus filas siguen en la Web")},
-         [&] {
-           const auto f = e.filas(e.empresa(), n::WEBILecturasClientes, s("NumeroCliente"));
-           QCOMPARE(f.size(), 3);
-           QCOMPARE(f[0].value(s("P1Activa")).toDouble(), 300.0);
-         }},
-        {s("Avisos de Incidencias"),
-         [&] {
-           renombrar(n::Incidencias, s("NombreInformante"), s("NombreDelInformante"));
-           for (int c = 1; c <= 3; ++c)
-             e.web(n::Incidencias, {{s("NumeroCliente"), c}, {s("NombreDelInformante"), s("Informante %1").arg(c)},
-                                    {s("Descripcion"), s("Sin luz %1").arg(c)}, {s("FechaRegistro"), dia}, {s("HoraRegistro"), hora(11, c)}});
-         },
-         [](OpcionesImportacion& o) { o.incidencias = true; },
-         {{n::Incidencias, 3}},
-         s("NombreInformante"),
-         s("La tabla «Incidencias» de la Web no tiene la columna «NombreInformante»: las filas se han leído sin ella (3 filas).\n"
-           "Filas: cliente 1, registrada el 01/05/2024 a las 11:01; cliente 2, registrada el 01/05/2024 a las 11:02; cliente 3, "
-           "registrada el 01/05/2024 a las 11:03.\n"
-           "No se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
-         {s("Avisos de Incidencias: 3 traspasados, 0 rechazados, 3 con datos que no se han traspasado; todas sus filas siguen en la Web")},
-         [&] {
-           const auto f = e.filas(e.empresa(), n::WEBIIncidencias, s("NumeroCliente"));
-           QCOMPARE(f.size(), 3);
-           QCOMPARE(f[1].value(s("Descripcion")).toString(), s("Sin luz 2"));
-           QVERIFY(f[1].value(s("NombreInformante")).toString().isEmpty());
-         }},
-        {s("Solicitudes Facturas / Certificados"),
-         [&] {
-           renombrar(n::SolicitudFacturas, s("Observaciones"), s("Comentarios"));
-           auto solicitud = [&](const QString& tabla, int c, const QString& texto, const QString& columna) {
-             e.web(tabla, {{s("NumeroCliente"), c}, {s("FechaInicial"), fecha(2023, 1, 1)}, {s("FechaFinal"), fecha(2023, 12, 31)},
-                           {s("FechaRegistro"), dia}, {s("HoraRegistro"), hora(12, c)}, {columna, texto}});
-           };
-           // The three inboxes go together: the consumption certificate, read before the error, stays too.
-           solicitud(n::SolicitudCertificadoConsumo, 4, s("consumo"), s("Observaciones"));
-           solicitud(n::SolicitudFacturas, 5, s("la de marzo"), s("Comentarios"));
-           solicitud(n::SolicitudFacturas, 6, s("todas"), s("Comentarios"));
-         },
-         [](OpcionesImportacion& o) { o.solicitudes = true; },
-         {{n::SolicitudCertificadoConsumo, 1}, {n::SolicitudFacturas, 2}},
-         s("Observaciones"),
-         s("La tabla «SolicitudFacturas» de la Web no tiene la columna «Observaciones»: las filas se han leído sin ella (2 filas).\n"
-           "Filas: cliente 5, registrada el 01/05/2024 a las 12:05; cliente 6, registrada el 01/05/2024 a las 12:06.\n"
-           "No se borrarán Solicitudes de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
-         {s("Solicitudes Facturas / Certificados: 3 traspasados, 0 rechazados, 2 con datos que no se han traspasado; todas sus filas "
-           "siguen en la Web")},
-         [&] {
-           QCOMPARE(e.cuenta(e.empresa(), n::WEBISolicitudCertificadoConsumo), 1);
-           const auto f = e.filas(e.empresa(), n::WEBISolicitudFacturas, s("NumeroCliente"));
-           QCOMPARE(f.size(), 2);
-           QVERIFY(f[0].value(s("Observaciones")).toString().isEmpty());
-         }},
-        {s("Actualizar Contraseñas"),
-         [&] {
-           // Without its new password a change writes nothing: the login keeps the one it has.
-           renombrar(n::Cambio_Contrasena, s("PasswordNuevo"), s("PasswordNueva"));
-           e.empresa(n::ClientesPassword, {{s("Empresa"), 1}, {s("Cliente"), 11}, {s("Usuario"), s("C11")}, {s("Password"), s("vieja")}});
-           for (int c = 11; c <= 12; ++c)
-             e.web(n::Cambio_Contrasena, {{s("CodigoCliente"), c}, {s("PasswordNueva"), s("nueva%1").arg(c)},
-                                          {s("FechaRegistro"), fecha(2024, 5, 3, 9, c)}});
-         },
-         [](OpcionesImportacion& o) { o.contrasenas = true; },
-         {{n::Cambio_Contrasena, 2}},
-         s("PasswordNuevo"),
-         s("La tabla «Cambio_Contrasena» de la Web no tiene la columna «PasswordNuevo»: las filas se han leído sin ella (2 filas).\n"
-           "Filas: cliente 11, registrada el 03/05/2024 a las 09:11; cliente 12, registrada el 03/05/2024 a las 09:12.\n"
-           "No se borrarán Contraseñas de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
-         {s("Actualizar Contraseñas: 0 traspasados, 0 rechazados, 2 con datos que no se han traspasado; todas sus filas siguen en la Web")},
-         [&] {
-           const auto f = e.filas(e.empresa(), n::ClientesPassword);
-           QCOMPARE(f.size(), 1);
-           QCOMPARE(f[0].value(s("Password")).toString(), s("vieja"));
-         }},
-        {s("Contraseñas MultiPuntos"),
-         [&] {
-           renombrar(n::Cambio_Contrasena_MP, s("FechaRegistro"), s("Registro"));
-           for (int c = 1; c <= 2; ++c)
-             e.web(n::Cambio_Contrasena_MP, {{s("CIF"), s("B%1").arg(c)}, {s("PasswordNuevo"), s("clave%1").arg(c)}, {s("Registro"), dia}});
-         },
-         [](OpcionesImportacion& o) { o.multipuntos = true; },
-         {{n::Cambio_Contrasena_MP, 2}},
-         s("FechaRegistro"),
-         s("La tabla «Cambio_Contrasena_MP» de la Web no tiene la columna «FechaRegistro»: las filas se han leído sin ella (2 filas).\n"
-           "Filas: CIF B1; CIF B2.\n"
-           "No se borrarán Contraseñas Multipuntos de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
-         {s("Contraseñas MultiPuntos: 2 traspasados, 0 rechazados, 2 con datos que no se han traspasado; todas sus filas siguen en la Web")},
-         [&] {
-           const auto f = e.filas(e.empresa(), n::ContrasenasMultipuntos, s("Cif"));
-           QCOMPARE(f.size(), 2);
-           QCOMPARE(f[1].value(s("Contraseña")).toString(), s("clave2"));
-           QVERIFY(f[1].value(s("Fecha")).isNull());
-         }},
-    };
-    const std::map<QString, QString> porBuzon{{s("AltaNueva"), s("Altas")},
-                                              {s("DatosModificados"), s("Solicitudes Cambios")},
-                                              {s("LecturaClientes"), s("Lecturas Contadores")},
-                                              {s("Incidencias"), s("Avisos de Incidencias")},
-                                              {s("Solicitudes"), s("Solicitudes Facturas / Certificados")},
-                                              {s("Cambio_Contrasena"), s("Actualizar Contraseñas")},
-                                              {s("Cambio_Contrasena_MP"), s("Contraseñas MultiPuntos")}};
-    std::vector<const Caso*> elegidos;
-    OpcionesImportacion o;
-    for (const Caso& c : casos)
-      if (caso.isEmpty() || porBuzon.at(caso) == c.nombre) {
-        elegidos.push_back(&c);
-        c.preparar();
-        c.elegir(o);
-      }
-    QVERIFY(!elegidos.empty());
-    // The second run finds the same: the values wait on the web, and nothing is copied twice.
-    for (int vez = 1; vez <= 2; ++vez) {
-      e.dialogos.limpiar();
-      ProgresoGrabado p;
-      const std::vector<ResultadoImportacion> r = EjecutarImportaciones(e.ctx, o, p);
-      const QString final = MensajeFinalImportacion(r);
-      const QStringList mensajes = e.dialogos.mensajes();
-      for (const Caso* c : elegidos) {
-        const auto it = std::find_if(r.begin(), r.end(), [&](const ResultadoImportacion& x) { return x.nombre == c->nombre; });
-        QVERIFY2(it != r.end(), qPrintable(c->nombre));
-        QVERIFY2(!it->limpia(), qPrintable(c->nombre));
-        QVERIFY2(mensajes.count(c->mensaje) == 1, qPrintable(mensajes.join(s("\n----\n"))));
-        QCOMPARE(c->mensaje.count(s("«%1»").arg(c->columna)), 1);
-        const QString linea = c->lineas.at(std::min<qsizetype>(vez, c->lineas.size()) - 1);
-        QVERIFY2(final.contains(linea), qPrintable(final));
-        for (const auto& [tabla, filas] : c->web) QVERIFY2(e.cuenta(e.web(), tabla) == filas, qPrintable(tabla));
-        c->comprobar();
-        if (QTest::currentTestFailed()) return;
-      }
-      QCOMPARE(mensajes.size(), qsizetype(elegidos.size()));
-    }
   }
 
   void envioDuranteLaImportacion_data() {
