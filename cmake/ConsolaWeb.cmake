@@ -20,12 +20,12 @@ endfunction()
 # Seconds each test executable may run (the sanitizers' build runs several times slower).
 set(CONSOLAWEB_LIMITE_PRUEBA 900 CACHE STRING "Time limit of each test executable, in seconds")
 
-# A Qt Test executable registered with CTest.
+# A Qt Test executable registered with CTest; LANZADOR: a script that runs it (given its path).
 function(consolaweb_prueba nombre)
-  cmake_parse_arguments(A "" "" "FUENTES;DEPENDE" ${ARGN})
+  cmake_parse_arguments(A "" "LANZADOR" "FUENTES;DEPENDE" ${ARGN})
   add_executable(${nombre} ${A_FUENTES})
   target_link_libraries(${nombre} PRIVATE Qt6::Test consolaweb_soporte_pruebas ${A_DEPENDE})
-  add_test(NAME ${nombre} COMMAND ${nombre})
+  add_test(NAME ${nombre} COMMAND ${A_LANZADOR} $<TARGET_FILE:${nombre}>)
   set_tests_properties(${nombre} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CONSOLAWEB_FUENTES=${PROJECT_SOURCE_DIR}"
     TIMEOUT ${CONSOLAWEB_LIMITE_PRUEBA})

@@ -4,6 +4,8 @@
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
 #include "common/ui/idioma.h"
+#include "common/ui/lista_accesible.h"
+#include "common/ui/nombres_formulario.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,7 +119,12 @@ VistaPreviaInforme::VistaPreviaInforme(FabricaPaginas fabrica, const QString& ti
   for (QWidget* w : std::initializer_list<QWidget*>{primera_, anterior_, etiqueta_, siguiente_, ultima_})
     navegacion->addWidget(w);
   navegacion->addStretch();
-  navegacion->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
+  auto* rotuloZoom = new QLabel(QStringLiteral("Zoom:"), this);
+  rotuloZoom->setBuddy(zoom_);
+  // Named by its label, as NombrarCajas names the forms' boxes (this window is not a form).
+  zoom_->setAccessibleName(TextoEtiqueta(rotuloZoom));
+  InstalarListasAccesibles();
+  navegacion->addWidget(rotuloZoom);
   navegacion->addWidget(zoom_);
   capa->addLayout(navegacion);
 

@@ -1,11 +1,9 @@
 #include "common/ui/nombres_formulario.h"
 
 #include "common/ui/limite_tecleo.h"
+#include "common/ui/lista_accesible.h"
 
-#include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QTabWidget>
 #include <QStackedWidget>
 #include <QHash>
@@ -143,49 +141,6 @@ const QWidget* cajaSobre(const QWidget* selector) {
   return nullptr;
 }
 
-// A list box as a screen reader meets it. Qt names a combo box after its current value on Linux
-// (its label only as a relation), so the box captioned "Discriminador" was said "S"; here its name
-// is its own (its label's, see NombrarCajas) and the value stays its value. The rest is what Qt's
-// own interface does: the pop-up list as its child, and the action that opens and closes it.
-class ListaAccesible : public QAccessibleWidget {
- public:
-  explicit ListaAccesible(QComboBox* lista) : QAccessibleWidget(lista, QAccessible::ComboBox) {}
-
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return lista()->isEditable() ? lista()->lineEdit()->text() : lista()->currentText();
-    return QAccessibleWidget::text(t);
-  }
-  int childCount() const override { return lista()->view() ? 1 : 0; }
-  QAccessibleInterface* child(int i) const override {
-    if (i == 0 && lista()->view()) return QAccessible::queryAccessibleInterface(lista()->view());
-    if (i == 1 && lista()->isEditable()) return QAccessible::queryAccessibleInterface(lista()->lineEdit());
-    return nullptr;
-  }
-  int indexOfChild(const QAccessibleInterface* hijo) const override {
-    return hijo && lista()->view() && hijo->object() == lista()->view() ? 0 : -1;
-  }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    if (lista()->isEditable() && lista()->lineEdit()->rect().contains(lista()->lineEdit()->mapFromGlobal(QPoint(x, y))))
-      return QAccessible::queryAccessibleInterface(lista()->lineEdit());
-    return nullptr;
-  }
-  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
-  void doAction(const QString& accion) override {
-    if (accion != showMenuAction() && accion != pressAction()) return;
-    if (lista()->view()->isVisible()) lista()->hidePopup();
-    else lista()->showPopup();
-  }
-  QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
- private:
-  QComboBox* lista() const { return static_cast<QComboBox*>(widget()); }
-};
-
-QAccessibleInterface* fabricaListas(const QString&, QObject* o) {
-  auto* lista = qobject_cast<QComboBox*>(o);
-  return lista ? new ListaAccesible(lista) : nullptr;
-}
-
 // The boxes shown beside `caja` on its row, between `etiqueta` and it.
 int cajasEntre(const QLabel* etiqueta, const QWidget* caja) {
   const QRect e = etiqueta->geometry(), c = caja->geometry();
@@ -229,10 +184,7 @@ QLabel* EtiquetaPropia(const QWidget* caja) {
 QLabel* EtiquetaDeFila(const QWidget* control) { return aLaIzquierda(control, INT_MAX / 2); }
 
 void NombrarCajas(QWidget* formulario) {
-  // Once the application exists: its own interfaces were installed first, and the last installed is
-  // asked first.
-  static const bool listas = (QAccessible::installFactory(fabricaListas), true);
-  Q_UNUSED(listas);
+  InstalarListasAccesibles();
   QList<QWidget*> cajas;
   QMap<QString, int> veces;
   for (QWidget* w : formulario->findChildren<QWidget*>()) {

@@ -1,0 +1,105 @@
+#!/usr/bin/python3
+"""A screen reader's view of a running program's list boxes, read over AT-SPI.
+
+Started with the program's process id. Prints "listo" once the program is in the AT-SPI registry
+(else a message on stderr, and exits with 1); then, for every line read, one JSON line with each
+list box shown in the program's windows: where it is, its name, description and interfaces, its
+text, the items marked selected in its list, and the text of its line edit.
+"""
+import json
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+ESPERA_REGISTRO = 30  # seconds for the program to show up in the registry
+
+# Parts of a window a list box never stands in: not walked.
+HOJAS = {
+    Atspi.Role.TABLE, Atspi.Role.TREE_TABLE, Atspi.Role.TREE, Atspi.Role.LIST, Atspi.Role.LIST_BOX,
+    Atspi.Role.TEXT, Atspi.Role.ENTRY, Atspi.Role.PASSWORD_TEXT, Atspi.Role.SCROLL_BAR,
+    Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX, Atspi.Role.RADIO_BUTTON,
+    Atspi.Role.LABEL, Atspi.Role.MENU_BAR, Atspi.Role.TOOL_BAR, Atspi.Role.SPIN_BUTTON,
+}
+
+
+def programa(pid):
+    limite = time.monotonic() + ESPERA_REGISTRO
+    while time.monotonic() < limite:
+        escritorio = Atspi.get_desktop(0)
+        for i in range(escritorio.get_child_count()):
+            a = escritorio.get_child_at_index(i)
+            try:
+                if a is not None and a.get_process_id() == pid:
+                    return a
+            except GLib.Error:  # an application leaving the bus meanwhile
+                pass
+        time.sleep(0.2)
+    return None
+
+
+def texto(a):
+    return Atspi.Text.get_text(a, 0, -1) if "Text" in a.get_interfaces() else None
+
+
+def visible(a):
+    return a.get_state_set().contains(Atspi.StateType.VISIBLE)
+
+
+def lista(a):
+    e = a.get_extents(Atspi.CoordType.SCREEN)
+    r = {
+        "x": e.x, "y": e.y, "ancho": e.width, "alto": e.height,
+        "nombre": a.get_name(), "descripcion": a.get_description(),
+        "interfaces": sorted(a.get_interfaces()), "texto": texto(a),
+        "hijos": a.get_child_count(), "elegidos": [], "linea": None,
+    }
+    for i in range(r["hijos"]):
+        h = a.get_child_at_index(i)
+        if h is None:
+            continue
+        rol = h.get_role()
+        if rol in (Atspi.Role.LIST, Atspi.Role.LIST_BOX):
+            for j in range(h.get_child_count()):
+                item = h.get_child_at_index(j)
+                if item is not None and item.get_state_set().contains(Atspi.StateType.SELECTED):
+                    r["elegidos"].append(item.get_name())
+        elif rol in (Atspi.Role.TEXT, Atspi.Role.ENTRY):
+            r["linea"] = texto(h)
+    return r
+
+
+def recorrer(a, listas):
+    for i in range(a.get_child_count()):
+        h = a.get_child_at_index(i)
+        if h is None:
+            continue
+        rol = h.get_role()
+        if rol in HOJAS or not visible(h):
+            continue
+        if rol == Atspi.Role.COMBO_BOX:
+            listas.append(lista(h))
+        else:
+            recorrer(h, listas)
+
+
+def main():
+    app = programa(int(sys.argv[1]))
+    if app is None:
+        print(f"El programa {sys.argv[1]} no aparece en el registro de AT-SPI tras {ESPERA_REGISTRO} s",
+              file=sys.stderr)
+        return 1
+    print("listo", flush=True)
+    for _ in sys.stdin:
+        app.clear_cache()
+        listas = []
+        recorrer(app, listas)
+        print(json.dumps({"listas": listas}, ensure_ascii=False), flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,289 @@
+// What a screen reader reads of the list boxes, over AT-SPI: the windows open one after another on
+// a display and a D-Bus session of their own (con_atspi.sh), and an AT-SPI client in a process of
+// its own (lector_atspi.py) reads every list box shown. A list box is named by its label and its
+// value is read without opening it: as its text, as the selected item of its closed list, and for
+// an editable box as the text of its line edit, also when the program changed it.
+#include "app/frm_main.h"
+#include "app/frm_splash.h"
+#include "common/informes/paginas_informe.h"
+#include "common/informes/vista_previa.h"
+#include "common/ui/nombres_formulario.h"
+#include "maintenance/frm_mantenimiento_web.h"
+#include "ventanas_demo.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <optional>
+
+namespace {
+// A list box as the AT-SPI client read it.
+struct ListaLeida {
+  QRect sitio;
+  QString nombre;
+  QStringList interfaces;
+  std::optional<QString> texto, linea;
+  int hijos = 0;
+  QStringList elegidos;
+};
+
+std::optional<QString> textoOpcional(const QJsonValue& v) {
+  return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+// The AT-SPI client: one process for the whole test, asked to read once per state of a window.
+class Lector {
+ public:
+  // Empty when the client found the program in the AT-SPI registry; else why not.
+  QString arrancar() {
+    proceso_.start(QStringLiteral("/usr/bin/python3"),
+                   {qEnvironmentVariable("CONSOLAWEB_FUENTES") + QStringLiteral("/tests/app/lector_atspi.py"),
+                    QString::number(QCoreApplication::applicationPid())});
+    const std::optional<QByteArray> l = linea(60000);
+    return l == "listo" ? QString() : fallo();
+  }
+  ~Lector() {
+    proceso_.closeWriteChannel();
+    if (!proceso_.waitForFinished(5000)) proceso_.kill();
+  }
+
+  // Every list box shown, as the client reads it; `error` says why there is nothing.
+  QList<ListaLeida> leer(QString& error) {
+    proceso_.write("leer\n");
+    const std::optional<QByteArray> l = linea(60000);
+    QList<ListaLeida> r;
+    if (!l) {
+      error = fallo();
+      return r;
+    }
+    for (const QJsonValue v : QJsonDocument::fromJson(*l).object().value(QStringLiteral("listas")).toArray()) {
+      const QJsonObject o = v.toObject();
+      ListaLeida x;
+      x.sitio = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
+                      o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt());
+      x.nombre = o.value(QStringLiteral("nombre")).toString();
+      for (const QJsonValue i : o.value(QStringLiteral("interfaces")).toArray()) x.interfaces << i.toString();
+      x.texto = textoOpcional(o.value(QStringLiteral("texto")));
+      x.linea = textoOpcional(o.value(QStringLiteral("linea")));
+      x.hijos = o.value(QStringLiteral("hijos")).toInt();
+      for (const QJsonValue e : o.value(QStringLiteral("elegidos")).toArray()) x.elegidos << e.toString();
+      r << x;
+    }
+    return r;
+  }
+
+ private:
+  // The client's next line. An event loop, not a polling wait, so the program answers each of the
+  // client's calls at once.
+  std::optional<QByteArray> linea(int ms) {
+    if (!proceso_.canReadLine() && proceso_.state() != QProcess::NotRunning) {
+      QEventLoop bucle;
+      QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
+      const auto mirar = [&] {
+        if (proceso_.canReadLine() || proceso_.state() == QProcess::NotRunning) bucle.quit();
+      };
+      QObject::connect(&proceso_, &QProcess::readyReadStandardOutput, &bucle, mirar);
+      QObject::connect(&proceso_, &QProcess::finished, &bucle, mirar);
+      bucle.exec();
+    }
+    if (!proceso_.canReadLine()) return std::nullopt;
+    return proceso_.readLine().trimmed();
+  }
+  QString fallo() {
+    return QStringLiteral("el lector de AT-SPI no responde (%1): %2")
+        .arg(proceso_.state() == QProcess::NotRunning ? QStringLiteral("terminó") : QStringLiteral("sin respuesta"),
+             QString::fromUtf8(proceso_.readAllStandardError()));
+  }
+
+  QProcess proceso_;
+};
+
+// The caption a box is named by: its own label, the one heading its row, or the title of the frame
+// it stands alone in.
+QString rotulo(QComboBox* c) {
+  QLabel* l = EtiquetaPropia(c);
+  if (!l) l = EtiquetaDeFila(c);
+  if (l) return TextoEtiqueta(l);
+  auto* marco = qobject_cast<QGroupBox*>(c->parentWidget());
+  if (!marco) return {};
+  for (QWidget* x : marco->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (x != c && x->isVisible() && (qobject_cast<QComboBox*>(x) || qobject_cast<QLineEdit*>(x))) return {};
+  return marco->title();
+}
+
+QString lista(const QStringList& textos) {
+  return textos.isEmpty() ? QStringLiteral("ninguno") : QStringLiteral("«%1»").arg(textos.join(QStringLiteral("», «")));
+}
+
+QString valor(QComboBox* c) { return c->isEditable() ? c->lineEdit()->text() : c->currentText(); }
+
+// What is wrong with what the client reads of the list boxes shown in `ventana`; the boxes read go
+// into `revisadas`.
+QStringList revisar(Lector& lector, QWidget* ventana, const QString& estado, QSet<QComboBox*>* revisadas = nullptr) {
+  const QList<QComboBox*> cajas = ventana->findChildren<QComboBox*>();
+  if (std::none_of(cajas.cbegin(), cajas.cend(), [](QComboBox* c) { return c->isVisible(); })) return {};
+  QString error;
+  const QList<ListaLeida> leidas = lector.leer(error);
+  if (!error.isEmpty()) return {error};
+  QStringList problemas;
+  const auto problema = [&](QComboBox* c, const QString& texto) {
+    problemas << QStringLiteral("%1%2: %3").arg(c->objectName(), estado, texto);
+  };
+  static const QRegularExpression resto(QStringLiteral("^( \\d+)?( \\(.+\\))?$"));
+  for (QComboBox* c : cajas) {
+    if (!c->isVisible()) continue;
+    if (revisadas) revisadas->insert(c);
+    const QRect sitio(c->mapToGlobal(QPoint(0, 0)), c->size());
+    const auto leida = std::find_if(leidas.cbegin(), leidas.cend(), [&](const ListaLeida& l) { return l.sitio == sitio; });
+    if (leida == leidas.cend()) {
+      problema(c, QStringLiteral("no se lee por AT-SPI"));
+      continue;
+    }
+    const QString esperado = rotulo(c);
+    if (esperado.isEmpty()) problema(c, QStringLiteral("no tiene rótulo"));
+    else if (!leida->nombre.startsWith(esperado) || !resto.match(leida->nombre.mid(esperado.size())).hasMatch())
+      problema(c, QStringLiteral("se llama «%1», no «%2»").arg(leida->nombre, esperado));
+    const QString v = valor(c);
+    if (!leida->interfaces.contains(QStringLiteral("Text")))
+      problema(c, QStringLiteral("no ofrece su texto (interfaces %1)").arg(leida->interfaces.join(QLatin1Char(' '))));
+    else if (leida->texto != v)
+      problema(c, QStringLiteral("su texto es «%1», no «%2»").arg(leida->texto.value_or(QString()), v));
+    const QStringList elegidos = c->currentIndex() >= 0 ? QStringList{c->itemText(c->currentIndex())} : QStringList{};
+    if (leida->elegidos != elegidos)
+      problema(c, QStringLiteral("su lista tiene elegidos %1, no %2").arg(lista(leida->elegidos), lista(elegidos)));
+    if (c->isEditable() && (leida->hijos != 2 || leida->linea != v))
+      problema(c, QStringLiteral("tiene %1 hijos y su línea dice «%2», no «%3»")
+                      .arg(leida->hijos)
+                      .arg(leida->linea.value_or(QStringLiteral("(ninguna)")), v));
+  }
+  return problemas;
+}
+
+// Every list box gets another value from the program, without the signals a pick sends.
+void cambiarValores(QWidget* ventana) {
+  for (QComboBox* c : ventana->findChildren<QComboBox*>()) {
+    const QSignalBlocker quieta(c);
+    if (c->isEditable()) {
+      const QSignalBlocker quietaLinea(c->lineEdit());
+      c->lineEdit()->setText(c->lineEdit()->text() + QStringLiteral(" leído"));
+    } else if (c->count() > 1) {
+      c->setCurrentIndex((c->currentIndex() + 1) % c->count());
+    }
+  }
+}
+}  // namespace
+
+class PruebaLectorPantalla : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+      QFAIL("Esta prueba se ejecuta con tests/app/con_atspi.sh (pantalla X y AT-SPI propios)");
+    demo_ = std::make_unique<VentanasDemo>();
+    // Qt starts its AT-SPI bridge, which joins the registry, on the first question about accessibility.
+    QAccessible::isActive();
+    const QString error = lector_.arrancar();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+  }
+
+  // Every registered window with list boxes, as it opens and with values the program wrote.
+  void ventanas_data() {
+    QTest::addColumn<QString>("ventana");
+    for (const QString& v : demo_->nombres()) {
+      const std::unique_ptr<QWidget> w = demo_->crear(v);
+      const QList<QComboBox*> cajas = w->findChildren<QComboBox*>();
+      if (std::any_of(cajas.cbegin(), cajas.cend(), [](QComboBox* c) { return !c->isHidden(); }))
+        QTest::newRow(qPrintable(v)) << v;
+    }
+  }
+  void ventanas() {
+    QFETCH(QString, ventana);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    QStringList problemas;
+    QSet<QComboBox*> revisadas;
+    // The window on each of its tabs, as shown and with the values changed.
+    const auto recorrer = [&](const QString& estado) {
+      for (const QString& paso : {estado, estado + QStringLiteral(" (cambiada)")}) {
+        if (paso != estado) cambiarValores(w.get());
+        problemas << revisar(lector_, w.get(), paso, &revisadas);
+        for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
+          for (int i = 1; i < t->count(); ++i) {
+            t->setCurrentIndex(i);
+            problemas << revisar(lector_, w.get(), QStringLiteral("%1, pestaña %2").arg(paso).arg(i), &revisadas);
+          }
+          t->setCurrentIndex(0);
+        }
+      }
+    };
+    recorrer(QString());
+    // "Mantenimiento": each panel its options open.
+    if (auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get()))
+      for (QRadioButton* o : m->findChildren<QRadioButton*>()) {
+        if (!o->objectName().startsWith(QLatin1String("Opt"))) continue;
+        m->VolverOpciones();
+        o->setChecked(true);
+        m->Ok();
+        recorrer(QStringLiteral(" en ") + o->objectName());
+      }
+    // Only the boxes the form hides are never read.
+    for (QComboBox* c : w->findChildren<QComboBox*>())
+      if (!c->isHidden() && !revisadas.contains(c)) problemas << c->objectName() + QStringLiteral(": no se muestra en ningún estado");
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // The login window: its editable boxes of the company and of the user.
+  void entrada() {
+    demo_->ctx().ConexionEmpresaCopia = demo_->ctx().empresa().parametros();
+    FrmMain principal(demo_->ctx(), demo_->registro());
+    frmSplash splash(demo_->ctx(), principal);
+    splash.resize(1024, 700);
+    splash.show();
+    splash.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&splash));
+    // It opens on the first company, with its users.
+    QVERIFY(splash.findChild<QComboBox*>(QStringLiteral("NomUsuario"))->isVisible());
+    QStringList problemas = revisar(lector_, &splash, QString());
+    cambiarValores(&splash);
+    problemas << revisar(lector_, &splash, QStringLiteral(" (cambiada)"));
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // The print preview's zoom box, named by its label "Zoom:".
+  void vistaPrevia() {
+    auto documento = std::make_shared<QTextDocument>();
+    documento->setPlainText(QStringLiteral("Listado de prueba"));
+    informes::VistaPreviaInforme vista(
+        [documento](const QSizeF& area) { return informes::paginasDocumento(documento, area); },
+        QStringLiteral("Listado"), {}, demo_->dialogos());
+    vista.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vista));
+    QStringList problemas = revisar(lector_, &vista, QString());
+    cambiarValores(&vista);
+    problemas << revisar(lector_, &vista, QStringLiteral(" (cambiada)"));
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+ private:
+  std::unique_ptr<VentanasDemo> demo_;
+  Lector lector_;
+};
+
+QTEST_MAIN(PruebaLectorPantalla)
+#include "prueba_lector_pantalla.moc"
