@@ -11,8 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
 #include <cstdio>
+#include <optional>
 
 namespace {
 // The company-side databases on a MariaDB server (`servidor` without a database), or on SQLite files.
@@ -33,39 +33,62 @@ const BaseSuite kEmpresa{"BASEDATOS", "empresa.sqlite", "empresa"};
 const BaseSuite kTM{"BASEDATOSTM", "curvasTM.sqlite", "curvasTM"};  // the metering catalog's name holds "TM"
 const BaseSuite kDistribuidora{"BASEDATOSDISTRIBUIDORA", "distribuidora.sqlite", "distribuidora"};
 
-// The demo's file is written when missing, and again when it names the other engine for the company.
+// The demo's keys: where its databases are and how they are reached (`todas`: with the settings a
+// new file starts with, in the file's order).
+QList<ValorIni> valoresIni(const QDir& carpeta, const EnMariaDB& m, bool todas) {
+  QList<ValorIni> v;
+  const auto poner = [&](const char* seccion, const char* clave, const std::optional<QString>& valor) {
+    v.push_back({QLatin1String(seccion), QLatin1String(clave), valor});
+  };
+  poner("TARVINO", "DIRECTORIO", carpeta.absolutePath());
+  for (const BaseSuite* b : {&kEmpresa, &kTM, &kDistribuidora}) {
+    if (m.activo()) {
+      poner(b->seccion, "MOTOR", QStringLiteral("mysql"));
+      poner(b->seccion, "UBICACION", m.servidor.servidor.isEmpty() ? QStringLiteral("localhost") : m.servidor.servidor);
+      poner(b->seccion, "RUTA", m.base(b->base));
+    } else {
+      poner(b->seccion, "MOTOR", QStringLiteral("sqlite"));
+      poner(b->seccion, "UBICACION", QStringLiteral("local"));
+      poner(b->seccion, "RUTA", carpeta.filePath(QLatin1String(b->fichero)));
+    }
+    const auto siHay = [&](const QString& x) { return m.activo() && !x.isEmpty() ? std::optional<QString>(x) : std::nullopt; };
+    poner(b->seccion, "Socket", siHay(m.servidor.socket));
+    poner(b->seccion, "Puerto", siHay(m.servidor.puerto));
+  }
+  poner("WEB", "MOTOR", QStringLiteral("sqlite"));
+  poner("WEB", "server", QStringLiteral("local"));
+  if (todas) {
+    poner("WEB", "USER", QStringLiteral("web"));
+    poner("WEB", "password", QString());
+  }
+  poner("WEB", "Database", carpeta.filePath(QStringLiteral("web.sqlite")));
+  // A MariaDB company is reached with an SQL login.
+  poner("LOPD", "VALOR", m.activo() ? QStringLiteral("SI") : QStringLiteral("NO"));
+  poner("LOPD", "UsuarioSQL", m.activo() ? std::optional<QString>(m.servidor.usuario) : std::nullopt);
+  poner("LOPD", "ClaveSQL", m.activo() ? std::optional<QString>(m.servidor.clave) : std::nullopt);
+  if (todas) {
+    poner("CARTASWEB", "Nombre", QStringLiteral("CartasWeb"));
+    poner("FAXWEB", "Nombre", QStringLiteral("FaxWeb"));
+    poner("CORREO", "Servidor", QStringLiteral("127.0.0.1"));
+    poner("CORREO", "Puerto", QStringLiteral("2525"));
+    poner("CORREO", "Seguridad", QStringLiteral("NINGUNA"));
+    poner("CORREO", "Remitente", QStringLiteral("oficina@demo.example"));
+  }
+  poner("TARVINOC", "Directorio", carpeta.filePath(QStringLiteral("tarvinoc")));
+  return v;
+}
+
+// The demo's file is written when missing. When it names the other engine for the company only the
+// demo's keys change: the clerk's own settings (the mail server's port, a section of his) stay.
 void escribirIni(const QString& ruta, const QDir& carpeta, const EnMariaDB& m) {
-  QFile f(ruta);
-  if (f.exists()) {
+  const bool existe = QFile::exists(ruta);
+  if (existe) {
     const FicheroIni ini(ruta);
     const bool mysql = ini.leer(QStringLiteral("BASEDATOS"), QStringLiteral("MOTOR"), QString()).compare(QLatin1String("mysql"), Qt::CaseInsensitive) == 0;
     if (mysql == m.activo()) return;
-    std::fprintf(stderr, "Se reescribe %s con la empresa en %s\n", qPrintable(ruta), m.activo() ? "MariaDB" : "SQLite");
+    std::fprintf(stderr, "Se cambia %s a la empresa en %s\n", qPrintable(ruta), m.activo() ? "MariaDB" : "SQLite");
   }
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("No se puede escribir " + ruta.toStdString());
-  QTextStream s(&f);
-  s << "[TARVINO]\r\nDIRECTORIO=" << carpeta.absolutePath() << "\r\n";
-  for (const BaseSuite* b : {&kEmpresa, &kTM, &kDistribuidora}) {
-    s << "[" << b->seccion << "]\r\n";
-    if (m.activo()) {
-      s << "MOTOR=mysql\r\nUBICACION=" << (m.servidor.servidor.isEmpty() ? QStringLiteral("localhost") : m.servidor.servidor)
-        << "\r\nRUTA=" << m.base(b->base) << "\r\n";
-      if (!m.servidor.socket.isEmpty()) s << "Socket=" << m.servidor.socket << "\r\n";
-      if (!m.servidor.puerto.isEmpty()) s << "Puerto=" << m.servidor.puerto << "\r\n";
-    } else {
-      s << "MOTOR=sqlite\r\nUBICACION=local\r\nRUTA=" << carpeta.filePath(QLatin1String(b->fichero)) << "\r\n";
-    }
-  }
-  s << "[WEB]\r\nMOTOR=sqlite\r\nserver=local\r\nUSER=web\r\npassword=\r\nDatabase=" << carpeta.filePath("web.sqlite") << "\r\n";
-  // A MariaDB company is reached with an SQL login.
-  if (m.activo())
-    s << "[LOPD]\r\nVALOR=SI\r\nUsuarioSQL=" << m.servidor.usuario << "\r\nClaveSQL=" << m.servidor.clave << "\r\n";
-  else
-    s << "[LOPD]\r\nVALOR=NO\r\n";
-  s
-    << "[CARTASWEB]\r\nNombre=CartasWeb\r\n[FAXWEB]\r\nNombre=FaxWeb\r\n"
-    << "[CORREO]\r\nServidor=127.0.0.1\r\nPuerto=2525\r\nSeguridad=NINGUNA\r\nRemitente=oficina@demo.example\r\n"
-    << "[TARVINOC]\r\nDirectorio=" << carpeta.filePath("tarvinoc");
+  EscribirIni(ruta, valoresIni(carpeta, m, !existe));
 }
 
 // A MariaDB database of the demo: created when missing (then `nueva`), opened.
@@ -106,7 +129,10 @@ int main(int argc, char** argv) {
   p.addOption({QStringLiteral("carpeta"), QStringLiteral("Carpeta de las bases de datos"), QStringLiteral("carpeta"), QStringLiteral("demo-datos")});
   p.addOption({QStringLiteral("clientes"), QStringLiteral("Número de clientes"), QStringLiteral("n"), QStringLiteral("200")});
   p.addOption({QStringLiteral("semilla"), QStringLiteral("Semilla"), QStringLiteral("n"), QStringLiteral("20240229")});
-  p.addOption({QStringLiteral("ini"), QStringLiteral("Fichero de configuración que escribir si no existe"), QStringLiteral("ruta")});
+  p.addOption({QStringLiteral("ini"),
+               QStringLiteral("Fichero de configuración que escribir si no existe (si nombra el otro motor, se cambian solo "
+                              "sus bases de datos)"),
+               QStringLiteral("ruta")});
   p.addOption({QStringLiteral("empresa-mariadb"),
                QStringLiteral("Crea las bases de la empresa, de curvas y de la distribuidora en MariaDB, con este prefijo "
                               "(prefijo_empresa, prefijo_curvasTM, prefijo_distribuidora)"),

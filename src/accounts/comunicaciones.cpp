@@ -25,6 +25,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTime>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -172,7 +173,7 @@ namespace {
 // folder, written before the flag is tried, so a customer told is never told again after a
 // failed flag, a restart or a crash between the two. A line is "2", the database as its server
 // names it (IdentidadBase), the company and the customer, separated by tabs: the same database
-// reached under another alias, socket or path finds its lines.
+// reached under another alias, socket, path or port finds its lines.
 QMutex cerrojoMarcas;
 
 QString ficheroMarcas() {
@@ -205,7 +206,7 @@ class RegistroMarcas {
     QMutexLocker l(&cerrojoMarcas);
     const QString clave = claveDe(codigo);
     for (const QString& linea : leerMarcas())
-      if (linea == clave || anterior(linea, codigo)) return true;
+      if (vigente(linea) == clave || anterior(linea, codigo)) return true;
     return false;
   }
 
@@ -221,9 +222,9 @@ class RegistroMarcas {
     QStringList marcas = leerMarcas();
     const QString clave = claveDe(codigo);
     if (pendiente) {
-      if (marcas.contains(clave)) return;
+      if (std::any_of(marcas.cbegin(), marcas.cend(), [&](const QString& m) { return vigente(m) == clave; })) return;
       marcas << clave;
-    } else if (marcas.removeIf([&](const QString& m) { return m == clave || anterior(m, codigo); }) == 0) {
+    } else if (marcas.removeIf([&](const QString& m) { return vigente(m) == clave || anterior(m, codigo); }) == 0) {
       return;
     }
     QSaveFile f(ruta);
@@ -236,6 +237,16 @@ class RegistroMarcas {
  private:
   QString claveDe(int codigo) const {
     return QStringLiteral("2\t%1\t%2\t%3").arg(identidad_).arg(empresa_).arg(codigo);
+  }
+
+  // A line of this form with its database named as IdentidadBase names it today (a MariaDB server
+  // was once named with its port too).
+  static QString vigente(const QString& linea) {
+    if (!linea.startsWith(QLatin1String("2\t"))) return linea;
+    const qsizetype codigo = linea.lastIndexOf(QLatin1Char('\t'));
+    const qsizetype empresa = codigo > 2 ? linea.lastIndexOf(QLatin1Char('\t'), codigo - 1) : -1;
+    if (empresa < 2) return linea;
+    return linea.left(2) + IdentidadVigente(linea.mid(2, empresa - 2)) + linea.mid(empresa);
   }
 
   // A line of the earlier version, "engine|server|socket|database|company|customer", named the

@@ -8,7 +8,8 @@
 // documents live in the private documents folder, owner-only, and are removed once used. Who was
 // told before his flag fell is noted in a small file of this user's data folder
 // ("comunicados_sin_marca.txt"), under the database as its server names it, so the promise holds
-// after a restart or a crash too, and through any alias of the database.
+// after a restart or a crash too, through any alias of the database, and on a server restarted on
+// another port.
 #include <QDate>
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,8 @@
 #include "app/cargar_configuracion.h"
 
 #include "common/contexto.h"
+#include "common/db/fechas_sqlite.h"
+#include "common/dialogos.h"
 #include "common/ini.h"
 
 #include <QDir>
@@ -252,4 +254,9 @@ void CargarConfiguracion(Contexto& ctx, const EntornoArranque& entorno) {
   abrir(ctx.ConexionWeb);
   ctx.ConexionDistribuidora = std::make_unique<Conexion>(parametrosDistribuidora(c));
   abrir(ctx.ConexionDistribuidora);
+}
+
+void MostrarAvisosArranque(Contexto& ctx) {
+  for (const QString& aviso : ctx.config.avisos + AvisosFechasSQLite())
+    ctx.dialogos().mensaje(aviso, {}, Dialogos::Icono::Exclamacion);
 }

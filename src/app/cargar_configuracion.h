@@ -30,3 +30,7 @@ ParametrosConexion parametrosDistribuidora(const Configuracion& c);
 // Start-up: reads the configuration, builds the four connections and opens them (the metering one
 // only when its catalog qualifies). A connection that fails stays closed; nothing is reported.
 void CargarConfiguracion(Contexto& ctx, const EntornoArranque& entorno);
+
+// Start-up's warnings, each once, through the context's dialogs: the configuration's, then what the
+// first openings of SQLite files had to say (AvisosFechasSQLite).
+void MostrarAvisosArranque(Contexto& ctx);

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     CargarConfiguracion(ctx, entorno);
     inicio.close();
   }
-  for (const QString& aviso : ctx.config.avisos) dialogos.mensaje(aviso, {}, Dialogos::Icono::Exclamacion);
+  MostrarAvisosArranque(ctx);
 
   RegistroVentanas registro;
   registrarTodasLasVentanas(registro);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <optional>
 
 // A profile (INI) file read once into memory and looked up as the Windows profile functions do:
 // section and key without regard to case, blanks trimmed, one pair of enclosing quotes removed,
@@ -20,6 +21,19 @@ class FicheroIni {
   };
   QList<Seccion> secciones_;
 };
+
+// A key to write into a profile file: set to `valor`, or removed when it has none.
+struct ValorIni {
+  QString seccion, clave;
+  std::optional<QString> valor;
+};
+// Writes keys into a profile file and changes nothing else. A key is found as FicheroIni reads it
+// (the first section of its name, without regard to case) and its line gets the new value in place;
+// a missing key goes after its section's last line, a missing section at the end of the file; a key
+// removed loses its lines in that section. Every other line (sections, keys, comments, blank lines)
+// keeps its text and its line end, and the file its encoding; a new file is UTF-8 with CR LF.
+// Throws std::runtime_error when the file cannot be read or written.
+void EscribirIni(const QString& ruta, const QList<ValorIni>& valores);
 
 // One value of one file (reads the file; prefer FicheroIni for several keys).
 QString LeerIni(const QString& fichero, const QString& seccion, const QString& clave, const QString& defecto);

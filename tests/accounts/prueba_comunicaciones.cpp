@@ -427,6 +427,43 @@ class PruebaComunicaciones : public QObject {
     QCOMPARE(lineasMarcas().contains(linea), comunicado);
   }
 
+  // A record this program wrote named a MariaDB server by its host name and port too, and the port
+  // changes when the server is started again otherwise (0 without networking): a record written
+  // while the server listened elsewhere still keeps the customer from being told twice, and goes
+  // once his flag is down.
+  void anotacionConPuerto_data() {
+    QTest::addColumn<QString>("puerto");  // as the record names the server's port
+    QTest::newRow("el de ahora") << QStringLiteral("@@port");
+    QTest::newRow("otro, con red") << QStringLiteral("3306");
+    QTest::newRow("sin red") << QStringLiteral("0");
+  }
+  void anotacionConPuerto() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, puerto);
+    prueba::ServidorSmtp smtp;
+    QVERIFY(smtp.listo());
+    fixturas::Cuentas f(true);
+    poblar(f);
+    f.configurarCorreo(smtp.puerto());
+    const QString base = f.ctx.empresa()
+                             .valor(QStringLiteral("SELECT CONCAT_WS('|', 'mysql', CONCAT(@@hostname, ':', %1), @@datadir, DATABASE())")
+                                        .arg(puerto))
+                             .toString();
+    const QString linea = QStringLiteral("2\t%1\t1\t8").arg(base);
+    QDir().mkpath(QFileInfo(ficheroMarcas()).path());
+    {
+      QFile fichero(ficheroMarcas());
+      QVERIFY(fichero.open(QIODevice::Append));
+      fichero.write((linea + QLatin1Char('\n')).toUtf8());
+    }
+    const ResultadoComunicacion r = EnviarCorreos(f.ctx, soloCliente(f.ctx, 8));
+    QCOMPARE(r.errores, QStringList());
+    QCOMPARE(r.hechos, 1);
+    QCOMPARE(smtp.mensajes().size(), 0);
+    QCOMPARE(marca(f.ctx.empresa(), 1, 8), QStringLiteral("N"));
+    QVERIFY(!lineasMarcas().contains(linea));
+  }
+
   // The child of marcaTrasReinicio: customer 8 over the parent's files, then the process ends.
   void envioEnProcesoHijo() {
     const QString carpeta = qEnvironmentVariable("CONSOLAWEB_PRUEBA_HIJO");

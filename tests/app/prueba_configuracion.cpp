@@ -2,6 +2,7 @@
 // the context handed to the billing program and how that program is started.
 #include "app/cargar_configuracion.h"
 #include "common/contexto.h"
+#include "common/db/fechas_sqlite.h"
 #include "common/ini.h"
 #include "common/varios.h"
 #include "bd_prueba.h"
@@ -11,8 +12,84 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+// A file made read only (mode 0444) while the object lives, for this process too when it runs as
+// root: this thread then gives up the rights that let root write any file.
+class SoloLectura {
+ public:
+  explicit SoloLectura(const QString& ruta) : ruta_(ruta), permisos_(QFile::permissions(ruta)) {
+    QFile::setPermissions(ruta_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (geteuid() != 0) return;
+    syscall(SYS_capget, &cabecera_, antes_);
+    __user_cap_data_struct sin[2] = {antes_[0], antes_[1]};
+    sin[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    cambiadas_ = syscall(SYS_capset, &cabecera_, sin) == 0;
+  }
+  ~SoloLectura() {
+    if (cambiadas_) syscall(SYS_capset, &cabecera_, antes_);
+    QFile::setPermissions(ruta_, permisos_);
+  }
+  SoloLectura(const SoloLectura&) = delete;
+  SoloLectura& operator=(const SoloLectura&) = delete;
+  // Whether this process can no longer open it for writing.
+  bool vale() const {
+    QFile f(ruta_);
+    return !f.open(QIODevice::ReadWrite);
+  }
+
+ private:
+  QString ruta_;
+  QFile::Permissions permisos_;
+  __user_cap_header_struct cabecera_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct antes_[2]{};
+  bool cambiadas_ = false;
+};
+
+// Another program that writes to an SQLite file: a process of its own holding its write lock
+// (BEGIN IMMEDIATE) until it is destroyed.
+class EscritorAjeno {
+ public:
+  explicit EscritorAjeno(const QString& ruta) {
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    proceso_.start(python, {QStringLiteral("-c"),
+                            QStringLiteral("import sqlite3, sys\n"
+                                           "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                           "c.execute('BEGIN IMMEDIATE')\n"
+                                           "print('listo', flush=True)\n"
+                                           "sys.stdin.read()\n"
+                                           "c.execute('ROLLBACK')\n"),
+                            ruta});
+    while (proceso_.waitForReadyRead(10000))
+      if (proceso_.readAllStandardOutput().contains("listo")) {
+        listo_ = true;
+        break;
+      }
+  }
+  ~EscritorAjeno() { soltar(); }
+  EscritorAjeno(const EscritorAjeno&) = delete;
+  EscritorAjeno& operator=(const EscritorAjeno&) = delete;
+  bool listo() const { return listo_; }
+  void soltar() {
+    if (proceso_.state() == QProcess::NotRunning) return;
+    proceso_.closeWriteChannel();
+    if (!proceso_.waitForFinished(10000)) {
+      proceso_.kill();
+      proceso_.waitForFinished(5000);
+    }
+  }
+
+ private:
+  QProcess proceso_;
+  bool listo_ = false;
+};
+}  // namespace
 
 class PruebaConfiguracion : public QObject {
   Q_OBJECT
@@ -412,6 +489,106 @@ class PruebaConfiguracion : public QObject {
     QVERIFY(!ctx.distribuidora().abierta());
     QVERIFY(d.registro.isEmpty());
     QVERIFY_THROWS_EXCEPTION(ErrorBD, ctx.web().ejecutar(QStringLiteral("SELECT 1")));
+  }
+
+  // What the first openings of the SQLite files had to say is shown once at start-up, with the
+  // configuration's warnings, through the dialogs: a duplicate midnight removed, or a file that
+  // could not be brought to the one form (read only, or written by another program beyond the
+  // wait) and is used as it is. The distributor may share the company's file, and the login opens
+  // it again: each warning still comes once. A file left as it was says nothing when it holds no
+  // midnight of the old form.
+  void avisosDeFechasAlArrancar_data() {
+    QTest::addColumn<QString>("caso");          // "gemela", "solo lectura" or "escritor"
+    QTest::addColumn<bool>("conMedianoches");  // the file holds midnights of the old form
+    QTest::addColumn<bool>("compartida");      // the distributor's section names the file too
+    QTest::addColumn<QStringList>("avisos");   // %1: the file
+    QTest::addColumn<int>("version");          // its user_version once the login opened it too
+    const QString quedan =
+        QStringLiteral("La base de datos «%1» no se ha podido poner al día porque %2, y se usa tal como está: hay fechas a "
+                       "medianoche escritas como «aaaa-mm-dd 00:00:00» en la tabla «Lecturas» (2 filas) y en la tabla "
+                       "«Historial» (1 fila), donde este programa escribe «aaaa-mm-dd». Mientras sigan así, una lista "
+                       "ordenada por fecha pone esas filas detrás de las del mismo día escrito como «aaaa-mm-dd», y "
+                       "junto a cada una puede escribirse otra con la misma clave y el día como «aaaa-mm-dd». Se "
+                       "intentará de nuevo la próxima vez que se abra.");
+    const QString aviso = QStringLiteral("El valor MOTOR=oracle de la sección [BASEDATOSTM] no es válido (sqlserver, mysql o "
+                                         "sqlite); se usa sqlserver.");
+    QTest::newRow("gemela quitada") << "gemela" << true << true
+                                    << QStringList{aviso, QStringLiteral(
+                                                              "La base de datos «%1»: en la tabla «Lecturas» se ha quitado 1 fila "
+                                                              "que repetía otra con la fecha a medianoche escrita como «aaaa-mm-dd "
+                                                              "00:00:00»; la otra, con los mismos datos, la tiene como «aaaa-mm-dd» "
+                                                              "y se conserva.")}
+                                    << 1;
+    QTest::newRow("solo lectura") << "solo lectura" << true << true
+                                  << QStringList{aviso, quedan.arg(QStringLiteral("%1"), QStringLiteral("el fichero es de solo lectura"))}
+                                  << 0;
+    QTest::newRow("solo lectura, sin medianoches antiguas") << "solo lectura" << false << true << QStringList{aviso} << 0;
+    QTest::newRow("otro programa escribe") << "escritor" << true << false
+                                           << QStringList{aviso, quedan.arg(QStringLiteral("%1"),
+                                                                            QStringLiteral("otro programa la estaba modificando y "
+                                                                                           "no la ha dejado libre en 15 segundos"))}
+                                           << 1;
+  }
+  void avisosDeFechasAlArrancar() {
+    QFETCH(QString, caso);
+    QFETCH(bool, conMedianoches);
+    QFETCH(bool, compartida);
+    QFETCH(QStringList, avisos);
+    QFETCH(int, version);
+    Carpetas c;
+    const QString ruta = c.raiz.filePath(QStringLiteral("empresa.sqlite"));
+    {
+      // A file of an earlier version.
+      auto e = abrirSqlite(ruta, true);
+      e->ejecutar(QStringLiteral("CREATE TABLE Lecturas (Cliente int, Fecha datetime, Valor real, PRIMARY KEY (Cliente, Fecha))"));
+      e->ejecutar(QStringLiteral("CREATE TABLE Historial (Cliente int, Fecha date)"));
+      const QString medianoche = conMedianoches ? QStringLiteral(" 00:00:00") : QString();
+      if (caso == QLatin1String("gemela"))
+        e->ejecutar(QStringLiteral("INSERT INTO Lecturas VALUES (7, '2024-05-01', 1), (7, '2024-05-01 00:00:00', 1)"));
+      else
+        e->ejecutar(QStringLiteral("INSERT INTO Lecturas VALUES (7, '2024-05-01%1', 1), (8, '2024-05-02%1', 2), "
+                                   "(9, '2024-05-03 10:00:00', 3)")
+                        .arg(medianoche));
+      e->ejecutar(QStringLiteral("INSERT INTO Historial VALUES (7, '2024-05-01%1')").arg(medianoche));
+      e->ejecutar(QStringLiteral("PRAGMA user_version = 0"));
+      // Written without the journal this program asks for, as another program may have left it.
+      if (caso == QLatin1String("solo lectura")) e->ejecutar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    }
+    escribir(c.programa() + QStringLiteral("/consolaweb.ini"),
+             QStringLiteral("[BASEDATOS]\r\nMOTOR=sqlite\r\nRUTA=%1\r\n[BASEDATOSTM]\r\nMOTOR=oracle\r\nRUTA=ninguna\r\n"
+                            "[WEB]\r\nMOTOR=sqlite\r\nDatabase=%2\r\n"
+                            "[BASEDATOSDISTRIBUIDORA]\r\nMOTOR=sqlite\r\nRUTA=%3\r\n")
+                 .arg(ruta, c.raiz.filePath(QStringLiteral("no-existe.sqlite")),
+                      compartida ? ruta : c.raiz.filePath(QStringLiteral("tampoco.sqlite")))
+                 .toUtf8());
+    AvisosFechasSQLite();  // what earlier tests left
+    std::unique_ptr<SoloLectura> soloLectura;
+    std::unique_ptr<EscritorAjeno> escritor;
+    if (caso == QLatin1String("solo lectura")) {
+      soloLectura = std::make_unique<SoloLectura>(ruta);
+      QVERIFY(soloLectura->vale());
+    } else if (caso == QLatin1String("escritor")) {
+      escritor = std::make_unique<EscritorAjeno>(ruta);
+      QVERIFY(escritor->listo());
+    }
+    DialogosGuion d;
+    Contexto ctx(d);
+    CargarConfiguracion(ctx, c.entorno());
+    QVERIFY(ctx.empresa().abierta());
+    MostrarAvisosArranque(ctx);
+    QStringList esperados;
+    for (const QString& a : avisos) esperados << (a.contains(QLatin1String("%1")) ? a.arg(ruta) : a);
+    QCOMPARE(d.mensajes(), esperados);
+    for (const DialogosGuion::Registro& r : d.registro) QVERIFY(r.icono == Dialogos::Icono::Exclamacion);
+    // The other program is done; the login opens the file for its lists.
+    if (escritor) escritor->soltar();
+    {
+      Conexion listas(ctx.ConexionEmpresaCopia);
+      listas.abrir();
+      QCOMPARE(listas.valor(QStringLiteral("SELECT COUNT(*) FROM Lecturas")).toInt(), caso == QLatin1String("gemela") ? 1 : 3);
+      QCOMPARE(listas.valor(QStringLiteral("PRAGMA user_version")).toInt(), version);
+    }
+    QCOMPARE(AvisosFechasSQLite(), QStringList());
   }
 
   void parametrosLlamada() {

@@ -280,7 +280,7 @@ class PruebaReconexion : public QObject {
     prueba::terminarSesion(*c, fin);
     const auto e = prueba::fallo([&] { c->ejecutar(QStringLiteral("INSERT INTO t VALUES (10)")); });
     if (borrada) {
-      QVERIFY2(!e, qPrintable(e->mensaje()));
+      QVERIFY2(!e, qPrintable(e ? e->mensaje() : QString()));
       QCOMPARE(numeros(*c), (QList<int>{1, 2, 10}));
       return;
     }

@@ -69,6 +69,52 @@ class PruebaRutinas : public QObject {
     QCOMPARE(LeerIni(escribir(fichero), seccion, clave, QStringLiteral("DEFECTO")), esperado);
   }
 
+  // Writing keys changes only their lines: a key found as the reader finds it gets its value in
+  // place, a new one goes at its section's end (before the blank lines), a new section at the end; a
+  // removed key loses its lines. Comments, other keys and sections, the line ends and the encoding
+  // stay as they were.
+  void escribirIni_data() {
+    QTest::addColumn<QByteArray>("antes");
+    QTest::addColumn<QString>("seccion");
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("valor");  // null: the key is removed
+    QTest::addColumn<QByteArray>("despues");
+    const QByteArray base = "; Configuraci\xF3n\r\n[BaseDatos]\r\nMOTOR = sqlite\r\nRUTA=a.sqlite\r\n\r\n[CORREO]\r\nPuerto=2600\r\n"
+                            "[basedatos]\r\nMOTOR=otra\r\n";
+    QTest::newRow("en su sitio, sin mayúsculas, blancos y latin1 intactos")
+        << base << "BASEDATOS" << "motor" << "mysql"
+        << QByteArray("; Configuraci\xF3n\r\n[BaseDatos]\r\nMOTOR = mysql\r\nRUTA=a.sqlite\r\n\r\n[CORREO]\r\nPuerto=2600\r\n"
+                      "[basedatos]\r\nMOTOR=otra\r\n");
+    QTest::newRow("clave nueva al final de su sección")
+        << base << "BASEDATOS" << "Socket" << "/run/m.sock"
+        << QByteArray("; Configuraci\xF3n\r\n[BaseDatos]\r\nMOTOR = sqlite\r\nRUTA=a.sqlite\r\nSocket=/run/m.sock\r\n\r\n[CORREO]\r\n"
+                      "Puerto=2600\r\n[basedatos]\r\nMOTOR=otra\r\n");
+    QTest::newRow("clave quitada") << base << "BASEDATOS" << "RUTA" << QString()
+                                   << QByteArray("; Configuraci\xF3n\r\n[BaseDatos]\r\nMOTOR = sqlite\r\n\r\n[CORREO]\r\nPuerto=2600\r\n"
+                                                 "[basedatos]\r\nMOTOR=otra\r\n");
+    QTest::newRow("quitar la que falta no cambia nada") << base << "LOPD" << "ClaveSQL" << QString() << base;
+    QTest::newRow("sección nueva al final") << QByteArray("[A]\nK=1") << "B" << "K" << "2" << QByteArray("[A]\nK=1\n[B]\nK=2\n");
+    QTest::newRow("solo CR") << QByteArray("[A]\rK=1\r[B]\rK=2\r") << "A" << "L" << "3" << QByteArray("[A]\rK=1\rL=3\r[B]\rK=2\r");
+    QTest::newRow("utf-8") << QByteArray("[A]\r\nK=Camión\r\n") << "A" << "K" << QString::fromUtf8("Peñas")
+                           << QByteArray("[A]\r\nK=Peñas\r\n");
+    QTest::newRow("utf-16 LE con BOM") << QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0K\0=\0\xF1\0", 18) << "A" << "K" << "x"
+                                       << QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0K\0=\0x\0", 18);
+    QTest::newRow("fichero nuevo") << QByteArray() << "A" << "K" << "1" << QByteArray("[A]\r\nK=1\r\n");
+  }
+  void escribirIni() {
+    QFETCH(QByteArray, antes);
+    QFETCH(QString, seccion);
+    QFETCH(QString, clave);
+    QFETCH(QString, valor);
+    QFETCH(QByteArray, despues);
+    const QString ruta = antes.isEmpty() ? dir_.filePath(QStringLiteral("nuevo%1.ini").arg(++n_)) : escribir(antes);
+    EscribirIni(ruta, {{seccion, clave, valor.isNull() ? std::nullopt : std::optional<QString>(valor)}});
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), despues);
+    if (!valor.isNull()) QCOMPARE(LeerIni(ruta, seccion, clave, QStringLiteral("DEFECTO")), valor);
+  }
+
   void ficheroQueFaltaDaElDefecto() {
     QCOMPARE(LeerIni(dir_.filePath(QStringLiteral("no.ini")), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("d")),
              QStringLiteral("d"));

@@ -1,9 +1,13 @@
 #include "common/db/fechas_sqlite.h"
 
 #include "common/db/dialecto.h"
+#include "common/db/error_bd.h"
+#include "common/db/motor.h"
 
 #include <QMutex>
+#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
@@ -12,6 +16,8 @@
 namespace {
 QMutex gMutexAvisos;
 QStringList gAvisos;
+// Files said to stay as they were: said once in the run, however often they are opened.
+QSet<QString> gSinCambiar;
 
 const QString kMedianoche = QStringLiteral("'____-__-__ 00:00:00'");
 // Rows a warning names; the rest are counted.
@@ -69,8 +75,11 @@ QString identicas(const Tabla& t) {
   return y.join(QStringLiteral(" AND "));
 }
 
-bool ejecutar(QSqlQuery& q, const QString& sql, int* filas = nullptr) {
-  if (!q.exec(sql)) return false;
+bool ejecutar(QSqlQuery& q, const QString& sql, QSqlError& error, int* filas = nullptr) {
+  if (!q.exec(sql)) {
+    error = q.lastError();
+    return false;
+  }
   if (filas) *filas = q.numRowsAffected();
   q.finish();
   return true;
@@ -171,9 +180,9 @@ int contar(const QSqlDatabase& db, const QString& sql) {
   return q.exec(sql) && q.next() ? q.value(0).toInt() : 0;
 }
 
-// The rewrite of one table inside the file's transaction; false when a statement failed. The
-// warnings go to `avisos`.
-bool reescribir(const QSqlDatabase& db, const Tabla& t, const QString& base, QStringList& avisos) {
+// The rewrite of one table inside the file's transaction; false when a statement failed (`error`
+// says why). The warnings go to `avisos`.
+bool reescribir(const QSqlDatabase& db, const Tabla& t, const QString& base, QStringList& avisos, QSqlError& error) {
   QSqlQuery q(db);
   int quitadas = 0;
   for (;;) {
@@ -184,7 +193,7 @@ bool reescribir(const QSqlDatabase& db, const Tabla& t, const QString& base, QSt
         if (!c.fecha) continue;
         int n = 0;
         const QString sql = QStringLiteral("UPDATE OR IGNORE %1 SET %2 = substr(%2, 1, 10) WHERE %2 LIKE %3");
-        if (!ejecutar(q, sql.arg(t.citada, c.citada, kMedianoche), &n)) return false;
+        if (!ejecutar(q, sql.arg(t.citada, c.citada, kMedianoche), error, &n)) return false;
         cambiadas += std::max(0, n);
       }
     }
@@ -199,12 +208,12 @@ bool reescribir(const QSqlDatabase& db, const Tabla& t, const QString& base, QSt
                             enFormaVieja(t, QStringLiteral("s")));
     int n = 0;
     const QString borrar = QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)");
-    if (!ejecutar(q, borrar.arg(t.citada, repetidas.join(QStringLiteral(" UNION "))), &n)) return false;
+    if (!ejecutar(q, borrar.arg(t.citada, repetidas.join(QStringLiteral(" UNION "))), error, &n)) return false;
     if (n <= 0) break;
     quitadas += n;
   }
   if (quitadas > 0)
-    avisos << (quitadas == 1 ? QStringLiteral("La base de datos «%1»: en la tabla «%2» se ha quitado 1 fila que repetía otra "
+    avisos << (quitadas == 1 ? QStringLiteral("La base de datos «%1»: en la tabla «%2» se ha quitado %3 fila que repetía otra "
                                               "con la fecha a medianoche escrita como «aaaa-mm-dd 00:00:00»; la otra, con los "
                                               "mismos datos, la tiene como «aaaa-mm-dd» y se conserva.")
                              : QStringLiteral("La base de datos «%1»: en la tabla «%2» se han quitado %3 filas que repetían "
@@ -240,6 +249,63 @@ bool reescribir(const QSqlDatabase& db, const Tabla& t, const QString& base, QSt
                        n == 1 ? QStringLiteral("Fila") : QStringLiteral("Filas"), lista(sinClave, n));
   return true;
 }
+// "a, b y c".
+QString enumerar(const QStringList& partes) {
+  if (partes.size() < 2) return partes.join(QString());
+  return partes.mid(0, partes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + partes.last();
+}
+
+// Why the file could not be brought to the one form, said after "porque".
+QString motivo(const QSqlDatabase& db, const QSqlError& error) {
+  switch (ErrorBD::desde(Motor::SQLite, error).categoria()) {
+    case CategoriaError::SoloLectura:
+      return QStringLiteral("el fichero es de solo lectura");
+    case CategoriaError::TiempoAgotado:
+    case CategoriaError::Bloqueo: {
+      QSqlQuery q(db);
+      const int segundos = q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next() ? q.value(0).toInt() / 1000 : 0;
+      return segundos > 0 ? QStringLiteral("otro programa la estaba modificando y no la ha dejado libre en %1 %2")
+                                .arg(segundos)
+                                .arg(segundos == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos"))
+                          : QStringLiteral("otro programa la estaba modificando");
+    }
+    default:
+      return QStringLiteral("no se ha podido escribir en ella (%1)").arg(error.text());
+  }
+}
+
+// The file stays as it was: said when it holds midnights of the old form, or when it cannot be read
+// to know. Read without waiting, so a writer that keeps it does not hold the opening any longer.
+QString avisoSinCambiar(const QSqlDatabase& db, const std::vector<Tabla>& tablas, const QString& base, const QSqlError& error) {
+  QSqlQuery q(db);
+  int espera = 0;
+  if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next()) espera = q.value(0).toInt();
+  const QString porque = motivo(db, error);
+  q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+  QStringList donde;
+  bool leido = true;
+  for (const Tabla& t : tablas) {
+    QSqlQuery c(db);
+    if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM %1 r WHERE %2").arg(t.citada, enFormaVieja(t, QStringLiteral("r")))) ||
+        !c.next()) {
+      leido = false;
+      break;
+    }
+    if (const int n = c.value(0).toInt(); n > 0)
+      donde << QStringLiteral("en la tabla «%1» (%2)").arg(t.nombre, n == 1 ? QStringLiteral("1 fila") : QStringLiteral("%1 filas").arg(n));
+  }
+  q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera));
+  if (leido && donde.isEmpty()) return {};
+  const QString forma = QStringLiteral("fechas a medianoche escritas como «aaaa-mm-dd 00:00:00»");
+  const QString dondeEscribe = QStringLiteral(", donde este programa escribe «aaaa-mm-dd»");
+  return QStringLiteral("La base de datos «%1» no se ha podido poner al día porque %2, y se usa tal como está: %3. Mientras "
+                        "sigan así, una lista ordenada por fecha pone esas filas detrás de las del mismo día escrito como "
+                        "«aaaa-mm-dd», y junto a cada una puede escribirse otra con la misma clave y el día como "
+                        "«aaaa-mm-dd». Se intentará de nuevo la próxima vez que se abra.")
+      .arg(base, porque, leido ? QStringLiteral("hay ") + forma + QLatin1Char(' ') + enumerar(donde) + dondeEscribe
+                               : QStringLiteral("puede haber ") + forma + dondeEscribe);
+}
+
 }  // namespace
 
 void unaFormaPorFechaSQLite(const QSqlDatabase& db, const Dialecto& d) {
@@ -251,19 +317,34 @@ void unaFormaPorFechaSQLite(const QSqlDatabase& db, const Dialecto& d) {
   const std::vector<Tabla> tablas = tablasConFechas(db, d);
   const QString base = db.databaseName();
   QSqlDatabase bd = db;
-  if (!bd.transaction()) return;
+  QSqlError error;
   QStringList avisos;
-  bool bien = true;
+  bool bien = bd.transaction();
+  if (!bien) error = bd.lastError();
   for (const Tabla& t : tablas) {
-    bien = reescribir(db, t, base, avisos);
     if (!bien) break;
+    bien = reescribir(db, t, base, avisos, error);
   }
   if (bien) {
     QSqlQuery q(db);
-    bien = ejecutar(q, QStringLiteral("PRAGMA user_version = 1"));
+    bien = ejecutar(q, QStringLiteral("PRAGMA user_version = 1"), error);
   }
-  if (!bien || !bd.commit()) {
+  if (bien && !bd.commit()) {
+    error = bd.lastError();
+    bien = false;
+  }
+  if (!bien) {
     bd.rollback();
+    // Left as it was, and tried again at its next opening.
+    {
+      QMutexLocker l(&gMutexAvisos);
+      if (gSinCambiar.contains(base)) return;
+    }
+    const QString aviso = avisoSinCambiar(db, tablas, base, error);
+    QMutexLocker l(&gMutexAvisos);
+    if (aviso.isEmpty() || gSinCambiar.contains(base)) return;
+    gSinCambiar.insert(base);
+    gAvisos << aviso;
     return;
   }
   QMutexLocker l(&gMutexAvisos);

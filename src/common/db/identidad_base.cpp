@@ -16,11 +16,12 @@ QString IdentidadBase(Conexion& c) {
       break;
     }
     case Motor::MySQL: {
-      Consulta q = c.consulta(QStringLiteral("SELECT @@hostname, @@port, @@datadir, DATABASE(), @@lower_case_table_names"));
+      // One data folder holds the databases on one host, whatever port (none without networking)
+      // or socket the server listens on; a server started anew on it holds the same ones.
+      Consulta q = c.consulta(QStringLiteral("SELECT @@hostname, @@datadir, DATABASE(), @@lower_case_table_names"));
       if (!q.siguiente()) throw ErrorBD(CategoriaError::Otra, QStringLiteral("El servidor no ha dicho qué base de datos es."));
-      const QString base = q.valor(3).toString();
-      partes << q.valor(0).toString() + QLatin1Char(':') + q.valor(1).toString() << q.valor(2).toString()
-             << (q.valor(4).toInt() != 0 ? base.toLower() : base);
+      const QString base = q.valor(2).toString();
+      partes << q.valor(0).toString() << q.valor(1).toString() << (q.valor(3).toInt() != 0 ? base.toLower() : base);
       break;
     }
     case Motor::SQLServer: {
@@ -31,4 +32,14 @@ QString IdentidadBase(Conexion& c) {
     }
   }
   return partes.join(QLatin1Char('|'));
+}
+
+QString IdentidadVigente(const QString& anotada) {
+  const QString motor = nombreMotor(Motor::MySQL) + QLatin1Char('|');
+  if (!anotada.startsWith(motor)) return anotada;
+  // The host name comes next, up to the data folder; it never holds ":", so what follows it was the port.
+  const qsizetype fin = anotada.indexOf(QLatin1Char('|'), motor.size());
+  const qsizetype dosPuntos = anotada.indexOf(QLatin1Char(':'), motor.size());
+  if (fin < 0 || dosPuntos < 0 || dosPuntos > fin) return anotada;
+  return anotada.left(dosPuntos) + anotada.mid(fin);
 }
