@@ -165,7 +165,6 @@ RejillaTablaWeb::RejillaTablaWeb(Contexto& ctx, const DefRejilla& d, TablaWeb& t
   }
   vista_->setTabKeyNavigation(false);
   vista_->horizontalHeader()->setStretchLastSection(true);
-  for (std::size_t i = 0; i < d_.columnas.size(); ++i) vista_->setColumnHidden(int(i), d_.columnas[i].oculta);
   vista_->installEventFilter(this);
   connect(vista_->selectionModel(), &QItemSelectionModel::currentChanged, this, &RejillaTablaWeb::filaCambiada);
 }
@@ -347,8 +346,8 @@ QVariant RejillaTablaWeb::valorEscrito(const ColumnaRejilla& c, const QVariant& 
     return t.trimmed();
   }
   if (t.trimmed().isEmpty() && (c.numerica || c.formato != ColumnaRejilla::Formato::Tal)) return {};
-  if (c.numerica || c.formato == ColumnaRejilla::Formato::Precio || c.formato == ColumnaRejilla::Formato::Potencia ||
-      c.formato == ColumnaRejilla::Formato::NombreTarifa) {
+  // (A tariff's number goes as typed: the server stores a whole number or refuses the text.)
+  if (c.numerica || c.formato == ColumnaRejilla::Formato::Precio || c.formato == ColumnaRejilla::Formato::Potencia) {
     double n = 0;
     if (LeerNumero(t, &n)) return n;
   }
@@ -356,12 +355,10 @@ QVariant RejillaTablaWeb::valorEscrito(const ColumnaRejilla& c, const QVariant& 
 }
 
 const ColumnaRejilla& RejillaTablaWeb::columnaDe(const QString& campo) const {
-  // The column the clerk sees it in, a hidden one only when none shows it.
-  const ColumnaRejilla* r = nullptr;
   for (const ColumnaRejilla& c : d_.columnas)
-    if (c.campo.compare(campo, Qt::CaseInsensitive) == 0 && (!r || (r->oculta && !c.oculta))) r = &c;
+    if (c.campo.compare(campo, Qt::CaseInsensitive) == 0) return c;
   static const ColumnaRejilla ninguna;
-  return r ? *r : ninguna;
+  return ninguna;
 }
 
 QVariant RejillaTablaWeb::siguienteClave() {

@@ -26,7 +26,6 @@ struct ColumnaRejilla {
   Teclas teclas = Teclas::Libre;
   int tope = 0;        // a typed key is refused while the cell holds exactly this many characters
   int topeEn = -1;     // the column whose cell that limit reads; -1: the column's own
-  bool oculta = false;
   QString tabla;       // table the column is written to; empty: the grid's own
   bool numerica = false;  // written as a number
   // A value list: the stored codes and the names shown, chosen from a list (the first one when the

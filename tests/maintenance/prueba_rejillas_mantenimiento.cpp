@@ -6,6 +6,7 @@
 #include "maintenance/frm_mantenimiento_web.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -45,7 +46,7 @@ FilasRejilla filasRejilla(R r) {
               tres({1, L("Uno")}, {2, L("Dos")}, {3, L("Tres")}), 1, L("Ciudad"), "txtCiudad"};
     case R::Potencias:
       return {"OptPotencias", n::PotenciasNormalizadas, L("IdTarifa"), {L("IdTarifa"), L("Potencia"), L("Tension")},
-              tres({1, 1.5, L("Uno")}, {2, 2.5, L("Dos")}, {3, 3.5, L("Tres")}), 3, L("Tension")};
+              tres({1, 1.5, L("Uno")}, {2, 2.5, L("Dos")}, {3, 3.5, L("Tres")}), 2, L("Tension")};
     case R::Direcciones:
       return {"OptDirec", n::DireccionesEmail, L("idEmail"), {L("idEmail"), L("Email")},
               tres({1, L("Uno")}, {2, L("Dos")}, {3, L("Tres")}), 1, L("Email")};
@@ -369,7 +370,8 @@ class PruebaRejillasMantenimiento : public QObject {
     QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("CodigoInterno"), L("CodigoInterno")), (QVariantList{1, 12}));
   }
 
-  // Prices: 0 shows empty, others with six decimals grouped in the regional separators; powers with three.
+  // Prices: 0 shows empty, others with six decimals grouped in the regional separators; powers with
+  // three, after the tariff's name.
   void presentacion() {
     fixturas::Mantenimiento b;
     fila(b.web(), n::TarifasDetalles, {L("IdTarifa"), L("Tarifa"), L("PotenciaP1"), L("PotenciaP2")}, {1, L("2.0TD"), 0.0, 1234.5});
@@ -384,10 +386,18 @@ class PruebaRejillasMantenimiento : public QObject {
     v.VolverOpciones();
     elegir(v, "OptPotencias");
     RejillaTablaWeb* p = v.rejilla(R::Potencias);
-    QCOMPARE(p->index(0, 1).data().toString(), L("2.0TD"));  // the tariff's name
-    QCOMPARE(p->index(1, 1).data().toString(), L("9"));      // no such tariff: the number
-    QCOMPARE(p->index(0, 2).data().toString(), L("1.234,500"));
-    QVERIFY(p->vista()->isColumnHidden(0));
+    QCOMPARE(p->index(0, 0).data().toString(), L("2.0TD"));  // the tariff's name
+    QCOMPARE(p->index(1, 0).data().toString(), L("9"));      // no such tariff: the number
+    QCOMPARE(p->index(0, 1).data().toString(), L("1.234,500"));
+    // The columns a screen reader walks: the five shown, each under its heading.
+    QAccessibleInterface* tabla = QAccessible::queryAccessibleInterface(p->vista());
+    QVERIFY(tabla && tabla->tableInterface());
+    QStringList titulos;
+    for (int c = 0; c < tabla->tableInterface()->columnCount(); ++c) {
+      QVERIFY(!p->vista()->isColumnHidden(c));
+      titulos << tabla->tableInterface()->columnDescription(c);
+    }
+    QCOMPARE(titulos, (QStringList{L("Tarifa"), L("Potencia"), L("Tension"), L("Intensidad"), L("Fases")}));
   }
 
   void teclas_data() {
