@@ -7,6 +7,7 @@
 #include "common/db/insercion_multiple.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
+#include "common/ui/edicion_rejilla.h"
 #include "common/ui/tecla_decimal.h"
 #include "common/ui/valor_numerico.h"
 #include "maintenance/idiomas_web.h"
@@ -80,7 +81,6 @@ class Delegado : public QStyledItemDelegate {
       return;
     }
     QStyledItemDelegate::setEditorData(e, i);
-    if (auto* le = qobject_cast<QLineEdit*>(e)) le->deselect();
   }
   void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override {
     if (auto* cb = qobject_cast<QComboBox*>(e)) {
@@ -150,8 +150,15 @@ RejillaTablaWeb::RejillaTablaWeb(Contexto& ctx, const DefRejilla& d, TablaWeb& t
     : QAbstractTableModel(vista), ctx_(ctx), d_(d), tabla_(tabla), vista_(vista) {
   vista_->setModel(this);
   vista_->setItemDelegate(new Delegado(this));
-  vista_->setEditTriggers(d_.editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                      : QAbstractItemView::NoEditTriggers);
+  if (d_.editable) {
+    // Typing replaces a cell, F2 or a click edits it in place; the column's keys filter either.
+    EditarComoHojaDatos(vista_, [this](const QModelIndex& i, QChar c, const QString& texto) {
+      const int tope = columnaTope(i.column());
+      return filtrarTecla(i.column(), c, tope == i.column() ? texto : textoCelda(i.row(), tope));
+    });
+  } else {
+    vista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  }
   vista_->setSelectionBehavior(QAbstractItemView::SelectItems);
   vista_->setSelectionMode(QAbstractItemView::SingleSelection);
   if (d_.editable && d_.bajas) {
@@ -686,34 +693,5 @@ bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
       return true;
     }
   }
-  const QString texto = k->text();
-  if (!d_.editable || !actual.isValid() || texto.size() != 1 || !texto.at(0).isPrint() ||
-      (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-    return false;
-  if (!(flags(actual) & Qt::ItemIsEditable)) return true;
-  const int tope = columnaTope(actual.column());
-  if (enEditor) {
-    auto* le = qobject_cast<QLineEdit*>(o);
-    const QString actualTexto = le && tope == actual.column() ? le->text() : textoCelda(actual.row(), tope);
-    const QChar c = filtrarTecla(actual.column(), texto.at(0), actualTexto);
-    if (c.isNull()) return true;
-    if (c != texto.at(0) && le) {
-      le->insert(QString(c));
-      return true;
-    }
-    return false;
-  }
-  // Typing in a cell opens its editor with the cell's text and adds the key at its end.
-  const QChar c = filtrarTecla(actual.column(), texto.at(0), textoCelda(actual.row(), tope));
-  if (c.isNull()) return true;
-  // The key lands in the cell's editor: the open one, or one opened now.
-  if (!delegado(vista_)->editor) vista_->edit(actual);
-  if (auto* le = qobject_cast<QLineEdit*>(delegado(vista_)->editor.data())) {
-    le->end(false);
-    le->insert(QString(c));
-  } else if (auto* p = qobject_cast<QPlainTextEdit*>(delegado(vista_)->editor.data())) {
-    p->moveCursor(QTextCursor::End);
-    p->insertPlainText(QString(c));
-  }
-  return true;
+  return false;
 }
