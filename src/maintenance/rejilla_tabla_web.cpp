@@ -10,6 +10,7 @@
 #include "common/ui/edicion_rejilla.h"
 #include "common/ui/tecla_decimal.h"
 #include "common/ui/valor_numerico.h"
+#include "maintenance/fila_guardada.h"
 #include "maintenance/idiomas_web.h"
 
 #include <QComboBox>
@@ -387,21 +388,82 @@ QVariant RejillaTablaWeb::siguienteClave() {
   return m.isNull() ? 1 : m.toLongLong() + 1;
 }
 
-FilaLeida RejillaTablaWeb::filaMostrada(int fila, std::size_t destino) const {
-  // The row's key and every value the grid shows of that table, as they were read.
+QStringList RejillaTablaWeb::columnasDestino(std::size_t destino) const {
+  // The row's key and every column the grid shows of that table.
   const DestinoRejilla& dest = d_.destinos[destino];
   QStringList columnas = dest.claves;
   for (const ColumnaRejilla& c : d_.columnas)
     if (!c.campo.isEmpty() && (destino == 0 ? c.tabla.isEmpty() : c.tabla == dest.tabla) &&
         !columnas.contains(c.campo, Qt::CaseInsensitive))
       columnas << c.campo;
+  return columnas;
+}
+
+FilaLeida RejillaTablaWeb::filaMostrada(int fila, std::size_t destino) const {
   FilaLeida f;
-  for (const QString& c : columnas) {
+  for (const QString& c : columnasDestino(destino)) {
     const int k = tabla_.columna(c);
     if (k < 0) continue;
     f.poner(c, originales_.count(fila) ? originales_.at(fila).at(k) : tabla_.valor(fila, k));
   }
   return f;
+}
+
+std::optional<std::vector<std::pair<int, QVariant>>> RejillaTablaWeb::filaGuardada(
+    Conexion& web, int fila, std::size_t destino, const std::vector<std::pair<int, QVariant>>& escritos) const {
+  // The key first, then the other columns shown; each as written, else as read.
+  QStringList columnas;
+  QVariantList valores;
+  std::vector<bool> intactas;
+  std::vector<int> enFila;
+  const QStringList& claves = d_.destinos[destino].claves;
+  for (const QString& c : columnasDestino(destino)) {
+    const int k = tabla_.columna(c);
+    if (k < 0) {
+      if (claves.contains(c, Qt::CaseInsensitive)) return std::nullopt;
+      continue;
+    }
+    QVariant v = originales_.count(fila) ? originales_.at(fila).at(k) : tabla_.valor(fila, k);
+    bool escrita = false;
+    for (const auto& [ke, ve] : escritos)
+      if (ke == k) {
+        v = ve;
+        escrita = true;
+      }
+    columnas << c;
+    valores << v;
+    intactas.push_back(!escrita);
+    enFila.push_back(k);
+  }
+  const auto leida = FilaGuardada(web, d_.destinos[destino].tabla, columnas, int(claves.size()), valores, intactas);
+  if (!leida) return std::nullopt;
+  std::vector<std::pair<int, QVariant>> r;
+  for (std::size_t i = 0; i < enFila.size(); ++i) r.emplace_back(enFila[i], leida->at(qsizetype(i)));
+  return r;
+}
+
+void RejillaTablaWeb::releerTodo() {
+  const QModelIndex actual = vista_->currentIndex();
+  const int pos = tabla_.posicion();
+  cerrarEditor();
+  beginResetModel();
+  originales_.clear();
+  nuevas_.clear();
+  try {
+    tabla_.releer();
+  } catch (const ErrorBD& e) {
+    vacia_ = true;
+    endResetModel();
+    ctx_.dialogos().mensaje(ControlErrores::descripcion(e));
+    return;
+  }
+  endResetModel();
+  tabla_.irA(std::min(pos, tabla_.cuenta() - 1));
+  if (actual.isValid() && rowCount() > 0) {
+    moviendo_ = true;
+    irA(std::min(actual.row(), rowCount() - 1), actual.column());
+    moviendo_ = false;
+  }
 }
 
 void RejillaTablaWeb::noEsLaMostrada(int filas, const QString& accion) {
@@ -435,6 +497,10 @@ bool RejillaTablaWeb::escribirFila(int fila) {
   QVariant claveAntes;
   // Each written column and what it stores.
   std::vector<std::pair<int, QVariant>> escritos;
+  // What the table holds after the write, by column of the grid's row; none when the row cannot be
+  // found again by its key (the server changed the key as it stored it): then every row is read again.
+  std::vector<std::pair<int, QVariant>> guardados;
+  bool releer = false;
   try {
     Conexion& web = ctx_.web();
     Transaccion t(web);
@@ -485,6 +551,13 @@ bool RejillaTablaWeb::escribirFila(int fila) {
       const int n = ActualizarFilaLeida(web, dest.tabla, columnas, valores, filaMostrada(fila, di));
       if (n != 1) throw NoEsLaMostrada{n};
     }
+    // What each table holds now, read back: the server may store a typed value otherwise (a
+    // whole-number column keeps 2 of "2,5"), and the grid shows, and compares next, what is stored.
+    for (std::size_t di = 0; di < d_.destinos.size() && !releer; ++di) {
+      const auto leida = filaGuardada(web, fila, di, escritos);
+      if (leida) guardados.insert(guardados.end(), leida->begin(), leida->end());
+      else releer = true;
+    }
     t.confirmar();
   } catch (const NoEsLaMostrada& x) {
     if (colClave >= 0) tabla_.poner(fila, colClave, claveAntes);
@@ -503,9 +576,11 @@ bool RejillaTablaWeb::escribirFila(int fila) {
                                 : QStringLiteral("No se ha podido grabar la fila: %1").arg(ControlErrores::descripcion(e)));
     return false;
   }
-  // The grid holds what is stored: numbers as numbers, converted texts, so every column shows one
-  // form and the next edit of the row finds it as stored.
-  for (const auto& [k, v] : escritos) tabla_.poner(fila, k, v);
+  if (releer) {
+    releerTodo();
+    return true;
+  }
+  for (const auto& [k, v] : guardados) tabla_.poner(fila, k, v);
   originales_.erase(fila);
   nuevas_.remove(fila);
   emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));

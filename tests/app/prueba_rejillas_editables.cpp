@@ -315,6 +315,95 @@ class PruebaRejillasEditables : public QObject {
     QCOMPARE(celda(0), primera + L(k.anade));
     comprobarGuardadas("tras un clic");
   }
+
+  void fasesConDecimales_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  // "2,5" typed into "Fases", a whole-number column on the web: the grid shows what the table
+  // stored, and the row is found again as shown to be edited and deleted.
+  void fasesConDecimales() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    Entorno e(mariadb);
+    Abierta a = kCasos[2].abrir(e);
+    QTableView* v = a.vista;
+    QAbstractItemModel* m = v->model();
+    auto guardado = [&](const char* columna) {
+      return e.web().valor(L("SELECT %1 FROM %2 WHERE IdTarifa = 1").arg(L(columna), e.web().citar(n::PotenciasNormalizadas)));
+    };
+    v->setFocus(Qt::TabFocusReason);
+    v->setCurrentIndex(m->index(0, 3));
+    QTest::keyClick(v, Qt::Key_Right);
+    teclear("2.5");
+    QCOMPARE(editor(v), L("2,5"));
+    QTest::keyClick(foco(), Qt::Key_Return);  // the last column: the row is written
+    asentar();
+    QCOMPARE(v->currentIndex(), m->index(1, 0));
+    // MariaDB keeps a whole number (SQLite keeps what it was given).
+    if (mariadb) {
+      QCOMPARE(guardado("Fases").toString(), L("2"));
+      QCOMPARE(m->index(0, 4).data().toString(), L("2"));
+    }
+    QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+    // Edited again.
+    v->setCurrentIndex(m->index(0, 3));
+    teclear("16");
+    QTest::keyClick(foco(), Qt::Key_Return);
+    QTest::keyClick(foco(), Qt::Key_Return);
+    asentar();
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(guardado("Intensidad").toDouble(), 16.0);
+    QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+    // And deleted.
+    v->setCurrentIndex(m->index(0, 1));
+    QTest::keyClick(v, Qt::Key_Space, Qt::ShiftModifier);
+    e.dialogos.responder({true});
+    QTest::keyClick(v, Qt::Key_Delete);
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(e.web().valor(L("SELECT COUNT(*) FROM %1 WHERE IdTarifa = 1").arg(e.web().citar(n::PotenciasNormalizadas))).toInt(), 0);
+    QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+  }
+
+  void tablaSinClave_data() { fasesConDecimales_data(); }
+  // A web office whose standard powers have no key may hold one tariff and power twice: the row
+  // written is told from its twin by the values it kept; when nothing tells them apart, the grid
+  // reads its rows again. Either way it shows what is stored, and every row is found again.
+  void tablaSinClave() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    Entorno e(mariadb);
+    Conexion& w = e.web();
+    const QString t = w.citar(n::PotenciasNormalizadas);
+    w.ejecutar(L("DROP TABLE %1").arg(t));
+    w.ejecutar(L("CREATE TABLE %1 (%2 INTEGER, %3 DOUBLE PRECISION, %4 VARCHAR(50), %5 DOUBLE PRECISION, %6 INTEGER)")
+                   .arg(t, w.citar(L("IdTarifa")), w.citar(L("Potencia")), w.citar(L("Tension")), w.citar(L("Intensidad")),
+                        w.citar(L("Fases"))));
+    Abierta a = mantenimiento(
+        e, R::Potencias, n::PotenciasNormalizadas,
+        {fila({{"IdTarifa", 1}, {"Potencia", 3.45}, {"Tension", L("230")}, {"Intensidad", 15.0}, {"Fases", 1}}),
+         fila({{"IdTarifa", 1}, {"Potencia", 3.45}, {"Tension", L("400")}, {"Intensidad", 25.0}, {"Fases", 3}}),
+         fila({{"IdTarifa", 1}, {"Potencia", 3.45}, {"Tension", L("230")}, {"Intensidad", 40.0}, {"Fases", 1}})});
+    QTableView* v = a.vista;
+    QAbstractItemModel* m = v->model();
+    v->setFocus(Qt::TabFocusReason);
+    // Intensidad typed on a row, Enter to "Fases" and Enter again: the row is written.
+    auto intensidad = [&](int f, const char* valor) {
+      v->setCurrentIndex(m->index(f, 3));
+      teclear(valor);
+      QTest::keyClick(foco(), Qt::Key_Return);
+      QTest::keyClick(foco(), Qt::Key_Return);
+      asentar();
+      QCOMPARE(e.dialogos.mensajes(), QStringList());
+      QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+    };
+    const int cuatrocientos = m->index(0, 2).data().toString() == L("400") ? 0 : m->index(1, 2).data().toString() == L("400") ? 1 : 2;
+    intensidad(cuatrocientos, "26");  // its voltage tells it apart
+    intensidad(cuatrocientos == 0 ? 1 : 0, "16");  // its twin differs only in what was written
+    for (int f = 0; f < 3; ++f) intensidad(f, "7");
+    QCOMPARE(w.valor(L("SELECT COUNT(*) FROM %1 WHERE %2 = 7").arg(t, w.citar(L("Intensidad")))).toInt(), 3);
+  }
 };
 
 QTEST_MAIN(PruebaRejillasEditables)
