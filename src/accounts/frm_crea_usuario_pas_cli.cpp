@@ -8,6 +8,7 @@
 #include "common/dialogos.h"
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/caja_fecha.h"
+#include "common/ui/edicion_rejilla.h"
 #include "common/ui/limite_tecleo.h"
 #include "common/ui/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
@@ -45,17 +46,31 @@ class ModeloUsuarios : public QSqlTableModel {
   }
 };
 
+// The editors of "Usuario" and "Contraseña": typing within the column's width. With `intro`, Enter
+// in the editor belongs to that filter (which closes the editor itself), not to the delegate.
 class DelegadoLongitud : public QStyledItemDelegate {
  public:
-  DelegadoLongitud(int longitud, QObject* padre) : QStyledItemDelegate(padre), longitud_(longitud) {}
+  DelegadoLongitud(int longitud, QObject* intro, QObject* padre)
+      : QStyledItemDelegate(padre), longitud_(longitud), intro_(intro) {}
   QWidget* createEditor(QWidget* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     QWidget* w = QStyledItemDelegate::createEditor(p, o, i);
     if (auto* l = qobject_cast<QLineEdit*>(w)) LimitarTecleo(l, longitud_);
+    if (w && intro_) w->installEventFilter(intro_);
     return w;
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (intro_ && e->type() == QEvent::KeyPress) {
+      const int k = static_cast<QKeyEvent*>(e)->key();
+      if (k == Qt::Key_Return || k == Qt::Key_Enter) return false;
+    }
+    return QStyledItemDelegate::eventFilter(o, e);
   }
 
  private:
   int longitud_;
+  QObject* intro_;
 };
 
 }  // namespace
@@ -73,6 +88,7 @@ FrmCreaUsuarioPasCli::FrmCreaUsuarioPasCli(Contexto& ctx, QWidget* padre)
   modelo_ = new ModeloUsuarios(this, ctx.ConexionEmpresa ? ctx.ConexionEmpresa->bd() : QSqlDatabase());
   modelo_->setEditStrategy(QSqlTableModel::OnFieldChange);
   ui_->TdbgridDatos->setSelectionBehavior(QAbstractItemView::SelectItems);
+  EditarComoHojaDatos(ui_->TdbgridDatos);
   ui_->TdbgridDatos->installEventFilter(this);
   connect(ui_->CmdVisu, &QToolButton::clicked, this, &FrmCreaUsuarioPasCli::Visualizar);
   connect(ui_->CmdGrabar, &QToolButton::clicked, this, &FrmCreaUsuarioPasCli::Grabar);
@@ -140,8 +156,8 @@ void FrmCreaUsuarioPasCli::Visualizar() {
   ui_->TdbgridDatos->setModel(modelo_);
   for (int i = 0; i < modelo_->columnCount(); ++i)
     ui_->TdbgridDatos->setColumnHidden(i, ColumnaOcultaUsuarios(modelo_->record().fieldName(i)));
-  ui_->TdbgridDatos->setItemDelegateForColumn(4, new DelegadoLongitud(15, ui_->TdbgridDatos));
-  ui_->TdbgridDatos->setItemDelegateForColumn(5, new DelegadoLongitud(20, ui_->TdbgridDatos));
+  ui_->TdbgridDatos->setItemDelegateForColumn(4, new DelegadoLongitud(15, nullptr, ui_->TdbgridDatos));
+  ui_->TdbgridDatos->setItemDelegateForColumn(5, new DelegadoLongitud(20, this, ui_->TdbgridDatos));
   // The grid shows e-mail before the login, as the list always did.
   QHeaderView* h = ui_->TdbgridDatos->horizontalHeader();
   if (h->visualIndex(6) != 4) h->moveSection(h->visualIndex(6), 4);
@@ -160,10 +176,19 @@ void FrmCreaUsuarioPasCli::OrdenarLista() {
 }
 
 bool FrmCreaUsuarioPasCli::eventFilter(QObject* o, QEvent* e) {
-  if (o == ui_->TdbgridDatos && e->type() == QEvent::KeyPress) {
+  // The grid's keys, and those of its cell's open editor (Enter ends the edit there too).
+  const bool rejilla = o == ui_->TdbgridDatos || o->parent() == ui_->TdbgridDatos->viewport();
+  if (rejilla && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     const QModelIndex i = ui_->TdbgridDatos->currentIndex();
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && i.isValid() && i.column() == 5) {
+      if (o != ui_->TdbgridDatos) {
+        // The cell keeps what was typed into it.
+        auto* editor = static_cast<QWidget*>(o);
+        QAbstractItemDelegate* delegado = ui_->TdbgridDatos->itemDelegateForColumn(5);
+        emit delegado->commitData(editor);
+        emit delegado->closeEditor(editor, QAbstractItemDelegate::NoHint);
+      }
       const int fila = std::min(i.row() + 1, modelo_->rowCount() - 1);
       ui_->TdbgridDatos->setCurrentIndex(modelo_->index(fila, i.column()));
       return true;

@@ -181,21 +181,23 @@ const DefRejilla& defRejilla(R r) {
     tarifas.vacioEsCero = true;
     DefRejilla& potencias = v[std::size_t(R::Potencias)];
     potencias.vista = L("TdbgridPotencias");
-    potencias.columnas = {col("Tarifa", "IdTarifa"), col("Tarifa", "IdTarifa", F::NombreTarifa, K::Libre, 10),
+    // The tariff's number and its name are one column: the number is typed and stored, the name
+    // shown. (A hidden copy of the number would still be a column, without cells to read, for a
+    // screen reader.)
+    potencias.columnas = {col("Tarifa", "IdTarifa", F::NombreTarifa, K::Libre, 10),
                           col("Potencia", "Potencia", F::Potencia, K::Decimal), col("Tension", "Tension", F::Tal, K::Decimal),
                           col("Intensidad", "Intensidad", F::Tal, K::Decimal), col("Fases", "Fases", F::Tal, K::Decimal)};
-    potencias.columnas[0].oculta = true;
-    potencias.columnas[3].numerica = false;
+    potencias.columnas[2].numerica = false;
     potencias.editable = potencias.altas = potencias.bajas = true;
     potencias.destinos = {{n::PotenciasNormalizadas, {L("IdTarifa"), L("Potencia")}}};
     potencias.regla = DefRejilla::Regla::ClaveVacia;
     potencias.columnaClave = 0;
     potencias.tablaNumeracion = n::PotenciasContratar;
     potencias.campoNumeracion = L("IdTarifa");
-    potencias.ultimaColumna = 5;
-    potencias.columnaTrasFila = 1;
+    potencias.ultimaColumna = 4;
+    potencias.columnaTrasFila = 0;
     potencias.nuevaFilaTrasUltima = true;
-    potencias.comprobadaAlFinal = 2;
+    potencias.comprobadaAlFinal = 1;
     DefRejilla& direc = v[std::size_t(R::Direcciones)];
     direc.vista = L("TdbgridDirec");
     // The address's 60 characters stop typing in either cell of the row.

@@ -7,8 +7,10 @@
 #include "common/db/insercion_multiple.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
+#include "common/ui/edicion_rejilla.h"
 #include "common/ui/tecla_decimal.h"
 #include "common/ui/valor_numerico.h"
+#include "maintenance/fila_guardada.h"
 #include "maintenance/idiomas_web.h"
 
 #include <QComboBox>
@@ -80,7 +82,6 @@ class Delegado : public QStyledItemDelegate {
       return;
     }
     QStyledItemDelegate::setEditorData(e, i);
-    if (auto* le = qobject_cast<QLineEdit*>(e)) le->deselect();
   }
   void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override {
     if (auto* cb = qobject_cast<QComboBox*>(e)) {
@@ -150,8 +151,15 @@ RejillaTablaWeb::RejillaTablaWeb(Contexto& ctx, const DefRejilla& d, TablaWeb& t
     : QAbstractTableModel(vista), ctx_(ctx), d_(d), tabla_(tabla), vista_(vista) {
   vista_->setModel(this);
   vista_->setItemDelegate(new Delegado(this));
-  vista_->setEditTriggers(d_.editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                      : QAbstractItemView::NoEditTriggers);
+  if (d_.editable) {
+    // Typing replaces a cell, F2 or a click edits it in place; the column's keys filter either.
+    EditarComoHojaDatos(vista_, [this](const QModelIndex& i, QChar c, const QString& texto) {
+      const int tope = columnaTope(i.column());
+      return filtrarTecla(i.column(), c, tope == i.column() ? texto : textoCelda(i.row(), tope));
+    });
+  } else {
+    vista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  }
   vista_->setSelectionBehavior(QAbstractItemView::SelectItems);
   vista_->setSelectionMode(QAbstractItemView::SingleSelection);
   if (d_.editable && d_.bajas) {
@@ -165,7 +173,6 @@ RejillaTablaWeb::RejillaTablaWeb(Contexto& ctx, const DefRejilla& d, TablaWeb& t
   }
   vista_->setTabKeyNavigation(false);
   vista_->horizontalHeader()->setStretchLastSection(true);
-  for (std::size_t i = 0; i < d_.columnas.size(); ++i) vista_->setColumnHidden(int(i), d_.columnas[i].oculta);
   vista_->installEventFilter(this);
   connect(vista_->selectionModel(), &QItemSelectionModel::currentChanged, this, &RejillaTablaWeb::filaCambiada);
 }
@@ -347,8 +354,8 @@ QVariant RejillaTablaWeb::valorEscrito(const ColumnaRejilla& c, const QVariant& 
     return t.trimmed();
   }
   if (t.trimmed().isEmpty() && (c.numerica || c.formato != ColumnaRejilla::Formato::Tal)) return {};
-  if (c.numerica || c.formato == ColumnaRejilla::Formato::Precio || c.formato == ColumnaRejilla::Formato::Potencia ||
-      c.formato == ColumnaRejilla::Formato::NombreTarifa) {
+  // (A tariff's number goes as typed: the server stores a whole number or refuses the text.)
+  if (c.numerica || c.formato == ColumnaRejilla::Formato::Precio || c.formato == ColumnaRejilla::Formato::Potencia) {
     double n = 0;
     if (LeerNumero(t, &n)) return n;
   }
@@ -356,12 +363,10 @@ QVariant RejillaTablaWeb::valorEscrito(const ColumnaRejilla& c, const QVariant& 
 }
 
 const ColumnaRejilla& RejillaTablaWeb::columnaDe(const QString& campo) const {
-  // The column the clerk sees it in, a hidden one only when none shows it.
-  const ColumnaRejilla* r = nullptr;
   for (const ColumnaRejilla& c : d_.columnas)
-    if (c.campo.compare(campo, Qt::CaseInsensitive) == 0 && (!r || (r->oculta && !c.oculta))) r = &c;
+    if (c.campo.compare(campo, Qt::CaseInsensitive) == 0) return c;
   static const ColumnaRejilla ninguna;
-  return r ? *r : ninguna;
+  return ninguna;
 }
 
 QVariant RejillaTablaWeb::siguienteClave() {
@@ -383,21 +388,82 @@ QVariant RejillaTablaWeb::siguienteClave() {
   return m.isNull() ? 1 : m.toLongLong() + 1;
 }
 
-FilaLeida RejillaTablaWeb::filaMostrada(int fila, std::size_t destino) const {
-  // The row's key and every value the grid shows of that table, as they were read.
+QStringList RejillaTablaWeb::columnasDestino(std::size_t destino) const {
+  // The row's key and every column the grid shows of that table.
   const DestinoRejilla& dest = d_.destinos[destino];
   QStringList columnas = dest.claves;
   for (const ColumnaRejilla& c : d_.columnas)
     if (!c.campo.isEmpty() && (destino == 0 ? c.tabla.isEmpty() : c.tabla == dest.tabla) &&
         !columnas.contains(c.campo, Qt::CaseInsensitive))
       columnas << c.campo;
+  return columnas;
+}
+
+FilaLeida RejillaTablaWeb::filaMostrada(int fila, std::size_t destino) const {
   FilaLeida f;
-  for (const QString& c : columnas) {
+  for (const QString& c : columnasDestino(destino)) {
     const int k = tabla_.columna(c);
     if (k < 0) continue;
     f.poner(c, originales_.count(fila) ? originales_.at(fila).at(k) : tabla_.valor(fila, k));
   }
   return f;
+}
+
+std::optional<std::vector<std::pair<int, QVariant>>> RejillaTablaWeb::filaGuardada(
+    Conexion& web, int fila, std::size_t destino, const std::vector<std::pair<int, QVariant>>& escritos) const {
+  // The key first, then the other columns shown; each as written, else as read.
+  QStringList columnas;
+  QVariantList valores;
+  std::vector<bool> intactas;
+  std::vector<int> enFila;
+  const QStringList& claves = d_.destinos[destino].claves;
+  for (const QString& c : columnasDestino(destino)) {
+    const int k = tabla_.columna(c);
+    if (k < 0) {
+      if (claves.contains(c, Qt::CaseInsensitive)) return std::nullopt;
+      continue;
+    }
+    QVariant v = originales_.count(fila) ? originales_.at(fila).at(k) : tabla_.valor(fila, k);
+    bool escrita = false;
+    for (const auto& [ke, ve] : escritos)
+      if (ke == k) {
+        v = ve;
+        escrita = true;
+      }
+    columnas << c;
+    valores << v;
+    intactas.push_back(!escrita);
+    enFila.push_back(k);
+  }
+  const auto leida = FilaGuardada(web, d_.destinos[destino].tabla, columnas, int(claves.size()), valores, intactas);
+  if (!leida) return std::nullopt;
+  std::vector<std::pair<int, QVariant>> r;
+  for (std::size_t i = 0; i < enFila.size(); ++i) r.emplace_back(enFila[i], leida->at(qsizetype(i)));
+  return r;
+}
+
+void RejillaTablaWeb::releerTodo() {
+  const QModelIndex actual = vista_->currentIndex();
+  const int pos = tabla_.posicion();
+  cerrarEditor();
+  beginResetModel();
+  originales_.clear();
+  nuevas_.clear();
+  try {
+    tabla_.releer();
+  } catch (const ErrorBD& e) {
+    vacia_ = true;
+    endResetModel();
+    ctx_.dialogos().mensaje(ControlErrores::descripcion(e));
+    return;
+  }
+  endResetModel();
+  tabla_.irA(std::min(pos, tabla_.cuenta() - 1));
+  if (actual.isValid() && rowCount() > 0) {
+    moviendo_ = true;
+    irA(std::min(actual.row(), rowCount() - 1), actual.column());
+    moviendo_ = false;
+  }
 }
 
 void RejillaTablaWeb::noEsLaMostrada(int filas, const QString& accion) {
@@ -431,6 +497,10 @@ bool RejillaTablaWeb::escribirFila(int fila) {
   QVariant claveAntes;
   // Each written column and what it stores.
   std::vector<std::pair<int, QVariant>> escritos;
+  // What the table holds after the write, by column of the grid's row; none when the row cannot be
+  // found again by its key (the server changed the key as it stored it): then every row is read again.
+  std::vector<std::pair<int, QVariant>> guardados;
+  bool releer = false;
   try {
     Conexion& web = ctx_.web();
     Transaccion t(web);
@@ -481,6 +551,13 @@ bool RejillaTablaWeb::escribirFila(int fila) {
       const int n = ActualizarFilaLeida(web, dest.tabla, columnas, valores, filaMostrada(fila, di));
       if (n != 1) throw NoEsLaMostrada{n};
     }
+    // What each table holds now, read back: the server may store a typed value otherwise (a
+    // whole-number column keeps 2 of "2,5"), and the grid shows, and compares next, what is stored.
+    for (std::size_t di = 0; di < d_.destinos.size() && !releer; ++di) {
+      const auto leida = filaGuardada(web, fila, di, escritos);
+      if (leida) guardados.insert(guardados.end(), leida->begin(), leida->end());
+      else releer = true;
+    }
     t.confirmar();
   } catch (const NoEsLaMostrada& x) {
     if (colClave >= 0) tabla_.poner(fila, colClave, claveAntes);
@@ -499,9 +576,11 @@ bool RejillaTablaWeb::escribirFila(int fila) {
                                 : QStringLiteral("No se ha podido grabar la fila: %1").arg(ControlErrores::descripcion(e)));
     return false;
   }
-  // The grid holds what is stored: numbers as numbers, converted texts, so every column shows one
-  // form and the next edit of the row finds it as stored.
-  for (const auto& [k, v] : escritos) tabla_.poner(fila, k, v);
+  if (releer) {
+    releerTodo();
+    return true;
+  }
+  for (const auto& [k, v] : guardados) tabla_.poner(fila, k, v);
   originales_.erase(fila);
   nuevas_.remove(fila);
   emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
@@ -689,34 +768,5 @@ bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
       return true;
     }
   }
-  const QString texto = k->text();
-  if (!d_.editable || !actual.isValid() || texto.size() != 1 || !texto.at(0).isPrint() ||
-      (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-    return false;
-  if (!(flags(actual) & Qt::ItemIsEditable)) return true;
-  const int tope = columnaTope(actual.column());
-  if (enEditor) {
-    auto* le = qobject_cast<QLineEdit*>(o);
-    const QString actualTexto = le && tope == actual.column() ? le->text() : textoCelda(actual.row(), tope);
-    const QChar c = filtrarTecla(actual.column(), texto.at(0), actualTexto);
-    if (c.isNull()) return true;
-    if (c != texto.at(0) && le) {
-      le->insert(QString(c));
-      return true;
-    }
-    return false;
-  }
-  // Typing in a cell opens its editor with the cell's text and adds the key at its end.
-  const QChar c = filtrarTecla(actual.column(), texto.at(0), textoCelda(actual.row(), tope));
-  if (c.isNull()) return true;
-  // The key lands in the cell's editor: the open one, or one opened now.
-  if (!delegado(vista_)->editor) vista_->edit(actual);
-  if (auto* le = qobject_cast<QLineEdit*>(delegado(vista_)->editor.data())) {
-    le->end(false);
-    le->insert(QString(c));
-  } else if (auto* p = qobject_cast<QPlainTextEdit*>(delegado(vista_)->editor.data())) {
-    p->moveCursor(QTextCursor::End);
-    p->insertPlainText(QString(c));
-  }
-  return true;
+  return false;
 }

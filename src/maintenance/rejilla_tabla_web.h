@@ -10,9 +10,11 @@
 #include <QSet>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class Conexion;
 class Contexto;
 class QTableView;
 struct FilaLeida;
@@ -26,7 +28,6 @@ struct ColumnaRejilla {
   Teclas teclas = Teclas::Libre;
   int tope = 0;        // a typed key is refused while the cell holds exactly this many characters
   int topeEn = -1;     // the column whose cell that limit reads; -1: the column's own
-  bool oculta = false;
   QString tabla;       // table the column is written to; empty: the grid's own
   bool numerica = false;  // written as a number
   // A value list: the stored codes and the names shown, chosen from a list (the first one when the
@@ -131,8 +132,16 @@ class RejillaTablaWeb : public QAbstractTableModel {
   QVariant valorEscrito(const ColumnaRejilla& c, const QVariant& v) const;
   QVariant siguienteClave();
   const ColumnaRejilla& columnaDe(const QString& campo) const;
+  // The columns of a destination table the grid reads: its key, then every column it shows.
+  QStringList columnasDestino(std::size_t destino) const;
   // The row of a destination table as the grid loaded it: key and every value it shows.
   FilaLeida filaMostrada(int fila, std::size_t destino) const;
+  // The row of a destination table as stored after a write (`escritos`: columns of the grid's row
+  // and the values written), found by its key; none when no single row has that key.
+  std::optional<std::vector<std::pair<int, QVariant>>> filaGuardada(
+      Conexion& web, int fila, std::size_t destino, const std::vector<std::pair<int, QVariant>>& escritos) const;
+  // Every row read again; the grid's cell and the table's row stay where they were.
+  void releerTodo();
   // Says that the stored row is not the one shown (`filas` found instead of one) and shows what is stored.
   void noEsLaMostrada(int filas, const QString& accion);
 

@@ -355,15 +355,15 @@ void potencias(Entorno& e) {
   Panel p(e, "OptPotencias", R::Potencias);
   RejillaTablaWeb* g = p.g;
   Entorno::detras(e.web(), n::PotenciasNormalizadas, {L("UPDATE %1 SET Tension = '400 V III' WHERE IdTarifa = 3")});
-  g->ponerCelda(0, 4, L("16"));
+  g->ponerCelda(0, 3, L("16"));
   QVERIFY(g->escribirFila(0));
-  g->ponerCelda(1, 4, L("22"));
+  g->ponerCelda(1, 3, L("22"));
   QVERIFY(!g->escribirFila(1));
   QCOMPARE(ultimo(e), kNoExiste.arg(L("grabado")));
   QCOMPARE(Entorno::filas(e.web(), L("SELECT IdTarifa, Tension, Intensidad FROM %1 ORDER BY IdTarifa").arg(e.web().citar(n::PotenciasNormalizadas))),
            (QStringList{L("1|230 V|16"), L("3|400 V III|21.7")}));
-  QCOMPARE(g->index(1, 3).data().toString(), L("400 V III"));
-  QCOMPARE(g->index(1, 4).data().toString(), L("21,7"));
+  QCOMPARE(g->index(1, 2).data().toString(), L("400 V III"));
+  QCOMPARE(g->index(1, 3).data().toString(), L("21,7"));
   // Rows changed behind the grid only as an exact comparison sees are not written; one that holds
   // such values unchanged is.
   const std::vector<CambioEn> cambios =
@@ -383,14 +383,14 @@ void potencias(Entorno& e) {
     const CambioEn& k = cambios[i];
     Entorno::detras(e.web(), n::PotenciasNormalizadas, L("UPDATE %1 SET %2 = ? WHERE IdTarifa = ?").arg(L("%1"), e.web().citar(k.columna)),
                     {k.k->despues, 10 + i});
-    g->ponerCelda(2 + i, 5, L("2"));
+    g->ponerCelda(2 + i, 4, L("2"));
     QVERIFY2(!g->escribirFila(2 + i), k.k->nombre);
     QCOMPARE(ultimo(e), kNoExiste.arg(L("grabado")));
     comprobar(e.web(), fases, {10 + i}, 1, k, L("las fases"));
     comprobar(e.web(), L("SELECT %1 FROM %2 WHERE IdTarifa = ?").arg(e.web().citar(k.columna), e.web().citar(n::PotenciasNormalizadas)),
               {10 + i}, k.k->despues, k, L("lo guardado"));
   }
-  g->ponerCelda(2 + n, 5, L("2"));
+  g->ponerCelda(2 + n, 4, L("2"));
   QVERIFY(g->escribirFila(2 + n));
   QCOMPARE(e.web().valor(fases, {10 + n}).toInt(), 2);
 }
@@ -567,19 +567,19 @@ class PruebaListasMostradas : public QObject {
     Panel p(e, "OptPotencias", R::Potencias);
     RejillaTablaWeb* g = p.g;
     auto texto = [&](int f, int col) { return g->index(f, col).data().toString(); };
-    QCOMPARE(texto(0, 2), L("1.234,500"));
-    QCOMPARE(texto(0, 4), L("21,7"));
-    QCOMPARE(texto(0, 5), L("3"));
-    QCOMPARE(texto(1, 4), L("0,30000000000000004"));
+    QCOMPARE(texto(0, 1), L("1.234,500"));
+    QCOMPARE(texto(0, 3), L("21,7"));
+    QCOMPARE(texto(0, 4), L("3"));
+    QCOMPARE(texto(1, 3), L("0,30000000000000004"));
     // Editors opened and closed as they were: nothing to write.
-    for (int col : {2, 4, 5}) g->ponerCelda(1, col, g->textoCelda(1, col));
+    for (int col : {1, 3, 4}) g->ponerCelda(1, col, g->textoCelda(1, col));
     QVERIFY(!g->pendiente(1));
-    g->ponerCelda(0, 4, L("21,70"));
+    g->ponerCelda(0, 3, L("21,70"));
     QVERIFY(g->escribirFila(0));
-    QCOMPARE(texto(0, 4), L("21,7"));
-    g->ponerCelda(0, 4, L("22.5"));
+    QCOMPARE(texto(0, 3), L("21,7"));
+    g->ponerCelda(0, 3, L("22.5"));
     QVERIFY(g->escribirFila(0));
-    QCOMPARE(texto(0, 4), L("22,5"));
+    QCOMPARE(texto(0, 3), L("22,5"));
     Consulta q = e.web().consulta(L("SELECT Intensidad, Potencia FROM %1 ORDER BY IdTarifa").arg(e.web().citar(n::PotenciasNormalizadas)));
     QVERIFY(q.siguiente());
     QCOMPARE(q.valor(0).toDouble(), 22.5);
@@ -598,12 +598,12 @@ class PruebaListasMostradas : public QObject {
     const QStringList c{L("IdTarifa"), L("Potencia"), L("Tension"), L("Intensidad"), L("Fases")};
     e.web(n::PotenciasNormalizadas, {{c[0], 3}, {c[1], 10913.54}, {c[2], L("400 V")}, {c[3], 21.7}, {c[4], 3}});
     Panel p(e, "OptPotencias", R::Potencias);
-    p.g->ponerCelda(0, 3, L("400 V III"));
+    p.g->ponerCelda(0, 2, L("400 V III"));
     QVERIFY(p.g->escribirFila(0));
     QCOMPARE(e.web().valor(L("SELECT Tension FROM %1").arg(e.web().citar(n::PotenciasNormalizadas))).toString(), L("400 V III"));
     // A real change behind it is still seen.
     Entorno::detras(e.web(), n::PotenciasNormalizadas, {L("UPDATE %1 SET Intensidad = 25")});
-    p.g->ponerCelda(0, 3, L("400 V"));
+    p.g->ponerCelda(0, 2, L("400 V"));
     QVERIFY(!p.g->escribirFila(0));
     QCOMPARE(ultimo(e), kNoExiste.arg(L("grabado")));
   }

@@ -6,6 +6,7 @@
 #include "maintenance/frm_mantenimiento_web.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -45,7 +46,7 @@ FilasRejilla filasRejilla(R r) {
               tres({1, L("Uno")}, {2, L("Dos")}, {3, L("Tres")}), 1, L("Ciudad"), "txtCiudad"};
     case R::Potencias:
       return {"OptPotencias", n::PotenciasNormalizadas, L("IdTarifa"), {L("IdTarifa"), L("Potencia"), L("Tension")},
-              tres({1, 1.5, L("Uno")}, {2, 2.5, L("Dos")}, {3, 3.5, L("Tres")}), 3, L("Tension")};
+              tres({1, 1.5, L("Uno")}, {2, 2.5, L("Dos")}, {3, 3.5, L("Tres")}), 2, L("Tension")};
     case R::Direcciones:
       return {"OptDirec", n::DireccionesEmail, L("idEmail"), {L("idEmail"), L("Email")},
               tres({1, L("Uno")}, {2, L("Dos")}, {3, L("Tres")}), 1, L("Email")};
@@ -109,7 +110,7 @@ class PruebaRejillasMantenimiento : public QObject {
     QCOMPARE(vista->currentIndex(), g->index(0, 2));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QVERIFY(editor());
-    QTest::keyClick(editor(), Qt::Key_Backspace);  // the text F2 selected
+    QTest::keyClick(editor(), Qt::Key_Backspace);  // F2 edits in place: the last character
     QTest::keyClicks(editor(), L("9"));
     QTest::keyClick(editor(), Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -119,7 +120,7 @@ class PruebaRejillasMantenimiento : public QObject {
     QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("NombreBanco"), L("CodigoInterno")),
              (QVariantList{L("Unosx"), L("Dos")}));
     QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("CodigoOficial"), L("CodigoInterno")),
-             (QVariantList{L("9"), L("0002")}));
+             (QVariantList{L("0009"), L("0002")}));
     QCOMPARE(b.dialogos.mensajes(), QStringList());
   }
 
@@ -132,12 +133,14 @@ class PruebaRejillasMantenimiento : public QObject {
     QTest::addColumn<QString>("queda");  // the edited cell's text afterwards
     const QString a59(59, QLatin1Char('a')), a60(60, QLatin1Char('a'));
     QTest::newRow("clave, dirección de 60") << 60 << 0 << false << L("5") << L("1");
-    QTest::newRow("clave, dirección de 59") << 59 << 0 << false << L("5") << L("15");
+    QTest::newRow("clave, dirección de 59") << 59 << 0 << false << L("5") << L("5");
     QTest::newRow("clave en su editor, dirección de 60") << 60 << 0 << true << L("5") << L("1");
     QTest::newRow("clave en su editor, retroceso") << 60 << 0 << true << L("\b") << QString();
-    QTest::newRow("dirección de 60") << 60 << 1 << false << L("x") << a60;
-    QTest::newRow("dirección de 59") << 59 << 1 << false << L("x") << a59 + L("x");
-    QTest::newRow("dirección en su editor: retroceso y otra") << 60 << 1 << true << L(">\bxy") << a59 + L("x");
+    // Typed over, the address is replaced: the limit reads what the key joins.
+    QTest::newRow("dirección de 60") << 60 << 1 << false << L("xy") << L("xy");
+    QTest::newRow("dirección de 59") << 59 << 1 << false << L("x") << L("x");
+    QTest::newRow("dirección de 60 en su editor") << 60 << 1 << true << L("x") << a60;
+    QTest::newRow("dirección en su editor: retroceso y otra") << 60 << 1 << true << L("\bxy") << a59 + L("x");
   }
   void borrarFilaConTeclas_data() {
     QTest::addColumn<int>("rejilla");
@@ -268,7 +271,8 @@ class PruebaRejillasMantenimiento : public QObject {
   }
 
   // The e-mail grid: while the address holds exactly 60 characters no key but Backspace and Enter
-  // is taken in either cell of the row, whichever is current.
+  // is taken in either cell of the row, whichever is current; a key typed over the address
+  // replaces it, so the limit does not stop it.
   void correoSesentaCaracteres() {
     QFETCH(int, largo);
     QFETCH(int, columna);
@@ -349,11 +353,13 @@ class PruebaRejillasMantenimiento : public QObject {
     RejillaTablaWeb* g = v.rejilla(R::Entidades);
     QTableView* vista = g->vista();
     vista->setCurrentIndex(g->index(0, 1));
+    QTest::keyClick(vista, Qt::Key_F2);
     QTest::keyClicks(vista, L("s"));
     v.findChild<QAbstractButton*>(L("CmdDespuesEntidad"))->click();
     QCOMPARE(vista->currentIndex().row(), 1);
     QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("NombreBanco"), L("CodigoInterno")),
              (QVariantList{L("Unos"), L("Doce")}));
+    QTest::keyClick(vista, Qt::Key_F2);
     QTest::keyClicks(vista, L("s"));
     v.findChild<QAbstractButton*>(L("CmdSalirEntidades"))->click();
     QCOMPARE(v.panelVisible()->objectName(), L("PanelPrincipal"));
@@ -361,6 +367,7 @@ class PruebaRejillasMantenimiento : public QObject {
              (QVariantList{L("Unos"), L("Doces")}));
     elegir(v, "OptEntidades");
     vista->setCurrentIndex(g->index(0, 0));
+    QTest::keyClick(vista, Qt::Key_F2);
     QTest::keyClicks(vista, L("2"));  // 12: the other bank's code
     v.findChild<QAbstractButton*>(L("CmdSalirEntidades"))->click();
     QCOMPARE(b.dialogos.mensajes(), QStringList{L("Los datos ya existen")});
@@ -369,7 +376,8 @@ class PruebaRejillasMantenimiento : public QObject {
     QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("CodigoInterno"), L("CodigoInterno")), (QVariantList{1, 12}));
   }
 
-  // Prices: 0 shows empty, others with six decimals grouped in the regional separators; powers with three.
+  // Prices: 0 shows empty, others with six decimals grouped in the regional separators; powers with
+  // three, after the tariff's name.
   void presentacion() {
     fixturas::Mantenimiento b;
     fila(b.web(), n::TarifasDetalles, {L("IdTarifa"), L("Tarifa"), L("PotenciaP1"), L("PotenciaP2")}, {1, L("2.0TD"), 0.0, 1234.5});
@@ -384,10 +392,18 @@ class PruebaRejillasMantenimiento : public QObject {
     v.VolverOpciones();
     elegir(v, "OptPotencias");
     RejillaTablaWeb* p = v.rejilla(R::Potencias);
-    QCOMPARE(p->index(0, 1).data().toString(), L("2.0TD"));  // the tariff's name
-    QCOMPARE(p->index(1, 1).data().toString(), L("9"));      // no such tariff: the number
-    QCOMPARE(p->index(0, 2).data().toString(), L("1.234,500"));
-    QVERIFY(p->vista()->isColumnHidden(0));
+    QCOMPARE(p->index(0, 0).data().toString(), L("2.0TD"));  // the tariff's name
+    QCOMPARE(p->index(1, 0).data().toString(), L("9"));      // no such tariff: the number
+    QCOMPARE(p->index(0, 1).data().toString(), L("1.234,500"));
+    // The columns a screen reader walks: the five shown, each under its heading.
+    QAccessibleInterface* tabla = QAccessible::queryAccessibleInterface(p->vista());
+    QVERIFY(tabla && tabla->tableInterface());
+    QStringList titulos;
+    for (int c = 0; c < tabla->tableInterface()->columnCount(); ++c) {
+      QVERIFY(!p->vista()->isColumnHidden(c));
+      titulos << tabla->tableInterface()->columnDescription(c);
+    }
+    QCOMPARE(titulos, (QStringList{L("Tarifa"), L("Potencia"), L("Tension"), L("Intensidad"), L("Fases")}));
   }
 
   void teclas_data() {

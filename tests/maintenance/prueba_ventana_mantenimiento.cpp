@@ -561,6 +561,7 @@ class PruebaVentanaMantenimiento : public QObject {
     elegir(v, "OptCiudades");
     QTableView* vista = v.rejilla(R::Ciudades)->vista();
     vista->setCurrentIndex(vista->model()->index(0, 1));
+    QTest::keyClick(vista, Qt::Key_F2);
     QTest::keyClicks(vista, L("x"));
     pulsar(&v, "CmdEditarCiudad");
     QCOMPARE(control<QLineEdit>(&v, "txtCiudad")->text(), L("Huescax"));
@@ -569,6 +570,7 @@ class PruebaVentanaMantenimiento : public QObject {
              (QVariantList{L("Huescax"), L("Jaca"), L("Teruel")}));
     // "2" typed after the key 1: 12 is Teruel's.
     vista->setCurrentIndex(vista->model()->index(0, 0));
+    QTest::keyClick(vista, Qt::Key_F2);
     QTest::keyClicks(vista, L("2"));
     b.dialogos.responder({true});
     pulsar(&v, "CmdBorrarCiudad");

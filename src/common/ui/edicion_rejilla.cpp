@@ -1,0 +1,172 @@
+#include "common/ui/edicion_rejilla.h"
+
+#include <QAbstractItemView>
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace {
+
+// A character typed into a cell: one printable character, no command key, and not Shift+Space,
+// which selects the row.
+bool tecleado(const QKeyEvent* k) {
+  const QString t = k->text();
+  if (t.size() != 1 || !t.at(0).isPrint()) return false;
+  if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  return !(k->key() == Qt::Key_Space && (k->modifiers() & Qt::ShiftModifier));
+}
+
+// The widget of an editor that takes its keys.
+QWidget* destinoTeclas(QWidget* editor) { return editor->focusProxy() ? editor->focusProxy() : editor; }
+
+class HojaDatos : public QObject {
+ public:
+  HojaDatos(QAbstractItemView* vista, ReglaTeclaCelda regla) : QObject(vista), vista_(vista), regla_(std::move(regla)) {
+    // Qt's own triggers would open an editor with its text selected; the openings are made here.
+    // They stay set, so that the grid reads as editable (the shared keyboard walks its cells).
+    vista_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    vista_->installEventFilter(this);
+    vista_->viewport()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::ChildAdded:
+        // The cells' editors are made on the viewport: their keys pass the rule.
+        if (o == vista_->viewport()) static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
+        return false;
+      case QEvent::KeyPress:
+        if (reenviando_) return false;
+        if (o == vista_) return teclaEnRejilla(static_cast<QKeyEvent*>(e));
+        if (QWidget* ed = editor(); ed && (o == ed || o == destinoTeclas(ed)))
+          return teclaEnEditor(ed, static_cast<QKeyEvent*>(e));
+        return false;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        if (o == vista_->viewport()) return raton(static_cast<QMouseEvent*>(e));
+        return false;
+      default: return false;
+    }
+  }
+
+ private:
+  // The open editor of the current cell.
+  QWidget* editor() const { return vista_->indexWidget(vista_->currentIndex()); }
+
+  bool editable(const QModelIndex& i) const { return i.isValid() && (i.flags() & Qt::ItemIsEditable); }
+
+  // Opens the cell's editor; null when it opens none.
+  QWidget* abrir(const QModelIndex& i) {
+    if (!editor()) vista_->edit(i);
+    return vista_->currentIndex() == i ? editor() : nullptr;
+  }
+
+  // F2, a click into the cell: its text to edit in place, the caret after its last character.
+  void enSitio(const QModelIndex& i) {
+    QWidget* ed = abrir(i);
+    if (auto* le = qobject_cast<QLineEdit*>(ed)) {
+      le->deselect();
+      le->end(false);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(ed)) {
+      p->moveCursor(QTextCursor::End);
+    }
+  }
+
+  QChar regla(const QModelIndex& i, QChar c, const QString& texto) const { return regla_ ? regla_(i, c, texto) : c; }
+
+  bool teclaEnRejilla(QKeyEvent* k) {
+    const QModelIndex i = vista_->currentIndex();
+    if (QWidget* ed = editor()) {
+      // A key that reaches the grid while its cell's editor is open belongs to the editor.
+      if (!tecleado(k)) return false;
+      QCoreApplication::sendEvent(destinoTeclas(ed), k);
+      return true;
+    }
+    if (k->key() == Qt::Key_F2 && !(k->modifiers() & ~Qt::KeypadModifier)) {
+      if (!editable(i)) return false;
+      enSitio(i);
+      return true;
+    }
+    if (!tecleado(k)) return false;
+    // A cell that takes no text takes no key either (the view would search its rows instead).
+    if (!editable(i)) return true;
+    const QChar c = regla(i, k->text().at(0), QString());
+    if (c.isNull()) return true;
+    QWidget* ed = abrir(i);
+    if (!ed) return true;
+    // The key becomes the cell's whole text.
+    if (auto* le = qobject_cast<QLineEdit*>(ed)) le->selectAll();
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(ed)) p->selectAll();
+    QKeyEvent tecla(QEvent::KeyPress, k->key(), k->modifiers(), QString(c), k->isAutoRepeat(), k->count());
+    reenviando_ = true;
+    QCoreApplication::sendEvent(destinoTeclas(ed), &tecla);
+    reenviando_ = false;
+    return true;
+  }
+
+  bool teclaEnEditor(QWidget* ed, QKeyEvent* k) {
+    if (!regla_ || !tecleado(k)) return false;
+    const QChar tecla = k->text().at(0);
+    // What the key joins: the editor's text without the selection it replaces.
+    QString texto;
+    if (auto* le = qobject_cast<QLineEdit*>(ed)) {
+      texto = le->text();
+      if (le->hasSelectedText()) texto.remove(le->selectionStart(), le->selectedText().size());
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(ed)) {
+      const QTextCursor cur = p->textCursor();
+      texto = p->toPlainText();
+      texto.remove(cur.selectionStart(), cur.selectionEnd() - cur.selectionStart());
+    }
+    const QChar c = regla(vista_->currentIndex(), tecla, texto);
+    if (c.isNull()) return true;
+    if (c == tecla) return false;
+    if (auto* le = qobject_cast<QLineEdit*>(ed)) {
+      le->insert(QString(c));
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(ed)) {
+      p->insertPlainText(QString(c));
+    } else {
+      QKeyEvent otra(QEvent::KeyPress, k->key(), k->modifiers(), QString(c));
+      reenviando_ = true;
+      QCoreApplication::sendEvent(destinoTeclas(ed), &otra);
+      reenviando_ = false;
+    }
+    return true;
+  }
+
+  // A click into a cell edits it in place once the click has made it current (the row left is
+  // written first, and a refused row keeps the grid where it was); a double click too.
+  bool raton(QMouseEvent* m) {
+    const bool simple = m->button() == Qt::LeftButton && !(m->modifiers() & ~Qt::KeypadModifier);
+    const QModelIndex i = vista_->indexAt(m->position().toPoint());
+    switch (m->type()) {
+      case QEvent::MouseButtonPress: pulsada_ = simple ? QPersistentModelIndex(i) : QPersistentModelIndex(); return false;
+      case QEvent::MouseButtonRelease: {
+        const bool enCelda = simple && pulsada_.isValid() && i == pulsada_;
+        pulsada_ = QPersistentModelIndex();
+        if (enCelda && i == vista_->currentIndex() && editable(i) && !editor()) enSitio(i);
+        return false;
+      }
+      default:
+        if (!simple || i != vista_->currentIndex() || !editable(i) || editor()) return false;
+        enSitio(i);
+        return true;
+    }
+  }
+
+  QAbstractItemView* vista_;
+  ReglaTeclaCelda regla_;
+  QPersistentModelIndex pulsada_;
+  bool reenviando_ = false;
+};
+
+}  // namespace
+
+void EditarComoHojaDatos(QAbstractItemView* rejilla, ReglaTeclaCelda regla) {
+  if (rejilla) new HojaDatos(rejilla, std::move(regla));
+}

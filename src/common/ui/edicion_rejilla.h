@@ -1,0 +1,23 @@
+#pragma once
+// A grid whose cells are typed in behaves as a Windows datasheet, the same in every window:
+// - a cell reached by the keyboard (or put there by the program) is taken whole: a character typed
+//   on it becomes the cell's whole text, once the cell's key rule takes it;
+// - F2, a click into the cell or a double click edit its text in place, the caret at its end;
+// - inside the editor every typed character passes the same key rule; Escape leaves the cell as it
+//   was, while Enter and Tab stay with the grid's own handlers and the shared keyboard.
+// Shift+Space (the row's selection) and keys with Ctrl or Alt are never typed into a cell.
+#include <QChar>
+#include <functional>
+
+class QAbstractItemView;
+class QModelIndex;
+class QString;
+
+// What `tecla`, typed into `celda`, becomes: itself, another character (a "." that types the
+// decimal comma) or a null QChar, refused. `texto` is the cell's text that the key joins, without
+// what it replaces: empty when it replaces the whole cell.
+using ReglaTeclaCelda = std::function<QChar(const QModelIndex& celda, QChar tecla, const QString& texto)>;
+
+// Gives `rejilla` the datasheet's editing (its edit triggers are set here); without a rule every
+// character passes. Only cells whose model says they are editable take text.
+void EditarComoHojaDatos(QAbstractItemView* rejilla, ReglaTeclaCelda regla = {});

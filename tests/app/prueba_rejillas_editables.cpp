@@ -1,0 +1,410 @@
+// Every grid whose cells are typed in, driven as a clerk drives a Windows datasheet: a cell reached
+// by the arrows is replaced by what is typed, F2 or a click into the cell adds to its text, each
+// column's key rule still filters, Escape leaves the cell as it was, Enter moves on; and once the
+// grid has written a row, it shows what its table holds, row for row, on both engines.
+#include "accounts/frm_crea_usuario_pas_cli.h"
+#include "common/db/nombres_tablas.h"
+#include "entorno_importacion.h"
+#include "maintenance/frm_mantenimiento_web.h"
+#include "maintenance/rejilla_tabla_web.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+
+namespace n = nombres;
+using R = FrmMantenimientoWeb::Rejilla;
+
+namespace {
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+struct Entorno : EntornoImportacion {
+  explicit Entorno(bool mariadb) : EntornoImportacion(QStringLiteral("rejillas"), mariadb, mariadb) {}
+};
+
+// A grid open in its window, and its table's rows as the grid would show them.
+struct Abierta {
+  std::unique_ptr<QWidget> ventana;
+  QTableView* vista = nullptr;
+  std::function<QStringList()> guardadas;
+};
+
+// Every stored row of a maintenance grid's table, each as the grid shows its visible columns.
+QStringList filasComoMuestra(Conexion& web, RejillaTablaWeb* g, const QString& tabla) {
+  QStringList r;
+  Consulta q = web.consulta(QStringLiteral("SELECT * FROM %1").arg(web.citar(tabla)));
+  while (q.siguiente()) {
+    QStringList f;
+    for (int c = 0; c < g->columnCount(); ++c) {
+      if (g->vista()->isColumnHidden(c)) continue;
+      const QString campo = g->definicion().columnas.at(std::size_t(c)).campo;
+      f << (campo.isEmpty() ? QString() : g->textoMostrado(c, q.valor(campo)));  // an unbound column shows nothing
+    }
+    r << f.join(QLatin1Char('|'));
+  }
+  return r;
+}
+
+// The maintenance window on one grid's panel, over three rows of its table.
+Abierta mantenimiento(Entorno& e, R r, const QString& tabla, const QList<QVariantMap>& filas) {
+  for (const QVariantMap& f : filas) e.web(tabla, f);
+  auto v = std::make_unique<FrmMantenimientoWeb>(e.ctx);
+  v->show();
+  if (!QTest::qWaitForWindowActive(v.get())) qWarning("la ventana no se activa");
+  static const std::map<R, const char*> opciones{{R::Ciudades, "OptCiudades"},       {R::Tarifas, "OptTarifas"},
+                                                 {R::Potencias, "OptPotencias"},     {R::Direcciones, "OptDirec"},
+                                                 {R::TipoTension, "OptTipoTension"}, {R::Entidades, "OptEntidades"}};
+  if (opciones.count(r)) {
+    v->findChild<QRadioButton*>(L(opciones.at(r)))->setChecked(true);
+    v->Ok();
+  } else {
+    v->MostrarPanelOculto(r);
+  }
+  RejillaTablaWeb* g = v->rejilla(r);
+  Abierta a;
+  a.vista = g->vista();
+  a.guardadas = [&web = e.web(), g, tabla] { return filasComoMuestra(web, g, tabla); };
+  a.ventana = std::move(v);
+  return a;
+}
+
+// "Visualización de Usuarios y Contraseñas en Clientes": three customers' logins in its work table.
+Abierta usuarios(Entorno& e) {
+  e.clientes(1, 3);
+  for (int c = 1; c <= 3; ++c)
+    e.empresa(n::ClientesPassword, {{L("Empresa"), 1}, {L("Cliente"), c}, {L("Usuario"), L("u%1").arg(c)},
+                                    {L("Password"), L("CLAVE%1").arg(c)}, {L("Fecha"), L("01/03/2024")}, {L("Hora"), L("10:15")}});
+  auto w = std::make_unique<FrmCreaUsuarioPasCli>(e.ctx);
+  w->show();
+  if (!QTest::qWaitForWindowActive(w.get())) qWarning("la ventana no se activa");
+  w->Visualizar();
+  QSqlTableModel* m = w->modelo();
+  Abierta a;
+  a.vista = w->findChild<QTableView*>(L("TdbgridDatos"));
+  a.guardadas = [&c = e.empresa(), m, vista = a.vista] {
+    QStringList r;
+    Consulta q = c.consulta(QStringLiteral("SELECT * FROM %1").arg(c.citar(m->tableName())));
+    while (q.siguiente()) {
+      QStringList f;
+      for (int i = 0; i < m->columnCount(); ++i)
+        if (!vista->isColumnHidden(i)) f << q.valor(m->record().fieldName(i)).toString();
+      r << f.join(QLatin1Char('|'));
+    }
+    return r;
+  };
+  a.ventana = std::move(w);
+  return a;
+}
+
+// One editable grid: how it opens, the column typed into and what is typed there.
+struct Caso {
+  const char* nombre;
+  std::function<Abierta(Entorno&)> abrir;
+  int columna;
+  const char* teclas;  // typed over a cell reached by the arrows
+  const char* queda;   // the cell's text then: the column's keys filter what was typed
+  const char* mas;     // typed after F2, and after a click into the cell
+  const char* anade;   // what that adds at the end of the text
+};
+
+QVariantMap fila(std::initializer_list<std::pair<const char*, QVariant>> valores) {
+  QVariantMap m;
+  for (const auto& [c, v] : valores) m.insert(L(c), v);
+  return m;
+}
+
+const Caso kCasos[] = {
+    {"ciudades", [](Entorno& e) {
+       return mantenimiento(e, R::Ciudades, n::CiudadesSuministro,
+                            {fila({{"IdCiudad", 1}, {"Ciudad", L("Sevilla")}}), fila({{"IdCiudad", 2}, {"Ciudad", L("Cádiz")}}),
+                             fila({{"IdCiudad", 3}, {"Ciudad", L("Huelva")}})});
+     }, 1, "Lugo", "Lugo", "s", "s"},
+    {"tarifas precios", [](Entorno& e) {
+       return mantenimiento(e, R::Tarifas, n::TarifasDetalles,
+                            {fila({{"IdTarifa", 1}, {"Tarifa", L("2.0TD")}, {"PotenciaP1", 1.5}}),
+                             fila({{"IdTarifa", 2}, {"Tarifa", L("3.0TD")}, {"PotenciaP1", 2.5}}),
+                             fila({{"IdTarifa", 3}, {"Tarifa", L("6.1TD")}, {"PotenciaP1", 3.5}})});
+     }, 2, "3.5a", "3,5", "1x", "1"},
+    {"potencias normalizadas", [](Entorno& e) {
+       return mantenimiento(e, R::Potencias, n::PotenciasNormalizadas,
+                            {fila({{"IdTarifa", 1}, {"Potencia", 3.45}, {"Tension", L("230")}, {"Intensidad", 15.0}, {"Fases", 1}}),
+                             fila({{"IdTarifa", 2}, {"Potencia", 5.75}, {"Tension", L("400")}, {"Intensidad", 25.0}, {"Fases", 3}}),
+                             fila({{"IdTarifa", 3}, {"Potencia", 9.2}, {"Tension", L("400")}, {"Intensidad", 40.0}, {"Fases", 3}})});
+     }, 3, "2.5x", "2,5", "1a", "1"},
+    {"direcciones", [](Entorno& e) {
+       return mantenimiento(e, R::Direcciones, n::DireccionesEmail,
+                            {fila({{"idEmail", 1}, {"Email", L("uno@luz.es")}}), fila({{"idEmail", 2}, {"Email", L("dos@luz.es")}}),
+                             fila({{"idEmail", 3}, {"Email", L("tres@luz.es")}})});
+     }, 1, "web@luz.es", "web@luz.es", "m", "m"},
+    {"tipos de tensión", [](Entorno& e) {
+       return mantenimiento(e, R::TipoTension, n::TipoTension,
+                            {fila({{"IdTension", 1}, {"Descripcion", L("Baja")}, {"Fases", 1}}),
+                             fila({{"IdTension", 2}, {"Descripcion", L("Media")}, {"Fases", 3}}),
+                             fila({{"IdTension", 3}, {"Descripcion", L("Alta")}, {"Fases", 3}})});
+     }, 3, "2.5", "25", "x1", "1"},
+    {"entidades bancarias", [](Entorno& e) {
+       return mantenimiento(e, R::Entidades, n::EntidadesBancarias,
+                            {fila({{"CodigoInterno", 49}, {"NombreBanco", L("Banco Santander")}, {"CodigoOficial", L("0049")}}),
+                             fila({{"CodigoInterno", 182}, {"NombreBanco", L("BBVA")}, {"CodigoOficial", L("0182")}}),
+                             fila({{"CodigoInterno", 2100}, {"NombreBanco", L("CaixaBank")}, {"CodigoOficial", L("2100")}})});
+     }, 1, "Unicaja", "Unicaja", " SA", " SA"},
+    {"textos de protección de datos", [](Entorno& e) {
+       return mantenimiento(e, R::LOPD, n::TextoLOPD,
+                            {fila({{"idLOPD", 1}, {"Texto", L("Uno")}, {"Idioma", L("ES")}}),
+                             fila({{"idLOPD", 2}, {"Texto", L("Dos")}, {"Idioma", L("ES")}}),
+                             fila({{"idLOPD", 3}, {"Texto", L("Tres")}, {"Idioma", L("ES")}})});
+     }, 0, "9", "9", "1", "1"},
+    {"tipos de alquiler", [](Entorno& e) {
+       return mantenimiento(e, R::TipoAlquiler, n::TipoAlquiler,
+                            {fila({{"Codigo", L("1")}, {"Descripcion", L("Empresa")}}),
+                             fila({{"Codigo", L("2")}, {"Descripcion", L("Cliente")}}),
+                             fila({{"Codigo", L("3")}, {"Descripcion", L("Otro")}})});
+     }, 2, "Contador", "Contador", "es", "es"},
+    {"usuarios y contraseñas", usuarios, 5, "Nueva1", "Nueva1", "7", "7"},
+};
+
+QWidget* foco() { return QApplication::focusWidget(); }
+
+// Lets closed editors go, as the event loop would between two keys.
+void asentar() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void teclear(const char* teclas) {
+  for (const char* c = teclas; *c; ++c) QTest::keyClick(foco(), *c);
+}
+
+// The text of the current cell's open editor; null when none is open.
+QString editor(QTableView* v) {
+  QWidget* e = v->indexWidget(v->currentIndex());
+  if (auto* le = qobject_cast<QLineEdit*>(e)) return le->text();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(e)) return p->toPlainText();
+  return {};
+}
+
+// The caret stands after the last character, nothing selected.
+bool alFinal(QTableView* v) {
+  auto* le = qobject_cast<QLineEdit*>(v->indexWidget(v->currentIndex()));
+  return le && !le->hasSelectedText() && le->cursorPosition() == le->text().size();
+}
+
+// Every row of the grid (the new-row line aside) as it shows its visible columns.
+QStringList filasMostradas(QTableView* v) {
+  QStringList r;
+  const QAbstractItemModel* m = v->model();
+  for (int f = 0; f < m->rowCount(); ++f) {
+    if (m->headerData(f, Qt::Vertical).toString() == QLatin1String("*")) continue;
+    QStringList c;
+    for (int i = 0; i < m->columnCount(); ++i)
+      if (!v->isColumnHidden(i)) c << m->index(f, i).data().toString();
+    r << c.join(QLatin1Char('|'));
+  }
+  return r;
+}
+
+QStringList ordenadas(QStringList l) {
+  l.sort();
+  return l;
+}
+
+void clic(QTableView* v, const QModelIndex& i) { QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center()); }
+}  // namespace
+
+class PruebaRejillasEditables : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+  // A warning of Qt is a fault of the grid (an editor closed twice, an edit that failed).
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+  void comoHojaDeDatos_data() {
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<bool>("mariadb");
+    for (bool m : {false, true})
+      for (int i = 0; i < int(std::size(kCasos)); ++i) QTest::addRow("%s, %s", kCasos[i].nombre, m ? "mariadb" : "sqlite") << i << m;
+  }
+  void comoHojaDeDatos() {
+    QFETCH(int, caso);
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    const Caso& k = kCasos[caso];
+    Entorno e(mariadb);
+    Abierta a = k.abrir(e);
+    QTableView* v = a.vista;
+    QAbstractItemModel* m = v->model();
+    QVERIFY(m && m->rowCount() >= 3);
+    const int col = k.columna;
+    auto celda = [&](int f) { return m->index(f, col).data(Qt::EditRole).toString(); };
+    // Leaves the row the way a clerk does, by an arrow (that writes it), unless Enter already did.
+    auto dejarFila = [&](int f) {
+      if (v->currentIndex().row() == f) QTest::keyClick(foco(), f > 0 ? Qt::Key_Up : Qt::Key_Down);
+      asentar();
+      QVERIFY(v->currentIndex().row() != f);
+    };
+    auto comprobarGuardadas = [&](const char* cuando) {
+      QCOMPARE(e.dialogos.mensajes(), QStringList());
+      QVERIFY2(ordenadas(filasMostradas(v)) == ordenadas(a.guardadas()),
+               qPrintable(QStringLiteral("%1:\nrejilla %2\ntabla   %3")
+                              .arg(L(cuando), filasMostradas(v).join(L(" / ")), a.guardadas().join(L(" / ")))));
+    };
+
+    // Arrows to a cell, then typing: the cell's text is replaced; Escape gives it back.
+    v->setFocus(Qt::TabFocusReason);
+    v->setCurrentIndex(m->index(0, col));
+    const QString antes = celda(1);
+    QTest::keyClick(v, Qt::Key_Down);
+    QCOMPARE(v->currentIndex(), m->index(1, col));
+    teclear(k.teclas);
+    QCOMPARE(editor(v), L(k.queda));
+    QTest::keyClick(foco(), Qt::Key_Escape);
+    asentar();
+    QCOMPARE(editor(v), QString());
+    QCOMPARE(celda(1), antes);
+    QCOMPARE(foco(), v);
+    // Again, and Enter moves on: the row is written with what was typed.
+    teclear(k.teclas);
+    QTest::keyClick(foco(), Qt::Key_Return);
+    asentar();
+    QVERIFY(v->currentIndex() != m->index(1, col));
+    QCOMPARE(celda(1), L(k.queda));
+    dejarFila(1);
+    comprobarGuardadas("reemplazada");
+
+    // F2 edits the text in place, the caret at its end: typing adds to it.
+    v->setCurrentIndex(m->index(1, col));
+    QTest::keyClick(v, Qt::Key_F2);
+    QCOMPARE(editor(v), L(k.queda));
+    QVERIFY(alFinal(v));
+    teclear(k.mas);
+    QCOMPARE(editor(v), L(k.queda) + L(k.anade));
+    QTest::keyClick(foco(), Qt::Key_Return);
+    asentar();
+    dejarFila(1);
+    QCOMPARE(celda(1), L(k.queda) + L(k.anade));
+    comprobarGuardadas("tras F2");
+
+    // A click into a cell, or a double click, edits it in place too; Escape leaves it as it was.
+    const QString primera = celda(0);
+    clic(v, m->index(0, col));
+    QCOMPARE(v->currentIndex(), m->index(0, col));
+    QCOMPARE(editor(v), primera);
+    QVERIFY(alFinal(v));
+    teclear(k.mas);
+    QCOMPARE(editor(v), primera + L(k.anade));
+    QTest::keyClick(foco(), Qt::Key_Escape);
+    asentar();
+    QCOMPARE(celda(0), primera);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(m->index(0, col)).center());
+    QCOMPARE(editor(v), primera);
+    QVERIFY(alFinal(v));
+    QTest::keyClick(foco(), Qt::Key_Escape);
+    asentar();
+    clic(v, m->index(0, col));
+    teclear(k.mas);
+    QTest::keyClick(foco(), Qt::Key_Return);
+    asentar();
+    dejarFila(0);
+    QCOMPARE(celda(0), primera + L(k.anade));
+    comprobarGuardadas("tras un clic");
+  }
+
+  void fasesConDecimales_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  // "2,5" typed into "Fases", a whole-number column on the web: the grid shows what the table
+  // stored, and the row is found again as shown to be edited and deleted.
+  void fasesConDecimales() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    Entorno e(mariadb);
+    Abierta a = kCasos[2].abrir(e);
+    QTableView* v = a.vista;
+    QAbstractItemModel* m = v->model();
+    auto guardado = [&](const char* columna) {
+      return e.web().valor(L("SELECT %1 FROM %2 WHERE IdTarifa = 1").arg(L(columna), e.web().citar(n::PotenciasNormalizadas)));
+    };
+    v->setFocus(Qt::TabFocusReason);
+    v->setCurrentIndex(m->index(0, 3));
+    QTest::keyClick(v, Qt::Key_Right);
+    teclear("2.5");
+    QCOMPARE(editor(v), L("2,5"));
+    QTest::keyClick(foco(), Qt::Key_Return);  // the last column: the row is written
+    asentar();
+    QCOMPARE(v->currentIndex(), m->index(1, 0));
+    // MariaDB keeps a whole number (SQLite keeps what it was given).
+    if (mariadb) {
+      QCOMPARE(guardado("Fases").toString(), L("2"));
+      QCOMPARE(m->index(0, 4).data().toString(), L("2"));
+    }
+    QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+    // Edited again.
+    v->setCurrentIndex(m->index(0, 3));
+    teclear("16");
+    QTest::keyClick(foco(), Qt::Key_Return);
+    QTest::keyClick(foco(), Qt::Key_Return);
+    asentar();
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(guardado("Intensidad").toDouble(), 16.0);
+    QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+    // And deleted.
+    v->setCurrentIndex(m->index(0, 1));
+    QTest::keyClick(v, Qt::Key_Space, Qt::ShiftModifier);
+    e.dialogos.responder({true});
+    QTest::keyClick(v, Qt::Key_Delete);
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(e.web().valor(L("SELECT COUNT(*) FROM %1 WHERE IdTarifa = 1").arg(e.web().citar(n::PotenciasNormalizadas))).toInt(), 0);
+    QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+  }
+
+  void tablaSinClave_data() { fasesConDecimales_data(); }
+  // A web office whose standard powers have no key may hold one tariff and power twice: the row
+  // written is told from its twin by the values it kept; when nothing tells them apart, the grid
+  // reads its rows again. Either way it shows what is stored, and every row is found again.
+  void tablaSinClave() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    Entorno e(mariadb);
+    Conexion& w = e.web();
+    const QString t = w.citar(n::PotenciasNormalizadas);
+    w.ejecutar(L("DROP TABLE %1").arg(t));
+    w.ejecutar(L("CREATE TABLE %1 (%2 INTEGER, %3 DOUBLE PRECISION, %4 VARCHAR(50), %5 DOUBLE PRECISION, %6 INTEGER)")
+                   .arg(t, w.citar(L("IdTarifa")), w.citar(L("Potencia")), w.citar(L("Tension")), w.citar(L("Intensidad")),
+                        w.citar(L("Fases"))));
+    Abierta a = mantenimiento(
+        e, R::Potencias, n::PotenciasNormalizadas,
+        {fila({{"IdTarifa", 1}, {"Potencia", 3.45}, {"Tension", L("230")}, {"Intensidad", 15.0}, {"Fases", 1}}),
+         fila({{"IdTarifa", 1}, {"Potencia", 3.45}, {"Tension", L("400")}, {"Intensidad", 25.0}, {"Fases", 3}}),
+         fila({{"IdTarifa", 1}, {"Potencia", 3.45}, {"Tension", L("230")}, {"Intensidad", 40.0}, {"Fases", 1}})});
+    QTableView* v = a.vista;
+    QAbstractItemModel* m = v->model();
+    v->setFocus(Qt::TabFocusReason);
+    // Intensidad typed on a row, Enter to "Fases" and Enter again: the row is written.
+    auto intensidad = [&](int f, const char* valor) {
+      v->setCurrentIndex(m->index(f, 3));
+      teclear(valor);
+      QTest::keyClick(foco(), Qt::Key_Return);
+      QTest::keyClick(foco(), Qt::Key_Return);
+      asentar();
+      QCOMPARE(e.dialogos.mensajes(), QStringList());
+      QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+    };
+    const int cuatrocientos = m->index(0, 2).data().toString() == L("400") ? 0 : m->index(1, 2).data().toString() == L("400") ? 1 : 2;
+    intensidad(cuatrocientos, "26");  // its voltage tells it apart
+    intensidad(cuatrocientos == 0 ? 1 : 0, "16");  // its twin differs only in what was written
+    for (int f = 0; f < 3; ++f) intensidad(f, "7");
+    QCOMPARE(w.valor(L("SELECT COUNT(*) FROM %1 WHERE %2 = 7").arg(t, w.citar(L("Intensidad")))).toInt(), 3);
+  }
+};
+
+QTEST_MAIN(PruebaRejillasEditables)
+#include "prueba_rejillas_editables.moc"
