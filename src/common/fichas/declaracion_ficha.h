@@ -7,7 +7,7 @@
 
 enum class TipoCampo {
   Texto,   // plain text box
-  Numero,  // number; shown through its mask, 0 shown empty when the mask says so
+  Numero,  // whole number
   Fecha,   // "dd/mm/yyyy", checked on leaving
   Hora,    // "hh:mm", completed by FormatearHora and checked on leaving
   Memo,    // multi-line text; caret back to the start on leaving
@@ -24,7 +24,11 @@ struct CampoFicha {
   TipoCampo tipo = TipoCampo::Texto;
   int longitud = 0;         // most characters typed; 0 for no limit
   bool soloDigitos = false; // typed and pasted text: digits only
-  QString mascara;          // number mask, e.g. "###,##0.000"
+  // Number mask, e.g. "###,##0.000": the box's one number form. The column shows through it (Null and,
+  // unless `ceroVisible`, 0 empty; a value that is no number as its text), and leaving the box writes a
+  // number typed there through it (an empty text or one that is no number stays as it is).
+  QString mascara;
+  bool ceroVisible = false;  // masked boxes: 0 shows through the mask instead of empty
   QString selector;         // date picker paired with a date box
   bool editable = true;     // unlocked in edit mode
   bool escribir = true;     // written by a save (false: shown only)

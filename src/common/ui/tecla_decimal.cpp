@@ -3,8 +3,8 @@
 #include "common/ui/filtro_teclas.h"
 #include "common/varios.h"
 
-#include <QEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -24,28 +24,20 @@ std::optional<double> LeerDecimal(const QString& texto) {
   return v;
 }
 
+std::optional<double> LeerNumeroCaja(const QString& texto) {
+  if (const auto d = LeerDecimal(texto)) return d;
+  bool ok = false;
+  const double x = QLocale::c().toDouble(texto.trimmed(), &ok);
+  if (ok && std::isfinite(x)) return x;
+  return std::nullopt;
+}
+
 QString FormatearDecimal(double valor, int decimales) {
   return TextoNumeroMascara(valor, QStringLiteral("###,##0") +
                                        (decimales > 0 ? QLatin1Char('.') + QString(decimales, QLatin1Char('0')) : QString()));
 }
 
-namespace {
-class FormatoAlSalir : public QObject {
- public:
-  FormatoAlSalir(QLineEdit* caja, int decimales) : QObject(caja), caja_(caja), decimales_(decimales) {}
-  bool eventFilter(QObject* o, QEvent* ev) override {
-    if (o == caja_ && ev->type() == QEvent::FocusOut && !caja_->text().isEmpty())
-      if (const auto v = LeerDecimal(caja_->text())) caja_->setText(FormatearDecimal(*v, decimales_));
-    return QObject::eventFilter(o, ev);
-  }
-
- private:
-  QLineEdit* caja_;
-  int decimales_;
-};
-}  // namespace
-
-void TeclaDecimal(QLineEdit* caja, int decimales) {
+void TeclaDecimal(QLineEdit* caja) {
   if (!caja) return;
   FiltroTeclas f;
   f.control = caja->objectName();
@@ -54,5 +46,4 @@ void TeclaDecimal(QLineEdit* caja, int decimales) {
   f.separadores = QStringLiteral(",.");
   f.unSoloSeparador = false;
   AplicarFiltroTeclas(caja, f);
-  caja->installEventFilter(new FormatoAlSalir(caja, decimales));
 }

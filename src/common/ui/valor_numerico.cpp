@@ -27,10 +27,7 @@ class FiltroDecimal : public QObject {
   bool comprobar(QLineEdit* l) {
     const QString t = l->text();
     if (t.isEmpty()) return true;
-    if (const auto v = LeerDecimal(t)) {
-      l->setText(FormatearDecimal(*v, caja_.decimales));
-      return true;
-    }
+    if (LeerDecimal(t)) return true;
     const GuardaSalida guarda;
     dialogos_.mensaje(caja_.mensaje, {}, Dialogos::Icono::Informacion);
     l->setFocus(Qt::OtherFocusReason);

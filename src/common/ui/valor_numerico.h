@@ -1,7 +1,7 @@
 #pragma once
 // Decimal boxes under Spanish settings: a typed "." becomes the decimal comma, and leaving the box
-// checks its text and rewrites it in the box's number format ("###,##0.000": grouping full stops,
-// a decimal comma, three decimals).
+// checks that its text is a number (the form it is rewritten in is its mask's: a record window's
+// `CampoFicha::mascara`).
 #include <QList>
 #include <QString>
 #include <optional>
@@ -16,14 +16,13 @@ QString TextoDecimalSimple(double valor);
 
 // One decimal box of a window.
 struct CajaDecimal {
-  QString caja;       // objectName of the QLineEdit
-  int decimales = 3;  // decimals of the rewritten text
+  QString caja;  // objectName of the QLineEdit
   QString mensaje = QStringLiteral("Introduzca un valor numérico");
 };
 
-// A typed "." becomes "," in each box (TeclaDecimal), and leaving a box runs ValorNumerico: an
-// empty text passes; a number is rewritten in the box's format; anything else shows the message
-// with the information icon and the focus comes back with the text selected, as typed.
+// A typed "." becomes "," in each box, and leaving a box runs ValorNumerico: an empty text or a
+// number passes; anything else shows the message with the information icon and the focus comes
+// back with the text selected, as typed.
 void AplicarCajasDecimales(QWidget* ventana, Dialogos& dialogos, const QList<CajaDecimal>& cajas);
 // The leave check of one box, as leaving it runs it; true when the text is empty or a number.
 bool ValorNumerico(QWidget* ventana, Dialogos& dialogos, const QString& caja);

@@ -53,7 +53,7 @@ const Caja kCajas[] = {
     {"TxtBanco", "BancoDomiciliado", 40, TipoCampo::Texto},
     {"TxtTitular", "PagadorNombre", 50, TipoCampo::Texto},
     {"TxtTarifa", "TarifaContratada", 20, TipoCampo::Texto},
-    {"TxtPotencia", "PotenciaContratada", 9, TipoCampo::Texto},  // three decimals, by the window
+    {"TxtPotencia", "PotenciaContratada", 9, TipoCampo::Texto},  // masked, three decimals
     {"TxtTipoTension", "TipoTension", 20, TipoCampo::Texto},
     {"Combo1", "Discriminador", 0, TipoCampo::SiNo},
     {"TxtPropiedad", "TipoAlquiler", 0, TipoCampo::Texto},
@@ -157,6 +157,7 @@ DeclaracionFicha declaracion() {
     f.escribir = false;
     f.soloDigitos = kDigitos.contains(f.control);
     if (c.tipo == TipoCampo::Fecha) f.selector = QStringLiteral("DTPicker1(3)");
+    if (f.control == QLatin1String("TxtPotencia")) f.mascara = QStringLiteral("###,##0.000");
     d.campos.push_back(f);
   }
   const int largos[] = {4, 4, 2, 10};

@@ -5,7 +5,6 @@
 #include "common/dialogos.h"
 #include "common/fichas/controlador_ficha.h"
 #include "common/fichas/fechas_ficha.h"
-#include "common/ui/tecla_decimal.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,7 +13,8 @@
 
 namespace {
 // Box and column of the sheet, in the order of the display. A column the display reads its own way
-// (numbers that vanish at zero, the power, the account, the IBAN) is marked.
+// (numbers that vanish at zero, the account, the IBAN) or the framework shows through its mask (the
+// power) is marked.
 enum class Regla { Texto, CeroVacio, Potencia, Fecha, Hora, SiNo, Memo };
 struct CajaAlta {
   const char* control;
@@ -128,6 +128,7 @@ std::vector<CampoFicha> campos(bool web) {
     if (c.regla == Regla::SiNo || c.control == QLatin1String("Combo1")) f.tipo = TipoCampo::SiNo;
     if (c.regla == Regla::Memo) f.tipo = TipoCampo::Memo;
     if (c.control == QLatin1String("COD")) f.soloDigitos = true;
+    if (c.regla == Regla::Potencia) f.mascara = QStringLiteral("###,##0.00");
     r.push_back(f);
   }
   // Boxes the display fills without a column of their own.
@@ -216,20 +217,19 @@ void MostrarAltaNueva(QWidget* h, const FilaFicha& fila, Dialogos& dialogos) {
       poner(h, c.control, {});
       continue;
     }
+    if (c.regla == Regla::Potencia) continue;
     const QVariant v = fila.valor(c.columna);
     QString t;
     switch (c.regla) {
       case Regla::SiNo: t = v.isNull() ? QStringLiteral("No") : v.toString(); break;
       case Regla::Fecha: t = fichas::TextoFechaColumna(v); break;
       case Regla::Hora: t = fichas::TextoHoraColumna(v); break;
-      case Regla::CeroVacio:
-      case Regla::Potencia: {
+      case Regla::CeroVacio: {
         // A text that is no number is written as it stands.
         bool numero = false;
         const double d = v.isNull() ? 0 : v.toString().trimmed().toDouble(&numero);
         if (v.isNull() || (numero && d == 0)) t.clear();
-        else if (!numero) t = v.toString();
-        else t = c.regla == Regla::Potencia ? FormatearDecimal(d, 2) : comoTexto(v);
+        else t = numero ? comoTexto(v) : v.toString();
         break;
       }
       default: t = comoTexto(v); break;

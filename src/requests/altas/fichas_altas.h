@@ -14,9 +14,9 @@ class QWidget;
 const DeclaracionFicha& declaracionDatosRegistrados();
 const DeclaracionFicha& declaracionDatosRegistradosWeb();
 
-// Fills the sheet's boxes from a row: plain columns as text (whole numbers in digits), the holder's,
-// billing and payer's house numbers and the power empty when zero, the power through "###,##0.00",
-// the date and hour masks, the account split only for 20 characters or more, the IBAN in groups
+// Fills the sheet's boxes from a row (the power the framework shows through its declared mask,
+// "###,##0.00"): plain columns as text (whole numbers in digits), the holder's, billing and payer's
+// house numbers empty when zero, the date and hour masks, the account split only for 20 characters or more, the IBAN in groups
 // of four, "No" for a null "Maxímetro" or "Reactiva", the country boxes emptied. A box's length
 // limit keeps the first characters. Columns the row lacks empty their boxes and are reported once.
 void MostrarAltaNueva(QWidget* hoja, const FilaFicha& fila, Dialogos& dialogos);

@@ -19,8 +19,7 @@ FrmAltaNuevaWeb::FrmAltaNuevaWeb(Contexto& ctx, QWidget* padre)
   ui_->TxtPasWord->setEchoMode(QLineEdit::Password);
   ui_->SSTab1->setCurrentIndex(0);
   preparar();
-  // Leaving the power box shows it in the display's own mask, three decimals.
-  TeclaDecimal(ui_->TxtPotencia, 3);
+  TeclaDecimal(ui_->TxtPotencia);
   PrepararCombosBloqueables(this);
   const QStringList combos{QStringLiteral("Combo1"), QStringLiteral("Combosino(2)"), QStringLiteral("ComboTrans")};
   BloquearCombos(this, combos, true);
@@ -37,11 +36,6 @@ void FrmAltaNuevaWeb::alMostrar(const FilaFicha& fila) {
   QStringList faltan;
   for (const CampoFicha& c : d_.campos)
     if (!c.columna.isEmpty() && !fila.contiene(c.columna)) faltan << c.columna;
-  const QVariant p = fila.valor(QStringLiteral("PotenciaContratada"));
-  bool numero = false;
-  const double potencia = p.toString().toDouble(&numero);
-  ponerTexto(QStringLiteral("TxtPotencia"),
-             p.isNull() || (numero && potencia == 0) ? QString() : numero ? FormatearDecimal(potencia, 3) : p.toString());
   if (fila.contiene(QStringLiteral("Maximetro")) && fila.valor(QStringLiteral("Maximetro")).isNull())
     ponerTexto(QStringLiteral("Combosino(2)"), QStringLiteral("No"));
   if (!fila.contiene(QStringLiteral("NumeroCuenta"))) faltan << QStringLiteral("NumeroCuenta");

@@ -43,7 +43,7 @@ const QStringList kCombos{QStringLiteral("Combosino(0)"), QStringLiteral("Combos
 }  // namespace
 
 void PrepararCajasSuministro(QWidget* v) {
-  TeclaDecimal(v->findChild<QLineEdit*>(QStringLiteral("TxtPotencia")), 2);
+  TeclaDecimal(v->findChild<QLineEdit*>(QStringLiteral("TxtPotencia")));
   const LetraFiltro si{QLatin1Char('s'), QLatin1Char('s'), 0}, no{QLatin1Char('n'), QLatin1Char('n'), 1},
       libreta{QLatin1Char('l'), QLatin1Char('l'), 2};
   if (auto* c = v->findChild<QComboBox*>(QStringLiteral("Combosino(0)")))
@@ -85,12 +85,6 @@ void MostrarReglasSuministro(QWidget* v, const DeclaracionFicha& d, const FilaFi
   QStringList faltan;
   for (const CampoFicha& c : d.campos)
     if (!c.columna.isEmpty() && !fila.contiene(c.columna)) faltan << c.columna;
-  auto* potencia = v->findChild<QLineEdit*>(QStringLiteral("TxtPotencia"));
-  const QVariant p = fila.valor(QStringLiteral("DTPotencia"));
-  if (potencia) {
-    potencia->setText(p.isNull() || p.toDouble() == 0 ? QString() : FormatearDecimal(p.toDouble(), 2));
-    potencia->setCursorPosition(0);
-  }
   if (auto* m = v->findChild<QComboBox*>(QStringLiteral("Combosino(2)")); m && fila.contiene(QStringLiteral("DTMaximetro")))
     if (fila.valor(QStringLiteral("DTMaximetro")).isNull()) m->setCurrentText(QStringLiteral("No"));
   if (!faltan.isEmpty())

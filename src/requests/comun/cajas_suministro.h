@@ -1,7 +1,7 @@
 #pragma once
 // What the supply-request review window and its web viewer share beyond their declarations: the
-// power box, the yes-no combos, locked combos that still take the focus, and the display rules
-// the framework does not hold (power mask, "No" for a null "Maxímetro", unreadable columns).
+// power box's keys, the yes-no combos, locked combos that still take the focus, and the display
+// rules the framework does not hold ("No" for a null "Maxímetro", unreadable columns).
 #include <QStringList>
 
 class Dialogos;
@@ -17,7 +17,7 @@ void PrepararListas(QWidget* ventana);
 void PrepararCombosBloqueables(QWidget* ventana);
 // Locked combos show their text and take the focus, but neither typing nor the list changes them.
 void BloquearCombos(QWidget* ventana, const QStringList& combos, bool bloqueado);
-// The display rules after the framework has filled the boxes: power through "###,##0.00" (0 and
-// null empty), "No" for a null DTMaximetro. A declared column the row lacks empties its box
-// (the framework did) and all of them are reported in one message.
+// The display rules after the framework has filled the boxes (the power through its mask): "No"
+// for a null DTMaximetro. A declared column the row lacks empties its box (the framework did) and
+// all of them are reported in one message.
 void MostrarReglasSuministro(QWidget* ventana, const DeclaracionFicha& d, const FilaFicha& fila, Dialogos& dialogos);

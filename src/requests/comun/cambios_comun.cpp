@@ -8,10 +8,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include "common/ui/tecla_decimal.h"
-
-#include <QLocale>
-#include <cmath>
 
 namespace cambios {
 
@@ -128,27 +124,6 @@ std::array<QString, 4> PartirCuentaPorPosicion(const QString& cuenta) {
   return p;
 }
 
-QString TextoPotencia(const QVariant& v, bool ceroVacio) {
-  if (v.isNull()) return {};
-  bool ok = false;
-  const double d = v.toDouble(&ok);
-  if (!ok) return v.toString();
-  if (ceroVacio && d == 0) return {};
-  // Spanish separators and thousands always grouped, whatever the machine's locale.
-  return FormatearDecimal(d, 3);
-}
-
-std::optional<double> LeerPotencia(const QString& texto) {
-  const QString t = texto.trimmed();
-  std::optional<double> d = LeerDecimal(t);
-  if (!d) {
-    bool ok = false;
-    const double x = QLocale::c().toDouble(t, &ok);
-    if (ok && std::isfinite(x)) d = x;
-  }
-  return d;
-}
-
 void PonerTextoCombo(QComboBox* combo, const QString& texto) {
   if (combo->isEditable()) {
     combo->setEditText(texto);
@@ -177,11 +152,6 @@ void PrepararCajaPotencia(QLineEdit* caja) {
   decimal.tipo = TipoFiltro::DigitosYSeparador;
   decimal.unSoloSeparador = false;
   AplicarFiltroTeclas(caja, decimal);
-}
-
-void RedondearCajaPotencia(QLineEdit* caja) {
-  if (caja->text().isEmpty()) return;
-  if (const auto v = LeerPotencia(caja->text())) caja->setText(TextoPotencia(*v, false));
 }
 
 void DireccionPublicada::mostrar(const Consulta& q) const {

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
-#include <optional>
 
 class Conexion;
 class Consulta;
@@ -55,16 +54,9 @@ CiudadCalle CiudadYCalle(Conexion& c, int empresa, const QVariant& ciudad, const
 // than 10 the first two; the last part holds characters 11 to 20.
 std::array<QString, 4> PartirCuentaPorPosicion(const QString& cuenta);
 
-// A power as the boxes show it, on loading and leaving alike, and as their sheet prints it: the mask
-// "###,##0.000" (thousands grouped, three decimals, Spanish separators); null shows empty, and zero
-// too when `ceroVacio`.
-QString TextoPotencia(const QVariant& v, bool ceroVacio);
-// A typed power: the system's separators (or a plain decimal point); nothing when it is no number.
-std::optional<double> LeerPotencia(const QString& texto);
-// The contracted power box of the supply windows: digits and separators only, and leaving it shows
-// the power it holds in the box's one mask (nothing reads it back).
+// The contracted power box of the supply windows: digits and separators only (what leaving it
+// shows is its declared mask's).
 void PrepararCajaPotencia(QLineEdit* caja);
-void RedondearCajaPotencia(QLineEdit* caja);
 
 // Sets a combo's shown text to a stored value even when the list lacks it (the item is added);
 // an empty text shows no item.

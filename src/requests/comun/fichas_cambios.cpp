@@ -24,6 +24,13 @@ CampoFicha digitos(CampoFicha c) {
   return c;
 }
 
+// A box shown through a number mask, which it takes again whenever it is left.
+CampoFicha conMascara(CampoFicha c, const char* mascara, bool ceroVisible = false) {
+  c.mascara = QLatin1String(mascara);
+  c.ceroVisible = ceroVisible;
+  return c;
+}
+
 EslabonFicha intro(const char* de, const char* a, bool seleccionar = false, Filtro f = Filtro::Ninguno) {
   return {QLatin1String(de), QLatin1String(a), seleccionar, f};
 }
@@ -60,14 +67,17 @@ std::vector<CampoFicha> camposSuministro(bool web) {
   std::vector<CampoFicha> r = cabecera();
   for (const CampoFicha& c : direccionContrato(true)) r.push_back(c);
   const bool e = !web;
-  for (CampoFicha c : {campo("TxtTarifa", "", TipoCampo::Texto, 20), campo("TxtPotencia", "", TipoCampo::Texto, 9),
+  for (CampoFicha c : {campo("TxtTarifa", "", TipoCampo::Texto, 20),
+                       // The customer's contracted power shows a zero; the published one shows none.
+                       web ? conMascara(campo("TxtPotencia", "", TipoCampo::Texto, 9), "###,##0.000")
+                           : conMascara(campo("TxtPotencia", "", TipoCampo::Texto, 9), "###,0.000", true),
                        campo("TxtTipoTension", "", TipoCampo::Texto, 20), campo("TxtFases", "", TipoCampo::Texto, 1),
                        campo("Combo1", "", TipoCampo::SiNo), campo("Combosino(2)", "", TipoCampo::SiNo),
                        digitos(campo("TxtModo", "", TipoCampo::Texto, 1)), campo("TxtReactiva", "", TipoCampo::Texto, 1),
                        campo("TxtPropiedad"),
                        // The requested side: what an edit unlocks.
                        campo("TxtTarifa1", "TarifaContratada", TipoCampo::Texto, 20, e),
-                       campo("TxtPotencia1", "", TipoCampo::Texto, 9, e),
+                       conMascara(campo("TxtPotencia1", "", TipoCampo::Texto, 9, e), "###,##0.000"),
                        campo("TxtTipoTension1", "TipoTension", TipoCampo::Texto, 20, e),
                        campo("TxtFases1", "Fases", TipoCampo::Texto, 1, e), campo("Combo11", "", TipoCampo::SiNo, 0, e),
                        campo("Combosino(0)", "", TipoCampo::SiNo, 0, e), campo("TxtModo1", "Modo", TipoCampo::Texto, 1, e),

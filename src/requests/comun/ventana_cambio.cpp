@@ -11,8 +11,7 @@
 #include <QLineEdit>
 
 void VentanaCambio::GrabarSolicitud(QVariantMap columnas) {
-  const int posicion = controlador_->posicion();
-  const QVariant cliente = controlador_->claveDe(posicion, 0);
+  const QVariant cliente = controlador_->claveActual().value(0);
   conservarMostrados(columnas);
   try {
     Conexion& c = ctx_.empresa();
@@ -42,12 +41,13 @@ void VentanaCambio::GrabarSolicitud(QVariantMap columnas) {
     return;
   }
   ControlErrores ce(ctx_.dialogos());
+  bool hallada = false;
   ce.paso([&] {
     controlador_->cargar();
-    controlador_->irAClave({cliente});
+    hallada = controlador_->irAClave({cliente});
   });
   DeshabilitarEdicion();
-  TrasGrabar();
+  TrasGrabar(hallada);
 }
 
 void VentanaCambio::GrabarConRegistro(QLineEdit* fecha, QLineEdit* hora,

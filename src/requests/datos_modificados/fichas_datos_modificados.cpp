@@ -1,9 +1,9 @@
 #include "requests/datos_modificados/fichas_datos_modificados.h"
 
-#include "common/ui/tecla_decimal.h"
-
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
+
+#include <cmath>
 
 namespace {
 using Filtro = EslabonFicha::Filtro;
@@ -31,6 +31,13 @@ CampoFicha fecha(const char* control, const char* columna, const char* selector)
 }
 
 CampoFicha combo(const char* control, const char* columna) { return campo(control, columna, 0, TipoCampo::SiNo); }
+
+// An amount: shown through its mask, which it takes again whenever it is left.
+CampoFicha importe(const char* control, const char* columna, int longitud, const char* mascara) {
+  CampoFicha c = campo(control, columna, longitud);
+  c.mascara = QString::fromUtf8(mascara);
+  return c;
+}
 
 // The 68 boxes and combos in the order the display, clear and mode changes walk them.
 std::vector<CampoFicha> campos() {
@@ -102,7 +109,7 @@ std::vector<CampoFicha> campos() {
       cuenta3,
       campo("TxtPeriodo", "PeriodoFactura", 20),
       campo("TxtTarifa", "TarifaContratada", 20),
-      campo("TxtPotencia", "PotenciaContratada", 9),
+      importe("TxtPotencia", "PotenciaContratada", 9, "###,##0.000"),
       campo("TxtTipoTension", "TipoTension", 20),
       combo("Combo1", "Discriminador"),
       fecha("TxtAltaPunto", "FechaAltaPunto", "DTPicker1(0)"),
@@ -111,9 +118,9 @@ std::vector<CampoFicha> campos() {
       combo("Combosino(0)", "BajaTension"),
       combo("Combosino(1)", "Temporada"),
       combo("Combosino(2)", "Maximetro"),
-      campo("TxtTrafor", "TraforKva", 15),
+      importe("TxtTrafor", "TraforKva", 15, "###,#0.00"),
       campo("TxtTipoAlquiler", "TipoAlquiler", 40),
-      campo("TxtImporteAlquiler", "ImporteAlquiler", 15),
+      importe("TxtImporteAlquiler", "ImporteAlquiler", 15, "###,##0.00"),
       digitos("TxtModo", "Modo", 1),
       campo("TxtTipoCliente", "TipoCliente", 10),
       registro,
@@ -224,7 +231,6 @@ QStringList PartesCuenta(const QString& cuenta) {
   return r;
 }
 
-QString TextoImporte(double valor, int decimales) { return FormatearDecimal(valor, decimales); }
 
 std::optional<double> LeerImporte(const QString& texto) {
   QString t = texto.trimmed();

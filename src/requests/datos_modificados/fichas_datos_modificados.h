@@ -25,8 +25,6 @@ QString LetraTransaccion(const QString& texto);
 // A bank account split into bank, branch, check digits and number by its length.
 QStringList PartesCuenta(const QString& cuenta);
 
-// An amount as the boxes show it: thousands grouped with ".", "," and a fixed number of decimals.
-QString TextoImporte(double valor, int decimales);
 // An amount as typed or shown ("1.234,5", "0,5", "7"); nothing when the text is no number.
 std::optional<double> LeerImporte(const QString& texto);
 

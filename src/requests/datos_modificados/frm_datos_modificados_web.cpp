@@ -7,30 +7,27 @@
 #include "common/fichas/fechas_ficha.h"
 #include "common/informes/informe.h"
 #include "common/ui/filtro_teclas.h"
-#include "common/ui/guarda_salida.h"
 #include "requests/datos_modificados/fichas_datos_modificados.h"
 #include "requests/certificados/fichas_solicitudes.h"
 #include "ui_frm_datos_modificados_web.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTime>
 
 namespace dm = datos_modificados;
 
 namespace {
-// The amount boxes and the decimals each keeps: the contracted power has three.
+// The amount boxes (each shown through its declared mask).
 struct Importe {
   const char* control;
   const char* columna;
-  int decimales;
 };
 const Importe kImportes[] = {
-    {"TxtPotencia", "PotenciaContratada", 3},
-    {"TxtTrafor", "TraforKva", 2},
-    {"TxtImporteAlquiler", "ImporteAlquiler", 2},
+    {"TxtPotencia", "PotenciaContratada"},
+    {"TxtTrafor", "TraforKva"},
+    {"TxtImporteAlquiler", "ImporteAlquiler"},
 };
 const char* const kSiNo[] = {"Combosino(0)", "Combosino(1)", "Combosino(2)"};
 }  // namespace
@@ -59,7 +56,6 @@ FrmDatosRegistradosWeb::FrmDatosRegistradosWeb(Contexto& ctx, QWidget* padre)
     f.separador = QLatin1Char(',');
     f.separadores = QStringLiteral(",.");
     filtros << f;
-    control(f.control)->installEventFilter(this);
   }
   AplicarFiltrosTeclas(this, filtros);
   // The remarks take typing in both modes and are never saved.
@@ -94,13 +90,6 @@ void FrmDatosRegistradosWeb::alMostrar(const FilaFicha& fila) {
     const QStringList partes = dm::PartesCuenta(fila.valor(QStringLiteral("NumeroCuenta")).toString());
     for (int i = 0; i < 4; ++i) ponerTexto(QStringLiteral("NumCuenta(%1)").arg(i), partes.at(i));
   });
-  for (const Importe& i : kImportes)
-    ce.paso([&] {
-      const QVariant v = fila.valor(QLatin1String(i.columna));
-      const double x = v.toDouble();
-      // Zero shows as an empty box, as Null does.
-      ponerTexto(QLatin1String(i.control), v.isNull() || x == 0 ? QString() : dm::TextoImporte(x, i.decimales));
-    });
   for (const char* n : kSiNo)
     ce.paso([&] {
       const CampoFicha* c = d_.campo(QLatin1String(n));
@@ -180,17 +169,6 @@ bool FrmDatosRegistradosWeb::comprobarValores(QVariantMap& v) {
   return true;
 }
 
-void FrmDatosRegistradosWeb::salirImporte(const QString& nombre) {
-  auto* caja = qobject_cast<QLineEdit*>(control(nombre));
-  if (!caja || caja->text().isEmpty()) return;
-  const auto x = dm::LeerImporte(caja->text());
-  if (!x) return;  // a text that is no number stays as it is, without a message
-  int decimales = 2;
-  for (const Importe& i : kImportes)
-    if (nombre == QLatin1String(i.control)) decimales = i.decimales;
-  caja->setText(dm::TextoImporte(*x, decimales));
-}
-
 bool FrmDatosRegistradosWeb::eventFilter(QObject* o, QEvent* ev) {
   auto* w = qobject_cast<QWidget*>(o);
   if (w && ev->type() == QEvent::KeyPress) {
@@ -217,11 +195,6 @@ bool FrmDatosRegistradosWeb::eventFilter(QObject* o, QEvent* ev) {
       if (ui_->CmdGrabar->isEnabled() && ui_->CmdGrabar->isVisible()) ui_->CmdGrabar->setFocus(Qt::OtherFocusReason);
       return true;
     }
-  }
-  if (w && ev->type() == QEvent::FocusOut) {
-    if (SalidaDeCaja(ev))
-      for (const Importe& i : kImportes)
-        if (w->objectName() == QLatin1String(i.control)) salirImporte(w->objectName());
   }
   return VentanaFicha::eventFilter(o, ev);
 }

@@ -29,7 +29,6 @@ class FrmDatosRegistradosWeb : public VentanaFicha {
 
  private:
   void mostrarPaginaDe(QWidget* w);
-  void salirImporte(const QString& control);
 
   std::unique_ptr<Ui::FormularioDatosModificadosWeb> ui_;
   SeguirFoco foco_;  // last: the first member to go

@@ -8,6 +8,7 @@
 #include "common/fichas/fechas_ficha.h"
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/lista_busqueda.h"
+#include "common/ui/tecla_decimal.h"
 #include "common/ui/tecla_si_no.h"
 #include "requests/comun/cambios_comun.h"
 #include "requests/comun/fichas_cambios.h"
@@ -77,8 +78,7 @@ FrmCambioSuministro::FrmCambioSuministro(Contexto& ctx, QWidget* padre)
   for (QComboBox* c : {ui_->Combo1, ui_->Combo11}) c->lineEdit()->installEventFilter(this);
   // The metering choice is shown and saved, never changed here: it takes the focus, not input.
   ui_->ComboTipo->installEventFilter(this);
-  for (QWidget* w : {static_cast<QWidget*>(ui_->TxtReactiva), static_cast<QWidget*>(ui_->TxtHoraRegistro),
-                     static_cast<QWidget*>(ui_->TxtPotencia)})
+  for (QWidget* w : {static_cast<QWidget*>(ui_->TxtReactiva), static_cast<QWidget*>(ui_->TxtHoraRegistro)})
     w->installEventFilter(this);
   cambios::PrepararCajaPotencia(ui_->TxtPotencia);
   preparar();
@@ -125,7 +125,6 @@ bool FrmCambioSuministro::eventFilter(QObject* o, QEvent* ev) {
       return true;
     }
   }
-  if (o == ui_->TxtPotencia && ev->type() == QEvent::FocusOut) cambios::RedondearCajaPotencia(ui_->TxtPotencia);
   return VentanaCambio::eventFilter(o, ev);
 }
 
@@ -180,7 +179,7 @@ void FrmCambioSuministro::MostrarContrato(const QVariant& cliente) {
     PonerTexto(ui_->TxtCiudadSum, lugar.ciudad);
     PonerTexto(ui_->TxtCalleSum, lugar.calle);
     PonerTexto(ui_->TxtTarifa, tarifa);
-    PonerTexto(ui_->TxtPotencia, cambios::TextoPotencia(a.valor(QStringLiteral("PCKW_AB")), false));
+    ponerConMascara(QStringLiteral("TxtPotencia"), a.valor(QStringLiteral("PCKW_AB")));
     PonerTexto(ui_->TxtTipoTension, tension);
     PonerTexto(ui_->TxtFases, texto("NumFases"));
     cambios::PonerTextoCombo(ui_->Combo1, texto("Discriminador"));
@@ -197,7 +196,7 @@ void FrmCambioSuministro::MostrarContrato(const QVariant& cliente) {
 
 void FrmCambioSuministro::alMostrar(const FilaFicha& fila) {
   MostrarContrato(fila.valor(QStringLiteral("CodigoCliente")));
-  cambios::PonerTexto(ui_->TxtPotencia1, cambios::TextoPotencia(fila.valor(QStringLiteral("PotenciaContratada")), true));
+  ponerConMascara(QStringLiteral("TxtPotencia1"), fila.valor(QStringLiteral("PotenciaContratada")));
   cambios::PonerTextoCombo(ui_->Combo11, cambios::TextoColumna(fila.valor(QStringLiteral("Discriminador"))));
   const QVariant maximetro = fila.valor(QStringLiteral("Maximetro"));
   cambios::PonerTextoCombo(ui_->Combosino_0, maximetro.isNull() ? QStringLiteral("No") : cambios::MayusculaInicial(maximetro.toString()));
@@ -237,7 +236,7 @@ void FrmCambioSuministro::Grabar() {
   if (ui_->TxtFechaRegistro->text().isEmpty()) return parar(QStringLiteral("Debe introducir Fecha de Registro"), ui_->TxtFechaRegistro);
   if (ui_->TxtHoraRegistro->text().isEmpty()) return parar(QStringLiteral("Debe introducir Hora de Registro"), ui_->TxtHoraRegistro);
   // Every value is checked before anything is written.
-  if (!ui_->TxtPotencia1->text().isEmpty() && !cambios::LeerPotencia(ui_->TxtPotencia1->text()))
+  if (!ui_->TxtPotencia1->text().isEmpty() && !LeerNumeroCaja(ui_->TxtPotencia1->text()))
     return parar(QStringLiteral("La Potencia no es correcta"), ui_->TxtPotencia1);
   bool fasesNumero = false;
   if (!ui_->TxtFases1->text().isEmpty() && (ui_->TxtFases1->text().trimmed().toInt(&fasesNumero), !fasesNumero))
@@ -253,7 +252,7 @@ void FrmCambioSuministro::valoresGrabar(QVariantMap& v) {
                 maxi = ui_->Combosino_0->currentText(), modo = ui_->TxtModo1->text(), reac = ui_->Combosino_1->currentText();
   v.insert(QStringLiteral("TarifaContratada"), textoOVacio(ui_->TxtTarifa1->text().trimmed()));
   if (ui_->TxtPotencia1->text().isEmpty()) v.insert(QStringLiteral("PotenciaContratada"), QVariant());
-  else if (const auto p = cambios::LeerPotencia(ui_->TxtPotencia1->text())) v.insert(QStringLiteral("PotenciaContratada"), *p);
+  else if (const auto p = LeerNumeroCaja(ui_->TxtPotencia1->text())) v.insert(QStringLiteral("PotenciaContratada"), *p);
   v.insert(QStringLiteral("TipoTension"), textoOVacio(ui_->TxtTipoTension1->text().trimmed()));
   bool ok = false;
   if (ui_->TxtFases1->text().isEmpty()) v.insert(QStringLiteral("Fases"), QVariant());

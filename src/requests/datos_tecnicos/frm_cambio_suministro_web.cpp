@@ -34,8 +34,7 @@ FrmCambioSuministroWeb::FrmCambioSuministroWeb(Contexto& ctx, QWidget* padre)
   TeclaSiNo(ui_->Combosino_2, {QStringLiteral("TxtModo"), siNo, true});
   for (QComboBox* c : {ui_->Combo1, ui_->Combo11, ui_->Combosino_0, ui_->Combosino_1, ui_->Combosino_2}) c->setProperty("Locked", true);
   for (QComboBox* c : {ui_->Combo1, ui_->Combo11}) c->lineEdit()->installEventFilter(this);
-  for (QWidget* w : {static_cast<QWidget*>(ui_->TxtPropiedad), static_cast<QWidget*>(ui_->TxtHoraRegistro),
-                     static_cast<QWidget*>(ui_->TxtPotencia)})
+  for (QWidget* w : {static_cast<QWidget*>(ui_->TxtPropiedad), static_cast<QWidget*>(ui_->TxtHoraRegistro)})
     w->installEventFilter(this);
   cambios::PrepararCajaPotencia(ui_->TxtPotencia);
   preparar();
@@ -64,7 +63,6 @@ bool FrmCambioSuministroWeb::eventFilter(QObject* o, QEvent* ev) {
       return true;
     }
   }
-  if (o == ui_->TxtPotencia && ev->type() == QEvent::FocusOut) cambios::RedondearCajaPotencia(ui_->TxtPotencia);
   return VentanaFicha::eventFilter(o, ev);
 }
 
@@ -96,7 +94,7 @@ void FrmCambioSuministroWeb::MostrarPublicado(const QVariant& cliente) {
     direccion_.mostrar(q);
     ui_->TxtExtensionSum->clear();
     PonerTexto(ui_->TxtTarifa, texto("TarifaContratada"));
-    PonerTexto(ui_->TxtPotencia, cambios::TextoPotencia(q.valor(QStringLiteral("PotenciaContratada")), true));
+    ponerConMascara(QStringLiteral("TxtPotencia"), q.valor(QStringLiteral("PotenciaContratada")));
     PonerTexto(ui_->TxtTipoTension, texto("TipoTension"));
     PonerTexto(ui_->TxtFases, texto("Fases"));
     cambios::PonerTextoCombo(ui_->Combo1, texto("Discriminador"));
@@ -113,7 +111,7 @@ void FrmCambioSuministroWeb::MostrarPublicado(const QVariant& cliente) {
 
 void FrmCambioSuministroWeb::alMostrar(const FilaFicha& fila) {
   MostrarPublicado(fila.valor(QStringLiteral("CodigoCliente")));
-  cambios::PonerTexto(ui_->TxtPotencia1, cambios::TextoPotencia(fila.valor(QStringLiteral("PotenciaContratada")), true));
+  ponerConMascara(QStringLiteral("TxtPotencia1"), fila.valor(QStringLiteral("PotenciaContratada")));
   cambios::PonerTextoCombo(ui_->Combo11, cambios::TextoColumna(fila.valor(QStringLiteral("Discriminador"))));
   const QVariant maximetro = fila.valor(QStringLiteral("Maximetro"));
   cambios::PonerTextoCombo(ui_->Combosino_0, maximetro.isNull() ? QStringLiteral("No") : maximetro.toString());

@@ -60,7 +60,8 @@ std::vector<CampoFicha> camposLecturas(bool web) {
     c.columna = columnasLectura().at(i);
     c.tipo = TipoCampo::Texto;  // shown and read by the window (number formats of the regional settings)
     c.soloDigitos = !web && !esMaximetro(c.control);
-    if (esMaximetro(c.control)) c.mascara = QStringLiteral("###,##0.000");
+    // The viewer shows every reading as its plain number.
+    if (!web && esMaximetro(c.control)) c.mascara = QStringLiteral("###,##0.000");
     r.push_back(c);
   }
   CampoFicha registro = campo("TxtFechaRegistro", "FechaRegistro", TipoCampo::Fecha, 10);

@@ -54,7 +54,12 @@ DeclaracionFicha declaracion(bool web) {
   CampoFicha hora = campo("TxtHoraR", "HoraRegistro", TipoCampo::Hora, 5);
   hora.defecto = CampoFicha::Defecto::Ahora;
   d.campos = {codigo, nombre, fecha, contador, domestica};
-  for (const lecturas::Lectura& l : lecturas::kLecturas) d.campos.push_back(campo(l.control, l.columna));
+  // The readings: two decimals, 0 and Null empty.
+  for (const lecturas::Lectura& l : lecturas::kLecturas) {
+    CampoFicha lectura = campo(l.control, l.columna);
+    lectura.mascara = QStringLiteral("###,##0.00");
+    d.campos.push_back(lectura);
+  }
   d.campos.push_back(registro);
   d.campos.push_back(hora);
   d.requeridos = {{QStringLiteral("TxtCodCli"), QStringLiteral("Debe introducir un Cliente")},

@@ -61,7 +61,6 @@ FrmLecturasClientes::FrmLecturasClientes(Contexto& ctx, const DescriptorLecturas
     f.control = QLatin1String(l.control);
     f.tipo = TipoFiltro::DigitosYSeparador;
     filtros << f;
-    control(f.control)->installEventFilter(this);
   }
   AplicarFiltrosTeclas(this, filtros);
   // The web window opens with the focus on its exit button.
@@ -88,13 +87,6 @@ void FrmLecturasClientes::mostrarNombre() {
 void FrmLecturasClientes::alMostrar(const FilaFicha& fila) {
   if (fila.valor(QStringLiteral("NumeroCliente")).isNull()) ui_->TxtNomCli->clear();
   else mostrarNombre();
-  ControlErrores ce(ctx_.dialogos());
-  for (const lecturas::Lectura& l : lecturas::kLecturas)
-    ce.paso([&] {
-      const QVariant v = fila.valor(QLatin1String(l.columna));
-      // 0 and Null both show an empty box.
-      ponerTexto(QLatin1String(l.control), v.isNull() || v.toDouble() == 0 ? QString() : dm::TextoImporte(v.toDouble(), 2));
-    });
   ui_->TxtLDomes->clear();
 }
 
@@ -121,7 +113,6 @@ bool FrmLecturasClientes::comprobarValores(QVariantMap& v) {
 }
 
 bool FrmLecturasClientes::eventFilter(QObject* o, QEvent* ev) {
-  auto* w = qobject_cast<QWidget*>(o);
   if (o == ui_->TxtCodCli && ev->type() == QEvent::FocusOut) {
     if (SalidaDeCaja(ev) && enEdicion()) mostrarNombre();
   }
@@ -131,13 +122,6 @@ bool FrmLecturasClientes::eventFilter(QObject* o, QEvent* ev) {
       // Only a button on screen and enabled takes the focus.
       if (ui_->CmdGrabar->isEnabled() && ui_->CmdGrabar->isVisible()) ui_->CmdGrabar->setFocus(Qt::OtherFocusReason);
       return true;
-    }
-  }
-  if (w && ev->type() == QEvent::FocusOut) {
-    for (const lecturas::Lectura& l : lecturas::kLecturas) {
-      if (w->objectName() != QLatin1String(l.control)) continue;
-      auto* caja = qobject_cast<QLineEdit*>(w);
-      if (const auto x = dm::LeerImporte(caja->text())) caja->setText(dm::TextoImporte(*x, 2));
     }
   }
   return VentanaFicha::eventFilter(o, ev);

@@ -77,14 +77,13 @@ void FrmWiDatosLecturas::alMostrar(const FilaFicha& fila) {
     if (fila.valor(QStringLiteral("NumeroCliente")).isNull()) LimpiarCliente();
     else BuscarCliente();
   });
-  // Readings: 0 and Null show empty; maximeters "###,##0.000", the others as the plain number.
+  // Readings: 0 and Null show empty, the others as the plain number (maximeters through their mask).
   for (int i = 0; i < cajasLectura().size(); ++i) {
+    if (esMaximetro(cajasLectura().at(i))) continue;
     ce.paso([&] {
       const QVariant v = fila.valor(columnasLectura().at(i));
       const double x = v.toDouble();
-      QString t;
-      if (!v.isNull() && x != 0) t = esMaximetro(cajasLectura().at(i)) ? FormatearDecimal(x, 3) : TextoDecimalSimple(x);
-      ponerTexto(cajasLectura().at(i), t);
+      ponerTexto(cajasLectura().at(i), v.isNull() || x == 0 ? QString() : TextoDecimalSimple(x));
     });
   }
 }

@@ -51,7 +51,7 @@ const Caja kCajas[] = {
     {"TxtDNIPeti", "PTDNICIF", TipoCampo::Texto, 20, false},
     {"TxtEmailHabitual", "PTEMail", TipoCampo::Texto, 40, false},
     {"TxtTarifa", "DTTarifa", TipoCampo::Texto, 20, false},
-    {"TxtPotencia", "DTPotencia", TipoCampo::Texto, 9, false},  // shown and read by the window (decimals)
+    {"TxtPotencia", "DTPotencia", TipoCampo::Texto, 9, false},  // read by the window (decimals); masked
     {"TxtTipoTension", "DTTension", TipoCampo::Texto, 20, false},
     {"Combo1", "DTDiscriminacion", TipoCampo::SiNo, 0, false},
     {"TxtPropiedad", "DTPropiedad", TipoCampo::Texto, 50, false},
@@ -81,6 +81,7 @@ CampoFicha campo(const Caja& c) {
     f.defecto = CampoFicha::Defecto::Hoy;
   }
   if (c.tipo == TipoCampo::Hora) f.defecto = CampoFicha::Defecto::Ahora;
+  if (f.control == QLatin1String("TxtPotencia")) f.mascara = QStringLiteral("###,##0.00");
   return f;
 }
 

@@ -85,9 +85,6 @@ class PruebaVentanasAntiguas : public QObject {
              (QStringList{QStringLiteral("2100"), QStringLiteral("0418"), QString(), QString()}));
     QCOMPARE(dm::PartesCuenta(QStringLiteral("2100")), (QStringList{QStringLiteral("2100"), QString(), QString(), QString()}));
     QCOMPARE(dm::PartesCuenta(QStringLiteral("210")), (QStringList{QString(), QString(), QString(), QString()}));
-    QCOMPARE(dm::TextoImporte(1234.5, 2), QStringLiteral("1.234,50"));
-    QCOMPARE(dm::TextoImporte(3.464, 3), QStringLiteral("3,464"));
-    QCOMPARE(dm::TextoImporte(1234567.891, 3), QStringLiteral("1.234.567,891"));
     QCOMPARE(*dm::LeerImporte(QStringLiteral("1.234,50")), 1234.5);
     QCOMPARE(*dm::LeerImporte(QStringLiteral("3,464")), 3.464);
     QVERIFY(!dm::LeerImporte(QStringLiteral("tres")));

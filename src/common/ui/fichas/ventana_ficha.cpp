@@ -6,6 +6,7 @@
 #include "common/db/fila_leida.h"
 #include "common/dialogos.h"
 #include "common/fichas/fechas_ficha.h"
+#include "common/fichas/mascaras_ficha.h"
 #include "common/informes/impresion_informe.h"
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/aspecto_ventana.h"
@@ -129,6 +130,10 @@ void VentanaFicha::ponerTexto(const QString& nombre, const QString& t) {
   }
 }
 
+void VentanaFicha::ponerConMascara(const QString& nombre, const QVariant& valor) {
+  if (const CampoFicha* c = d_.campo(nombre)) ponerTexto(nombre, fichas::TextoMascara(*c, valor));
+}
+
 void VentanaFicha::enfocar(const QString& nombre, bool seleccionar) {
   // An empty name ends a chain: it must not find some unnamed widget and bring its tab forward.
   if (nombre.isEmpty()) return;
@@ -213,7 +218,7 @@ void VentanaFicha::preparar() {
       // A box without the leave check still takes its picker's date; its text is checked by the save.
       if (c.comprobarAlSalir) fechas << cf;
     }
-    if (c.tipo == TipoCampo::Hora || c.tipo == TipoCampo::Memo) w->installEventFilter(this);
+    if (c.tipo == TipoCampo::Hora || c.tipo == TipoCampo::Memo || !c.mascara.isEmpty()) w->installEventFilter(this);
   }
   // Key filters of the digit and hour boxes: typed and pasted characters alike.
   QList<FiltroTeclas> filtros;
@@ -315,6 +320,7 @@ void VentanaFicha::MostrarRegistro() {
     if (c.columna.isEmpty()) continue;
     ce.paso([&] {
       const QVariant v = fila.valor(c.columna);
+      if (!c.mascara.isEmpty()) return ponerTexto(c.control, fichas::TextoMascara(c, v));
       switch (c.tipo) {
         case TipoCampo::Fecha:
           ponerTexto(c.control, fichas::TextoFechaColumna(v));
@@ -652,10 +658,11 @@ void VentanaFicha::Grabar() {
       return;
     }
   }
+  bool enLaLista = true;
   try {
     // A row that could not be read when shown is not written: the boxes may hold another row.
     if (!alta_ && filaMostrada_.vacia()) throw FilaCambiada(true);
-    controlador_->grabar(valores, alta_, alta_ ? FilaFicha() : filaMostrada_);
+    enLaLista = controlador_->grabar(valores, alta_, alta_ ? FilaFicha() : filaMostrada_);
   } catch (const FilaCambiada& e) {
     // Another clerk or the import wrote the row since it was shown: edit mode stays, as typed.
     avisarFilaCambiada(e, QStringLiteral("grabado"));
@@ -666,16 +673,23 @@ void VentanaFicha::Grabar() {
     return;
   }
   ce.paso([&] { DeshabilitarEdicion(); });
-  TrasGrabar();
+  TrasGrabar(enLaLista);
   ce.paso([&] { enfocar(d_.focoGrabado, false); });
 }
 
-// The stored row is shown as loading shows it, each box in its own form (a power typed "4,6" reads
-// "4,600" again); a row that left the list gives way to the one standing in its place.
-void VentanaFicha::TrasGrabar() {
+// The boxes keep what was typed, blanks included, until a row is shown again; the saved row read
+// back by its key becomes the row as read (what the next save or delete compares and keeps). A row
+// that left the list gives way to the one standing in its place.
+void VentanaFicha::TrasGrabar(bool enLaLista) {
   ControlErrores ce(ctx_.dialogos());
+  if (enLaLista) {
+    FilaFicha guardada;
+    if (ce.paso([&] { guardada = controlador_->actual(); })) tomarMostrado(guardada);
+    else olvidarMostrado();
+    return;
+  }
   ce.paso([&] {
-    if (controlador_->cuenta() > 0) MostrarRegistro();
+    if (!controlador_->vacia()) MostrarRegistro();
     else LimpiarCampos();
   });
 }
@@ -721,6 +735,14 @@ bool VentanaFicha::eventFilter(QObject* o, QEvent* ev) {
   if (w && ev->type() == QEvent::KeyPress) {
     for (const EslabonFicha& e : d_.cadena)
       if (e.control == w->objectName()) return teclaCampo(w, e, static_cast<QKeyEvent*>(ev));
+  }
+  if (w && ev->type() == QEvent::FocusOut) {
+    // A masked box takes its mask whenever the focus leaves it for another control, in either mode.
+    const auto razon = static_cast<QFocusEvent*>(ev)->reason();
+    const CampoFicha* c = d_.campo(w->objectName());
+    auto* caja = qobject_cast<QLineEdit*>(w);
+    if (c && caja && !c->mascara.isEmpty() && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+      if (const QString t = fichas::TextoAlSalir(*c, caja->text()); t != caja->text()) caja->setText(t);
   }
   if (w && SalidaDeCaja(ev)) {
     const CampoFicha* c = d_.campo(w->objectName());

@@ -107,9 +107,10 @@ class VentanaFicha : public QWidget {
   // (each compared with what the same computation gave right after the display).
   bool conservada(const QString& columna) const;
   void conservarMostrados(QVariantMap& valores);
-  // After a save, out of edit mode: the saved row is shown as loading shows it, or the row now
-  // standing where the saved one left the list.
-  void TrasGrabar();
+  // After a save, out of edit mode: the boxes keep what was typed and the saved row, read again by
+  // its key, becomes the shown row (`enLaLista`); or the row now standing where the saved one left
+  // the list is shown.
+  void TrasGrabar(bool enLaLista);
   // After a conflict: reads the list again and shows the row of `clave` as now stored (or the row
   // now at its place), out of edit mode.
   void MostrarDeNuevo(const QVariantList& clave, int posicion);
@@ -122,6 +123,8 @@ class VentanaFicha : public QWidget {
   QWidget* control(const QString& nombre) const;
   QString texto(const QString& control) const;
   void ponerTexto(const QString& control, const QString& texto);
+  // A masked box the window fills itself shows `valor` through its declared mask.
+  void ponerConMascara(const QString& control, const QVariant& valor);
   void enfocar(const QString& control, bool seleccionar);
   void mensaje(const QString& texto, const QString& titulo = {});
 

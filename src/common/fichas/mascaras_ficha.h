@@ -1,0 +1,18 @@
+#pragma once
+// The number masks of the record windows' boxes (`CampoFicha::mascara`): one form per box, on display
+// and when the box is left.
+#include <QString>
+#include <QVariant>
+
+struct CampoFicha;
+
+namespace fichas {
+
+// A column's value as the masked box shows it: Null empty, 0 empty unless the box shows zeros, a
+// number through the mask, any other value as its text.
+QString TextoMascara(const CampoFicha& campo, const QVariant& valor);
+// The masked box's text once the focus leaves it: a number (LeerNumeroCaja) through the mask; an
+// empty text or one that is no number stays as it is.
+QString TextoAlSalir(const CampoFicha& campo, const QString& texto);
+
+}  // namespace fichas
