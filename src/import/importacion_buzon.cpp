@@ -534,7 +534,9 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
     transaccion.confirmar();
   } catch (const std::exception& e) {
     r.interrumpida = true;
-    r.copiadas = 0;
+    // A commit whose answer was lost or late may have been done: its rows are not said uncopied.
+    if (const auto* bd = dynamic_cast<const ErrorBD*>(&e); bd && bd->resultadoIncierto()) r.copiaIncierta = true;
+    else r.copiadas = 0;
     anotarFallo(e, r);
     return;
   }
@@ -572,6 +574,9 @@ void ImportacionBuzon::borrar(Copiadas&& copiadas, ResultadoImportacion& r) {
                         r.sinBorrarWeb = true;
                         try {
                           std::rethrow_exception(fallo);
+                        } catch (const ErrorBD& e) {
+                          r.borradoIncierto = r.borradoIncierto || e.resultadoIncierto();
+                          anotarFallo(ctx, errores, e, r);
                         } catch (const std::exception& e) {
                           anotarFallo(ctx, errores, e, r);
                         } catch (...) {
@@ -587,6 +592,7 @@ void ImportacionBuzon::borrar(Copiadas&& copiadas, ResultadoImportacion& r) {
     r.borradasWeb += borrarCopiadas(ctx_.web(), copiadas.buzon, copiadas.columnas, copiadas.filas);
   } catch (const std::exception& e) {
     r.sinBorrarWeb = true;
+    if (const auto* bd = dynamic_cast<const ErrorBD*>(&e); bd && bd->resultadoIncierto()) r.borradoIncierto = true;
     anotarFallo(e, r);
   }
 }
@@ -706,8 +712,8 @@ void ImportacionBuzon::anotarFallo(const std::exception& e, ResultadoImportacion
 
 void ImportacionBuzon::anotarFallo(Contexto& ctx, ErroresImportacion& errores, const std::exception& e, ResultadoImportacion& r) {
   const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+  if (bd && bd->tiempoAgotado()) r.tiempoAgotado = true;
   if (bd && bd->categoria() == CategoriaError::TiempoAgotado) {
-    r.tiempoAgotado = true;
     FalloConexionWeb(ctx);
   } else if (!bd) {
     errores.anotar(QStringLiteral("La base de datos ha fallado. Detalle del servidor: %1").arg(QString::fromUtf8(e.what())));

@@ -47,8 +47,12 @@ struct ResultadoImportacion {
   qint64 rechazadas = 0;      // not copied, the company could not take them whole: they wait on the web
   qint64 borradasWeb = 0;
   bool interrumpida = false;  // a time-out or server failure: nothing of it was committed
-  bool tiempoAgotado = false;
+  bool tiempoAgotado = false; // a server that did not answer in time: the run stops
   bool sinBorrarWeb = false;  // committed, but the web delete failed: the rows are still on the web
+  // The company commit (with interrumpida) or the web delete (with sinBorrarWeb) was sent and its
+  // answer lost or late: it may have been done, and must be checked.
+  bool copiaIncierta = false;
+  bool borradoIncierto = false;
   bool otraEnCurso = false;   // not run: another "Recibir Web" holds the web office
   bool limpia() const { return !interrumpida && !sinBorrarWeb && !otraEnCurso && rechazadas == 0; }
 };
@@ -177,8 +181,9 @@ class ImportacionBuzon {
     QByteArray clave;    // its item (Definicion::claveLote); empty: none
     qint64 ordinal = 0;  // its place in the read, from 1
   };
-  // A failed step: a time-out stops the import with the lost-connection notice, any other failure
-  // is noted for the import's closing message.
+  // A failed step: a read's time-out stops the import with the lost-connection notice, any other
+  // failure (a write whose outcome is unknown, rows another station holds) is noted for the
+  // import's closing message. Any time-out stops the run after the import.
   void anotarFallo(const std::exception& e, ResultadoImportacion& r);
   static void anotarFallo(Contexto& ctx, ErroresImportacion& errores, const std::exception& e, ResultadoImportacion& r);
   // Takes the rows copied off the web over `web`; returns how many went. Throws on failure.

@@ -35,8 +35,9 @@ QStringList esperasDe(Conexion& c) {
     if (q.siguiente())
       return {QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(q.valor(0).toLongLong()),
               QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(q.valor(1).toLongLong())};
-  } catch (const ErrorBD&) {
-    // The thread's own connection will tell.
+  } catch (const ErrorBD& e) {
+    // The run stops at a time-out; anything else, the thread's own connection will tell.
+    if (e.tiempoAgotado()) throw;
   }
   return {};
 }
@@ -57,6 +58,7 @@ struct ImportacionEnHilo::Estado : Progreso {
   // The thread's own until `terminado`.
   DialogosDiferidos dialogos;
   ResultadoImportacion resultado;
+  std::optional<ErrorBD> falloApertura;
   bool falloCarga = false;
   std::thread hilo;
 
@@ -91,6 +93,8 @@ struct ImportacionEnHilo::Estado : Progreso {
       propio.web().abrir();
       for (const QString& x : s.esperasWeb) propio.web().ajustarSesion(x);
       abiertas = true;
+    } catch (const ErrorBD& e) {
+      falloApertura = e;
     } catch (const std::exception&) {
     }
     ResultadoImportacion r;
@@ -129,6 +133,8 @@ ImportacionEnHilo::ImportacionEnHilo(const Sesion& sesion, Trabajo trabajo) : es
 ImportacionEnHilo::~ImportacionEnHilo() {
   if (estado_->hilo.joinable()) estado_->hilo.join();
 }
+
+const std::optional<ErrorBD>& ImportacionEnHilo::falloApertura() const { return estado_->falloApertura; }
 
 std::optional<ResultadoImportacion> ImportacionEnHilo::recoger(Contexto& ctx, Progreso& progreso) {
   Estado& e = *estado_;

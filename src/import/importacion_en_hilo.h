@@ -24,6 +24,7 @@ class ImportacionEnHilo {
     qint32 usuario = 0;
     ParametrosConexion empresa, web;
     QStringList esperasEmpresa, esperasWeb;  // statements that make the threads wait for locks as long
+    // Throws ErrorBD when the caller's session met a time-out reading them.
     static Sesion de(Contexto& ctx);
   };
   // Starts at once.
@@ -37,6 +38,8 @@ class ImportacionEnHilo {
   // `progreso`, then shows its messages through `ctx` and returns its result. Nothing when its
   // connections could not be opened: it never ran, and it is the caller's to run.
   std::optional<ResultadoImportacion> recoger(Contexto& ctx, Progreso& progreso);
+  // After recoger(): why its connections could not be opened, when it said so (an ErrorBD).
+  const std::optional<ErrorBD>& falloApertura() const;
 
  private:
   struct Estado;

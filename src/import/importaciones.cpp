@@ -3,6 +3,7 @@
 
 #include "common/contexto.h"
 #include "common/dialogos.h"
+#include "common/fallo_conexion_web.h"
 #include "common/db/cerrojo_nombrado.h"
 #include "common/db/conexion.h"
 #include "common/db/hilo_conexion.h"
@@ -899,6 +900,7 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, Tand
                  r.rechazadas += parcial.rechazadas;
                  r.interrumpida = r.interrumpida || parcial.interrumpida;
                  r.tiempoAgotado = r.tiempoAgotado || parcial.tiempoAgotado;
+                 r.copiaIncierta = r.copiaIncierta || parcial.copiaIncierta;
                  for (ImportacionBuzon::Copiadas& c : copiadas) {
                    imp.borrar(std::move(c), r);
                    // The delete's outcome decides whether the next kind runs.
@@ -1067,14 +1069,33 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
              });
 }
 
+namespace {
+// A step of the run itself failed (its lock, a connection of its own): said as an import says it.
+void avisarFallo(Contexto& ctx, const ErrorBD& e) {
+  if (e.categoria() == CategoriaError::TiempoAgotado) FalloConexionWeb(ctx);
+  else ctx.dialogos().mensaje(e.mensaje());
+}
+
+ResultadoImportacion sinHacer(const QString& nombre) {
+  ResultadoImportacion r;
+  r.nombre = nombre;
+  r.interrumpida = true;
+  return r;
+}
+}  // namespace
+
 std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const OpcionesImportacion& o, Progreso& progreso) {
-  // One run at a time on the web office. When the lock cannot even be asked for, the imports meet
-  // the same failure and report it their own way.
+  // One run at a time on the web office. A lock that cannot even be asked for (the server does not
+  // answer, or its session is gone and cannot be opened again) stops the run before anything is
+  // read: it never goes on without it. Without a web connection at all the imports meet that
+  // failure and report it their own way.
   std::optional<CerrojoNombrado> cerrojo;
   if (ctx.ConexionWeb && ctx.web().abierta()) {
     try {
       cerrojo.emplace(ctx.web(), QStringLiteral("recibir_web"));
-    } catch (const std::exception&) {
+    } catch (const ErrorBD& e) {
+      avisarFallo(ctx, e);
+      return {sinHacer(QStringLiteral("Recibir Web"))};
     }
   }
   if (cerrojo && !cerrojo->tomado()) {
@@ -1097,47 +1118,78 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
     });
   if (o.multipuntos) pasos.emplace_back(ImportarContrasenasMultipuntos);
 
+  // The run stops at its first time-out (a server that did not answer would be waited for again by
+  // every step after it); the imports not begun are reported as such. Its lock then goes with its
+  // web session: a release would wait for the same server.
+  std::vector<ResultadoImportacion> r;
+  bool agotado = false;
+  size_t sinEmpezar = 0;
   // Each import has inboxes and company tables of its own. Where the company takes several writers
   // at once (not SQLite, whose one writer would wait for the others), each works on connections of
   // its own side by side, and the run takes them in its order: their phases, messages and results
-  // come as when they ran in line. One whose connections cannot be opened runs in line at its turn.
+  // come as when they ran in line. One whose connections cannot be opened runs in line at its turn,
+  // unless the run met a time-out.
   const bool juntas = pasos.size() > 1 && ctx.ConexionEmpresa && ctx.ConexionWeb && ctx.empresa().abierta() &&
                       ctx.web().abierta() && ctx.empresa().motor() != Motor::SQLite && ctx.web().motor() == Motor::MySQL;
   if (juntas) {
-    const ImportacionEnHilo::Sesion sesion = ImportacionEnHilo::Sesion::de(ctx);
-    std::vector<std::unique_ptr<ImportacionEnHilo>> hilos;
-    for (const Paso& p : pasos)
-      hilos.push_back(std::make_unique<ImportacionEnHilo>(sesion, [p](Contexto& c, Progreso& pr) { return p(c, pr, nullptr); }));
-    std::vector<ResultadoImportacion> r;
-    for (size_t i = 0; i < pasos.size(); ++i) {
-      std::optional<ResultadoImportacion> hecha = hilos[i]->recoger(ctx, progreso);
-      r.push_back(hecha ? *hecha : pasos[i](ctx, progreso, nullptr));
+    try {
+      const ImportacionEnHilo::Sesion sesion = ImportacionEnHilo::Sesion::de(ctx);
+      std::vector<std::unique_ptr<ImportacionEnHilo>> hilos;
+      for (const Paso& p : pasos)
+        hilos.push_back(std::make_unique<ImportacionEnHilo>(sesion, [p](Contexto& c, Progreso& pr) { return p(c, pr, nullptr); }));
+      for (size_t i = 0; i < pasos.size(); ++i) {
+        std::optional<ResultadoImportacion> hecha = hilos[i]->recoger(ctx, progreso);
+        if (!hecha) {
+          const std::optional<ErrorBD>& fallo = hilos[i]->falloApertura();
+          if (!agotado && fallo && fallo->tiempoAgotado()) {
+            avisarFallo(ctx, *fallo);
+            agotado = true;
+          }
+          if (agotado) {
+            ++sinEmpezar;
+            continue;
+          }
+          hecha = pasos[i](ctx, progreso, nullptr);
+        }
+        agotado = agotado || hecha->tiempoAgotado;
+        r.push_back(*hecha);
+      }
+    } catch (const ErrorBD& e) {
+      // The caller's session did not answer before the imports began.
+      avisarFallo(ctx, e);
+      agotado = true;
+      sinEmpezar = pasos.size();
     }
-    return r;
-  }
-  TandaImportacion t(ctx);
-  bool detenida = false;
-  for (const Paso& p : pasos) {
-    // A run whose lock went with its web session stops before its next import: another run may
-    // hold the lock now.
-    if (cerrojo) {
-      try {
-        cerrojo->comprobar();
-      } catch (const ErrorBD& e) {
-        ctx.dialogos().mensaje(e.mensaje());
-        detenida = true;
+  } else {
+    TandaImportacion t(ctx);
+    if (const std::optional<ErrorBD>& fallo = t.aperturaAgotada()) {
+      avisarFallo(ctx, *fallo);
+      sinEmpezar = pasos.size();
+    }
+    for (size_t i = 0; i < pasos.size() && sinEmpezar == 0; ++i) {
+      // A run whose lock went with its web session stops before its next import: another run may
+      // hold the lock now.
+      if (cerrojo) {
+        try {
+          cerrojo->comprobar();
+        } catch (const ErrorBD& e) {
+          ctx.dialogos().mensaje(e.mensaje());
+          sinEmpezar = pasos.size() - i;
+          break;
+        }
+      }
+      pasos[i](ctx, progreso, &t);
+      if (t.tiempoAgotado()) {
+        sinEmpezar = pasos.size() - i - 1;
         break;
       }
     }
-    p(ctx, progreso, &t);
+    r = t.terminar();
+    agotado = t.tiempoAgotado();
   }
-  std::vector<ResultadoImportacion> r = t.terminar();
-  if (detenida) {
-    ResultadoImportacion resto;
-    resto.nombre = QStringLiteral("El resto de la recepción");
-    resto.interrumpida = true;
-    r.push_back(resto);
-  }
+  if (sinEmpezar > 0)
+    r.push_back(sinHacer(sinEmpezar == pasos.size() ? QStringLiteral("Recibir Web") : QStringLiteral("El resto de la recepción")));
+  if (agotado && cerrojo) cerrojo->abandonar();
   return r;
 }
 
@@ -1149,20 +1201,30 @@ QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resulta
   QStringList lineas;
   for (const ResultadoImportacion& r : resultados) {
     if (r.limpia()) continue;
-    if (r.interrumpida && r.copiadas == 0 && r.rechazadas == 0)
+    // The same as the message of the write whose outcome is unknown: to be checked before the run
+    // is repeated.
+    if (r.copiaIncierta)
+      lineas << QStringLiteral("%1: %2 traspasados, %3 rechazados; no se sabe si han llegado a la empresa: compruébelo antes "
+                               "de repetir la recepción; todas sus filas siguen en la Web")
+                    .arg(r.nombre)
+                    .arg(r.copiadas)
+                    .arg(r.rechazadas);
+    else if (r.interrumpida && r.copiadas == 0 && r.rechazadas == 0)
       lineas << QStringLiteral("%1: interrumpida, no se ha traspasado nada; sus datos siguen en la Web").arg(r.nombre);
     else if (r.interrumpida)
       lineas << QStringLiteral("%1: interrumpida; %2 traspasados, %3 rechazados; lo no traspasado sigue en la Web")
                     .arg(r.nombre)
                     .arg(r.copiadas)
                     .arg(r.rechazadas);
-    else
-      lineas << QStringLiteral("%1: %2 traspasados, %3 rechazados que siguen en la Web%4")
-                    .arg(r.nombre)
-                    .arg(r.copiadas)
-                    .arg(r.rechazadas)
-                    .arg(r.sinBorrarWeb ? QStringLiteral("; los traspasados no se han podido borrar de la Web")
-                                        : QString());
+    else {
+      QString l = QStringLiteral("%1: %2 traspasados, %3 rechazados que siguen en la Web")
+                      .arg(r.nombre)
+                      .arg(r.copiadas)
+                      .arg(r.rechazadas);
+      if (r.borradoIncierto) l += QStringLiteral("; no se sabe si se han borrado de la Web: compruébelo antes de repetir la recepción");
+      else if (r.sinBorrarWeb) l += QStringLiteral("; los traspasados no se han podido borrar de la Web");
+      lineas << l;
+    }
   }
   if (lineas.isEmpty()) return QStringLiteral("Datos Traspasados");
   return QStringLiteral("Importación terminada con errores:\n") + lineas.join(QLatin1Char('\n'));

@@ -13,7 +13,10 @@ TandaImportacion::TandaImportacion(Contexto& ctx) : ctx_(ctx) {
   // On SQLite a second writer would wait for the reader of the next inbox: the deletes stay in line.
   if (ctx.ConexionWeb && ctx.web().motor() == Motor::MySQL && ctx.web().abierta()) {
     hilo_ = std::make_unique<ConexionEnHilo>(ctx.web().parametros());
-    if (!hilo_->disponible()) hilo_.reset();
+    if (!hilo_->disponible()) {
+      if (const std::optional<ErrorBD>& f = hilo_->falloApertura(); f && f->tiempoAgotado()) aperturaAgotada_ = f;
+      hilo_.reset();
+    }
   }
 }
 
@@ -41,6 +44,13 @@ void TandaImportacion::acabar(Importacion& i) {
 }
 
 bool TandaImportacion::enParalelo() const { return hilo_ && hilo_->disponible(); }
+
+bool TandaImportacion::tiempoAgotado() const {
+  if (aperturaAgotada_) return true;
+  for (const Importacion& i : importaciones_)
+    if (i.r.tiempoAgotado) return true;
+  return false;
+}
 
 void TandaImportacion::encolar(std::function<void(Conexion&)> trabajo, Resolver resolver) {
   auto paso = std::make_shared<Paso>();

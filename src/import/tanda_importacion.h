@@ -1,10 +1,12 @@
 #pragma once
+#include "common/db/error_bd.h"
 #include "import/importacion_buzon.h"
 
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Conexion;
@@ -43,6 +45,11 @@ class TandaImportacion {
 
   // True while the second connection is open and no work on it has failed.
   bool enParalelo() const;
+  // The second connection could not be opened for lack of an answer: why.
+  const std::optional<ErrorBD>& aperturaAgotada() const { return aperturaAgotada_; }
+  // The run met a time-out: opening its second connection, or in an import (its outcomes taken
+  // so far).
+  bool tiempoAgotado() const;
   void encolar(std::function<void(Conexion&)> trabajo, Resolver resolver);
   // Waits for the work queued so far and takes every outcome, in order.
   void recoger();
@@ -55,6 +62,7 @@ class TandaImportacion {
 
   Contexto& ctx_;
   std::unique_ptr<ConexionEnHilo> hilo_;
+  std::optional<ErrorBD> aperturaAgotada_;
   std::deque<std::shared_ptr<Paso>> pasos_;  // not taken yet, in order
   size_t pasosEncolados_ = 0;
   size_t pasosTomados_ = 0;

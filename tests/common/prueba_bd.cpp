@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <algorithm>
 #include <charconv>
@@ -962,10 +963,19 @@ class PruebaBD : public QObject {
   }
 
   // Opening gives up once the server has kept silent for the connection's time-out (15 seconds
-  // unless told otherwise), with a message that names the database. (SQL Server gets the same bound
-  // as its ODBC login time-out; FreeTDS 1.3 does not return from the wide-character connect Qt uses
-  // when that time-out fires, so it is not driven here.)
+  // unless told otherwise), and never waits longer than a statement may wait for its answer, with a
+  // message that names the database. (SQL Server gets the same bound as its ODBC login time-out;
+  // FreeTDS 1.3 does not return from the wide-character connect Qt uses when that time-out fires,
+  // so it is not driven here.)
+  void aperturaSinRespuestaSeAbandona_data() {
+    QTest::addColumn<int>("espera");
+    QTest::addColumn<int>("respuesta");
+    QTest::newRow("su propio plazo") << 2 << 600;
+    QTest::newRow("el de la respuesta, más corto") << 15 << 2;
+  }
   void aperturaSinRespuestaSeAbandona() {
+    QFETCH(int, espera);
+    QFETCH(int, respuesta);
     QCOMPARE(ParametrosConexion{}.segundosEspera, 15);
     ServidorMudo mudo;
     ParametrosConexion p;
@@ -975,7 +985,8 @@ class PruebaBD : public QObject {
     p.baseDatos = QStringLiteral("oficina_web");
     p.usuario = QStringLiteral("web");
     p.clave = QStringLiteral("clave");
-    p.segundosEspera = 2;
+    p.segundosEspera = espera;
+    p.segundosRespuesta = respuesta;
     Conexion c(p);
     QElapsedTimer reloj;
     reloj.start();
@@ -996,15 +1007,23 @@ class PruebaBD : public QObject {
 
   void servidorQueNoResponde_data() {
     QTest::addColumn<QString>("sentencia");
-    for (const char* x : {"ejecutar", "consulta", "preparada", "masiva", "transaccion"}) QTest::newRow(x) << QString::fromLatin1(x);
+    QTest::addColumn<bool>("escritura");
+    QTest::newRow("ejecutar") << QStringLiteral("ejecutar") << true;
+    QTest::newRow("consulta") << QStringLiteral("consulta") << false;
+    QTest::newRow("preparada") << QStringLiteral("preparada") << true;
+    QTest::newRow("masiva") << QStringLiteral("masiva") << true;
+    QTest::newRow("transaccion") << QStringLiteral("transaccion") << false;
   }
-  // A server that takes a statement and gives no answer (here it waits on a table another session
-  // holds, far longer than the client) is given up after the connection's answer time, whatever
-  // the kind of call: a time-out, in Spanish, that names the database. The next statement outside
-  // a transaction finds a new session.
+  // A server that takes a statement and gives no answer in time (here every row written waits four
+  // seconds in a trigger, a read as long) is given up after the connection's answer time, whatever
+  // the kind of call, and the statement is ended on the server: nothing of it is done. The server
+  // might have done a write first, though: one sent outside a transaction is said to have an
+  // unknown outcome; a read, or a write inside a transaction, is a time-out. In Spanish, naming the
+  // database. The next statement outside a transaction finds a new session.
   void servidorQueNoResponde() {
     REQUIERE_MARIADB();
     QFETCH(QString, sentencia);
+    QFETCH(bool, escritura);
     QCOMPARE(ParametrosConexion{}.segundosRespuesta, 600);
     ParametrosConexion p = prueba::mariadbNueva(QStringLiteral("bd_cuelga"));
     bases_ << p.baseDatos;
@@ -1012,18 +1031,18 @@ class PruebaBD : public QObject {
     otra.abrir();
     otra.ejecutar(QStringLiteral("CREATE TABLE t (a INT)"));
     otra.ejecutar(QStringLiteral("INSERT INTO t VALUES (1)"));
+    otra.ejecutar(QStringLiteral("CREATE TRIGGER lento BEFORE INSERT ON t FOR EACH ROW SET @espera = SLEEP(4)"));
     p.segundosRespuesta = 2;
     Conexion c(p);
     c.abrir();
     const qint64 sesion = c.valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-    otra.ejecutar(QStringLiteral("LOCK TABLES t WRITE"));
     QElapsedTimer reloj;
     reloj.start();
-    try {
+    const auto e = prueba::fallo([&] {
       if (sentencia == QLatin1String("ejecutar")) {
-        c.ejecutar(QStringLiteral("UPDATE t SET a = 2"));
+        c.ejecutar(QStringLiteral("INSERT INTO t VALUES (2)"));
       } else if (sentencia == QLatin1String("consulta")) {
-        c.valor(QStringLiteral("SELECT a FROM t WHERE a = ?"), {1});
+        c.valor(QStringLiteral("SELECT a FROM t WHERE a = ? AND SLEEP(4) = 0"), {1});
       } else if (sentencia == QLatin1String("preparada")) {
         Sentencia s(c, QStringLiteral("INSERT INTO t VALUES (?)"));
         s.ejecutar({3});
@@ -1037,28 +1056,117 @@ class PruebaBD : public QObject {
       } else {
         Transaccion t(c);
         c.ejecutar(QStringLiteral("DELETE FROM t"));
+        c.ejecutar(QStringLiteral("INSERT INTO t VALUES (5)"));
         t.confirmar();
       }
-      otra.ejecutar(QStringLiteral("UNLOCK TABLES"));
-      QFAIL("la sentencia terminó con la tabla bloqueada");
-    } catch (const ErrorBD& e) {
-      const qint64 ms = reloj.elapsed();
-      otra.ejecutar(QStringLiteral("UNLOCK TABLES"));
-      QVERIFY2(ms >= 1500 && ms < 9000, qPrintable(QString::number(ms)));
-      QCOMPARE(e.categoria(), CategoriaError::TiempoAgotado);
-      const QString esperado = QStringLiteral("La base de datos «%1» del servidor «localhost» no ha respondido en 2 segundos: "
-                                              "se ha agotado el tiempo de espera.")
-                                   .arg(p.baseDatos);
-      QVERIFY2(e.descripcion().startsWith(esperado), qPrintable(e.descripcion()));
-      QCOMPARE(e.origen(), c.identidad());
+    });
+    const qint64 ms = reloj.elapsed();
+    QVERIFY2(e, "la sentencia terminó antes de tiempo");
+    QVERIFY2(ms >= 1500 && ms < 9000, qPrintable(QString::number(ms)));
+    const QString base = QStringLiteral("La base de datos «%1» del servidor «localhost» no ha respondido en 2 segundos").arg(p.baseDatos);
+    if (escritura) {
+      QCOMPARE(e->categoria(), CategoriaError::Conexion);
+      QVERIFY(e->resultadoIncierto());
+      QVERIFY2(e->descripcion().startsWith(base + QStringLiteral(" mientras se escribía (al escribir filas en la tabla «t»): no se "
+                                                                 "sabe si la escritura llegó a hacerse. Compruebe el resultado "
+                                                                 "antes de repetirla.")),
+               qPrintable(e->descripcion()));
+    } else {
+      QCOMPARE(e->categoria(), CategoriaError::TiempoAgotado);
+      QVERIFY(!e->resultadoIncierto());
+      QVERIFY2(e->descripcion().startsWith(base + QStringLiteral(": se ha agotado el tiempo de espera.")), qPrintable(e->descripcion()));
     }
-    QCOMPARE(c.valor(QStringLiteral("SELECT COUNT(*) FROM t WHERE a = 1")).toInt(), 1);
+    QVERIFY(e->tiempoAgotado());
+    QCOMPARE(e->origen(), c.identidad());
+    // Ended on the server: it never takes effect.
+    QThread::msleep(2500);
+    QCOMPARE(otra.valor(QStringLiteral("SELECT GROUP_CONCAT(a) FROM t")).toString(), QStringLiteral("1"));
     QVERIFY(c.valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() != sesion);
+  }
+
+  void filasBloqueadas_data() {
+    QTest::addColumn<QString>("bloqueo");
+    QTest::addColumn<QString>("sentencia");
+    for (const char* b : {"filas", "tabla"})
+      for (const char* x : {"ejecutar", "consulta", "preparada", "masiva", "transaccion"})
+        QTest::addRow("%s, %s", b, x) << QString::fromLatin1(b) << QString::fromLatin1(x);
+  }
+  // Another session holds the rows a statement needs (a transaction that changed them, or the table
+  // locked whole) for longer than the connection's answer time: whatever the kind of call, the
+  // server itself gives the statement up within that time, nothing of it is done, and the clerk
+  // reads that another station holds the rows, not that the server did not answer. The session
+  // stays, and works once the rows are let go.
+  void filasBloqueadas() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, bloqueo);
+    QFETCH(QString, sentencia);
+    ParametrosConexion p = prueba::mariadbNueva(QStringLiteral("bd_bloqueo"));
+    bases_ << p.baseDatos;
+    Conexion otra(p);
+    otra.abrir();
+    otra.ejecutar(QStringLiteral("CREATE TABLE t (a INT PRIMARY KEY) ENGINE=InnoDB"));
+    otra.ejecutar(QStringLiteral("INSERT INTO t VALUES (1)"));
+    p.segundosRespuesta = 3;
+    Conexion c(p);
+    c.abrir();
+    const qint64 sesion = c.valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    std::optional<Transaccion> suya;
+    if (bloqueo == QLatin1String("tabla")) {
+      otra.ejecutar(QStringLiteral("LOCK TABLES t WRITE"));
+    } else {
+      suya.emplace(otra);
+      otra.ejecutar(QStringLiteral("UPDATE t SET a = a WHERE a = 1"));
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto e = prueba::fallo([&] {
+      if (sentencia == QLatin1String("ejecutar")) {
+        c.ejecutar(QStringLiteral("UPDATE t SET a = 2"));
+      } else if (sentencia == QLatin1String("consulta")) {
+        c.valor(QStringLiteral("SELECT a FROM t WHERE a = ? FOR UPDATE"), {1});
+      } else if (sentencia == QLatin1String("preparada")) {
+        Sentencia s(c, QStringLiteral("DELETE FROM t WHERE a = ?"));
+        s.ejecutar({1});
+      } else if (sentencia == QLatin1String("masiva")) {
+        // The key is there: the insert waits for the row to tell whether it is a duplicate.
+        SentenciaMasivaMySQL m(c, QStringLiteral("INSERT INTO t VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar);
+        const QVariant v = 1;
+        const QVariant* fila[1] = {&v};
+        m.anadirFila(fila);
+        m.enviar(false);
+        c.completarPendiente();
+      } else {
+        Transaccion t(c);
+        c.ejecutar(QStringLiteral("INSERT INTO t VALUES (5)"));
+        c.ejecutar(QStringLiteral("DELETE FROM t WHERE a = 1"));
+        t.confirmar();
+      }
+    });
+    const qint64 ms = reloj.elapsed();
+    if (suya) suya.reset();
+    else otra.ejecutar(QStringLiteral("UNLOCK TABLES"));
+    QVERIFY2(e, "la sentencia terminó con las filas bloqueadas");
+    QVERIFY2(ms < 3000 + 2000, qPrintable(QString::number(ms)));
+    QCOMPARE(e->categoria(), CategoriaError::TiempoAgotado);
+    QVERIFY(!e->resultadoIncierto());
+    QVERIFY2(e->mensaje().startsWith(QStringLiteral("No se ha podido ")) &&
+                 e->mensaje().contains(QStringLiteral(" en la base de datos «%1» del servidor «localhost»: otro puesto tiene "
+                                                      "bloqueadas las filas que necesitaba y no las ha liberado a tiempo. "
+                                                      "Inténtelo de nuevo cuando termine. Detalle del servidor: ")
+                                           .arg(p.baseDatos)),
+             qPrintable(e->mensaje()));
+    QVERIFY2(!e->mensaje().contains(QStringLiteral("no ha respondido")), qPrintable(e->mensaje()));
+    QCOMPARE(e->origen(), c.identidad());
+    QCOMPARE(otra.valor(QStringLiteral("SELECT GROUP_CONCAT(a) FROM t")).toString(), QStringLiteral("1"));
+    // The same session goes on once the rows are free.
+    QCOMPARE(c.ejecutar(QStringLiteral("UPDATE t SET a = 3 WHERE a = 1")), 1);
+    QCOMPARE(c.valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong(), sesion);
   }
 
   // A server that hangs whole (it answers neither the statement nor a new connection, as behind a
   // network that stopped): the answer comes within the connection's answer time and a second or
-  // two, though the statement cannot be ended on the server from a session of its own.
+  // two, though the statement cannot be ended on the server from a session of its own; and so does
+  // the next use, whose new session cannot be opened, though opening may wait longer.
   void servidorColgadoRespondeEnElPlazo() {
     REQUIERE_MARIADB();
     prueba::Intermediario intermediario;
@@ -1078,6 +1186,17 @@ class PruebaBD : public QObject {
     QCOMPARE(e->categoria(), CategoriaError::TiempoAgotado);
     QVERIFY2(e->mensaje().contains(QStringLiteral("no ha respondido en 4 segundos")), qPrintable(e->mensaje()));
     QVERIFY2(ms >= 3500 && ms < 6500, qPrintable(QString::number(ms)));
+    QCOMPARE(p.segundosEspera, 15);
+    reloj.restart();
+    const auto otra = prueba::fallo([&] { c.valor(QStringLiteral("SELECT 3")); });
+    const qint64 reapertura = reloj.elapsed();
+    QVERIFY(otra);
+    QCOMPARE(otra->categoria(), CategoriaError::Conexion);
+    QVERIFY2(otra->mensaje().startsWith(QStringLiteral("Se ha perdido la conexión con la base de datos «%1» del servidor «localhost» "
+                                                       "y no se ha podido abrir de nuevo: no hubo respuesta en 4 segundos.")
+                                            .arg(p.baseDatos)),
+             qPrintable(otra->mensaje()));
+    QVERIFY2(reapertura < 6500, qPrintable(QString::number(reapertura)));
   }
 
   // On SQLite the same bound is how long a statement waits for another connection's lock.

@@ -137,31 +137,41 @@ class PruebaReconexion : public QObject {
              c->valor(QStringLiteral("SELECT @@GLOBAL.wait_timeout")).toInt());
   }
 
-  // The server takes the statement and the link drops before its answer comes back. A write (or a
-  // commit) is applied once and never sent again: the step fails saying the connection was lost
-  // while writing and that its outcome must be checked, and the next step works on a new session.
-  // A read is read again on a new session, with no failure.
+  // The server takes the statement and then its answer never comes: the link drops (cortar), or
+  // the answer is held past the connection's answer time (retener; the program ends the statement
+  // from a side session, but the server had done it). A write (or a commit, a DDL) outside a
+  // transaction is applied once and never sent again: the step fails saying its outcome is unknown
+  // and must be checked, and the next step works on a new session. Inside a transaction the unit
+  // fails and is undone whole. A read is read again on a new session when its link dropped, and is
+  // a time-out when its answer did not come in time.
   void respuestaPerdida_data() {
+    QTest::addColumn<bool>("retener");
     QTest::addColumn<QString>("patron");
     QTest::addColumn<Escritura>("paso");
-    QTest::addColumn<bool>("escritura");
+    QTest::addColumn<QString>("clase");
     QTest::addColumn<QList<int>>("filas");
     const QList<int> sinCambios{1, 2}, conDiez{1, 2, 10};
-    auto fila = [](const char* nombre, const char* patron, Escritura paso, bool escritura, QList<int> filas) {
-      QTest::newRow(nombre) << QString::fromLatin1(patron) << paso << escritura << filas;
+    const QString escritura = QStringLiteral("escritura"), lectura = QStringLiteral("lectura"),
+                  transaccion = QStringLiteral("transacción");
+    auto fila = [](const char* nombre, const char* patron, Escritura paso, const QString& clase, QList<int> filas,
+                   bool tambienRetenida) {
+      QTest::addRow("cortada, %s", nombre) << false << QString::fromLatin1(patron) << paso << clase << filas;
+      if (tambienRetenida) QTest::addRow("retenida, %s", nombre) << true << QString::fromLatin1(patron) << paso << clase << filas;
     };
-    fila("ejecutar", "^INSERT INTO s", [](Conexion& c) { c.ejecutar(QStringLiteral("INSERT INTO s VALUES (10)")); }, true, conDiez);
+    fila("ejecutar", "^INSERT INTO s", [](Conexion& c) { c.ejecutar(QStringLiteral("INSERT INTO s VALUES (10)")); }, escritura,
+         conDiez, true);
     fila("ejecutar con valores", "^INSERT INTO s", [](Conexion& c) { c.ejecutar(QStringLiteral("INSERT INTO s VALUES (?)"), {10}); },
-         true, conDiez);
-    fila("modificar", "^UPDATE s", [](Conexion& c) { c.ejecutar(QStringLiteral("UPDATE s SET n = n + 10")); }, true, {11, 12});
+         escritura, conDiez, false);
+    fila("modificar", "^UPDATE s", [](Conexion& c) { c.ejecutar(QStringLiteral("UPDATE s SET n = n + 10")); }, escritura, {11, 12},
+         false);
     fila("renombrar", "^RENAME",
-         [](Conexion& c) { c.ejecutar(QStringLiteral("RENAME TABLE s TO s_vieja, s_nueva TO s")); }, true, {7});
+         [](Conexion& c) { c.ejecutar(QStringLiteral("RENAME TABLE s TO s_vieja, s_nueva TO s")); }, escritura, {7}, true);
     fila("sentencia preparada", "^INSERT INTO s",
          [](Conexion& c) {
            Sentencia insertar(c, QStringLiteral("INSERT INTO s VALUES (?)"));
            insertar.ejecutar(QVariantList{10});
          },
-         true, conDiez);
+         escritura, conDiez, true);
     fila("escritura por lotes", "^INSERT INTO s",
          [](Conexion& c) {
            SentenciaMasivaMySQL m(c, QStringLiteral("INSERT INTO s VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar);
@@ -171,7 +181,7 @@ class PruebaReconexion : public QObject {
            m.enviar(false);
            c.completarPendiente();
          },
-         true, conDiez);
+         escritura, conDiez, true);
     // The failure of a batch on its way is met by the next one sent, once the first has failed.
     fila("escritura por lotes, otro lote detrás", "^INSERT INTO s",
          [](Conexion& c) {
@@ -186,18 +196,26 @@ class PruebaReconexion : public QObject {
            m.enviar(false);
            c.completarPendiente();
          },
-         true, conDiez);
+         escritura, conDiez, false);
     fila("confirmar", "^COMMIT",
          [](Conexion& c) {
            Transaccion t(c);
            c.ejecutar(QStringLiteral("INSERT INTO s VALUES (10)"));
            t.confirmar();
          },
-         true, conDiez);
+         escritura, conDiez, true);
+    fila("escritura en una transacción", "^INSERT INTO s",
+         [](Conexion& c) {
+           Transaccion t(c);
+           c.ejecutar(QStringLiteral("INSERT INTO s VALUES (10)"));
+           t.confirmar();
+         },
+         transaccion, sinCambios, true);
     fila("valor", "^SELECT COUNT", [](Conexion& c) { QCOMPARE(c.valor(QStringLiteral("SELECT COUNT(*) FROM s")).toInt(), 2); },
-         false, sinCambios);
+         lectura, sinCambios, true);
     fila("consulta con valores", "^SELECT n FROM s",
-         [](Conexion& c) { QCOMPARE(c.valor(QStringLiteral("SELECT n FROM s WHERE n = ?"), {2}).toInt(), 2); }, false, sinCambios);
+         [](Conexion& c) { QCOMPARE(c.valor(QStringLiteral("SELECT n FROM s WHERE n = ?"), {2}).toInt(), 2); }, lectura, sinCambios,
+         false);
     fila("consulta preparada", "^SELECT n FROM s",
          [](Conexion& c) {
            Sentencia leer(c, QStringLiteral("SELECT n FROM s WHERE n = ?"));
@@ -205,7 +223,7 @@ class PruebaReconexion : public QObject {
            QVERIFY(q.siguiente());
            QCOMPARE(q.valor(0).toInt(), 1);
          },
-         false, sinCambios);
+         lectura, sinCambios, false);
     fila("lectura por libmariadb", "^SELECT n FROM s",
          [](Conexion& c) {
            auto l = LecturaMysql::abrir(c, QStringLiteral("SELECT n FROM s ORDER BY n"));
@@ -214,17 +232,18 @@ class PruebaReconexion : public QObject {
            while (l->siguiente()) v << l->valor(0).toInt();
            QCOMPARE(v, (QList<int>{1, 2}));
          },
-         false, sinCambios);
+         lectura, sinCambios, true);
   }
   void respuestaPerdida() {
     REQUIERE_MARIADB();
+    QFETCH(bool, retener);
     QFETCH(QString, patron);
     QFETCH(Escritura, paso);
-    QFETCH(bool, escritura);
+    QFETCH(QString, clase);
     QFETCH(QList<int>, filas);
     prueba::Intermediario intermediario;
     QVERIFY(intermediario.listo());
-    const ParametrosConexion p = prueba::mariadbNueva(QStringLiteral("respuesta"));
+    ParametrosConexion p = prueba::mariadbNueva(QStringLiteral("respuesta"));
     bases_ << p.baseDatos;
     Conexion directa(p);
     directa.abrir();
@@ -232,30 +251,47 @@ class PruebaReconexion : public QObject {
     directa.ejecutar(QStringLiteral("INSERT INTO s VALUES (1), (2)"));
     directa.ejecutar(QStringLiteral("CREATE TABLE s_nueva (n INT) ENGINE=InnoDB"));
     directa.ejecutar(QStringLiteral("INSERT INTO s_nueva VALUES (7)"));
+    p.segundosRespuesta = 2;
     Conexion c(intermediario.por(p));
     c.abrir();
     const quint64 antes = c.sesion();
-    intermediario.cortar(patron);
+    if (retener) intermediario.retener(patron);
+    else intermediario.cortar(patron);
     const auto e = prueba::fallo([&] { paso(c); });
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(intermediario.cortadas().size(), 1);
+    QCOMPARE((retener ? intermediario.retenidas() : intermediario.cortadas()).size(), 1);
     QCOMPARE(numeros(directa, QStringLiteral("s")), filas);
-    if (escritura) {
+    const QString base = QStringLiteral("la base de datos «%1» del servidor «localhost»").arg(p.baseDatos);
+    if (clase == QStringLiteral("escritura")) {
+      // Said as a write whose outcome is unknown, whether its answer was lost or late.
       QVERIFY(e);
       QCOMPARE(e->categoria(), CategoriaError::Conexion);
-      QVERIFY2(e->mensaje().startsWith(QStringLiteral("Se ha perdido la conexión con la base de datos «%1» del servidor "
-                                                      "«localhost» mientras se escribía (al ")
-                                           .arg(p.baseDatos)) &&
+      const QString inicio = retener ? QStringLiteral("La base de datos «%1» del servidor «localhost» no ha respondido en 2 segundos "
+                                                      "mientras se escribía (al ")
+                                           .arg(p.baseDatos)
+                                     : QStringLiteral("Se ha perdido la conexión con %1 mientras se escribía (al ").arg(base);
+      QVERIFY2(e->mensaje().startsWith(inicio) &&
                    e->mensaje().contains(QStringLiteral("no se sabe si la escritura llegó a hacerse. Compruebe el resultado "
                                                         "antes de repetirla. Detalle del servidor: ")),
                qPrintable(e->mensaje()));
-      QCOMPARE(e->origen(), c.identidad());
-      // The next step, on a new session.
-      c.ejecutar(QStringLiteral("INSERT INTO s VALUES (20)"));
-      QCOMPARE(numeros(directa, QStringLiteral("s")), filas + QList<int>{20});
+      QVERIFY(!e->mensaje().contains(QStringLiteral("se ha agotado el tiempo de espera")));
+    } else if (clase == QStringLiteral("transacción") || retener) {
+      // Nothing of it was done: a lost connection, or a time-out.
+      QVERIFY(e);
+      QCOMPARE(e->categoria(), retener ? CategoriaError::TiempoAgotado : CategoriaError::Conexion);
+      if (retener)
+        QVERIFY2(e->mensaje().startsWith(QStringLiteral("La base de datos «%1» del servidor «localhost» no ha respondido en 2 "
+                                                        "segundos: se ha agotado el tiempo de espera.")
+                                             .arg(p.baseDatos)),
+                 qPrintable(e->mensaje()));
+      QVERIFY2(!e->mensaje().contains(QStringLiteral("no se sabe")), qPrintable(e->mensaje()));
     } else {
       QVERIFY2(!e, qPrintable(e ? e->mensaje() : QString()));
     }
+    if (e) QCOMPARE(e->origen(), c.identidad());
+    // The next step, on a new session.
+    c.ejecutar(QStringLiteral("INSERT INTO s VALUES (20)"));
+    QCOMPARE(numeros(directa, QStringLiteral("s")), filas + QList<int>{20});
     QVERIFY(c.sesion() != antes);
   }
 

@@ -132,8 +132,9 @@ class PruebaFrmImportarWeb : public QObject {
 
   // Errors: each distinct one once with its count and the import's text; the end names the failed
   // import with its counts instead of "Datos Traspasados". A web time-out: the web message under its
-  // title, the load-failed flag, the next imports still run, nothing of that import committed.
-  // With the company on MariaDB the imports work side by side: the same messages, in the same order.
+  // title, the load-failed flag, nothing of that import committed, and the run stops there: in line
+  // no import after it begins. With the company on MariaDB the imports work side by side, all begun
+  // at once: the messages of those after it come too, in the run's order.
   void errores_data() {
     QTest::addColumn<bool>("aLaVez");
     QTest::newRow("en línea") << false;
@@ -166,6 +167,18 @@ class PruebaFrmImportarWeb : public QObject {
     QVERIFY(iFallo >= 0);
     QCOMPARE(reg[iFallo].titulo, QStringLiteral("BRASQUEL SYSTEM, S.L."));
     const QStringList m = e.dialogos.mensajes();
+    if (!aLaVez) {
+      QCOMPARE(m, (QStringList{textoFalloConexionWeb,
+                               QStringLiteral("Importación terminada con errores:\n"
+                                              "Altas: interrumpida, no se ha traspasado nada; sus datos siguen en la Web\n"
+                                              "El resto de la recepción: interrumpida, no se ha traspasado nada; sus datos "
+                                              "siguen en la Web")}));
+      QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 1);
+      QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 0);
+      QCOMPARE(e.cuenta(e.web(), n::Incidencias), 4);
+      QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 0);
+      return;
+    }
     QStringList deIncidencias;
     for (const QString& x : m)
       if (x.contains(QStringLiteral("No se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS"))) deIncidencias << x;

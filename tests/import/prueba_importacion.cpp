@@ -999,9 +999,10 @@ class PruebaImportacion : public QObject {
     QCOMPARE(e.cuenta(e.web(), n::SolicitudCertificadoConsumo), 1);
   }
 
-  // A web server that takes a statement and gives no answer (another session holds the inbox) ends
-  // that import at the connection's answer time: the Spanish notice, nothing of it kept, its inbox
-  // whole. The imports after it find a new session, and the next run brings the rest.
+  // Another session holds the inbox longer than the connection's answer time: the server gives the
+  // import's read up within that time, which ends the import (the Spanish notice, nothing of it
+  // kept, its inbox whole) and the run with it: no import after it begins. The next run brings
+  // everything.
   void servidorQueNoResponde() {
     REQUIERE_MARIADB();
     EntornoImportacion e(QStringLiteral("cuelga"));
@@ -1027,15 +1028,17 @@ class PruebaImportacion : public QObject {
     QVERIFY(r[0].tiempoAgotado);
     QVERIFY(r[0].interrumpida);
     QVERIFY(e.ctx.FalloCarga);
-    QVERIFY(e.dialogos.mensajes().contains(textoFalloConexionWeb));
-    QVERIFY(r[1].limpia());
+    QCOMPARE(e.dialogos.mensajes(), QStringList{textoFalloConexionWeb});
+    QCOMPARE(r[1].nombre, QStringLiteral("El resto de la recepción"));
+    QVERIFY(r[1].interrumpida);
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 0);
     QCOMPARE(e.cuenta(otro, n::AltaNueva), 3);
-    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 3);
-    QCOMPARE(e.cuenta(otro, n::Incidencias), 0);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 0);
+    QCOMPARE(e.cuenta(otro, n::Incidencias), 3);
     r = EjecutarImportaciones(e.ctx, o, pr);
     for (const auto& x : r) QVERIFY2(x.limpia(), qPrintable(x.nombre));
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 3);
   }
 
   void envioDuranteLaImportacion_data() {

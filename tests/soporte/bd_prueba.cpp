@@ -181,27 +181,46 @@ void Intermediario::cortar(const QString& patron) {
   if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
 }
 
-void Intermediario::colgar() {
+void Intermediario::retener(const QString& patron) {
+  proceso_.write(QStringLiteral("retener %1\n").arg(patron).toUtf8());
+  if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
+}
+
+void Intermediario::colgar(const QString& patron) {
+  if (!patron.isEmpty()) {
+    proceso_.write(QStringLiteral("colgar %1\n").arg(patron).toUtf8());
+    if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
+    return;
+  }
   proceso_.write("colgar\n");
   if (!esperarLinea(QStringLiteral("colgado"))) throw std::runtime_error("el intermediario no responde");
 }
 
+namespace {
+QStringList conPrefijo(const QStringList& lineas, const QString& prefijo) {
+  QStringList r;
+  for (const QString& l : lineas)
+    if (l.startsWith(prefijo)) r << l.mid(prefijo.size());
+  return r;
+}
+}  // namespace
+
 QStringList Intermediario::cortadas() {
   proceso_.waitForReadyRead(50);
   leer();
-  QStringList r;
-  for (const QString& l : lineas_)
-    if (l.startsWith(QLatin1String("cortada "))) r << l.mid(8);
-  return r;
+  return conPrefijo(lineas_, QStringLiteral("cortada "));
+}
+
+QStringList Intermediario::retenidas() {
+  proceso_.waitForReadyRead(50);
+  leer();
+  return conPrefijo(lineas_, QStringLiteral("retenida "));
 }
 
 QStringList Intermediario::sentencias() {
   proceso_.waitForReadyRead(50);
   leer();
-  QStringList r;
-  for (const QString& l : lineas_)
-    if (l.startsWith(QLatin1String("sentencia "))) r << l.mid(10);
-  return r;
+  return conPrefijo(lineas_, QStringLiteral("sentencia "));
 }
 
 ZonaLocal::ZonaLocal(const char* zona) : antes_(qgetenv("TZ")) {

@@ -77,7 +77,8 @@ class ZonaLocal {
 
 // A real relay process between the program and the test server (tests/soporte/intermediario_mysql.py)
 // on a Unix socket of its own: it passes every statement on, and on command drops a connection after
-// the server took a statement and before its answer reaches the client, or stops answering at all.
+// the server took a statement and before its answer reaches the client, holds that answer, or stops
+// answering at all.
 class Intermediario {
  public:
   Intermediario();
@@ -91,10 +92,16 @@ class Intermediario {
   // The next statement whose text matches `patron` (a regular expression, any case) is taken by the
   // server, and then its connection is dropped before the answer comes back.
   void cortar(const QString& patron);
-  // From now on nothing passes, either way, and new connections get no answer (a hung server).
-  void colgar();
-  // The statements dropped so far, and every statement relayed, in order.
+  // The next statement whose text matches `patron` is taken by the server, and its answer is then
+  // held: the client hears nothing more on that connection (a server that did the work and stopped
+  // answering).
+  void retener(const QString& patron);
+  // From now on nothing passes, either way, and new connections get no answer (a hung server). With
+  // a pattern: from the next statement whose text matches, which the server never gets.
+  void colgar(const QString& patron = {});
+  // The statements dropped so far, those whose answer was held, and every statement relayed, in order.
   QStringList cortadas();
+  QStringList retenidas();
   QStringList sentencias();
 
  private:

@@ -11,12 +11,17 @@ an execution names). Commands, one a line on standard input:
                  once the server has answered it, both ends of that connection are closed and the
                  answer never reaches the client (a network that drops after the server took the
                  statement). Says "cortada <text>" on standard output.
+  retener REGEX  the next statement whose text matches goes to the server; once the server has
+                 answered it, the answer is held: that connection hears nothing more until the
+                 client gives up (a server that did the work and then stopped answering, or a reply
+                 held up on the way). Says "retenida <text>".
   colgar         from now on nothing passes any more, either way, on any connection, and new
                  connections get no answer at all (a server that hangs).
+  colgar REGEX   the same, from the next statement whose text matches, which is not passed on.
   fin            stops.
 
-Standard output: "listo" once it listens, "armado" and "colgado" once a command is in force,
-"sentencia <text>" for each statement relayed.
+Standard output: "listo" once it listens, "armado" once a command with a pattern is in force,
+"colgado" once the relay hangs, "sentencia <text>" for each statement relayed.
 """
 import os
 import re
@@ -27,6 +32,8 @@ import threading
 
 bloqueo = threading.Lock()
 corte = None  # the compiled pattern of the armed cut, or None
+retencion = None  # the compiled pattern of the armed hold, or None
+cuelgue = None  # the compiled pattern the relay hangs at, or None
 colgado = False
 
 
@@ -58,7 +65,7 @@ class Enlace(threading.Thread):
         self.ruta_servidor = ruta_servidor
 
     def run(self):
-        global corte
+        global corte, retencion, cuelgue, colgado
         if colgado:
             self.esperar_sin_responder()
             return
@@ -98,16 +105,32 @@ class Enlace(threading.Thread):
                             elif orden in (COM_STMT_EXECUTE, COM_STMT_BULK_EXECUTE) and len(p) >= 9:
                                 texto = sentencias.get(int.from_bytes(p[5:9], "little"), "")
                         if texto is not None:
+                            with bloqueo:
+                                colgar = cuelgue is not None and cuelgue.search(texto) is not None
+                                if colgar:
+                                    cuelgue = None
+                                    colgado = True
+                            if colgar:
+                                decir("colgado")
+                                self.esperar_sin_responder(servidor)
+                                return
                             decir("sentencia " + texto)
                             with bloqueo:
                                 cortar = corte is not None and corte.search(texto) is not None
                                 if cortar:
                                     corte = None
-                            if cortar:
+                                retener = retencion is not None and retencion.search(texto) is not None
+                                if retener:
+                                    retencion = None
+                            if cortar or retener:
                                 servidor.sendall(p)
                                 servidor.settimeout(120)
                                 servidor.recv(65536)  # the server has done it and answered
-                                decir("cortada " + texto)
+                                if cortar:
+                                    decir("cortada " + texto)
+                                    return
+                                decir("retenida " + texto)
+                                self.esperar_sin_responder(servidor)
                                 return
                         servidor.sendall(p)
                 if servidor in listos:
@@ -145,7 +168,7 @@ class Enlace(threading.Thread):
 
 
 def main():
-    global corte, colgado
+    global corte, retencion, cuelgue, colgado
     escucha, ruta_servidor = sys.argv[1], sys.argv[2]
     if os.path.exists(escucha):
         os.unlink(escucha)
@@ -168,6 +191,14 @@ def main():
         if orden == "cortar":
             with bloqueo:
                 corte = re.compile(resto, re.IGNORECASE)
+            decir("armado")
+        elif orden == "retener":
+            with bloqueo:
+                retencion = re.compile(resto, re.IGNORECASE)
+            decir("armado")
+        elif orden == "colgar" and resto:
+            with bloqueo:
+                cuelgue = re.compile(resto, re.IGNORECASE)
             decir("armado")
         elif orden == "colgar":
             colgado = True

@@ -60,6 +60,17 @@ void CerrojoNombrado::comprobar() {
   throw e;
 }
 
+void CerrojoNombrado::abandonar() {
+  if (!tomado_) return;
+  tomado_ = false;
+  if (conexion_.motor() == Motor::MySQL) {
+    conexion_.soltarCerrojo(nombre_);
+    conexion_.descartarSesion();
+  } else if (fichero_) {
+    fichero_->unlock();
+  }
+}
+
 CerrojoNombrado::~CerrojoNombrado() {
   if (!tomado_) return;
   if (conexion_.motor() == Motor::MySQL) {

@@ -28,6 +28,10 @@ class CerrojoNombrado {
   // session, without waiting; when another run holds it now, throws ErrorBD in Spanish and the task
   // stops there.
   void comprobar();
+  // The task gives the lock up with its session, without asking the server to release it: after a
+  // time-out the server may not answer, and a release would wait for it. The server lets the lock
+  // go with the session; the connection opens a new one at its next use.
+  void abandonar();
 
  private:
   Conexion& conexion_;

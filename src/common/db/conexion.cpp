@@ -22,6 +22,7 @@
 
 #include <mutex>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 QAtomicInt contador;
@@ -138,7 +139,9 @@ void Conexion::abrirSesion(bool reapertura) {
   QSqlDatabase db = bd();
   if (db.isOpen()) return;
   const auto& p = parametros_;
-  const int espera = std::max(1, p.segundosEspera);
+  // Opening never waits longer than a statement may wait for its answer: a server that hangs holds
+  // the program no longer when it opens a session than when it runs a statement.
+  const int espera = std::max(1, std::min(p.segundosEspera, p.segundosRespuesta));
   switch (p.motor) {
     case Motor::SQLite:
       prepararSQLite();
@@ -188,6 +191,7 @@ void Conexion::abrirSesion(bool reapertura) {
                                                       "abrir de nuevo%2. %3")
                                      : QStringLiteral("No se pudo abrir la base de datos %1%2. %3");
     ErrorBD error(CategoriaError::Conexion, texto.arg(nombreBase(p), motivo, e.descripcion()), e.codigoNativo());
+    if (!motivo.isEmpty()) error.marcarTiempoAgotado();
     ponerOrigen(error);
     throw error;
   }
@@ -207,9 +211,14 @@ void Conexion::abrirSesion(bool reapertura) {
     }
   }
   if (p.motor == Motor::MySQL) {
-    // A table another session locks (LOCK TABLES, DDL) is waited for no longer than a locked row.
+    // Rows another session holds are waited for a second less than an answer, so the server gives
+    // the statement up itself (1205: nothing of it done) before the program stops waiting with its
+    // outcome unknown; a table another session locks (LOCK TABLES, DDL), no longer than a row.
+    const int bloqueo = std::max(1, std::min(p.segundosRespuesta, segundosRespuestaMaximo) - 1);
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SET SESSION lock_wait_timeout = @@innodb_lock_wait_timeout"));
+    q.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = LEAST(@@SESSION.innodb_lock_wait_timeout, %1), "
+                          "lock_wait_timeout = LEAST(@@SESSION.innodb_lock_wait_timeout, %1)")
+               .arg(bloqueo));
   }
   ++sesion_;
   usada_.start();
@@ -421,6 +430,18 @@ bool Conexion::sesionPerdida() {
   return reabrir_ || !abierta();
 }
 
+void Conexion::descartarSesion() {
+  reabrir_ = true;
+#ifdef CONSOLAWEB_CON_MARIADB
+  // The link is shut, not closed: the client library keeps its handle, and anything sent on it
+  // fails at once (without a signal) until the connection opens a new session.
+  if (mysql_) {
+    const auto fd = mysql_get_socket(mysql_);
+    if (fd >= 0) ::shutdown(int(fd), SHUT_RDWR);
+  }
+#endif
+}
+
 void Conexion::anotarTemporales(const QString& sql) {
   const sesion_perdida::Temporales t = sesion_perdida::temporalesDe(sql);
   for (const QString& x : t.borradas) temporales_.removeAll(x);
@@ -428,24 +449,36 @@ void Conexion::anotarTemporales(const QString& sql) {
     if (!temporales_.contains(x)) temporales_ << x;
 }
 
-void Conexion::lanzar(const QSqlQuery& q, const QString& sql, qint64 ms) const { lanzar(q.lastError(), sql, ms); }
+void Conexion::lanzar(const QSqlQuery& q, const QString& sql, qint64 ms, bool enviada) const {
+  lanzar(q.lastError(), sql, ms, enviada);
+}
 
-void Conexion::lanzar(const QSqlError& error, const QString& sql, qint64 ms) const {
+void Conexion::lanzar(const QSqlError& error, const QString& sql, qint64 ms, bool enviada) const {
   ErrorBD e = ErrorBD::desde(parametros_.motor, error, sql);
   if (e.categoria() == CategoriaError::Otra && !abierta())
     e = ErrorBD::delServidor(CategoriaError::RecordsetCerrado, e.descripcion(), e.codigoNativo(), sql);
-  e = comoTiempoAgotado(e, ms);
+  e = comoTiempoAgotado(e, ms, enviada);
   ponerOrigen(e);
   throw e;
 }
 
-ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms) const {
+ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada) const {
   if (esSesionPerdida(e)) reabrir_ = true;
-  if (parametros_.motor != Motor::MySQL || !sesion_perdida::esEsperaAgotada(e, ms, parametros_.segundosRespuesta)) return e;
+  if (parametros_.motor != Motor::MySQL) return e;
+  if (e.esDelServidor() && e.codigoNativo().trimmed() == QLatin1String("1205")) {
+    // The server gave the statement up after waiting for another session's locks (see abrirSesion).
+    ErrorBD r = sesion_perdida::filasBloqueadas(e, baseEnMensajes());
+    ponerOrigen(r);
+    return r;
+  }
+  if (!sesion_perdida::esEsperaAgotada(e, ms, parametros_.segundosRespuesta)) return e;
   reabrir_ = true;
-  // The statement may still be waiting on the server: it is ended there now, from a session of its
-  // own, so it can never take effect once the program has reported it failed. That session gets a
-  // second to open and a second for its answer: the whole wait stays the setting's and little more.
+  // The statement may still be running on the server: it is ended there now, from a session of its
+  // own, so it does not go on holding rows. That session gets a second to open and a second for its
+  // answer: the whole wait stays the setting's and little more. The server may have done it before
+  // it was ended, though, or do it when it answers again: a write sent outside a transaction has an
+  // unknown outcome, as when its answer is lost. A read, or anything inside a transaction (undone
+  // with its session), has done nothing.
   if (idServidor_ > 0) {
     try {
       ParametrosConexion p = parametros_;
@@ -459,7 +492,9 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms) const {
       // A server that does not answer ends the session itself when it sees the socket closed.
     }
   }
-  ErrorBD r = sesion_perdida::tiempoAgotado(e, nombreBase(parametros_), parametros_.segundosRespuesta);
+  const bool escritura = enviada && nivelTransaccion_ == 0 && !sesion_perdida::esLectura(e.sql());
+  ErrorBD r = escritura ? sesion_perdida::escrituraSinRespuesta(e, nombreBase(parametros_), parametros_.segundosRespuesta)
+                        : sesion_perdida::tiempoAgotado(e, nombreBase(parametros_), parametros_.segundosRespuesta);
   ponerOrigen(r);
   return r;
 }
@@ -542,7 +577,7 @@ int Conexion::ejecutar(const QString& sql, const QVariantList& valores) {
       envio.enviada = true;
       ok = q.exec(sql);
     } else {
-      if (!q.prepare(sql)) lanzar(q, sql, reloj.elapsed());
+      if (!q.prepare(sql)) lanzar(q, sql, reloj.elapsed(), false);
       enlazar(*this, q, valores);
       envio.enviada = true;
       ok = q.exec();
@@ -561,7 +596,7 @@ Consulta Conexion::consulta(const QString& sql, const QVariantList& valores) {
     q->setForwardOnly(true);
     QElapsedTimer reloj;
     reloj.start();
-    if (!q->prepare(sql)) lanzar(*q, sql, reloj.elapsed());
+    if (!q->prepare(sql)) lanzar(*q, sql, reloj.elapsed(), false);
     envio.enviada = true;
     if (leerConSimples(*this, q, sql, valores)) return Consulta(*this, std::move(q));
     enlazar(*this, *q, valores);
@@ -669,8 +704,9 @@ void Conexion::iniciarTransaccion() {
     QElapsedTimer reloj;
     reloj.start();
     if (!db.transaction()) {
-      ErrorBD e = comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed());
+      ErrorBD e = ErrorBD::desde(parametros_.motor, db.lastError());
       e.ponerAccion(QStringLiteral("iniciar una transacción"));
+      e = comoTiempoAgotado(e, reloj.elapsed(), false);
       ponerOrigen(e);
       throw e;
     }
@@ -695,11 +731,13 @@ void Conexion::confirmar() {
   QElapsedTimer reloj;
   reloj.start();
   if (!db.commit()) {
-    ErrorBD e = comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed());
+    ErrorBD e = ErrorBD::desde(parametros_.motor, db.lastError());
     e.ponerAccion(QStringLiteral("confirmar la transacción"));
+    // A commit whose answer did not come in time may have been done (comoTiempoAgotado says so).
+    e = comoTiempoAgotado(e, reloj.elapsed());
     db.rollback();
     // The commit may have been done before its answer was lost.
-    if (esSesionPerdida(e)) throw escrituraPerdida(e);
+    if (e.esDelServidor() && esSesionPerdida(e)) throw escrituraPerdida(e);
     ponerOrigen(e);
     throw e;
   }
@@ -746,7 +784,7 @@ void Sentencia::preparar() {
   sesion_ = conexion_->sesion();
   QElapsedTimer reloj;
   reloj.start();
-  if (!q_->prepare(sql_)) conexion_->lanzar(*q_, sql_, reloj.elapsed());
+  if (!q_->prepare(sql_)) conexion_->lanzar(*q_, sql_, reloj.elapsed(), false);
 }
 
 int Sentencia::ejecutar(const QVariantList& valores) {

@@ -34,7 +34,8 @@ struct ParametrosConexion {
   QString driverOdbc;     // SQL Server through ODBC
   bool seguridadIntegrada = true;
   bool crearSiFalta = false;  // SQLite: create the file when it does not exist
-  // How long opening waits for the server (SQLite: for a lock) before it gives up.
+  // How long opening waits for the server (SQLite: for a lock) before it gives up; never longer than
+  // segundosRespuesta.
   int segundosEspera = 15;
   // How long a statement waits for the server's answer, or for sending to it, before it fails as a
   // time-out (MariaDB's read and write time-outs, SQL Server's query time-out): a server that hangs
@@ -79,7 +80,8 @@ class Conexion {
   Conexion& operator=(const Conexion&) = delete;
 
   // Opens the connection; throws ErrorBD (category Conexion) naming the database when it cannot,
-  // at the latest after `segundosEspera` seconds without an answer.
+  // at the latest after `segundosEspera` seconds without an answer (or `segundosRespuesta`, when
+  // shorter: a reopen too).
   void abrir();
   bool abierta() const;
   void cerrar();
@@ -181,6 +183,9 @@ class Conexion {
   void comprobarSesion();
   // The session is known lost or, checked now, found closed by the server (outside a transaction).
   bool sesionPerdida();
+  // Ends the session from this side without waiting for the server (which may not be answering):
+  // the server ends it, and what it held, once it sees the link closed; the next use opens a new one.
+  void descartarSesion();
 
   // The connection's own thread for work sent without waiting (bulk batches on MariaDB): whatever
   // uses the connection next waits for that work first and gets its failure, so several writers can
@@ -203,13 +208,17 @@ class Conexion {
   // first opened). A date filter states its bounds as a half-open range, `col >= from AND col < to` (never <=, > or =
   // with a day), which also finds a day stored as "yyyy-MM-dd 00:00:00".
   QVariant adaptar(const QVariant& v) const;
-  // `ms`: how long the failed call waited for the server, when known.
-  [[noreturn]] void lanzar(const QSqlQuery& q, const QString& sql, qint64 ms = -1) const;
-  [[noreturn]] void lanzar(const QSqlError& error, const QString& sql, qint64 ms = -1) const;
-  // A lost session after waiting `segundosRespuesta` is a time-out: the error becomes one, in
-  // Spanish. After a time-out, or any session the server closed, the connection is opened again at
-  // its next use outside a transaction.
-  ErrorBD comoTiempoAgotado(ErrorBD e, qint64 ms) const;
+  // `ms`: how long the failed call waited for the server, when known. `enviada`: false when the
+  // call only prepared the statement (nothing of it ran).
+  [[noreturn]] void lanzar(const QSqlQuery& q, const QString& sql, qint64 ms = -1, bool enviada = true) const;
+  [[noreturn]] void lanzar(const QSqlError& error, const QString& sql, qint64 ms = -1, bool enviada = true) const;
+  // A lost session after waiting `segundosRespuesta` is a time-out, ended on the server, and the
+  // error becomes one in Spanish: for a write sent outside a transaction (a commit included; not
+  // `enviada`: a call that changes nothing, as beginning a transaction) its outcome is unknown
+  // (sesion_perdida::escrituraSinRespuesta), for anything else a time-out. MariaDB's own lock wait
+  // time-out (1205) says another session holds the rows. After a time-out, or any session the
+  // server closed, the connection is opened again at its next use outside a transaction.
+  ErrorBD comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada = true) const;
   // Throws when the connection is not open; outside a transaction, checks the session first
   // (sondear) and reopens it after a time-out or a lost session (see above).
   void comprobarAbierta(const QString& sql = {});

@@ -38,15 +38,20 @@ void ConexionEnHilo::esperar(const Paso& paso) {
 
 void ConexionEnHilo::bucle(const ParametrosConexion& parametros) {
   std::optional<Conexion> c;
+  std::optional<ErrorBD> fallo;
   try {
     c.emplace(parametros);
     c->abrir();
+  } catch (const ErrorBD& e) {
+    fallo = e;
+    c.reset();
   } catch (const std::exception&) {
     c.reset();
   }
   {
     std::lock_guard g(m_);
     abierta_ = c.has_value();
+    falloApertura_ = std::move(fallo);
     iniciado_ = true;
   }
   cambio_.notify_all();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // A second connection to the same database on a thread of its own: opened, used and closed on that
@@ -31,6 +32,8 @@ class ConexionEnHilo {
 
   // Open, and no work on it has failed.
   bool disponible();
+  // Why the connection could not be opened; none when it was (or failed with no ErrorBD).
+  const std::optional<ErrorBD>& falloApertura() const { return falloApertura_; }
   void encolar(std::shared_ptr<Paso> paso);
   void esperar(const Paso& paso);
 
@@ -41,5 +44,6 @@ class ConexionEnHilo {
   std::condition_variable cambio_;
   std::deque<std::shared_ptr<Paso>> cola_;
   bool iniciado_ = false, abierta_ = false, fallida_ = false, fin_ = false;
+  std::optional<ErrorBD> falloApertura_;  // set before iniciado_
   std::thread hilo_;
 };

@@ -65,6 +65,15 @@ class ErrorBD : public std::runtime_error {
   const QString& sql() const { return sql_; }
   // For ValorRechazado: the column the server named (may be empty).
   const QString& columna() const { return columna_; }
+  // The server gave no answer in the time allowed, or held the statement on another session's
+  // locks past it: a time-out of any kind, whatever the category (an opening, a read, a write whose
+  // outcome is unknown, a lock wait). What was under way stops there.
+  bool tiempoAgotado() const { return categoria_ == CategoriaError::TiempoAgotado || agotado_; }
+  void marcarTiempoAgotado() { agotado_ = true; }
+  // A write the server may have done though the call failed (its answer lost, or not come in
+  // time): its outcome must be checked before it is repeated.
+  bool resultadoIncierto() const { return incierto_; }
+  void marcarResultadoIncierto() { incierto_ = true; }
   // Which database the failed statement went to, when known (Conexion::identidad()).
   const QString& origen() const { return origen_; }
   // Notes the database the error came from, unless one is noted already: its identity and how
@@ -82,6 +91,8 @@ class ErrorBD : public std::runtime_error {
   QString base_;    // the database as messages name it, with its article
   QString accion_;
   bool delServidor_ = false;
+  bool agotado_ = false;
+  bool incierto_ = false;
   std::string texto_;
 };
 

@@ -232,12 +232,18 @@ struct SentenciaMasivaMySQL::Estado {
     return mysql_stmt_execute(s);
   }
 
-  ErrorBD errorDe(MYSQL_STMT* s, const QString& texto_sql) const {
+  // `enviada`: false for a failed prepare (nothing of it ran).
+  ErrorBD errorDe(MYSQL_STMT* s, const QString& texto_sql, bool enviada = true) const {
     const QString codigo = QString::number(mysql_stmt_errno(s));
     const QString texto = QString::fromUtf8(mysql_stmt_error(s));
     ErrorBD e = ErrorBD::delServidor(ErrorBD::categorizar(Motor::MySQL, codigo, texto), texto, codigo, texto_sql);
     conexion->ponerOrigen(e);
-    return conexion->comoTiempoAgotado(e, reloj.isValid() ? reloj.elapsed() : -1);
+    return conexion->comoTiempoAgotado(e, reloj.isValid() ? reloj.elapsed() : -1, enviada);
+  }
+  // Prepares `s`: a server that does not answer in time is a time-out, not a session to open again.
+  bool preparar(MYSQL_STMT* s, const QByteArray& texto) const {
+    reloj.start();
+    return mysql_stmt_prepare(s, texto.constData(), (unsigned long)texto.size()) == 0;
   }
   ErrorBD error() const { return errorDe(stmt, sql); }
 
@@ -584,8 +590,7 @@ SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString& sql, int 
     e.sesion = c.sesion();
     e.stmt = mysql_stmt_init(e.mysql);
     if (!e.stmt) throw ErrorBD(CategoriaError::Otra, QStringLiteral("Sin memoria para la sentencia"), {}, sql);
-    const QByteArray texto = sql.toUtf8();
-    if (mysql_stmt_prepare(e.stmt, texto.constData(), texto.size())) throw e.error();
+    if (!e.preparar(e.stmt, sql.toUtf8())) throw e.errorDe(e.stmt, sql, false);
   });
   e.enlaces.resize(size_t(e.columnas));
   e.sqlJuegoSesion = juegoSesion(e.mysql);
@@ -680,9 +685,8 @@ void SentenciaMasivaMySQL::reemplazarPorClave(const QString& sqlVarias, int porS
   auto preparar = [&](const QString& sql) {
     MYSQL_STMT* s = mysql_stmt_init(e.mysql);
     if (!s) throw ErrorBD(CategoriaError::Otra, QStringLiteral("Sin memoria para la sentencia"), {}, sql);
-    const QByteArray texto = sql.toUtf8();
-    if (mysql_stmt_prepare(s, texto.constData(), texto.size())) {
-      const ErrorBD x = e.errorDe(s, sql);
+    if (!e.preparar(s, sql.toUtf8())) {
+      const ErrorBD x = e.errorDe(s, sql, false);
       mysql_stmt_close(s);
       throw x;
     }

@@ -65,23 +65,49 @@ bool esEsperaAgotada(const ErrorBD& e, qint64 ms, int segundosRespuesta) {
   return perdida && ms >= limite - 250;
 }
 
+namespace {
+QString segundos(int s) { return s == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(s); }
+
+QString detalle(const ErrorBD& e) {
+  const QString d = e.descripcion().trimmed();
+  return d.isEmpty() ? QStringLiteral("(sin texto)") : d;
+}
+
+// A write whose outcome is unknown: "<what happened> mientras se escribía (al …): no se sabe …".
+ErrorBD incierta(const ErrorBD& e, const QString& suceso) {
+  ErrorBD r(CategoriaError::Conexion,
+            QStringLiteral("%1 mientras se escribía (al %2): no se sabe si la escritura llegó a hacerse. Compruebe el "
+                           "resultado antes de repetirla. Detalle del servidor: %3")
+                .arg(suceso, e.accion(), detalle(e)),
+            e.codigoNativo(), e.sql());
+  r.marcarResultadoIncierto();
+  return r;
+}
+}  // namespace
+
 ErrorBD tiempoAgotado(const ErrorBD& e, const QString& base, int segundosRespuesta) {
-  const int s = std::max(1, segundosRespuesta);
   return ErrorBD(CategoriaError::TiempoAgotado,
                  QStringLiteral("La base de datos %1 no ha respondido en %2: se ha agotado el tiempo de espera. %3")
-                     .arg(base, s == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(s), e.descripcion()),
+                     .arg(base, segundos(std::max(1, segundosRespuesta)), e.descripcion()),
                  e.codigoNativo(), e.sql());
 }
 
 ErrorBD escrituraPerdida(const ErrorBD& e, const QString& base) {
-  QString detalle = e.descripcion().trimmed();
-  if (detalle.isEmpty()) detalle = QStringLiteral("(sin texto)");
-  ErrorBD r(CategoriaError::Conexion,
-            QStringLiteral("Se ha perdido la conexión con %1 mientras se escribía (al %2): no se sabe si la escritura llegó "
-                           "a hacerse. Compruebe el resultado antes de repetirla. Detalle del servidor: %3")
-                .arg(base, e.accion(), detalle),
-            e.codigoNativo(), e.sql());
+  return incierta(e, QStringLiteral("Se ha perdido la conexión con %1").arg(base));
+}
+
+ErrorBD escrituraSinRespuesta(const ErrorBD& e, const QString& base, int segundosRespuesta) {
+  ErrorBD r = incierta(e, QStringLiteral("La base de datos %1 no ha respondido en %2").arg(base, segundos(std::max(1, segundosRespuesta))));
+  r.marcarTiempoAgotado();
   return r;
+}
+
+ErrorBD filasBloqueadas(const ErrorBD& e, const QString& base) {
+  return ErrorBD(CategoriaError::TiempoAgotado,
+                 QStringLiteral("No se ha podido %1 en %2: otro puesto tiene bloqueadas las filas que necesitaba y no las "
+                                "ha liberado a tiempo. Inténtelo de nuevo cuando termine. Detalle del servidor: %3")
+                     .arg(e.accion(), base, detalle(e)),
+                 e.codigoNativo(), e.sql());
 }
 
 ErrorBD tenenciaPerdida(const QStringList& tenido, const QString& base) {

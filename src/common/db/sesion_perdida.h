@@ -15,7 +15,9 @@
 //   (rows a read already gave are never read again).
 // - Anything else once sent (INSERT, UPDATE, DELETE, REPLACE, RENAME, DDL, a commit, a SET, a
 //   call) is never sent again: the step fails with escrituraPerdida(), which says its outcome must
-//   be checked, and the connection opens a new session at its next use.
+//   be checked, and the connection opens a new session at its next use. One whose answer did not
+//   come in time is the same (escrituraSinRespuesta()): ending it on the server from another session
+//   may come after the server did it.
 // - Inside a transaction nothing is retried: the unit fails whole (the server undid it with the
 //   session) and the next use outside it reopens.
 // - A session that held a named lock or a temporary table is not replaced silently: see
@@ -50,12 +52,18 @@ Decision decidir(const ErrorBD& e, bool enTransaccion, bool enviada, bool lectur
 // A lost session after waiting the whole answer time (`segundosRespuesta`): MariaDB's client reports
 // a read or write that timed out as a lost connection, and how long the call waited tells it apart.
 bool esEsperaAgotada(const ErrorBD& e, qint64 ms, int segundosRespuesta);
-// The time-out in Spanish, naming the database (`base`: "«…» del servidor «…»"), the server's text
-// after it.
+// The time-out of a read (or of anything inside a transaction, undone with its session) in Spanish,
+// naming the database (`base`: "«…» del servidor «…»"), the server's text after it.
 ErrorBD tiempoAgotado(const ErrorBD& e, const QString& base, int segundosRespuesta);
 // A write (or commit) sent on a session that was lost before its answer came: it may or may not
 // have been done. `base`: the database as messages name it, with its article.
 ErrorBD escrituraPerdida(const ErrorBD& e, const QString& base);
+// A write (or commit, or DDL) outside a transaction whose answer did not come in time: as
+// escrituraPerdida(), its outcome unknown. `base` as for tiempoAgotado().
+ErrorBD escrituraSinRespuesta(const ErrorBD& e, const QString& base, int segundosRespuesta);
+// The server gave a statement up after waiting for rows (or a table) another session holds (a
+// time-out, MariaDB's 1205): nothing of it was done. `base` with its article.
+ErrorBD filasBloqueadas(const ErrorBD& e, const QString& base);
 // The session was lost with what it held (`tenido`: "el cerrojo …", "la tabla temporal «…»"): what
 // was under way stops rather than go on without it.
 ErrorBD tenenciaPerdida(const QStringList& tenido, const QString& base);

@@ -279,9 +279,10 @@ class PruebaFaseContratos : public QObject {
     QVERIFY(!m.contains(QStringLiteral("Datos Creados")));
   }
 
-  // A web server that takes the phase's statement and gives no answer (another session holds the
-  // published table) fails the phase at the connection's answer time, as a time-out named in
-  // Spanish: the phase is rolled back, its tables stay as they were, and the run ends.
+  // Another session holds the published table longer than the connection's answer time: the
+  // server gives the phase's statement up within that time, and the phase fails saying, in Spanish,
+  // that another station holds the rows: the phase is rolled back, its tables stay as they were, and
+  // the run ends.
   void servidorQueNoResponde() {
     EntornoExportacion ent(QStringLiteral("cuelga"));
     datos_prueba::abonados(ent.empresa(), 1, 10);
@@ -301,10 +302,11 @@ class PruebaFaseContratos : public QObject {
     QCOMPARE(r.fasesNoCompletadas, QStringList{QStringLiteral("Contratos Información")});
     const QString todo = ent.dialogos.mensajes().join(QLatin1Char('\n'));
     QVERIFY2(todo.contains(QStringLiteral("Error en la base de datos web durante «Contratos Información»")), qPrintable(todo));
-    QVERIFY2(todo.contains(QStringLiteral("no ha respondido en 2 segundos: se ha agotado el tiempo de espera")), qPrintable(todo));
+    QVERIFY2(todo.contains(QStringLiteral("otro puesto tiene bloqueadas las filas que necesitaba y no las ha liberado a tiempo")),
+             qPrintable(todo));
     QCOMPARE(otro.contarFilas(QStringLiteral("DatosRegistrados")), 10);
     QCOMPARE(otro.contarFilas(QStringLiteral("ContratosPDF")), 10);
-    // The session that timed out is replaced at the next run.
+    // The next run goes on once the table is free.
     ent.dialogos.limpiar();
     QCOMPARE(exportar(ent).fasesNoCompletadas, QStringList());
     QCOMPARE(otro.contarFilas(QStringLiteral("DatosRegistrados")), 15);
