@@ -166,8 +166,8 @@ class PruebaRecepcionSinRespuesta : public QObject {
     const QString linea = empresa ? QStringLiteral("Avisos de Incidencias: 2 traspasados, 0 rechazados; no se sabe si han llegado a "
                                                    "la empresa: compruébelo antes de repetir la recepción; todas sus filas siguen "
                                                    "en la Web")
-                                  : QStringLiteral("Avisos de Incidencias: 2 traspasados, 0 rechazados; no se sabe si se han "
-                                                   "borrado de la Web: compruébelo antes de repetir la recepción");
+                                  : QStringLiteral("Avisos de Incidencias: 2 traspasados, 0 rechazados que siguen en la Web; "
+                                                   "no se sabe si se han borrado de la Web: compruébelo antes de repetir la recepción");
     QCOMPARE(final, QStringLiteral("Importación terminada con errores:\n") + linea);
   }
 };
