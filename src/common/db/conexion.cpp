@@ -182,24 +182,36 @@ void Conexion::abrirSesion(bool reapertura) {
   }
   QElapsedTimer reloj;
   reloj.start();
-  if (!db.open()) {
-    const ErrorBD e = ErrorBD::desde(p.motor, db.lastError());
+  const QString texto = reapertura ? QStringLiteral("Se ha perdido la conexión con la base de datos %1 y no se ha podido "
+                                                    "abrir de nuevo%2. %3")
+                                   : QStringLiteral("No se pudo abrir la base de datos %1%2. %3");
+  // Every round trip of an opening waits at most its limit, and the first one that fails ends it: a
+  // server that stops answering halfway is waited for once, not once more for each step after it.
+  auto fallar = [&](const QString& detalle, const QString& nativo) {
+    if (db.isOpen()) db.close();
+    mysql_ = nullptr;
     const QString motivo = reloj.elapsed() >= qint64(espera) * 1000 - 500
                                ? QStringLiteral(": no hubo respuesta en %1 segundos").arg(espera)
                                : QString();
-    const QString texto = reapertura ? QStringLiteral("Se ha perdido la conexión con la base de datos %1 y no se ha podido "
-                                                      "abrir de nuevo%2. %3")
-                                     : QStringLiteral("No se pudo abrir la base de datos %1%2. %3");
-    ErrorBD error(CategoriaError::Conexion, texto.arg(nombreBase(p), motivo, e.descripcion()), e.codigoNativo());
+    ErrorBD error(CategoriaError::Conexion, texto.arg(nombreBase(p), motivo, detalle), nativo);
     if (!motivo.isEmpty()) error.marcarTiempoAgotado();
     ponerOrigen(error);
     throw error;
+  };
+  if (!db.open()) {
+    const ErrorBD e = ErrorBD::desde(p.motor, db.lastError());
+    fallar(e.descripcion(), e.codigoNativo());
   }
-  if (p.motor == Motor::MySQL && !cerrarSesionMySQL(db, idServidor_, mysql_)) {
-    db.close();
-    throw ErrorBD(CategoriaError::Conexion,
-                  QStringLiteral("No se pudo preparar la sesión de la base de datos %1").arg(nombreBase(p)));
-  }
+  if (p.motor == Motor::MySQL && !cerrarSesionMySQL(db, idServidor_, mysql_))
+    fallar(QStringLiteral("No se pudo preparar la sesión."), {});
+  // A setting the session refuses leaves the server's own; one that finds the session gone ends the
+  // opening.
+  auto ajustar = [&](const QString& sql) {
+    QSqlQuery q(db);
+    if (q.exec(sql)) return;
+    const ErrorBD e = ErrorBD::desde(p.motor, q.lastError(), sql);
+    if (sesion_perdida::esSesionPerdida(e)) fallar(e.descripcion(), e.codigoNativo());
+  };
   if (p.motor == Motor::SQLite) {
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -215,18 +227,13 @@ void Conexion::abrirSesion(bool reapertura) {
     // the statement up itself (1205: nothing of it done) before the program stops waiting with its
     // outcome unknown; a table another session locks (LOCK TABLES, DDL), no longer than a row.
     const int bloqueo = std::max(1, std::min(p.segundosRespuesta, segundosRespuestaMaximo) - 1);
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = LEAST(@@SESSION.innodb_lock_wait_timeout, %1), "
-                          "lock_wait_timeout = LEAST(@@SESSION.innodb_lock_wait_timeout, %1)")
-               .arg(bloqueo));
+    ajustar(QStringLiteral("SET SESSION innodb_lock_wait_timeout = LEAST(@@SESSION.innodb_lock_wait_timeout, %1), "
+                           "lock_wait_timeout = LEAST(@@SESSION.innodb_lock_wait_timeout, %1)")
+                .arg(bloqueo));
   }
+  for (const QString& sql : ajustes_) ajustar(sql);
   ++sesion_;
   usada_.start();
-  for (const QString& sql : ajustes_) {
-    // A setting the new session refuses leaves the server's own, as when it was first made.
-    QSqlQuery q(db);
-    q.exec(sql);
-  }
 }
 
 void Conexion::ajustarSesion(const QString& sql) {
