@@ -1199,6 +1199,34 @@ class PruebaBD : public QObject {
     QVERIFY2(reapertura < 6500, qPrintable(QString::number(reapertura)));
   }
 
+  // A server that stops answering while a session is being set up: the opening ends at that first
+  // unanswered step, as a time-out within the answer time, and goes on to no other step.
+  void aperturaColgadaAMedias_data() {
+    QTest::addColumn<QString>("paso");
+    QTest::newRow("juego de caracteres") << QStringLiteral("^SET NAMES");
+    QTest::newRow("esperas de bloqueo") << QStringLiteral("^SET SESSION innodb_lock_wait_timeout");
+  }
+  void aperturaColgadaAMedias() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, paso);
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    ParametrosConexion p = prueba::mariadbNueva(QStringLiteral("bd_colgado_abrir"));
+    bases_ << p.baseDatos;
+    p.segundosRespuesta = 3;
+    intermediario.colgar(paso);
+    Conexion c(intermediario.por(p));
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto e = prueba::fallo([&] { c.abrir(); });
+    const qint64 ms = reloj.elapsed();
+    QVERIFY2(e, "abrió una sesión con un servidor que dejó de responder al prepararla");
+    QVERIFY(e->tiempoAgotado());
+    QVERIFY2(e->mensaje().contains(QStringLiteral(": no hubo respuesta en 3 segundos.")), qPrintable(e->mensaje()));
+    QVERIFY2(ms >= 2500 && ms < 5000, qPrintable(QString::number(ms)));
+    QVERIFY(!c.abierta());
+  }
+
   // On SQLite the same bound is how long a statement waits for another connection's lock.
   void sqliteEsperaAlBloqueoHastaElPlazo() {
     ParametrosConexion p;
