@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 // A value that binds as Null: Qt's drivers bind a null text, byte array, date or time as one.
@@ -209,27 +210,23 @@ int BorrarFilaLeida(Conexion& c, const QString& tabla, const FilaLeida& fila) {
 
 namespace {
 // Runs a read (`sqlite` on SQLite, else `sentencia`) with `valores` and hands each row's first
-// `columnas` values to `fila`.
+// `columnas` values to `fila`, which may keep them (move them away).
 void leerFilas(LecturaSqlite* sqlite, Sentencia* sentencia, const QVariantList& valores, int columnas,
-               const std::function<void(QVariantList&&)>& fila) {
+               const std::function<void(QVariantList&)>& fila) {
   QVariantList v;
+  const auto una = [&](const auto& valor) {
+    v.clear();
+    v.reserve(columnas);
+    for (int i = 0; i < columnas; ++i) v << valor(i);
+    fila(v);
+  };
   if (sqlite) {
     sqlite->ejecutar(valores);
-    while (sqlite->siguiente()) {
-      v.reserve(columnas);
-      for (int i = 0; i < columnas; ++i) v << sqlite->valor(i);
-      fila(std::move(v));
-      v = {};
-    }
+    while (sqlite->siguiente()) una([&](int i) { return sqlite->valor(i); });
     return;
   }
   Consulta q = sentencia->consultar(valores);
-  while (q.siguiente()) {
-    v.reserve(columnas);
-    for (int i = 0; i < columnas; ++i) v << q.valor(i);
-    fila(std::move(v));
-    v = {};
-  }
+  while (q.siguiente()) una([&](int i) { return q.valor(i); });
 }
 
 // Rows whose keys one read finds: a few hundred keys, far below any engine's limit of bound values
@@ -366,9 +363,9 @@ void ActualizacionFilasLeidas::escribirLote() {
       for (const Fila* f : filas) claves << f->clave;
     }
     Lectura& l = lectura(bloquear, int(filas.size()), enLista);
-    leerFilas(l.sqlite.get(), l.sentencia.get(), claves, int(bloquear ? nClave + leidas_.size() : nClave), [&](QVariantList&& v) {
+    leerFilas(l.sqlite.get(), l.sentencia.get(), claves, int(bloquear ? nClave + leidas_.size() : nClave), [&](QVariantList& v) {
       porClave.insert(hashValores(v, 0, nClave), halladas.size());
-      halladas.push_back(std::move(v));
+      halladas.push_back(std::exchange(v, {}));
     });
   }
   struct Hecho {
@@ -436,7 +433,8 @@ void ListaSinClave::leer() {
   Conexion& c = *conexion_;
   QMultiHash<size_t, std::size_t> deLista;
   deLista.reserve(qsizetype(hallada_.size()));
-  for (std::size_t i = 0; i < hallada_.size(); ++i) deLista.insert(hashValores(fila(i)), i);
+  hashes_.resize(hallada_.size());
+  for (std::size_t i = 0; i < hallada_.size(); ++i) deLista.insert(hashes_[i] = hashValores(fila(i)), i);
   std::fill(hallada_.begin(), hallada_.end(), false);
   filasTabla_.clear();
   // SQLite gives each row its rowid too: what borrar() deletes them by.
@@ -444,7 +442,7 @@ void ListaSinClave::leer() {
   const QString sql = c.dialecto().seleccionParaCambiar((conRowid ? QStringLiteral("rowid, ") : QString()) + lista(c, columnas_),
                                                         c.citar(tabla_), QStringLiteral("1=1"));
   const qsizetype primera = conRowid ? 1 : 0, n = columnas_.size();
-  const auto deTabla = [&](QVariantList&& v) {
+  const auto deTabla = [&](const QVariantList& v) {
     const size_t hash = hashValores(v, primera, n);
     bool deLaLista = false;
     for (auto it = deLista.constFind(hash); it != deLista.cend() && it.key() == hash; ++it) {
@@ -471,7 +469,7 @@ void ListaSinClave::borrar(const std::vector<std::size_t>& indices) {
   QSet<size_t> vistos;
   std::vector<std::size_t> unicos;
   for (std::size_t i : indices) {
-    const size_t hash = hashValores(fila(i));
+    const size_t hash = hashes_.at(i);
     if (vistos.contains(hash)) continue;
     vistos.insert(hash);
     unicos.push_back(i);

@@ -141,6 +141,7 @@ class ListaSinClave {
   QStringList columnas_;
   Valor valor_;
   std::vector<bool> hallada_;
+  std::vector<size_t> hashes_;  // of each row of the list
   // Each row of the table as leer() found it, in the order of its number: the hashes of its number
   // (first column) and of its values, its rowid (SQLite), whether it is a row of the list.
   struct FilaTabla {
