@@ -111,8 +111,9 @@ size_t hashValor(const QVariant& v, size_t semilla) {
     default: return qHash(v.toString(), semilla);
   }
 }
+constexpr size_t kSemilla = 0x9e3779b9;
 size_t hashValores(const QVariantList& v, qsizetype desde = 0, qsizetype n = -1) {
-  size_t h = 0x9e3779b9;
+  size_t h = kSemilla;
   const qsizetype hasta = n < 0 ? v.size() : desde + n;
   for (qsizetype i = desde; i < hasta; ++i) h = hashValor(v.at(i), h);
   return h;
@@ -434,7 +435,11 @@ void ListaSinClave::leer() {
   QMultiHash<size_t, std::size_t> deLista;
   deLista.reserve(qsizetype(hallada_.size()));
   hashes_.resize(hallada_.size());
-  for (std::size_t i = 0; i < hallada_.size(); ++i) deLista.insert(hashes_[i] = hashValores(fila(i)), i);
+  for (std::size_t i = 0; i < hallada_.size(); ++i) {
+    size_t h = kSemilla;
+    for (int k = 0; k < columnas_.size(); ++k) h = hashValor(valor_(i, k), h);
+    deLista.insert(hashes_[i] = h, i);
+  }
   std::fill(hallada_.begin(), hallada_.end(), false);
   filasTabla_.clear();
   // SQLite gives each row its rowid too: what borrar() deletes them by.
