@@ -273,6 +273,7 @@ struct ActualizacionFilasLeidas::Fila {
 struct ActualizacionFilasLeidas::Lectura {
   std::unique_ptr<Sentencia> sentencia;
   std::unique_ptr<LecturaSqlite> sqlite;
+  quint64 sesion = 0;  // the connection's session the SQLite statement was prepared on
 };
 
 ActualizacionFilasLeidas::ActualizacionFilasLeidas(Conexion& c, const QString& tabla, const QStringList& clave,
@@ -302,6 +303,9 @@ void ActualizacionFilasLeidas::terminar() { escribirLote(); }
 
 ActualizacionFilasLeidas::Lectura& ActualizacionFilasLeidas::lectura(bool bloquear, int filas, bool enLista) {
   std::unique_ptr<Lectura>& l = lecturas_[{bloquear, enLista ? -filas : filas}];
+  // A statement of SQLite's own belongs to the session it was prepared on (Sentencia prepares
+  // itself again on a new one).
+  if (l && l->sqlite && l->sesion != conexion_->sesion()) l.reset();
   if (!l) {
     Conexion& c = *conexion_;
     const QString donde = condicionClaves(c, clave_, filas, enLista);
@@ -312,6 +316,7 @@ ActualizacionFilasLeidas::Lectura& ActualizacionFilasLeidas::lectura(bool bloque
     l = std::make_unique<Lectura>();
     if (c.motor() == Motor::SQLite) l->sqlite = std::make_unique<LecturaSqlite>(c, sql);
     else l->sentencia = std::make_unique<Sentencia>(c, sql);
+    l->sesion = c.sesion();
   }
   return *l;
 }
