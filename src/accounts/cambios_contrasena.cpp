@@ -27,45 +27,37 @@ std::vector<CambioContrasena> LeerCambiosContrasena(Contexto& ctx) {
 
 ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<CambioContrasena>& cambios) {
   ResultadoCambios r;
-  std::vector<const CambioContrasena*> aplicados;
-  const QStringList columnasWeb{u("Cliente"), u("Usuario"), u("ContraseñaAntigua"), u("ContraseñaActual")};
-  auto filaWeb = [&](const CambioContrasena& c) {
-    FilaLeida f;
-    f.columnas = columnasWeb;
-    f.valores = {c.cliente, c.usuario, c.antigua, c.actual};
-    return f;
-  };
+  std::vector<std::size_t> aplicados;
   std::unique_ptr<Transaccion> web;
+  std::unique_ptr<ListaSinClave> lista;
   try {
     Conexion& w = ctx.web();
     // The listed web rows are held from the look until they are deleted: a row the customer changed
     // or withdrew since the list was read is not applied.
     web = std::make_unique<Transaccion>(w);
+    lista = std::make_unique<ListaSinClave>(
+        w, nombres::CambioContrasenaWeb, QStringList{u("Cliente"), u("Usuario"), u("ContraseñaAntigua"), u("ContraseñaActual")},
+        cambios.size(), [&](std::size_t i, int k) {
+          const CambioContrasena& c = cambios[i];
+          return k == 0 ? c.cliente : k == 1 ? c.usuario : k == 2 ? c.antigua : c.actual;
+        });
+    lista->leer();
     Conexion& e = ctx.empresa();
     Transaccion t(e);
-    Sentencia s(e, u("UPDATE %1 SET %2=? WHERE %3=? AND %4=?")
-                       .arg(e.citar(nombres::ClientesPassword), e.citar(u("Password")), e.citar(u("Empresa")), e.citar(u("Cliente"))));
-    // Whether the login is there is asked apart: some servers count only the rows an update changed.
-    Sentencia existe(e, u("SELECT COUNT(*) FROM %1 WHERE %2=? AND %3=?")
-                            .arg(e.citar(nombres::ClientesPassword), e.citar(u("Empresa")), e.citar(u("Cliente"))));
-    for (const CambioContrasena& c : cambios) {
-      if (FilasComoLeida(w, nombres::CambioContrasenaWeb, filaWeb(c)) == 0) {
-        r.cambiados << c.cliente.toString();
-        continue;
-      }
-      try {
-        Consulta q = existe.consultar({ctx.codigoEmpresa(), c.cliente});
-        if (!q.siguiente() || q.valor(0).toLongLong() == 0) {
-          ++r.sinLogin;
-          continue;
-        }
-        s.ejecutar({c.actual, ctx.codigoEmpresa(), c.cliente});
-        aplicados.push_back(&c);
-      } catch (const ErrorBD& x) {
-        if (!esErrorDeFila(x.categoria())) throw;
-        ++r.fallidos;
-      }
+    // The password alone, of a login that is there (none is created), in the list's order: a
+    // customer's later change is written after his earlier one.
+    ActualizacionFilasLeidas logins(e, nombres::ClientesPassword, {u("Empresa"), u("Cliente")}, {}, {u("Password")},
+                                    [&](const ActualizacionFilasLeidas::Desenlace& d) {
+                                      if (d.escrita) aplicados.push_back(d.etiqueta.toULongLong());
+                                      else if (d.error) ++r.fallidos;
+                                      else ++r.sinLogin;
+                                    });
+    const int empresa = ctx.codigoEmpresa();
+    for (std::size_t i = 0; i < cambios.size(); ++i) {
+      if (!lista->comoLeida(i)) r.cambiados << cambios[i].cliente.toString();
+      else logins.actualizar({empresa, cambios[i].cliente}, {}, {cambios[i].actual}, qulonglong(i));
     }
+    logins.terminar();
     t.confirmar();
     r.aplicados = int(aplicados.size());
   } catch (const ErrorBD& x) {
@@ -73,9 +65,8 @@ ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<Cambi
     return r;
   }
   try {
-    Conexion& w = ctx.web();
-    // The row applied, as read, and no other.
-    for (const CambioContrasena* c : aplicados) BorrarFilaLeida(w, nombres::CambioContrasenaWeb, filaWeb(*c));
+    // The rows applied, as read, and no other.
+    lista->borrar(aplicados);
     web->confirmar();
     r.completo = true;
   } catch (const ErrorBD& x) {

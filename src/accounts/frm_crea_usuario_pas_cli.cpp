@@ -227,10 +227,22 @@ void FrmCreaUsuarioPasCli::Grabar() {
                   .arg(r.grabados)
                   .arg(r.fallidos)
                   .arg(r.errores.mid(0, 5).join(QLatin1Char('\n')));
+  QStringList sinGrabar;
   if (!r.cambiados.isEmpty())
-    partes << AvisoFilasCambiadas(QStringLiteral("No se ha grabado el cliente %1"), QStringLiteral("No se han grabado los clientes %1"),
-                                  r.cambiados) +
-                  QStringLiteral(" Vuelva a visualizar los datos para verlos como están ahora.");
+    sinGrabar << AvisoFilasCambiadas(QStringLiteral("No se ha grabado el cliente %1"), QStringLiteral("No se han grabado los clientes %1"),
+                                     r.cambiados);
+  // Another clerk's save stored these logins first: the key was there when this one wrote it.
+  if (r.repetidos.size() == 1)
+    sinGrabar << QStringLiteral("No se ha grabado el cliente %1: otro usuario ha grabado su usuario y contraseña mientras se "
+                                "grababa este, y se deja el suyo.")
+                     .arg(r.repetidos.front());
+  else if (!r.repetidos.isEmpty())
+    sinGrabar << QStringLiteral("No se han grabado %1 clientes (%2): otro usuario ha grabado sus usuarios y contraseñas mientras "
+                                "se grababan estos, y se dejan los suyos.")
+                     .arg(r.repetidos.size())
+                     .arg(ListaAbreviada(r.repetidos));
+  if (!sinGrabar.isEmpty())
+    partes << sinGrabar.join(QStringLiteral("\n\n")) + QStringLiteral(" Vuelva a visualizar los datos para verlos como están ahora.");
   d.mensaje(partes.join(QStringLiteral("\n\n")));
 }
 

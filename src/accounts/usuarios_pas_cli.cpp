@@ -10,8 +10,6 @@
 #include "common/informes/informe.h"
 #include "common/ui/progreso.h"
 
-#include <QSet>
-
 namespace {
 QString txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
@@ -138,25 +136,40 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
   Conexion& c = ctx.empresa();
   const QString tabla = tablaUsuarios(ctx);
   const int empresa = ctx.codigoEmpresa();
-  const QString cp = c.citar(nombres::ClientesPassword), pw = c.citar(QStringLiteral("Password"));
+  const QString usuario = QStringLiteral("Usuario"), password = QStringLiteral("Password");
   ResultadoGrabar r;
   const qint64 total = c.contarFilas(tabla);
   progreso.fase(QStringLiteral("Grabando Contraseñas"), total);
   Transaccion t(c);
-  QSet<int> guardados;
-  {
-    Consulta q = c.consulta(QStringLiteral("SELECT Cliente FROM %1 WHERE Empresa=?").arg(cp), {empresa});
-    while (q.siguiente()) guardados.insert(q.valor(0).toInt());
-  }
   // A stored login is written only while it is still what the list read: a password the customer
-  // changed on the web and received since stays, with its date and hour.
-  ActualizacionFilasLeidas upd(c, nombres::ClientesPassword, {QStringLiteral("Usuario"), QStringLiteral("Password")},
-                               {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Usuario"),
-                                QStringLiteral("Password"), QStringLiteral("Fecha"), QStringLiteral("Hora")});
-  Sentencia ins(c, QStringLiteral("INSERT INTO %1 (Empresa, Cliente, Usuario, %2) VALUES (?,?,?,?)").arg(cp, pw));
+  // changed on the web and received since stays, with its date and hour. One the list read none of
+  // is added while there is still none.
+  ActualizacionFilasLeidas logins(
+      c, nombres::ClientesPassword, {QStringLiteral("Empresa"), QStringLiteral("Cliente")},
+      {usuario, password, QStringLiteral("Fecha"), QStringLiteral("Hora")}, {usuario, password},
+      [&](const ActualizacionFilasLeidas::Desenlace& d) {
+        const QString codigo = d.etiqueta.toString();
+        if (d.escrita) {
+          ++r.grabados;
+        } else if (!d.error) {
+          r.cambiados << codigo;
+        } else if (d.insercion && d.error->categoria() == CategoriaError::ClaveRepetida) {
+          r.repetidos << codigo;  // another clerk's save stored his login first
+        } else {
+          ++r.fallidos;
+          // Never the password: the database's text may quote the value.
+          const CategoriaError cat = d.error->categoria();
+          r.errores << (cat == CategoriaError::ValorRechazado
+                            ? QStringLiteral("Cliente %1: el usuario o la contraseña no caben en la tabla de contraseñas")
+                        : cat == CategoriaError::ClaveRepetida
+                            ? QStringLiteral("Cliente %1: la tabla de contraseñas ya tiene otra fila con esos datos")
+                            : QStringLiteral("Cliente %1: la tabla de contraseñas no admite la fila"))
+                           .arg(codigo);
+        }
+      });
   Consulta q = c.consulta(QStringLiteral("SELECT Codigo, Usuario, %1, Guardada, UsuarioLeido, PasswordLeido, FechaLeida, "
                                          "HoraLeida FROM %2 ORDER BY Codigo")
-                              .arg(pw, c.citar(tabla)));
+                              .arg(c.citar(password), c.citar(tabla)));
   qint64 n = 0;
   while (q.siguiente()) {
     progreso.avance(++n);
@@ -166,26 +179,12 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
       ++r.omitidos;
       continue;
     }
-    try {
-      bool escrita = true;
-      if (q.valor(3).toInt() != 0)
-        escrita = upd.ejecutar({q.valor(1), clave}, {empresa, codigo, q.valor(4), q.valor(5), q.valor(6), q.valor(7)}) > 0;
-      else if (guardados.contains(codigo))
-        escrita = false;  // stored since the list was built
-      else
-        ins.ejecutar({empresa, codigo, q.valor(1), clave});
-      if (!escrita) {
-        r.cambiados << QString::number(codigo);
-        continue;
-      }
-      ++r.grabados;
-    } catch (const ErrorBD& e) {
-      if (!esErrorDeFila(e.categoria())) throw;
-      ++r.fallidos;
-      // Never the password: the database's text may quote the value.
-      r.errores << QStringLiteral("Cliente %1: el usuario o la contraseña no caben en la tabla de contraseñas").arg(codigo);
-    }
+    if (q.valor(3).toInt() != 0)
+      logins.actualizar({empresa, codigo}, {q.valor(4), q.valor(5), q.valor(6), q.valor(7)}, {q.valor(1), clave}, codigo);
+    else
+      logins.insertar({empresa, codigo}, {q.valor(1), clave}, codigo);
   }
+  logins.terminar();
   t.confirmar();
   progreso.terminar();
   return r;

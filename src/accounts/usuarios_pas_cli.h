@@ -42,12 +42,14 @@ struct ResultadoGrabar {
   int fallidos = 0;
   QStringList errores;
   QStringList cambiados;  // customers whose stored login changed since the list was built: not written
+  QStringList repetidos;  // customers another clerk gave a login while this save ran: not written
 };
 // Adds or updates the company's logins from the work table (Usuario and Password only: Fecha and
 // Hora are kept), skipping empty passwords; one transaction. A customer's login is written only
 // while it is still what the list read (user, password, date and hour; none when there was none):
-// the others are left as they are and named. A server failure rolls everything back and throws; a
-// row the database refuses is counted and the rest go on.
+// the others are left as they are and named, those another save stored while this one ran apart.
+// A server failure rolls everything back and throws; a row the database refuses is counted and the
+// rest go on.
 ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso);
 
 // The work table's columns the grid does not show (what the list read of each stored login).

@@ -111,7 +111,7 @@ QString textoRechazo(const ErrorBD& e, const QString& tablaEmpresa, const QStrin
       porque = QStringLiteral("no admite un valor tan largo");
     motivo = e.columna().isEmpty() ? QStringLiteral("La tabla %1 no admite un valor de la fila").arg(tabla)
                                    : QStringLiteral("La columna «%1» de la tabla %2 %3").arg(e.columna(), tabla, porque);
-  } else if (e.categoria() == CategoriaError::FilaRechazada) {
+  } else if (esFilaRechazada(e.categoria())) {
     motivo = QStringLiteral("La tabla %1 rechaza la fila: ya tiene una con la misma clave o la fila incumple una de sus reglas")
                  .arg(tabla);
   } else {

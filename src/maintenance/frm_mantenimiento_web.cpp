@@ -841,7 +841,7 @@ void FrmMantenimientoWeb::Grabar(Editor e) {
                                                           "usuario los ha grabado.\nNo se ha grabado nada."));
     return;
   } catch (const ErrorBD& ex) {
-    if (ex.categoria() == CategoriaError::FilaRechazada) ctx_.dialogos().mensaje(QStringLiteral("Los datos ya existen"));
+    if (esFilaRechazada(ex.categoria())) ctx_.dialogos().mensaje(QStringLiteral("Los datos ya existen"));
     else falloWeb(ex);
     return;
   }

@@ -571,7 +571,7 @@ bool RejillaTablaWeb::escribirFila(int fila) {
   } catch (const ErrorBD& e) {
     if (colClave >= 0) tabla_.poner(fila, colClave, claveAntes);
     emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
-    ctx_.dialogos().mensaje(e.categoria() == CategoriaError::FilaRechazada
+    ctx_.dialogos().mensaje(esFilaRechazada(e.categoria())
                                 ? QStringLiteral("Los datos ya existen")
                                 : QStringLiteral("No se ha podido grabar la fila: %1").arg(ControlErrores::descripcion(e)));
     return false;

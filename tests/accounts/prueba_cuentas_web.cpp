@@ -205,6 +205,39 @@ class PruebaCuentasWeb : public QObject {
     QCOMPARE(int(w.lista().size()), 2);
   }
 
+  void cambiosQueSalenDeLaWeb_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  // The applied changes leave the web together, and no row that was not one of them goes: rows that
+  // came for the same customers after the list was read stay, and where the database cannot tell
+  // such a row from the applied one (texts compared without regard to case), neither goes.
+  // Identical changes, and a change with no user, go as the others.
+  void cambiosQueSalenDeLaWeb() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    EntornoCuentas e(s("modif_salen"), mariadb, mariadb);
+    for (int c = 1; c <= 5; ++c) e.login(1, c, s("V%1").arg(c));
+    for (int c = 1; c <= 4; ++c) cambio(e, c, s("u%1").arg(c), s("V%1").arg(c), s("N%1").arg(c));
+    cambio(e, 4, s("u4"), s("V4"), s("N4"));
+    cambio(e, 5, QVariant(QMetaType(QMetaType::QString)), s("V5"), s("N5"));
+    FrmModifContrasenas w(e.ctx);
+    QCOMPARE(int(w.lista().size()), 6);
+    cambio(e, 2, s("u2"), s("V2"), s("n2"));
+    cambio(e, 3, s("u3"), s("V3"), s("OTRA3"));
+    e.dialogos.responder({true});
+    w.findChild<QToolButton*>(s("CmdGrabar"))->click();
+    QCOMPARE(e.dialogos.mensajes().last(), s("Datos Actualizados"));
+    QCOMPARE(e.logins(1), (QStringList{s("1:N1"), s("2:N2"), s("3:N3"), s("4:N4"), s("5:N5")}));
+    QStringList quedan;
+    Consulta q = e.web().consulta(s("SELECT Cliente, %1 FROM %2")
+                                      .arg(e.web().citar(s("ContraseñaActual")), e.web().citar(nombres::CambioContrasenaWeb)));
+    while (q.siguiente()) quedan << q.valor(0).toString() + QLatin1Char(':') + q.valor(1).toString();
+    quedan.sort();
+    QCOMPARE(quedan, (QStringList{s("2:N2"), s("2:n2"), s("3:OTRA3")}));
+  }
+
   // The print: a work table per company and user, as wide as its longest value, dropped at the end.
   void hoja() {
     EntornoCuentas e(s("modif_hoja"));

@@ -13,6 +13,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
 #include "common/ui/lista_busqueda.h"
+#include "common/ui/panel_progreso.h"
 #include "common/ui/progreso.h"
 #include "demo/generador.h"
 #include "demo/tablas.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSqlTableModel>
@@ -204,6 +206,163 @@ class PruebaUsuariosPasCli : public QObject {
     QCOMPARE(fixturas::filas(e, nombres::ClientesPassword, QStringLiteral("Cliente")).size(), 1);
     w.Visualizar();
     QCOMPARE(f.dialogos.mensajes().last(), kSinTablaContrasenas);
+  }
+
+  void dosUsuariosGraban_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::addColumn<bool>("aLaVez");
+    for (bool m : {false, true})
+      for (bool v : {false, true}) QTest::addRow("%s, %s", m ? "mariadb" : "sqlite", v ? "a la vez" : "uno tras otro") << m << v;
+  }
+  // Two clerks list the users while three customers have no login yet, and both save: the logins
+  // stored are the first clerk's, and the second is told once why his are not, naming the
+  // customers; never that they do not fit. One after the other, the second's save finds them
+  // stored. At once (the first saves while the second's save is under way), MariaDB refuses the
+  // second's as keys already stored; SQLite lets one writer at a time, and the second's save,
+  // which read before the first one's commit, fails whole and writes nothing.
+  void dosUsuariosGraban() {
+    QFETCH(bool, mariadb);
+    QFETCH(bool, aLaVez);
+    if (mariadb) REQUIERE_MARIADB();
+    fixturas::Cuentas f(mariadb);
+    for (int cod : {5, 10, 11, 12}) f.abonado(abonado(1, cod, QStringLiteral("CLIENTE %1").arg(cod)));
+    Conexion& e = f.ctx.empresa();
+    demo::insertar(e, nombres::ClientesPassword,
+                   {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Usuario"), QStringLiteral("Password")},
+                   {1, 5, QStringLiteral("cinco"), QStringLiteral("GUARDADA")});
+    DialogosGuion dialogosB;
+    Contexto b(dialogosB);
+    b.ConexionEmpresa = std::make_unique<Conexion>(e.parametros());
+    b.empresa().abrir();
+    b.CodigoEmpresaActual = f.ctx.CodigoEmpresaActual;
+    b.NombreEmpresaActual = f.ctx.NombreEmpresaActual;
+    b.CodigoUsuarioActual = f.ctx.CodigoUsuarioActual + 1;
+    b.config = f.ctx.config;
+    FrmCreaUsuarioPasCli wa(f.ctx), wb(b);
+    wa.Visualizar();
+    wb.Visualizar();
+    QCOMPARE(wa.modelo()->rowCount(), 4);
+    QCOMPARE(wb.modelo()->rowCount(), 4);
+    QStringList deA;
+    for (const QVariantMap& m : lista(f))
+      deA << QStringLiteral("%1:%2").arg(m.value(QStringLiteral("codigo")).toInt()).arg(m.value(QStringLiteral("password")).toString());
+    auto grabar = [](FrmCreaUsuarioPasCli& w, DialogosGuion& d) {
+      d.responder({true});
+      w.findChild<QToolButton*>(QStringLiteral("CmdGrabar"))->click();
+    };
+    if (aLaVez) {
+      // The first clerk saves once the second clerk's save has read its first row.
+      bool hecho = false;
+      QProgressBar* barra = wb.findChild<PanelProgreso*>(QStringLiteral("Panelcreando"))->barra();
+      QObject::connect(barra, &QProgressBar::valueChanged, &wb, [&](int v) {
+        if (v < 1 || hecho) return;
+        hecho = true;
+        grabar(wa, f.dialogos);
+      });
+      grabar(wb, dialogosB);
+      QVERIFY(hecho);
+    } else {
+      grabar(wa, f.dialogos);
+      grabar(wb, dialogosB);
+    }
+    QCOMPARE(f.dialogos.mensajes().last(), QStringLiteral("Datos Grabados"));
+    QStringList guardadas;
+    for (const QVariantMap& m : fixturas::filas(e, nombres::ClientesPassword, QStringLiteral("Cliente")))
+      if (m.value(QStringLiteral("empresa")).toInt() == 1)
+        guardadas << QStringLiteral("%1:%2").arg(m.value(QStringLiteral("cliente")).toInt()).arg(m.value(QStringLiteral("password")).toString());
+    QCOMPARE(guardadas, deA);
+    QCOMPARE(guardadas.first(), QStringLiteral("5:GUARDADA"));
+    const QString aviso = dialogosB.mensajes().last();
+    QVERIFY2(!aviso.contains(QStringLiteral("no caben")), qPrintable(aviso));
+    if (!aLaVez)
+      QCOMPARE(aviso, QStringLiteral("Datos Grabados\n\nNo se han grabado los clientes 10, 11, 12: cada uno ha cambiado desde que se "
+                                     "mostró la lista. Vuelva a visualizar los datos para verlos como están ahora."));
+    else if (mariadb)
+      QCOMPARE(aviso, QStringLiteral("Datos Grabados\n\nNo se han grabado 3 clientes (10, 11, 12): otro usuario ha grabado sus "
+                                     "usuarios y contraseñas mientras se grababan estos, y se dejan los suyos. Vuelva a "
+                                     "visualizar los datos para verlos como están ahora."));
+    else
+      QVERIFY2(aviso.startsWith(QStringLiteral("No se han grabado las contraseñas: No se ha podido modificar filas de la tabla "
+                                               "«ClientesPassword»")),
+               qPrintable(aviso));
+  }
+
+  void muchasFilas_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  // A list longer than the save's batches: the logins changed behind it at the ends of the batches
+  // and of the list are named and keep what was stored, every other one is written.
+  void muchasFilas() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    fixturas::Cuentas f(mariadb);
+    Conexion& e = f.ctx.empresa();
+    const int n = 700;
+    {
+      Transaccion t(e);
+      Sentencia a(e, QStringLiteral("INSERT INTO Abonados (Empresa, CodAbonado, NombreAbonado, Ciudad, Domicilio, Condabo) "
+                                    "VALUES (1, ?, ?, 1, 2, 'Alta')"));
+      Sentencia p(e, QStringLiteral("INSERT INTO ClientesPassword (Empresa, Cliente, Usuario, Password) VALUES (1, ?, ?, ?)"));
+      for (int i = 1; i <= n; ++i) {
+        a.ejecutar({i, QStringLiteral("CLIENTE %1").arg(i)});
+        p.ejecutar({i, QStringLiteral("u%1").arg(i), QStringLiteral("CLAVE%1").arg(i)});
+      }
+      t.confirmar();
+    }
+    FrmCreaUsuarioPasCli w(f.ctx);
+    w.Visualizar();
+    QSqlTableModel* m = w.modelo();
+    while (m->canFetchMore()) m->fetchMore();
+    QCOMPARE(m->rowCount(), n);
+    for (int fila = 0; fila < n; ++fila)
+      QVERIFY(m->setData(m->index(fila, m->fieldIndex(QStringLiteral("Password"))), QStringLiteral("NUEVA%1").arg(fila + 1)));
+    const QList<int> detras{1, 300, 301, 600, 700};
+    for (int c : detras)
+      e.ejecutar(QStringLiteral("UPDATE ClientesPassword SET Password = 'OTRA' WHERE Empresa = 1 AND Cliente = ?"), {c});
+    f.dialogos.responder({true});
+    w.findChild<QToolButton*>(QStringLiteral("CmdGrabar"))->click();
+    QCOMPARE(f.dialogos.mensajes().last(), QStringLiteral("Datos Grabados\n\nNo se han grabado los clientes 1, 300, 301, 600, 700: cada uno "
+                                                          "ha cambiado desde que se mostró la lista. Vuelva a visualizar los "
+                                                          "datos para verlos como están ahora."));
+    const QList<QVariantMap> cp = fixturas::filas(e, nombres::ClientesPassword, QStringLiteral("Cliente"));
+    QCOMPARE(cp.size(), n);
+    for (const QVariantMap& x : cp) {
+      const int c = x.value(QStringLiteral("cliente")).toInt();
+      QCOMPARE(x.value(QStringLiteral("password")).toString(), detras.contains(c) ? QStringLiteral("OTRA") : QStringLiteral("NUEVA%1").arg(c));
+    }
+  }
+
+  // A value the company's table refuses (its passwords narrower than the list's) costs that
+  // customer's row, told as such; the other rows of the save, stored and new, are written.
+  void valorRechazado() {
+    REQUIERE_MARIADB();
+    fixturas::Cuentas f(true);
+    for (int cod : {5, 6, 10}) f.abonado(abonado(1, cod, QStringLiteral("CLIENTE %1").arg(cod)));
+    Conexion& e = f.ctx.empresa();
+    e.ejecutar(QStringLiteral("ALTER TABLE ClientesPassword MODIFY Password VARCHAR(10)"));
+    for (int cod : {5, 6})
+      demo::insertar(e, nombres::ClientesPassword,
+                     {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Usuario"), QStringLiteral("Password")},
+                     {1, cod, QStringLiteral("u%1").arg(cod), QStringLiteral("CLAVE%1").arg(cod)});
+    FrmCreaUsuarioPasCli w(f.ctx);
+    w.Visualizar();
+    QSqlTableModel* m = w.modelo();
+    QCOMPARE(m->rowCount(), 3);
+    const int password = m->fieldIndex(QStringLiteral("Password"));
+    QVERIFY(m->setData(m->index(0, password), QStringLiteral("MUCHO-MAS-LARGA")));
+    QVERIFY(m->setData(m->index(1, password), QStringLiteral("CORTA")));
+    const QString nueva = m->index(2, password).data().toString();
+    QVERIFY(nueva.size() <= 10);
+    f.dialogos.responder({true});
+    w.findChild<QToolButton*>(QStringLiteral("CmdGrabar"))->click();
+    QCOMPARE(f.dialogos.mensajes().last(),
+             QStringLiteral("Grabadas: 2. Sin grabar: 1.\n\nCliente 5: el usuario o la contraseña no caben en la tabla de contraseñas"));
+    QStringList guardadas;
+    for (const QVariantMap& x : fixturas::filas(e, nombres::ClientesPassword, QStringLiteral("Cliente")))
+      guardadas << QStringLiteral("%1:%2").arg(x.value(QStringLiteral("cliente")).toInt()).arg(x.value(QStringLiteral("password")).toString());
+    QCOMPARE(guardadas, (QStringList{QStringLiteral("5:CLAVE5"), QStringLiteral("6:CORTA"), QStringLiteral("10:") + nueva}));
   }
 
   // The print follows the option; the work table goes with the window.

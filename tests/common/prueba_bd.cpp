@@ -622,7 +622,8 @@ class PruebaBD : public QObject {
     fila("mysql truncado", my, "1265", "Data truncated for column 'Modo' at row 2", C::ValorRechazado, "Modo");
     fila("mysql nulo", my, "1048", "Column 'Empresa' cannot be null", C::ValorRechazado, "Empresa");
     fila("mysql sin valor por defecto", my, "1364", "Field 'Empresa' doesn't have a default value", C::ValorRechazado, "Empresa");
-    fila("mysql clave repetida", my, "1062", "Duplicate entry '1-2' for key 'PRIMARY'", C::FilaRechazada);
+    fila("mysql clave repetida", my, "1062", "Duplicate entry '1-2' for key 'PRIMARY'", C::ClaveRepetida);
+    fila("mysql clave repetida con su nombre", my, "1586", "Duplicate entry '7' for key 'ix_codigo'", C::ClaveRepetida);
     fila("mysql disparador que rechaza la fila", my, "1644", "cliente 2 rechazado", C::FilaRechazada);
     fila("mysql fila demasiado grande", my, "1118", "Row size too large (> 8126)", C::FilaRechazada);
     fila("mysql tabla llena", my, "1114", "The table 'ContratosPDF' is full", C::EspacioAgotado);
@@ -640,7 +641,10 @@ class PruebaBD : public QObject {
     fila("mysql acceso denegado", my, "1045", "Access denied for user 'w'@'localhost'", C::SinPermiso);
     fila("sqlite nulo", sl, "1299", "NOT NULL constraint failed: Cli.Nombre", C::ValorRechazado, "Nombre");
     fila("sqlite tipo estricto", sl, "3091", "cannot store TEXT value in INTEGER column Cli.Codigo", C::ValorRechazado, "Codigo");
-    fila("sqlite clave repetida", sl, "2067", "UNIQUE constraint failed: Cli.Codigo", C::FilaRechazada);
+    fila("sqlite clave repetida", sl, "2067", "UNIQUE constraint failed: Cli.Codigo", C::ClaveRepetida);
+    fila("sqlite clave primaria repetida", sl, "1555", "UNIQUE constraint failed: Cli.Codigo", C::ClaveRepetida);
+    fila("sqlite clave repetida sin código", sl, "", "UNIQUE constraint failed: Cli.Codigo", C::ClaveRepetida);
+    fila("sqlite regla incumplida", sl, "275", "CHECK constraint failed: Importe > 0", C::FilaRechazada);
     fila("sqlite lleno", sl, "13", "database or disk is full", C::EspacioAgotado);
     fila("sqlite entrada/salida", sl, "10", "disk I/O error", C::Otra);
     fila("sqlite solo lectura", sl, "8", "attempt to write a readonly database", C::SoloLectura);
@@ -652,7 +656,9 @@ class PruebaBD : public QObject {
     fila("sqlserver nulo", ss, "23000;515", "Cannot insert the value NULL into column 'Empresa', table 'w.dbo.t'",
          C::ValorRechazado, "Empresa");
     fila("sqlserver desbordamiento", ss, "22003;8115", "Arithmetic overflow error converting numeric", C::ValorRechazado);
-    fila("sqlserver clave repetida", ss, "23000;2627", "Violation of PRIMARY KEY constraint", C::FilaRechazada);
+    fila("sqlserver clave repetida", ss, "23000;2627", "Violation of PRIMARY KEY constraint", C::ClaveRepetida);
+    fila("sqlserver índice único repetido", ss, "23000;2601", "Cannot insert duplicate key row in object", C::ClaveRepetida);
+    fila("sqlserver referencia", ss, "23000;547", "The INSERT statement conflicted with the FOREIGN KEY constraint", C::FilaRechazada);
     fila("sqlserver grupo lleno", ss, "1105", "Could not allocate space for object", C::EspacioAgotado);
     fila("sqlserver registro lleno", ss, "9002", "The transaction log for database 'w' is full", C::EspacioAgotado);
     fila("sqlserver solo lectura", ss, "3906", "Failed to update database because the database is read-only", C::SoloLectura);
@@ -669,7 +675,8 @@ class PruebaBD : public QObject {
     const CategoriaError c = ErrorBD::categorizar(Motor(motor), codigo, texto);
     QCOMPARE(c, categoria);
     QCOMPARE(ErrorBD(c, texto, codigo).columna(), columna);
-    QCOMPARE(esErrorDeFila(c), c == CategoriaError::ValorRechazado || c == CategoriaError::FilaRechazada);
+    QCOMPARE(esErrorDeFila(c), c == CategoriaError::ValorRechazado || c == CategoriaError::FilaRechazada ||
+                                   c == CategoriaError::ClaveRepetida);
   }
 
   // A statement run on the connection's own thread fails as it fails in line: the same error

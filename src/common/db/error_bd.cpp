@@ -114,7 +114,9 @@ void ErrorBD::ponerOrigen(const QString& identidad, const QString& base) {
   actualizarTexto();
 }
 
-bool esErrorDeFila(CategoriaError c) { return c == CategoriaError::ValorRechazado || c == CategoriaError::FilaRechazada; }
+bool esErrorDeFila(CategoriaError c) { return c == CategoriaError::ValorRechazado || esFilaRechazada(c); }
+
+bool esFilaRechazada(CategoriaError c) { return c == CategoriaError::FilaRechazada || c == CategoriaError::ClaveRepetida; }
 
 namespace {
 struct Codigos {
@@ -133,9 +135,11 @@ const Codigos codigosMySQL[] = {
     // too long, out of range, incorrect value, incorrect date, truncated, Null, no default,
     // illegal value, out of range (BIGINT), invalid character string.
     {{"1406", "1264", "1366", "1292", "1265", "1048", "1364", "1367", "1690", "1300"}, CategoriaError::ValorRechazado},
-    // duplicate key, foreign key, check constraint, row too large as a whole, a trigger's refusal
-    // of the row (SIGNAL without a code of its own).
-    {{"1062", "1586", "1451", "1452", "1216", "1217", "4025", "3819", "1118", "1644"}, CategoriaError::FilaRechazada},
+    // duplicate key (with and without the key's name, and the storage engine's own).
+    {{"1062", "1586", "1022"}, CategoriaError::ClaveRepetida},
+    // foreign key, check constraint, row too large as a whole, a trigger's refusal of the row
+    // (SIGNAL without a code of its own).
+    {{"1451", "1452", "1216", "1217", "4025", "3819", "1118", "1644"}, CategoriaError::FilaRechazada},
     // table full, disk full, no space, log full.
     {{"1114", "1021", "1041", "1037", "3", "1534"}, CategoriaError::EspacioAgotado},
     {{"1290", "1836", "1792", "1036"}, CategoriaError::SoloLectura},
@@ -153,7 +157,9 @@ const Codigos codigosSQLServer[] = {
     {{"8152", "2628", "220", "232", "8115", "245", "241", "242", "515", "22001", "22003", "22007", "22008", "22018",
       "22025"},
      CategoriaError::ValorRechazado},
-    {{"2627", "2601", "547"}, CategoriaError::FilaRechazada},
+    // primary key or unique constraint, unique index.
+    {{"2627", "2601"}, CategoriaError::ClaveRepetida},
+    {{"547"}, CategoriaError::FilaRechazada},
     // filegroup full, log full, tempdb full.
     {{"1105", "9002", "1101"}, CategoriaError::EspacioAgotado},
     {{"3906", "3908", "25006"}, CategoriaError::SoloLectura},
@@ -179,6 +185,9 @@ CategoriaError categoriaSQLite(int codigo, const QString& t) {
       if (t.contains(QLatin1String("not null")) || t.contains(QLatin1String("cannot store")) ||
           t.contains(QLatin1String("datatype")))
         return CategoriaError::ValorRechazado;
+      // SQLITE_CONSTRAINT_PRIMARYKEY, SQLITE_CONSTRAINT_UNIQUE.
+      if (codigo == 1555 || codigo == 2067 || t.contains(QLatin1String("unique constraint failed")))
+        return CategoriaError::ClaveRepetida;
       return CategoriaError::FilaRechazada;
     default: return CategoriaError::Otra;
   }
@@ -219,7 +228,7 @@ CategoriaError ErrorBD::categorizar(Motor motor, const QString& codigoNativo, co
         return CategoriaError::TiempoAgotado;
       if (t.contains(QLatin1String("table is locked"))) return CategoriaError::Bloqueo;
       if (t.contains(QLatin1String("not null constraint failed"))) return CategoriaError::ValorRechazado;
-      if (t.contains(QLatin1String("unique constraint failed"))) return CategoriaError::FilaRechazada;
+      if (t.contains(QLatin1String("unique constraint failed"))) return CategoriaError::ClaveRepetida;
       if (t.contains(QLatin1String("unable to open"))) return CategoriaError::Conexion;
       break;
     }

@@ -19,7 +19,8 @@ enum class CategoriaError {
   IdentificadorNoValido,
   ValorRechazado,   // a value of the row does not fit its column: too long, out of range, wrong type,
                     // bad character, Null where none is allowed (columna() names it when the server does)
-  FilaRechazada,    // the row as a whole: its key is already there, a reference or check it breaks
+  FilaRechazada,    // the row as a whole: a reference or check it breaks, a trigger's refusal
+  ClaveRepetida,    // the row's key (or another unique index's values) is already stored
   EspacioAgotado,   // the table, the disk or the log is full
   SoloLectura,      // the server or the database takes no writes
   SinPermiso,       // the user lacks the right
@@ -29,6 +30,8 @@ enum class CategoriaError {
 // True for the errors about one row's own values: the row is written without the refused column or
 // skipped, and the copy goes on. Every other error fails the whole step.
 bool esErrorDeFila(CategoriaError categoria);
+// True for a refusal of the row as a whole (FilaRechazada, ClaveRepetida), not of one of its values.
+bool esFilaRechazada(CategoriaError categoria);
 
 // The one database error type: category, native code and text, and the statement.
 // Two kinds of text: the program's own (Spanish, said as it is) and the server's or driver's

@@ -1,11 +1,17 @@
 #include "common/db/fila_leida.h"
 
 #include "common/db/conexion.h"
+#include "common/db/lectura_sqlite.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 // A value that binds as Null: Qt's drivers bind a null text, byte array, date or time as one.
@@ -22,6 +28,16 @@ bool esNulo(const QVariant& v) {
 }
 
 bool conDecimales(const QVariant& v) { return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float; }
+bool esEntero(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar: return true;
+    default: return false;
+  }
+}
 
 QString asignaciones(Conexion& c, const QStringList& columnas) {
   QStringList a;
@@ -29,33 +45,78 @@ QString asignaciones(Conexion& c, const QStringList& columnas) {
   return a.join(QStringLiteral(", "));
 }
 
-QString lista(Conexion& c, const QStringList& columnas) {
-  QStringList l;
-  for (const QString& col : columnas) l << c.citar(col);
-  return l.join(QStringLiteral(", "));
+QStringList citar(Conexion& c, const QStringList& columnas) {
+  QStringList r;
+  for (const QString& col : columnas) r << c.citar(col);
+  return r;
 }
 
-// The condition that finds the row as read, its values appended to `valores`. The server finds
-// by it every row that holds those values and perhaps others: its "=" may ignore letter case and
-// trailing blanks, and a number with decimals is found within a hundred-thousandth of itself (the
-// server compares a single-precision column as the double of its float, which is not the value
-// read back from it). Which of them are the row as read, MismoValorLeido decides.
-QString condicionAproximada(Conexion& c, const FilaLeida& f, QVariantList& valores) {
-  QStringList cond;
-  for (qsizetype i = 0; i < f.columnas.size(); ++i) {
-    const QString col = c.citar(f.columnas.at(i));
-    const QVariant& v = f.valores.at(i);
+QString lista(Conexion& c, const QStringList& columnas) { return citar(c, columnas).join(QStringLiteral(", ")); }
+
+// The condition that finds the row as read over the columns `citadas` (quoted), its values
+// appended to `valores`. The server finds by it every row that holds those values and perhaps
+// others: its "=" may ignore letter case and trailing blanks, and a number with decimals is found
+// within a hundred-thousandth of itself (the server compares a single-precision column as the
+// double of its float, which is not the value read back from it). Which of them are the row as
+// read, MismoValorLeido decides.
+QString condicionAproximada(const QStringList& citadas, const QVariantList& leidos, QVariantList& valores) {
+  QString cond;
+  for (qsizetype i = 0; i < citadas.size(); ++i) {
+    if (i) cond += QStringLiteral(" AND ");
+    const QString& col = citadas.at(i);
+    const QVariant& v = leidos.at(i);
     if (esNulo(v)) {
-      cond << col + QStringLiteral(" IS NULL");
+      cond += col + QStringLiteral(" IS NULL");
     } else if (conDecimales(v)) {
-      cond << QStringLiteral("ABS(%1 - ?) <= ?").arg(col);
+      cond += QStringLiteral("ABS(") + col + QStringLiteral(" - ?) <= ?");
       valores << v << std::abs(v.toDouble()) * 1e-5;
     } else {
-      cond << col + QStringLiteral(" = ?");
+      cond += col + QStringLiteral(" = ?");
       valores << v;
     }
   }
-  return cond.join(QStringLiteral(" AND "));
+  return cond;
+}
+
+// A hash of values for finding them again among others: whole numbers (of any type, a double
+// too) and texts by their digits and characters, dates by their instant, anything else by its text.
+// Values MismoValorLeido takes for the same give the same hash, but for a text against a number
+// with decimals or a date (then it is not found, and not written). Nothing is allocated for whole
+// numbers and texts.
+size_t hashValor(const QVariant& v, size_t semilla) {
+  if (esNulo(v)) return qHash(QStringView(u"\x01"), semilla);
+  const auto entero = [&](qint64 n) {
+    char16_t cifras[24];
+    char16_t* p = std::end(cifras);
+    const bool negativo = n < 0;
+    quint64 m = negativo ? 0 - quint64(n) : quint64(n);
+    do {
+      *--p = char16_t(u'0' + m % 10);
+      m /= 10;
+    } while (m);
+    if (negativo) *--p = u'-';
+    return qHash(QStringView(p, std::end(cifras)), semilla);
+  };
+  if (esEntero(v)) return entero(v.toLongLong());
+  switch (v.typeId()) {
+    case QMetaType::QString: return qHash(*static_cast<const QString*>(v.constData()), semilla);
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return qHash(aFechaHora(v).toMSecsSinceEpoch(), semilla);
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double d = v.toDouble();
+      if (d == std::trunc(d) && std::abs(d) < 9e15) return entero(qint64(d));
+      return qHash(d, semilla);
+    }
+    default: return qHash(v.toString(), semilla);
+  }
+}
+constexpr size_t kSemilla = 0x9e3779b9;
+size_t hashValores(const QVariantList& v, qsizetype desde = 0, qsizetype n = -1) {
+  size_t h = kSemilla;
+  const qsizetype hasta = n < 0 ? v.size() : desde + n;
+  for (qsizetype i = desde; i < hasta; ++i) h = hashValor(v.at(i), h);
+  return h;
 }
 
 // The rows a condition found and how many of them hold exactly the values read.
@@ -81,7 +142,7 @@ Halladas comparar(Consulta q, const QVariantList& leidos) {
 
 // The rows of `fila`'s condition, read locked; `cond` and `valores` receive that condition.
 Halladas leer(Conexion& c, const QString& tabla, const FilaLeida& fila, QString& cond, QVariantList& valores) {
-  cond = condicionAproximada(c, fila, valores);
+  cond = condicionAproximada(citar(c, fila.columnas), fila.valores, valores);
   return comparar(c.consulta(c.dialecto().seleccionParaCambiar(lista(c, fila.columnas), c.citar(tabla), cond), valores),
                   fila.valores);
 }
@@ -91,7 +152,10 @@ bool MismoValorLeido(const QVariant& a, const QVariant& b) {
   const bool na = esNulo(a), nb = esNulo(b);
   if (na || nb) return na && nb;
   // A text is its characters, even one that reads as a date.
-  if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) return a.toString() == b.toString();
+  if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+    return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
+  // Two whole numbers are never dates: compared without looking for one.
+  if (esEntero(a) && esEntero(b)) return a.toLongLong() == b.toLongLong();
   const QDateTime fa = aFechaHora(a), fb = aFechaHora(b);
   if (fa.isValid() && fb.isValid()) return fa == fb;
   if (conDecimales(a) && conDecimales(b)) return a.toDouble() == b.toDouble();
@@ -145,24 +209,357 @@ int BorrarFilaLeida(Conexion& c, const QString& tabla, const FilaLeida& fila) {
   return n;
 }
 
-ActualizacionFilasLeidas::ActualizacionFilasLeidas(Conexion& c, const QString& tabla, const QStringList& columnas,
-                                                   const QStringList& leidas)
-    : conexion_(&c),
-      lectura_(std::make_unique<Sentencia>(
-          c, c.dialecto().seleccionParaCambiar(lista(c, leidas), c.citar(tabla), CondicionIgualNula(c, leidas)))),
-      escritura_(std::make_unique<Sentencia>(c, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                                    .arg(c.citar(tabla), asignaciones(c, columnas), CondicionIgualNula(c, leidas)))) {}
+namespace {
+// Runs a read (`sqlite` on SQLite, else `sentencia`) with `valores` and hands each row's first
+// `columnas` values to `fila`, which may keep them (move them away).
+void leerFilas(LecturaSqlite* sqlite, Sentencia* sentencia, const QVariantList& valores, int columnas,
+               const std::function<void(QVariantList&)>& fila) {
+  QVariantList v;
+  const auto una = [&](const auto& valor) {
+    v.clear();
+    v.reserve(columnas);
+    for (int i = 0; i < columnas; ++i) v << valor(i);
+    fila(v);
+  };
+  if (sqlite) {
+    sqlite->ejecutar(valores);
+    while (sqlite->siguiente()) una([&](int i) { return sqlite->valor(i); });
+    return;
+  }
+  Consulta q = sentencia->consultar(valores);
+  while (q.siguiente()) una([&](int i) { return q.valor(i); });
+}
+
+// Rows whose keys one read finds: a few hundred keys, far below any engine's limit of bound values
+// (999 on SQLite before 3.32, 2100 on SQL Server).
+constexpr int kFilasPorLectura = 300;
+constexpr int kValoresPorLectura = 900;
+
+// The values one statement may bind: SQLite takes 32766 (since 3.32), MariaDB 65535, SQL Server 2100.
+int valoresPorSentencia(Motor m) { return m == Motor::SQLServer ? 2000 : 30000; }
+// Rows of a table without a key deleted by one statement: each statement reads the whole table, and
+// tries the conditions of its rows on the rows of their numbers.
+constexpr std::size_t kFilasPorBorrado = 1000;
+
+// The keys of `filas` rows: "(k1=? AND k2=?) OR …", or, when they all share the key's first columns
+// (`enLista`), "k1=? AND k2 IN (?,…)"; a key of one column is always "k IN (?,…)". Each key is
+// found through the key's index on every engine; the list is the cheaper to run.
+QString condicionClaves(Conexion& c, const QStringList& clave, int filas, bool enLista) {
+  QStringList partes;
+  if (enLista || clave.size() == 1) {
+    for (qsizetype k = 0; k + 1 < clave.size(); ++k) partes << c.citar(clave.at(k)) + QStringLiteral("=?");
+    QStringList marcas;
+    for (int i = 0; i < filas; ++i) marcas << QStringLiteral("?");
+    partes << QStringLiteral("%1 IN (%2)").arg(c.citar(clave.back()), marcas.join(QLatin1Char(',')));
+    return partes.join(QStringLiteral(" AND "));
+  }
+  QStringList una;
+  for (const QString& k : clave) una << c.citar(k) + QStringLiteral("=?");
+  const QString fila = QLatin1Char('(') + una.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+  for (int i = 0; i < filas; ++i) partes << fila;
+  return partes.join(QStringLiteral(" OR "));
+}
+}  // namespace
+
+struct ActualizacionFilasLeidas::Fila {
+  bool insertar = false;
+  QVariantList clave, leidos, valores;
+  QVariant etiqueta;
+  size_t hash = 0;  // of the key
+};
+
+// A read of a batch's keys: on SQLite through its own interface (LecturaSqlite, without the
+// driver's copy of every row), elsewhere a prepared statement.
+struct ActualizacionFilasLeidas::Lectura {
+  std::unique_ptr<Sentencia> sentencia;
+  std::unique_ptr<LecturaSqlite> sqlite;
+  quint64 sesion = 0;  // the connection's session the SQLite statement was prepared on
+};
+
+ActualizacionFilasLeidas::ActualizacionFilasLeidas(Conexion& c, const QString& tabla, const QStringList& clave,
+                                                   const QStringList& leidas, const QStringList& columnas, Aviso aviso)
+    : conexion_(&c), tabla_(tabla), clave_(clave), leidas_(leidas), columnas_(columnas), aviso_(std::move(aviso)),
+      filasPorLote_(std::clamp(kValoresPorLectura / int(std::max<qsizetype>(clave.size(), 1)), 1, kFilasPorLectura)) {}
 
 ActualizacionFilasLeidas::~ActualizacionFilasLeidas() = default;
 
-int ActualizacionFilasLeidas::ejecutar(const QVariantList& valores, const QVariantList& leidos) {
-  Transaccion t(*conexion_);
-  const QVariantList deCondicion = ValoresIgualNula(leidos);
-  const Halladas h = comparar(lectura_->consultar(deCondicion), leidos);
-  int n = h.alcanzadas();
-  if (h.escribible()) n = escritura_->ejecutar(valores + deCondicion);
+void ActualizacionFilasLeidas::actualizar(const QVariantList& clave, const QVariantList& leidos, const QVariantList& valores,
+                                          const QVariant& etiqueta) {
+  encolar({false, clave, leidos, valores, etiqueta, hashValores(clave)});
+}
+
+void ActualizacionFilasLeidas::insertar(const QVariantList& clave, const QVariantList& valores, const QVariant& etiqueta) {
+  encolar({true, clave, {}, valores, etiqueta, hashValores(clave)});
+}
+
+void ActualizacionFilasLeidas::encolar(Fila f) {
+  // A key given again is looked for once the batch that has it is written.
+  if (enLote_.contains(f.hash) || int(cola_.size()) >= filasPorLote_) escribirLote();
+  enLote_.insert(f.hash);
+  cola_.push_back(std::move(f));
+}
+
+void ActualizacionFilasLeidas::terminar() { escribirLote(); }
+
+ActualizacionFilasLeidas::Lectura& ActualizacionFilasLeidas::lectura(bool bloquear, int filas, bool enLista) {
+  std::unique_ptr<Lectura>& l = lecturas_[{bloquear, enLista ? -filas : filas}];
+  // A statement of SQLite's own belongs to the session it was prepared on (Sentencia prepares
+  // itself again on a new one).
+  if (l && l->sqlite && l->sesion != conexion_->sesion()) l.reset();
+  if (!l) {
+    Conexion& c = *conexion_;
+    const QString donde = condicionClaves(c, clave_, filas, enLista);
+    // What is stored is read locked: it is written as it is now. Whether a key there was none of is
+    // stored now is read without a lock (see insertar()).
+    const QString sql = bloquear ? c.dialecto().seleccionParaCambiar(lista(c, clave_ + leidas_), c.citar(tabla_), donde)
+                                 : QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(lista(c, clave_), c.citar(tabla_), donde);
+    l = std::make_unique<Lectura>();
+    if (c.motor() == Motor::SQLite) l->sqlite = std::make_unique<LecturaSqlite>(c, sql);
+    else l->sentencia = std::make_unique<Sentencia>(c, sql);
+    l->sesion = c.sesion();
+  }
+  return *l;
+}
+
+Sentencia& ActualizacionFilasLeidas::escritura(bool insertar) {
+  std::unique_ptr<Sentencia>& s = insertar ? insercion_ : actualizacion_;
+  if (!s) {
+    Conexion& c = *conexion_;
+    if (insertar) {
+      QStringList marcas;
+      for (qsizetype i = 0; i < clave_.size() + columnas_.size(); ++i) marcas << QStringLiteral("?");
+      s = std::make_unique<Sentencia>(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(c.citar(tabla_), lista(c, clave_ + columnas_), marcas.join(QLatin1Char(','))));
+    } else {
+      // By the key alone: the row read locked is the row the key finds until the transaction ends.
+      QStringList donde;
+      for (const QString& k : clave_) donde << c.citar(k) + QStringLiteral("=?");
+      s = std::make_unique<Sentencia>(c, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                             .arg(c.citar(tabla_), asignaciones(c, columnas_), donde.join(QStringLiteral(" AND "))));
+    }
+  }
+  return *s;
+}
+
+void ActualizacionFilasLeidas::escribirLote() {
+  if (cola_.empty()) return;
+  Conexion& c = *conexion_;
+  Transaccion t(c);
+  // The rows each key finds now (key, then `leidas` for those stored when read), by the key's hash.
+  std::vector<QVariantList> halladas;
+  QMultiHash<size_t, std::size_t> porClave;
+  const qsizetype nClave = clave_.size();
+  for (const bool bloquear : {true, false}) {
+    std::vector<const Fila*> filas;
+    for (const Fila& f : cola_)
+      if (f.insertar != bloquear) filas.push_back(&f);
+    if (filas.empty()) continue;
+    // Keys that differ only in their last column go as a list of it.
+    const QVariantList& primera = filas.front()->clave;
+    const bool enLista = std::all_of(filas.cbegin(), filas.cend(), [&](const Fila* f) {
+      for (qsizetype k = 0; k + 1 < nClave; ++k)
+        if (!MismoValorLeido(f->clave.at(k), primera.at(k))) return false;
+      return true;
+    });
+    QVariantList claves;
+    if (enLista) {
+      claves = primera.mid(0, nClave - 1);
+      for (const Fila* f : filas) claves << f->clave.back();
+    } else {
+      for (const Fila* f : filas) claves << f->clave;
+    }
+    Lectura& l = lectura(bloquear, int(filas.size()), enLista);
+    leerFilas(l.sqlite.get(), l.sentencia.get(), claves, int(bloquear ? nClave + leidas_.size() : nClave), [&](QVariantList& v) {
+      porClave.insert(hashValores(v, 0, nClave), halladas.size());
+      halladas.push_back(std::exchange(v, {}));
+    });
+  }
+  struct Hecho {
+    QVariant etiqueta;
+    bool insercion = false, escrita = false;
+    std::optional<ErrorBD> error;
+  };
+  std::vector<Hecho> hechos;
+  hechos.reserve(cola_.size());
+  QVariantList valores;
+  for (const Fila& f : cola_) {
+    // The stored rows of this key exactly, and whether the one there is holds the values read.
+    int deLaClave = 0;
+    bool comoLeida = false;
+    for (auto it = porClave.constFind(f.hash); it != porClave.cend() && it.key() == f.hash; ++it) {
+      const QVariantList& v = halladas[it.value()];
+      bool misma = true;
+      for (qsizetype i = 0; i < nClave && misma; ++i) misma = MismoValorLeido(v.at(i), f.clave.at(i));
+      if (!misma) continue;
+      ++deLaClave;
+      comoLeida = true;
+      for (qsizetype i = 0; i < f.leidos.size() && comoLeida; ++i) comoLeida = MismoValorLeido(v.at(nClave + i), f.leidos.at(i));
+    }
+    Hecho h{f.etiqueta, f.insertar, false, std::nullopt};
+    if (f.insertar ? deLaClave == 0 : deLaClave == 1 && comoLeida) {
+      valores.clear();
+      if (f.insertar) valores << f.clave << f.valores;
+      else valores << f.valores << f.clave;
+      try {
+        escritura(f.insertar).ejecutar(valores);
+        h.escrita = true;
+      } catch (const ErrorBD& e) {
+        if (!esErrorDeFila(e.categoria())) throw;
+        h.error = e;
+      }
+    }
+    hechos.push_back(std::move(h));
+  }
   t.confirmar();
-  return n;
+  cola_.clear();
+  enLote_.clear();
+  for (const Hecho& h : hechos) {
+    Desenlace d;
+    d.etiqueta = h.etiqueta;
+    d.insercion = h.insercion;
+    d.escrita = h.escrita;
+    d.error = h.error ? &*h.error : nullptr;
+    aviso_(d);
+  }
+}
+
+ListaSinClave::ListaSinClave(Conexion& c, const QString& tabla, const QStringList& columnas, std::size_t filas, Valor valor)
+    : conexion_(&c), tabla_(tabla), columnas_(columnas), valor_(std::move(valor)), hallada_(filas, false) {}
+
+QVariantList ListaSinClave::fila(std::size_t i) const {
+  QVariantList v;
+  v.reserve(columnas_.size());
+  for (int k = 0; k < columnas_.size(); ++k) v << valor_(i, k);
+  return v;
+}
+
+ListaSinClave::~ListaSinClave() = default;
+
+void ListaSinClave::leer() {
+  Conexion& c = *conexion_;
+  QMultiHash<size_t, std::size_t> deLista;
+  deLista.reserve(qsizetype(hallada_.size()));
+  hashes_.resize(hallada_.size());
+  for (std::size_t i = 0; i < hallada_.size(); ++i) {
+    size_t h = kSemilla;
+    for (int k = 0; k < columnas_.size(); ++k) h = hashValor(valor_(i, k), h);
+    deLista.insert(hashes_[i] = h, i);
+  }
+  std::fill(hallada_.begin(), hallada_.end(), false);
+  filasTabla_.clear();
+  // SQLite gives each row its rowid too: what borrar() deletes them by.
+  const bool conRowid = c.motor() == Motor::SQLite;
+  const QString sql = c.dialecto().seleccionParaCambiar((conRowid ? QStringLiteral("rowid, ") : QString()) + lista(c, columnas_),
+                                                        c.citar(tabla_), QStringLiteral("1=1"));
+  const qsizetype primera = conRowid ? 1 : 0, n = columnas_.size();
+  const auto deTabla = [&](const QVariantList& v) {
+    const size_t hash = hashValores(v, primera, n);
+    bool deLaLista = false;
+    for (auto it = deLista.constFind(hash); it != deLista.cend() && it.key() == hash; ++it) {
+      bool igual = true;
+      for (qsizetype k = 0; k < n && igual; ++k) igual = MismoValorLeido(v.at(primera + k), valor_(it.value(), int(k)));
+      if (igual) hallada_[it.value()] = deLaLista = true;
+    }
+    filasTabla_.push_back({hashValor(v.at(primera), 0), hash, conRowid ? v.front().toLongLong() : 0, deLaLista});
+  };
+  if (conRowid) {
+    LecturaSqlite l(c, sql);
+    leerFilas(&l, nullptr, {}, int(primera + n), deTabla);
+  } else {
+    Sentencia s(c, sql);
+    leerFilas(nullptr, &s, {}, int(primera + n), deTabla);
+  }
+  // By number, for borrar().
+  std::sort(filasTabla_.begin(), filasTabla_.end(), [](const FilaTabla& a, const FilaTabla& b) { return a.numero < b.numero; });
+}
+
+void ListaSinClave::borrar(const std::vector<std::size_t>& indices) {
+  Conexion& c = *conexion_;
+  // One row of each set of values: a delete by them takes its copies alike.
+  QSet<size_t> vistos;
+  std::vector<std::size_t> unicos;
+  for (std::size_t i : indices) {
+    const size_t hash = hashes_.at(i);
+    if (vistos.contains(hash)) continue;
+    vistos.insert(hash);
+    unicos.push_back(i);
+  }
+  // The table's rows of a number, as leer() found them.
+  const auto delNumero = [&](size_t numero) {
+    return std::equal_range(filasTabla_.cbegin(), filasTabla_.cend(), FilaTabla{numero, 0, 0, false},
+                            [](const FilaTabla& a, const FilaTabla& b) { return a.numero < b.numero; });
+  };
+  // A number each of whose rows is one of those deleted takes its deletes in batches; any other
+  // row of its number may be one the server takes for one of them (a letter's case, blanks), so
+  // those go one by one, each written only when all it reaches is as read (BorrarFilaLeida).
+  std::vector<std::size_t> juntos;
+  for (std::size_t i : unicos) {
+    const QVariant numero = valor_(i, 0);
+    const auto [desde, hasta] = delNumero(hashValor(numero, 0));
+    const bool limpio = !esNulo(numero) && desde != hasta &&
+                        std::all_of(desde, hasta, [&](const FilaTabla& f) { return f.deLista && vistos.contains(f.valores); });
+    if (limpio) {
+      juntos.push_back(i);
+      continue;
+    }
+    FilaLeida f;
+    f.columnas = columnas_;
+    f.valores = fila(i);
+    BorrarFilaLeida(c, tabla_, f);
+  }
+  std::map<QString, std::unique_ptr<Sentencia>> sentencias;
+  const auto ejecutar = [&](const QString& sql, const QVariantList& valores) {
+    std::unique_ptr<Sentencia>& s = sentencias[sql];
+    if (!s) s = std::make_unique<Sentencia>(c, sql);
+    s->ejecutar(valores);
+  };
+  if (c.motor() == Motor::SQLite) {
+    // SQLite lets one writer at a time, and a transaction that read before another one's commit
+    // cannot write after it: the rows of those numbers are those leer() found, all as read.
+    // Deleted by their rowids, which find each.
+    QVariantList rowids;
+    QSet<size_t> hechos;
+    for (std::size_t i : juntos) {
+      const size_t numero = hashValor(valor_(i, 0), 0);
+      if (hechos.contains(numero)) continue;
+      hechos.insert(numero);
+      const auto [desde, hasta] = delNumero(numero);
+      for (auto f = desde; f != hasta; ++f) rowids << f->rowid;
+    }
+    for (qsizetype desde = 0; desde < rowids.size(); desde += kFilasPorLectura) {
+      const QVariantList lote = rowids.mid(desde, kFilasPorLectura);
+      QStringList marcas;
+      for (qsizetype k = 0; k < lote.size(); ++k) marcas << QStringLiteral("?");
+      ejecutar(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(c.citar(tabla_), marcas.join(QLatin1Char(','))), lote);
+    }
+    return;
+  }
+  // "DELETE … WHERE n IN (…) AND ((condition of a row) OR …)": the table has no index, so each
+  // statement reads it through once; the number picks the rows its conditions are tried on. A
+  // row may have come since leer() (where a locked read does not lock the gaps between rows): only
+  // what the conditions reach goes, as a delete of each row by its values would.
+  const QStringList citadas = citar(c, columnas_);
+  const int maximo = valoresPorSentencia(c.motor());
+  std::size_t desde = 0;
+  while (desde < juntos.size()) {
+    QStringList numeros, condiciones;
+    QVariantList deNumeros, deCondiciones;
+    std::size_t hasta = desde;
+    for (; hasta < juntos.size() && hasta - desde < kFilasPorBorrado; ++hasta) {
+      const QVariantList leida = fila(juntos[hasta]);
+      QVariantList v;
+      const QString cond = condicionAproximada(citadas, leida, v);
+      if (hasta > desde && deNumeros.size() + deCondiciones.size() + v.size() + 1 > maximo) break;
+      numeros << QStringLiteral("?");
+      deNumeros << leida.front();
+      condiciones << QLatin1Char('(') + cond + QLatin1Char(')');
+      deCondiciones << v;
+    }
+    ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3) AND (%4)")
+                 .arg(c.citar(tabla_), citadas.front(), numeros.join(QLatin1Char(',')), condiciones.join(QStringLiteral(" OR "))),
+             deNumeros + deCondiciones);
+    desde = hasta;
+  }
 }
 
 QString ListaAbreviada(const QStringList& claves, int maximo) {

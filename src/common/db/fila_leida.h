@@ -5,17 +5,25 @@
 // collation may ignore letter case and trailing blanks, and it compares a single-precision column
 // as a double, with digits the value as read never had).
 //
-// A list save reads the rows of its condition, locked until its transaction ends where the engine
-// locks rows, compares them here and writes only when every row the condition reaches is the row
-// as read. The condition holds the row's key and every value shown, as read: the server finds by it
-// every row equal to those values and perhaps some more (a text that differs only in letter case,
-// a number within a hundred-thousandth of it), never fewer.
+// A save of one row reads the rows of its condition, locked until its transaction ends where the
+// engine locks rows, compares them here and writes only when every row the condition reaches is
+// the row as read. The condition holds the row's key and every value shown, as read: the server
+// finds by it every row equal to those values and perhaps some more (a text that differs only in
+// letter case, a number within a hundred-thousandth of it), never fewer.
+//
+// A list saves its rows in batches, so that it costs what its rows cost: a table with a key finds
+// them by the key (ActualizacionFilasLeidas), one without reads itself once (ListaSinClave).
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 class Conexion;
+class ErrorBD;
 class Sentencia;
 
 // Two reads of one value are the same value: a Null only equals a Null (a null text is a Null, as it
@@ -54,19 +62,94 @@ int ActualizarFilaLeida(Conexion& c, const QString& tabla, const QStringList& co
 // DELETE the row as read; returns the rows found, as above.
 int BorrarFilaLeida(Conexion& c, const QString& tabla, const FilaLeida& fila);
 
-// The same update prepared once for a long list whose rows set and compare the same columns: for
-// texts, whole numbers and dates (the server finds a row by them with its null-safe "=").
+// A list written back to a table by its key (unique: the table's primary key), each row only while
+// it is still as read. The rows wait here until a batch is full (a few hundred), then the batch's
+// rows are found by their keys in one statement (the key's index finds each), read (locked until
+// the transaction ends where the engine locks rows) and compared here, key and values, with
+// MismoValorLeido; those still as read are written one by one by their key through one prepared
+// statement. All of it in the caller's transaction (else in one of each batch's own). A row whose
+// key is given again waits for the batch before it to be written, and then finds what that wrote.
 class ActualizacionFilasLeidas {
  public:
-  ActualizacionFilasLeidas(Conexion& c, const QString& tabla, const QStringList& columnas, const QStringList& leidas);
+  // What became of one row, told once its batch is written, in the order the rows were given.
+  struct Desenlace {
+    QVariant etiqueta;       // what the caller gave with the row
+    bool insercion = false;  // given to insertar()
+    bool escrita = false;
+    // The server refused the row (esErrorDeFila: a value, or a key another writer stored first):
+    // nothing of it was written. Neither written nor refused: it changed or went since it was read
+    // (an insert: its key is stored now).
+    const ErrorBD* error = nullptr;
+  };
+  using Aviso = std::function<void(const Desenlace&)>;
+
+  // `clave`: the key's columns; `leidas`: the other columns read, compared; `columnas`: those written.
+  ActualizacionFilasLeidas(Conexion& c, const QString& tabla, const QStringList& clave, const QStringList& leidas,
+                           const QStringList& columnas, Aviso aviso);
   ~ActualizacionFilasLeidas();
-  // `valores` for `columnas`, `leidos` for `leidas`; returns the rows found, as above.
-  int ejecutar(const QVariantList& valores, const QVariantList& leidos);
+  // A row stored when it was read: its key, its `leidas` as read, the new values of `columnas`.
+  void actualizar(const QVariantList& clave, const QVariantList& leidos, const QVariantList& valores,
+                  const QVariant& etiqueta = {});
+  // A row there was none of when it was read: inserted (key and `columnas`) while there is still none.
+  // Looked for without a lock (a lock on a missing key holds the gap around it, and two saves would
+  // each wait for the other's): a key another save stores meanwhile is refused as ClaveRepetida.
+  void insertar(const QVariantList& clave, const QVariantList& valores, const QVariant& etiqueta = {});
+  // Writes the rows still waiting. A server failure is thrown (by any of these), never told.
+  void terminar();
 
  private:
+  struct Fila;
+  struct Lectura;
+  void escribirLote();
+  void encolar(Fila f);
+  Lectura& lectura(bool bloquear, int filas, bool enLista);
+  Sentencia& escritura(bool insertar);
   Conexion* conexion_;
-  std::unique_ptr<Sentencia> lectura_;
-  std::unique_ptr<Sentencia> escritura_;
+  QString tabla_;
+  QStringList clave_, leidas_, columnas_;
+  Aviso aviso_;
+  int filasPorLote_;
+  std::vector<Fila> cola_;
+  QSet<size_t> enLote_;  // the keys of cola_ (Fila::hash)
+  std::map<std::pair<bool, int>, std::unique_ptr<Lectura>> lecturas_;  // by locking and rows (negative: a list)
+  std::unique_ptr<Sentencia> actualizacion_, insercion_;
+};
+
+// A list read whole from a table without a key, written back. Nothing but its values finds a row,
+// so the table is read once (locked, all of it), and each row of the list looked for here. The first
+// column is a number, compared exactly by the server too: rows that differ in it are never the same.
+// leer() and borrar() go in the caller's transaction, which holds what leer() read.
+class ListaSinClave {
+ public:
+  // Column `k` (of `columnas`) of row `i` of the list, as read.
+  using Valor = std::function<QVariant(std::size_t i, int k)>;
+  ListaSinClave(Conexion& c, const QString& tabla, const QStringList& columnas, std::size_t filas, Valor valor);
+  ~ListaSinClave();
+  // Reads the table, locked until the transaction ends where the engine locks rows.
+  void leer();
+  // Whether the table holds row `i` of the list exactly as read.
+  bool comoLeida(std::size_t i) const { return hallada_.at(i); }
+  // Deletes the rows of the list `indices` (found as read by leer()): each row of the table their
+  // values reach, as a delete of each by its values would, but only where every one of them is one
+  // of these rows as read. Deletes of several rows go in one statement.
+  void borrar(const std::vector<std::size_t>& indices);
+
+ private:
+  QVariantList fila(std::size_t i) const;
+  Conexion* conexion_;
+  QString tabla_;
+  QStringList columnas_;
+  Valor valor_;
+  std::vector<bool> hallada_;
+  std::vector<size_t> hashes_;  // of each row of the list
+  // Each row of the table as leer() found it, in the order of its number: the hashes of its number
+  // (first column) and of its values, its rowid (SQLite), whether it is a row of the list.
+  struct FilaTabla {
+    size_t numero = 0, valores = 0;
+    qint64 rowid = 0;
+    bool deLista = false;
+  };
+  std::vector<FilaTabla> filasTabla_;
 };
 
 // The keys of rows left unwritten, as a message lists them: the first `maximo`, then how many more.
