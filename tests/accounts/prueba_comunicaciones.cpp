@@ -145,6 +145,20 @@ void seleccionar(FrmComunicaciones& w, const QList<int>& cods) {
         grid->selectionModel()->select(grid->model()->index(i, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+// Customer 8 mailed with `linea` already in the record of customers told: the run sends without
+// a failure and lowers his flag, whether or not the record keeps him from being mailed again.
+void enviarTrasAnotacion(Contexto& ctx, const QString& linea) {
+  QDir().mkpath(QFileInfo(ficheroMarcas()).path());
+  {
+    QFile fichero(ficheroMarcas());
+    QVERIFY(fichero.open(QIODevice::Append));
+    fichero.write((linea + QLatin1Char('\n')).toUtf8());
+  }
+  const ResultadoComunicacion r = EnviarCorreos(ctx, soloCliente(ctx, 8));
+  QCOMPARE(r.errores, QStringList());
+  QCOMPARE(r.hechos, 1);
+}
+
 // Documents of this program's run left in the private folder (none should stay once used).
 QStringList documentosQueQuedan() {
   return QDir(cartas::carpetaDocumentos()).entryList({QStringLiteral("*.odt"), QStringLiteral("*.pdf")}, QDir::Files);
@@ -413,15 +427,8 @@ class PruebaComunicaciones : public QObject {
     else if (como == QLatin1String("otra")) ruta = f.dir.filePath(QStringLiteral("otra.sqlite"));
     // As the earlier version wrote it: engine, server, socket, database as spelt, company, customer.
     const QString linea = QStringLiteral("%1|%2|%3|%4|%5|8").arg(int(p.motor)).arg(p.servidor, p.socket, ruta).arg(empresa);
-    QDir().mkpath(QFileInfo(ficheroMarcas()).path());
-    {
-      QFile fichero(ficheroMarcas());
-      QVERIFY(fichero.open(QIODevice::Append));
-      fichero.write((linea + QLatin1Char('\n')).toUtf8());
-    }
-    const ResultadoComunicacion r = EnviarCorreos(f.ctx, soloCliente(f.ctx, 8));
-    QCOMPARE(r.errores, QStringList());
-    QCOMPARE(r.hechos, 1);
+    enviarTrasAnotacion(f.ctx, linea);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(smtp.mensajes().size(), comunicado ? 1 : 0);
     QCOMPARE(marca(f.ctx.empresa(), 1, 8), QStringLiteral("N"));
     QCOMPARE(lineasMarcas().contains(linea), comunicado);
@@ -450,15 +457,8 @@ class PruebaComunicaciones : public QObject {
                                         .arg(puerto))
                              .toString();
     const QString linea = QStringLiteral("2\t%1\t1\t8").arg(base);
-    QDir().mkpath(QFileInfo(ficheroMarcas()).path());
-    {
-      QFile fichero(ficheroMarcas());
-      QVERIFY(fichero.open(QIODevice::Append));
-      fichero.write((linea + QLatin1Char('\n')).toUtf8());
-    }
-    const ResultadoComunicacion r = EnviarCorreos(f.ctx, soloCliente(f.ctx, 8));
-    QCOMPARE(r.errores, QStringList());
-    QCOMPARE(r.hechos, 1);
+    enviarTrasAnotacion(f.ctx, linea);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(smtp.mensajes().size(), 0);
     QCOMPARE(marca(f.ctx.empresa(), 1, 8), QStringLiteral("N"));
     QVERIFY(!lineasMarcas().contains(linea));

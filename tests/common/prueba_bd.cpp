@@ -55,6 +55,33 @@ class ServidorMudo {
   int fd_ = -1;
   int puerto_ = 0;
 };
+// One call of each kind a connection makes, on table t (a INT): a plain statement, a read with a
+// bound value, a prepared statement, an array-bound batch of one row and a transaction of two.
+struct LlamadaPrueba {
+  QString ejecutar, consulta, preparada;
+  QVariant enConsulta, enPreparada, enMasiva;
+  QStringList transaccion;
+};
+void llamar(Conexion& c, const QString& tipo, const LlamadaPrueba& l) {
+  if (tipo == QLatin1String("ejecutar")) {
+    c.ejecutar(l.ejecutar);
+  } else if (tipo == QLatin1String("consulta")) {
+    c.valor(l.consulta, {l.enConsulta});
+  } else if (tipo == QLatin1String("preparada")) {
+    Sentencia s(c, l.preparada);
+    s.ejecutar({l.enPreparada});
+  } else if (tipo == QLatin1String("masiva")) {
+    SentenciaMasivaMySQL m(c, QStringLiteral("INSERT INTO t VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar);
+    const QVariant* fila[1] = {&l.enMasiva};
+    m.anadirFila(fila);
+    m.enviar(false);
+    c.completarPendiente();
+  } else {
+    Transaccion t(c);
+    for (const QString& sql : l.transaccion) c.ejecutar(sql);
+    t.confirmar();
+  }
+}
 }  // namespace
 
 class PruebaBD : public QObject {
@@ -1046,26 +1073,10 @@ class PruebaBD : public QObject {
     QElapsedTimer reloj;
     reloj.start();
     const auto e = prueba::fallo([&] {
-      if (sentencia == QLatin1String("ejecutar")) {
-        c.ejecutar(QStringLiteral("INSERT INTO t VALUES (2)"));
-      } else if (sentencia == QLatin1String("consulta")) {
-        c.valor(QStringLiteral("SELECT a FROM t WHERE a = ? AND SLEEP(4) = 0"), {1});
-      } else if (sentencia == QLatin1String("preparada")) {
-        Sentencia s(c, QStringLiteral("INSERT INTO t VALUES (?)"));
-        s.ejecutar({3});
-      } else if (sentencia == QLatin1String("masiva")) {
-        SentenciaMasivaMySQL m(c, QStringLiteral("INSERT INTO t VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar);
-        const QVariant v = 4;
-        const QVariant* fila[1] = {&v};
-        m.anadirFila(fila);
-        m.enviar(false);
-        c.completarPendiente();
-      } else {
-        Transaccion t(c);
-        c.ejecutar(QStringLiteral("DELETE FROM t"));
-        c.ejecutar(QStringLiteral("INSERT INTO t VALUES (5)"));
-        t.confirmar();
-      }
+      llamar(c, sentencia,
+             {QStringLiteral("INSERT INTO t VALUES (2)"), QStringLiteral("SELECT a FROM t WHERE a = ? AND SLEEP(4) = 0"),
+              QStringLiteral("INSERT INTO t VALUES (?)"), 1, 3, 4,
+              {QStringLiteral("DELETE FROM t"), QStringLiteral("INSERT INTO t VALUES (5)")}});
     });
     const qint64 ms = reloj.elapsed();
     QVERIFY2(e, "la sentencia terminó antes de tiempo");
@@ -1126,28 +1137,12 @@ class PruebaBD : public QObject {
     }
     QElapsedTimer reloj;
     reloj.start();
+    // The batch's key is there: the insert waits for the row to tell whether it is a duplicate.
     const auto e = prueba::fallo([&] {
-      if (sentencia == QLatin1String("ejecutar")) {
-        c.ejecutar(QStringLiteral("UPDATE t SET a = 2"));
-      } else if (sentencia == QLatin1String("consulta")) {
-        c.valor(QStringLiteral("SELECT a FROM t WHERE a = ? FOR UPDATE"), {1});
-      } else if (sentencia == QLatin1String("preparada")) {
-        Sentencia s(c, QStringLiteral("DELETE FROM t WHERE a = ?"));
-        s.ejecutar({1});
-      } else if (sentencia == QLatin1String("masiva")) {
-        // The key is there: the insert waits for the row to tell whether it is a duplicate.
-        SentenciaMasivaMySQL m(c, QStringLiteral("INSERT INTO t VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar);
-        const QVariant v = 1;
-        const QVariant* fila[1] = {&v};
-        m.anadirFila(fila);
-        m.enviar(false);
-        c.completarPendiente();
-      } else {
-        Transaccion t(c);
-        c.ejecutar(QStringLiteral("INSERT INTO t VALUES (5)"));
-        c.ejecutar(QStringLiteral("DELETE FROM t WHERE a = 1"));
-        t.confirmar();
-      }
+      llamar(c, sentencia,
+             {QStringLiteral("UPDATE t SET a = 2"), QStringLiteral("SELECT a FROM t WHERE a = ? FOR UPDATE"),
+              QStringLiteral("DELETE FROM t WHERE a = ?"), 1, 1, 1,
+              {QStringLiteral("INSERT INTO t VALUES (5)"), QStringLiteral("DELETE FROM t WHERE a = 1")}});
     });
     const qint64 ms = reloj.elapsed();
     if (suya) suya.reset();
