@@ -17,7 +17,6 @@
 #include <sqlite3.h>
 
 namespace {
-
 // The statements the company and web connections (SQLite) start while it lives.
 class Traza {
  public:
@@ -52,10 +51,6 @@ class Traza {
   std::vector<sqlite3*> bases_;
   QStringList sentencias_;
 };
-
-void asentar() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
 
 bool pulsable(QAbstractButton* b) { return b && b->isVisible() && b->isEnabled(); }
 

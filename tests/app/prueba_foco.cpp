@@ -24,14 +24,6 @@
 #include <QToolButton>
 
 namespace {
-void asentar() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-QWidget* foco() { return QApplication::focusWidget(); }
-
-QString nombre(const QWidget* w) { return w ? w->objectName() : QStringLiteral("(nadie)"); }
-
 bool dentro(const QWidget* w, const QWidget* contenedor) { return w && (w == contenedor || contenedor->isAncestorOf(w)); }
 
 // A control of `ventana` that holds the focus as a clerk can give it.
@@ -40,15 +32,6 @@ bool controlDe(const QWidget* c, const QWidget* ventana) {
 }
 
 const QKeySequence kSalir(QStringLiteral("Ctrl+S"));
-
-std::unique_ptr<FrmMain> ventanaPrincipal(VentanasDemo& demo) {
-  auto p = std::make_unique<FrmMain>(demo.ctx(), demo.registro());
-  p->resize(1280, 900);
-  p->show();
-  p->activateWindow();
-  if (!QTest::qWaitForWindowActive(p.get())) qWarning("la ventana principal no se activa");
-  return p;
-}
 
 // The exclusive groups of options of a window that can be chosen now (shown and enabled; or, not
 // `mostradas`, shown once their tab page is in front), each in the window's Tab order.

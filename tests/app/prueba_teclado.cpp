@@ -35,15 +35,6 @@
 #include <QTest>
 
 namespace {
-// Lets deferred leave checks run.
-void asentar() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-QWidget* foco() { return QApplication::focusWidget(); }
-
-QString nombre(const QWidget* w) { return w ? w->objectName() : QStringLiteral("(nadie)"); }
-
 // Every (window, control) of the registered windows whose control answers `es`.
 template <class Es>
 void filasDeControles(VentanasDemo& demo, Es es) {
@@ -134,16 +125,6 @@ QList<QList<QRadioButton*>> gruposDeOpciones(QWidget* w) {
   }
   grupos.removeIf([](const QList<QRadioButton*>& g) { return g.size() < 2; });
   return grupos;
-}
-
-// The main window over the demo, shown and active (its menus and its area of windows).
-std::unique_ptr<FrmMain> ventanaPrincipal(VentanasDemo& demo) {
-  auto p = std::make_unique<FrmMain>(demo.ctx(), demo.registro());
-  p->resize(1280, 900);
-  p->show();
-  p->activateWindow();
-  if (!QTest::qWaitForWindowActive(p.get())) qWarning("la ventana principal no se activa");
-  return p;
 }
 
 // The grids and lists of a form (not the look-up pop-up, shown only while a list is open).
@@ -494,7 +475,6 @@ class PruebaTeclado : public QObject {
       QCOMPARE(nombre(foco()), a);
     }
   }
-
 
   // Enter (and the keypad's Enter) on a focused push or tool button presses it, in every window,
   // as Space does.

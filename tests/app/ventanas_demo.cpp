@@ -1,5 +1,6 @@
 #include "ventanas_demo.h"
 
+#include "app/frm_main.h"
 #include "app/ventanas.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/teclado_comun.h"
@@ -77,4 +78,21 @@ void PrepararEdicion(QWidget* ventana, const QString& control) {
     }
     if (editable(buscado)) return;
   }
+}
+
+void asentar() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+QWidget* foco() { return QApplication::focusWidget(); }
+
+QString nombre(const QWidget* w) { return w ? w->objectName() : QStringLiteral("(nadie)"); }
+
+std::unique_ptr<FrmMain> ventanaPrincipal(VentanasDemo& demo) {
+  auto p = std::make_unique<FrmMain>(demo.ctx(), demo.registro());
+  p->resize(1280, 900);
+  p->show();
+  p->activateWindow();
+  if (!QTest::qWaitForWindowActive(p.get())) qWarning("la ventana principal no se activa");
+  return p;
 }

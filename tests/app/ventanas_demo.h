@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class FrmMain;
 class QWidget;
 
 class VentanasDemo {
@@ -39,3 +40,11 @@ class VentanasDemo {
 // begins a new record (or edits the current one when it cannot add); "Mantenimiento" opens the
 // panel that holds `control`. Other windows stay as they open.
 void PrepararEdicion(QWidget* ventana, const QString& control = {});
+
+// What the keyboard tests share: lets deferred work (leave checks) run, as the event loop would
+// between two keys; the focused control and a control's name for messages; the main window over
+// the demo, shown and active (its menus and its area of windows).
+void asentar();
+QWidget* foco();
+QString nombre(const QWidget* w);
+std::unique_ptr<FrmMain> ventanaPrincipal(VentanasDemo& demo);
