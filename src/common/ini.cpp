@@ -46,17 +46,19 @@ QByteArray codificar(const QString& texto, Codificacion c) {
 // A line of a profile file with the end it had ("" for a last line without one).
 struct Linea {
   QString texto, fin;
-  // The section it opens, or the key it sets (null when neither).
+  // A line that opens a section, and the section's name.
+  bool esSeccion() const { return texto.trimmed().startsWith(QLatin1Char('[')); }
   QString seccion() const {
     const QString t = texto.trimmed();
-    if (!t.startsWith(QLatin1Char('['))) return {};
     const qsizetype cierre = t.indexOf(QLatin1Char(']'));
     return (cierre < 0 ? t.mid(1) : t.mid(1, cierre - 1)).trimmed();
   }
+  // The key it sets (null when it sets none) and its value as written.
   QString clave() const {
     const qsizetype igual = texto.indexOf(QLatin1Char('='));
-    return igual < 0 || texto.trimmed().startsWith(QLatin1Char('[')) ? QString() : texto.left(igual).trimmed();
+    return igual < 0 || esSeccion() ? QString() : texto.left(igual).trimmed();
   }
+  QString valor() const { return texto.mid(texto.indexOf(QLatin1Char('=')) + 1).trimmed(); }
 };
 
 QList<Linea> partirLineas(const QString& texto) {
@@ -75,24 +77,18 @@ QList<Linea> partirLineas(const QString& texto) {
 }  // namespace
 
 FicheroIni::FicheroIni(const QString& ruta) {
-  QString texto = leerTexto(ruta).texto;
-  texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  const auto lineas = QStringView(texto).split(QLatin1Char('\n'));
-  for (QStringView bruta : lineas) {
-    const QStringView linea = bruta.trimmed();
-    if (linea.startsWith(QLatin1Char('['))) {
-      const qsizetype fin = linea.indexOf(QLatin1Char(']'));
-      secciones_.push_back({(fin < 0 ? linea.mid(1) : linea.mid(1, fin - 1)).trimmed().toString(), {}});
+  for (const Linea& linea : partirLineas(leerTexto(ruta).texto)) {
+    if (linea.esSeccion()) {
+      secciones_.push_back({linea.seccion(), {}});
       continue;
     }
-    const qsizetype igual = linea.indexOf(QLatin1Char('='));
-    if (secciones_.isEmpty() || igual < 0) continue;
-    QString valor = linea.mid(igual + 1).trimmed().toString();
+    const QString clave = linea.clave();
+    if (secciones_.isEmpty() || clave.isNull()) continue;
+    QString valor = linea.valor();
     if (valor.size() >= 2 && (valor.front() == QLatin1Char('"') || valor.front() == QLatin1Char('\'')) &&
         valor.back() == valor.front())
       valor = valor.mid(1, valor.size() - 2);
-    secciones_.back().claves.push_back({linea.left(igual).trimmed().toString(), valor.left(249)});
+    secciones_.back().claves.push_back({clave, valor.left(249)});
   }
 }
 
@@ -148,7 +144,7 @@ void EscribirIni(const QString& ruta, const QList<ValorIni>& valores) {
   for (const ValorIni& v : valores) {
     qsizetype inicio = -1;
     for (qsizetype i = 0; i < lineas.size() && inicio < 0; ++i)
-      if (!lineas[i].seccion().isNull() && lineas[i].seccion().compare(v.seccion, Qt::CaseInsensitive) == 0) inicio = i;
+      if (lineas[i].esSeccion() && lineas[i].seccion().compare(v.seccion, Qt::CaseInsensitive) == 0) inicio = i;
     if (inicio < 0) {
       if (!v.valor) continue;
       if (!lineas.isEmpty() && lineas.back().fin.isEmpty()) lineas.back().fin = fin;
@@ -156,7 +152,7 @@ void EscribirIni(const QString& ruta, const QList<ValorIni>& valores) {
       inicio = lineas.size() - 1;
     }
     qsizetype final = inicio + 1;
-    while (final < lineas.size() && lineas[final].seccion().isNull()) ++final;
+    while (final < lineas.size() && !lineas[final].esSeccion()) ++final;
     bool escrita = false;
     for (qsizetype i = inicio + 1; i < final;) {
       Linea& l = lineas[i];
