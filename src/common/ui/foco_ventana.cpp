@@ -22,18 +22,6 @@ bool opcionUtil(const QRadioButton* o) {
   return o->isVisible() && o->isEnabled() && (o->focusPolicy() & (Qt::TabFocus | Qt::ClickFocus));
 }
 
-// The options of `o`'s group in the Tab order of its window, `o` among them.
-QList<QRadioButton*> grupoDe(QRadioButton* o) {
-  QWidget* raiz = ambito(o);
-  QList<QRadioButton*> r;
-  for (QWidget* x = raiz->nextInFocusChain(); x && x != raiz; x = x->nextInFocusChain()) {
-    auto* otra = qobject_cast<QRadioButton*>(x);
-    if (otra && raiz->isAncestorOf(otra) && (otra == o || MismoGrupo(o, otra))) r << otra;
-  }
-  if (!r.contains(o)) r.prepend(o);
-  return r;
-}
-
 QRadioButton* paradaEntre(const QList<QRadioButton*>& grupo) {
   QRadioButton* primera = nullptr;
   for (QRadioButton* o : grupo) {
@@ -78,7 +66,18 @@ bool MismoGrupo(const QRadioButton* a, const QRadioButton* b) {
   return a->autoExclusive() && b->autoExclusive() && a->parentWidget() == b->parentWidget();
 }
 
-QRadioButton* ParadaDeGrupo(QRadioButton* opcion) { return opcion ? paradaEntre(grupoDe(opcion)) : nullptr; }
+QList<QRadioButton*> OpcionesDelGrupo(QRadioButton* opcion) {
+  QWidget* raiz = ambito(opcion);
+  QList<QRadioButton*> r;
+  for (QWidget* x = raiz->nextInFocusChain(); x && x != raiz; x = x->nextInFocusChain()) {
+    auto* otra = qobject_cast<QRadioButton*>(x);
+    if (otra && raiz->isAncestorOf(otra) && (otra == opcion || MismoGrupo(opcion, otra))) r << otra;
+  }
+  if (!r.contains(opcion)) r.prepend(opcion);
+  return r;
+}
+
+QRadioButton* ParadaDeGrupo(QRadioButton* opcion) { return opcion ? paradaEntre(OpcionesDelGrupo(opcion)) : nullptr; }
 
 void MarcarParadasOpciones(QWidget* control) {
   if (!control) return;

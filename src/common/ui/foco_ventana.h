@@ -6,6 +6,7 @@
 //
 // A group of options is one stop of the Tab order, as on Windows: its chosen option, or the first
 // of the group when none is chosen; the arrows move within the group (`teclado_comun`).
+#include <QList>
 #include <QPointer>
 
 class QRadioButton;
@@ -25,6 +26,10 @@ void EnfocarVentana(QWidget* ventana);
 // Two options of one group, where choosing one clears the other: the same exclusive button group,
 // or, outside any, auto-exclusive options of one parent.
 bool MismoGrupo(const QRadioButton* a, const QRadioButton* b);
+
+// The options of `opcion`'s group in the Tab order of its window (its sub-window in an MDI area),
+// `opcion` among them, shown or not.
+QList<QRadioButton*> OpcionesDelGrupo(QRadioButton* opcion);
 
 // Where Tab stops in `opcion`'s group: its chosen option, else the first of the group in the Tab
 // order; only options shown and enabled count. Null when none does.

@@ -208,11 +208,12 @@ class FiltroTecladoComun : public QObject {
   // The options of `o`'s group that can be chosen, in the window's Tab order from the one after `o`
   // round to `o` itself.
   static QList<QRadioButton*> opcionesTras(QRadioButton* o) {
+    const QList<QRadioButton*> grupo = OpcionesDelGrupo(o);
+    const qsizetype n = grupo.size(), desde = grupo.indexOf(o);
     QList<QRadioButton*> r;
-    for (QWidget* x = o->nextInFocusChain(); x; x = x->nextInFocusChain()) {
-      if (x == o) break;
-      auto* otra = qobject_cast<QRadioButton*>(x);
-      if (otra && MismoGrupo(o, otra) && otra->isVisible() && otra->isEnabled()) r << otra;
+    for (qsizetype i = 1; i < n; ++i) {
+      QRadioButton* otra = grupo.at((desde + i) % n);
+      if (otra->isVisible() && otra->isEnabled()) r << otra;
     }
     r << o;
     return r;
