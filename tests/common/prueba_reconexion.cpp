@@ -295,6 +295,146 @@ class PruebaReconexion : public QObject {
     QVERIFY(c.sesion() != antes);
   }
 
+  // A server that answers neither the statement nor the statement that would end it (KILL, held
+  // on every session: retenerTodas), or that hangs whole (colgar): every call comes back within the
+  // answer time and a second, with the outcome the rules give it, and the statement is ended from
+  // one side session at most, which ends nothing of its own. An opening or reopening that hangs
+  // halfway, or a check of a session left unused, is bounded alike and ends no statement.
+  void esperaAcotada_data() {
+    QTest::addColumn<bool>("colgar");
+    QTest::addColumn<QString>("patron");
+    QTest::addColumn<bool>("inactiva");
+    QTest::addColumn<Escritura>("paso");
+    QTest::addColumn<CategoriaError>("categoria");
+    QTest::addColumn<bool>("incierta");
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QList<int>>("filas");
+    const QList<int> sinCambios{1, 2}, conDiez{1, 2, 10};
+    const QString lectura = QStringLiteral("La base de datos %1 no ha respondido en 3 segundos: se ha agotado el tiempo de espera."),
+                  escritura = QStringLiteral("La base de datos %1 no ha respondido en 3 segundos mientras se escribía (al "),
+                  apertura = QStringLiteral("No se pudo abrir la base de datos %1: no hubo respuesta en 3 segundos."),
+                  reapertura = QStringLiteral("Se ha perdido la conexión con la base de datos %1 y no se ha podido abrir de nuevo: no "
+                                              "hubo respuesta en 3 segundos.");
+    struct Fila {
+      const char* nombre;
+      bool colgar;
+      const char* patron;
+      Escritura paso;
+      CategoriaError categoria;
+      QString inicio;
+      QList<int> filas;
+      bool inactiva = false;
+    };
+    const Escritura leer = [](Conexion& c) { c.valor(QStringLiteral("SELECT COUNT(*) FROM s")); };
+    const Escritura insertar = [](Conexion& c) { c.ejecutar(QStringLiteral("INSERT INTO s VALUES (10)")); };
+    const Escritura confirmar = [=](Conexion& c) {
+      Transaccion t(c);
+      insertar(c);
+      t.confirmar();
+    };
+    const Fila filas[] = {
+        {"lectura", false, "^SELECT COUNT", leer, CategoriaError::TiempoAgotado, lectura, sinCambios},
+        {"lectura por libmariadb", false, "^SELECT n FROM s",
+         [](Conexion& c) {
+           auto l = LecturaMysql::abrir(c, QStringLiteral("SELECT n FROM s ORDER BY n"));
+           while (l && l->siguiente()) {
+           }
+         },
+         CategoriaError::TiempoAgotado, lectura, sinCambios},
+        {"existe la tabla", false, "^SELECT TABLE_NAME FROM information_schema",
+         [](Conexion& c) { c.existeTabla(QStringLiteral("s")); }, CategoriaError::TiempoAgotado, lectura, sinCambios},
+        {"cerrojo", false, "^SELECT GET_LOCK", [](Conexion& c) { CerrojoNombrado(c, QStringLiteral("tarea")); },
+         CategoriaError::TiempoAgotado, lectura, sinCambios},
+        {"escritura", false, "^INSERT INTO s", insertar, CategoriaError::Conexion, escritura, conDiez},
+        {"escritura por lotes", false, "^INSERT INTO s",
+         [](Conexion& c) {
+           SentenciaMasivaMySQL m(c, QStringLiteral("INSERT INTO s VALUES (?)"), 1, 10, SentenciaMasivaMySQL::SiFalla::Lanzar);
+           const QVariant diez(10);
+           const QVariant* f[] = {&diez};
+           m.anadirFila(f);
+           m.enviar(false);
+           c.completarPendiente();
+         },
+         CategoriaError::Conexion, escritura, conDiez},
+        // Undone with its session: nothing of it is left.
+        {"escritura en una transacción", false, "^INSERT INTO s", confirmar, CategoriaError::TiempoAgotado, lectura, sinCambios},
+        {"confirmar", false, "^COMMIT", confirmar, CategoriaError::Conexion, escritura, conDiez},
+        {"apertura", false, "^SET SESSION innodb_lock_wait_timeout",
+         [](Conexion& c) {
+           c.cerrar();
+           c.abrir();
+         },
+         CategoriaError::Conexion, apertura, sinCambios},
+        {"reapertura", false, "^SET SESSION innodb_lock_wait_timeout",
+         [](Conexion& c) {
+           c.descartarSesion();
+           c.valor(QStringLiteral("SELECT MAX(n) FROM s"));
+         },
+         CategoriaError::Conexion, reapertura, sinCambios},
+        // Hung whole: the statement never got to the server, but the program cannot know it did not.
+        {"colgado, escritura", true, "^INSERT INTO s", insertar, CategoriaError::Conexion, escritura, sinCambios},
+        {"colgado, lectura", true, "^SELECT COUNT", leer, CategoriaError::TiempoAgotado, lectura, sinCambios},
+        // The check of a session left unused gets no answer: nothing was sent, and no new session is
+        // waited for after it.
+        {"colgado tras el reposo, escritura", true, "", insertar, CategoriaError::TiempoAgotado, lectura, sinCambios, true},
+    };
+    for (const Fila& f : filas)
+      QTest::newRow(f.nombre) << f.colgar << QString::fromLatin1(f.patron) << f.inactiva << f.paso << f.categoria
+                              << (f.inicio == escritura) << f.inicio << f.filas;
+  }
+  void esperaAcotada() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, colgar);
+    QFETCH(QString, patron);
+    QFETCH(bool, inactiva);
+    QFETCH(Escritura, paso);
+    QFETCH(CategoriaError, categoria);
+    QFETCH(bool, incierta);
+    QFETCH(QString, inicio);
+    QFETCH(QList<int>, filas);
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    ParametrosConexion p = prueba::mariadbNueva(QStringLiteral("espera"));
+    bases_ << p.baseDatos;
+    Conexion directa(p);
+    directa.abrir();
+    directa.ejecutar(QStringLiteral("CREATE TABLE s (n INT) ENGINE=InnoDB"));
+    directa.ejecutar(QStringLiteral("INSERT INTO s VALUES (1), (2)"));
+    p.segundosRespuesta = 3;
+    Conexion c(intermediario.por(p));
+    c.abrir();
+    if (colgar) intermediario.colgar(patron);
+    else intermediario.retenerTodas(QStringLiteral("%1|^KILL").arg(patron));
+    // Past the time after which the connection checks a session before using it.
+    if (inactiva) QThread::sleep(31);
+    const int conexiones = intermediario.conexiones();
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto e = prueba::fallo([&] { paso(c); });
+    const qint64 ms = reloj.elapsed();
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(e, "la llamada terminó sin respuesta del servidor");
+    // The answer time, and no wait doubled: a wait of its own after the statement's, or another
+    // session's, would take it to twice the answer time.
+    QVERIFY2(ms >= p.segundosRespuesta * 1000 - 500 && ms < 2 * p.segundosRespuesta * 1000, qPrintable(QString::number(ms)));
+    QCOMPARE(e->categoria(), categoria);
+    QVERIFY(e->tiempoAgotado());
+    QCOMPARE(e->resultadoIncierto(), incierta);
+    const QString base = QStringLiteral("«%1» del servidor «localhost»").arg(p.baseDatos);
+    QVERIFY2(e->mensaje().startsWith(inicio.arg(base)), qPrintable(e->mensaje()));
+    if (incierta)
+      QVERIFY2(e->mensaje().contains(QStringLiteral("no se sabe si la escritura llegó a hacerse. Compruebe el resultado antes de "
+                                                    "repetirla.")),
+               qPrintable(e->mensaje()));
+    else QVERIFY2(!e->mensaje().contains(QStringLiteral("no se sabe")), qPrintable(e->mensaje()));
+    QCOMPARE(e->origen(), c.identidad());
+    // One side session at most, and one KILL: the side session ends nothing of its own.
+    QVERIFY2(intermediario.conexiones() - conexiones <= 1, qPrintable(QString::number(intermediario.conexiones() - conexiones)));
+    QVERIFY2(intermediario.sentencias().filter(QRegularExpression(QStringLiteral("^KILL"))).size() <= 1,
+             qPrintable(intermediario.sentencias().join(QLatin1Char('\n'))));
+    QCOMPARE(numeros(directa, QStringLiteral("s")), filas);
+  }
+
   // A temporary table is gone with its session: the first use after the loss says so in Spanish
   // (nothing is written), and the next one works on a new session. One dropped before is not held.
   void temporalPerdida_data() {

@@ -186,6 +186,11 @@ void Intermediario::retener(const QString& patron) {
   if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
 }
 
+void Intermediario::retenerTodas(const QString& patron) {
+  proceso_.write(QStringLiteral("retenerTodas %1\n").arg(patron).toUtf8());
+  if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
+}
+
 void Intermediario::colgar(const QString& patron) {
   if (!patron.isEmpty()) {
     proceso_.write(QStringLiteral("colgar %1\n").arg(patron).toUtf8());
@@ -221,6 +226,12 @@ QStringList Intermediario::sentencias() {
   proceso_.waitForReadyRead(50);
   leer();
   return conPrefijo(lineas_, QStringLiteral("sentencia "));
+}
+
+int Intermediario::conexiones() {
+  proceso_.waitForReadyRead(50);
+  leer();
+  return int(lineas_.count(QStringLiteral("conexion")));
 }
 
 ZonaLocal::ZonaLocal(const char* zona) : antes_(qgetenv("TZ")) {

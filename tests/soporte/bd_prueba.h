@@ -96,6 +96,9 @@ class Intermediario {
   // held: the client hears nothing more on that connection (a server that did the work and stopped
   // answering).
   void retener(const QString& patron);
+  // The same for every statement whose text matches from now on, on every connection, new ones too
+  // (a server that stops answering a kind of statement, the one that would end another among them).
+  void retenerTodas(const QString& patron);
   // From now on nothing passes, either way, and new connections get no answer (a hung server). With
   // a pattern: from the next statement whose text matches, which the server never gets.
   void colgar(const QString& patron = {});
@@ -103,6 +106,8 @@ class Intermediario {
   QStringList cortadas();
   QStringList retenidas();
   QStringList sentencias();
+  // How many connections clients have opened through the relay so far.
+  int conexiones();
 
  private:
   void leer();

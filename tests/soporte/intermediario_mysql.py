@@ -15,13 +15,16 @@ an execution names). Commands, one a line on standard input:
                  answered it, the answer is held: that connection hears nothing more until the
                  client gives up (a server that did the work and then stopped answering, or a reply
                  held up on the way). Says "retenida <text>".
+  retenerTodas REGEX  the same for every statement whose text matches from now on, on every
+                 connection, new ones too (a server that stops answering a kind of statement).
   colgar         from now on nothing passes any more, either way, on any connection, and new
                  connections get no answer at all (a server that hangs).
   colgar REGEX   the same, from the next statement whose text matches, which is not passed on.
   fin            stops.
 
 Standard output: "listo" once it listens, "armado" once a command with a pattern is in force,
-"colgado" once the relay hangs, "sentencia <text>" for each statement relayed.
+"colgado" once the relay hangs, "conexion" for each connection a client opens, "sentencia <text>"
+for each statement relayed.
 """
 import os
 import re
@@ -33,6 +36,7 @@ import threading
 bloqueo = threading.Lock()
 corte = None  # the compiled pattern of the armed cut, or None
 retencion = None  # the compiled pattern of the armed hold, or None
+retencion_todas = None  # the compiled pattern of every statement to hold, or None
 cuelgue = None  # the compiled pattern the relay hangs at, or None
 colgado = False
 
@@ -122,6 +126,8 @@ class Enlace(threading.Thread):
                                 retener = retencion is not None and retencion.search(texto) is not None
                                 if retener:
                                     retencion = None
+                                retener = retener or (retencion_todas is not None and
+                                                      retencion_todas.search(texto) is not None)
                             if cortar or retener:
                                 servidor.sendall(p)
                                 servidor.settimeout(120)
@@ -168,7 +174,7 @@ class Enlace(threading.Thread):
 
 
 def main():
-    global corte, retencion, cuelgue, colgado
+    global corte, retencion, retencion_todas, cuelgue, colgado
     escucha, ruta_servidor = sys.argv[1], sys.argv[2]
     if os.path.exists(escucha):
         os.unlink(escucha)
@@ -182,6 +188,7 @@ def main():
                 c, _ = s.accept()
             except OSError:
                 return
+            decir("conexion")
             Enlace(c, ruta_servidor).start()
 
     threading.Thread(target=aceptar, daemon=True).start()
@@ -195,6 +202,10 @@ def main():
         elif orden == "retener":
             with bloqueo:
                 retencion = re.compile(resto, re.IGNORECASE)
+            decir("armado")
+        elif orden == "retenerTodas":
+            with bloqueo:
+                retencion_todas = re.compile(resto, re.IGNORECASE)
             decir("armado")
         elif orden == "colgar" and resto:
             with bloqueo:

@@ -83,6 +83,38 @@ bool cerrarSesionMySQL(const QSqlDatabase& db, qint64& sesion, st_mysql*& maneja
   return true;
 #endif
 }
+
+// Ends the session `id` on the server from a session of its own, after one of its statements timed
+// out. That session is no Conexion: its own time-out ends nothing further (a server that answers
+// neither would otherwise get one side session after another), and it makes only the round trips a
+// KILL needs. It gets a second to open and a second for the answer, and sends nothing once opening
+// took its second, so the call that timed out waits its answer time and two seconds at most. A
+// server that does not answer ends the session itself when it sees the socket closed.
+void terminarEnServidor(const ParametrosConexion& p, qint64 id) {
+#ifdef CONSOLAWEB_CON_MARIADB
+  MYSQL* m = mysql_init(nullptr);
+  if (!m) return;
+  const unsigned int segundo = 1;
+  mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &segundo);
+  mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &segundo);
+  mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &segundo);
+  const auto texto = [](const QString& t) { return t.isEmpty() ? QByteArray() : t.toUtf8(); };
+  const QByteArray servidor = texto(p.servidor), usuario = texto(p.usuario), clave = texto(p.clave), socket = texto(p.socket);
+  const auto c = [](const QByteArray& t) { return t.isNull() ? nullptr : t.constData(); };
+  const int puerto = numeroConfigurado(p.puerto);  // the session that timed out opened with it
+  QElapsedTimer reloj;
+  reloj.start();
+  if (mysql_real_connect(m, c(servidor), c(usuario), c(clave), nullptr, unsigned(std::max(0, puerto)), c(socket), 0) &&
+      reloj.elapsed() < 1000) {
+    const QByteArray kill = "KILL CONNECTION " + QByteArray::number(id);
+    mysql_real_query(m, kill.constData(), (unsigned long)kill.size());
+  }
+  mysql_close(m);
+#else
+  (void)p;
+  (void)id;
+#endif
+}
 }  // namespace
 
 QString valorOdbc(const QString& valor) {
@@ -349,19 +381,41 @@ void Conexion::sondear() {
   if (enUso()) return;  // its answers are on their way
   const bool inactiva = usada_.isValid() && usada_.elapsed() >= msSinSondeo;
   usada_.start();
+  QElapsedTimer reloj;
+  // A server that did not answer the check in time is not waited for once more, by a new session or
+  // by the statement: the call fails now as a time-out, having sent nothing.
+  auto sinRespuesta = [&](const ErrorBD& e) {
+    if (!e.tiempoAgotado() && !sesion_perdida::esEsperaAgotada(e, reloj.elapsed(), parametros_.segundosRespuesta)) return;
+    ErrorBD r = sesion_perdida::tiempoAgotado(e, nombreBase(parametros_), parametros_.segundosRespuesta);
+    ponerOrigen(r);
+    throw r;
+  };
 #ifdef CONSOLAWEB_CON_MARIADB
   if (mysql_) {
     // Between statements the server sends nothing: something to read is its closing message or the
     // end of the stream. No socket at all: the client library closed it on a failure already.
     pollfd p{int(mysql_get_socket(mysql_)), POLLIN, 0};
-    if (p.fd < 0 || poll(&p, 1, 0) > 0 || (inactiva && mysql_ping(mysql_) != 0)) reabrir_ = true;
+    if (p.fd < 0 || poll(&p, 1, 0) > 0) {
+      reabrir_ = true;
+    } else if (inactiva) {
+      reloj.start();
+      if (mysql_ping(mysql_) != 0) {
+        reabrir_ = true;
+        sinRespuesta(ErrorBD::delServidor(CategoriaError::Conexion, QString::fromUtf8(mysql_error(mysql_)),
+                                          QString::number(mysql_errno(mysql_))));
+      }
+    }
     return;
   }
 #endif
   if (inactiva && parametros_.motor == Motor::SQLServer && abierta()) {
     QSqlQuery q(bd());
-    if (!q.exec(QStringLiteral("SELECT 1")) && esSesionPerdida(ErrorBD::desde(parametros_.motor, q.lastError())))
-      reabrir_ = true;
+    reloj.start();
+    if (!q.exec(QStringLiteral("SELECT 1"))) {
+      const ErrorBD e = ErrorBD::desde(parametros_.motor, q.lastError());
+      if (esSesionPerdida(e)) reabrir_ = true;
+      sinRespuesta(e);
+    }
   }
 }
 
@@ -481,24 +535,11 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada) const {
   if (!sesion_perdida::esEsperaAgotada(e, ms, parametros_.segundosRespuesta)) return e;
   reabrir_ = true;
   // The statement may still be running on the server: it is ended there now, from a session of its
-  // own, so it does not go on holding rows. That session gets a second to open and a second for its
-  // answer: the whole wait stays the setting's and little more. The server may have done it before
+  // own, so it does not go on holding rows (see terminarEnServidor). The server may have done it before
   // it was ended, though, or do it when it answers again: a write sent outside a transaction has an
   // unknown outcome, as when its answer is lost. A read, or anything inside a transaction (undone
   // with its session), has done nothing.
-  if (idServidor_ > 0) {
-    try {
-      ParametrosConexion p = parametros_;
-      p.cerrojoTarea.clear();  // ending the statement is no work of the task
-      p.segundosEspera = 1;
-      p.segundosRespuesta = 1;
-      Conexion otra(p);
-      otra.abrir();
-      otra.ejecutar(QStringLiteral("KILL CONNECTION %1").arg(idServidor_));
-    } catch (const std::exception&) {
-      // A server that does not answer ends the session itself when it sees the socket closed.
-    }
-  }
+  if (idServidor_ > 0) terminarEnServidor(parametros_, idServidor_);
   const bool escritura = enviada && nivelTransaccion_ == 0 && !sesion_perdida::esLectura(e.sql());
   ErrorBD r = escritura ? sesion_perdida::escrituraSinRespuesta(e, nombreBase(parametros_), parametros_.segundosRespuesta)
                         : sesion_perdida::tiempoAgotado(e, nombreBase(parametros_), parametros_.segundosRespuesta);
@@ -626,6 +667,16 @@ QVariant Conexion::valor(const QString& sql, const QVariantList& valores) {
 }
 
 bool Conexion::existeTabla(const QString& tabla) {
+  if (motor() == Motor::MySQL) {
+    // The driver's list as a statement of the program's own: the driver answers an empty list, with
+    // no error, whether the session was closed or the server did not answer in time, and a check and
+    // a new session after that would wait once more.
+    Consulta c = consulta(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                         "AND TABLE_TYPE = 'BASE TABLE'"));
+    while (c.siguiente())
+      if (c.valor(0).toString().compare(tabla, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  }
   auto buscar = [&] {
     comprobarAbierta();
     completarPendiente();
@@ -636,8 +687,8 @@ bool Conexion::existeTabla(const QString& tabla) {
   };
   if (buscar()) return true;
   if (motor() == Motor::SQLite) return false;
-  // The driver answers an empty list, with no error, on a session the server closed: a statement
-  // tells (and reopens it outside a transaction) before the answer counts.
+  // The ODBC driver answers an empty list, with no error, on a session the server closed: a
+  // statement tells (and reopens it outside a transaction) before the answer counts.
   valor(QStringLiteral("SELECT 1"));
   return buscar();
 }

@@ -182,6 +182,7 @@ class Conexion {
   // to commit what it did under the task's lock.
   void comprobarSesion();
   // The session is known lost or, checked now, found closed by the server (outside a transaction).
+  // A server that does not answer the check within the answer time is a time-out, thrown.
   bool sesionPerdida();
   // Ends the session from this side without waiting for the server (which may not be answering):
   // the server ends it, and what it held, once it sees the link closed; the next use opens a new one.
@@ -245,7 +246,9 @@ class Conexion {
   QStringList temporales_;                     // temporary tables the session holds
   // Outside a transaction and with nothing else on the session: a session the server closed is
   // noted for reopening before anything is sent. MariaDB: anything to read on the idle socket is the
-  // server's end of it; after msSinSondeo unused, a ping. ODBC: a ping after msSinSondeo.
+  // server's end of it; after msSinSondeo unused, a ping. ODBC: a ping after msSinSondeo. A ping
+  // not answered within the answer time throws that time-out, with nothing sent: the call has
+  // waited its time, and does not wait again to open a new session.
   void sondear();
   // A read or the connection's thread has the session now: nothing else may be sent on it.
   bool enUso() const;
