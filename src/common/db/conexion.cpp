@@ -535,7 +535,7 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada) const {
   if (!sesion_perdida::esEsperaAgotada(e, ms, parametros_.segundosRespuesta)) return e;
   reabrir_ = true;
   // The statement may still be running on the server: it is ended there now, from a session of its
-  // own, so it does not go on holding rows (see terminarEnServidor). The server may have done it before
+  // own (terminarEnServidor), so it does not go on holding rows. The server may have done it before
   // it was ended, though, or do it when it answers again: a write sent outside a transaction has an
   // unknown outcome, as when its answer is lost. A read, or anything inside a transaction (undone
   // with its session), has done nothing.
