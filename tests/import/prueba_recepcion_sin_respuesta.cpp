@@ -164,6 +164,14 @@ class PruebaRecepcionSinRespuesta : public QObject {
                  mensajes.first().contains(QStringLiteral("no se sabe si la escritura llegó a hacerse. Compruebe el resultado "
                                                           "antes de repetirla.")),
              qPrintable(mensajes.first()));
+    // What the company and the web hold, the unknown said unknown.
+    const QString estado =
+        empresa ? QStringLiteral("\nAvisos de Incidencias: no se sabe si las 2 filas traspasadas han llegado a la empresa: "
+                                 "compruébelo antes de repetir la recepción; todas sus filas siguen en la Web.")
+                : QStringLiteral("\nAvisos de Incidencias: 2 filas traspasadas a la empresa; no se sabe si se han borrado de la "
+                                 "Web: compruébelo antes de repetir la recepción. Ninguna de las filas leídas sigue en la Web sin "
+                                 "traspasar.");
+    QVERIFY2(mensajes.first().endsWith(estado), qPrintable(mensajes.first()));
     const QString linea = empresa ? QStringLiteral("Avisos de Incidencias: 2 traspasados, 0 rechazados; no se sabe si han llegado a "
                                                    "la empresa: compruébelo antes de repetir la recepción; todas sus filas siguen "
                                                    "en la Web")
