@@ -56,7 +56,7 @@ void ErroresImportacion::anotar(const QString& descripcion, const QString& fila,
   if (!fila.isEmpty() && it->filas.size() < filasNombradas) it->filas << fila;
 }
 
-QString ErroresImportacion::mensaje(const QString& descripcion, int veces, const QStringList& filas, const QString& texto,
+QString ErroresImportacion::mensaje(const QString& descripcion, int veces, const QStringList& filas, const QString& estado,
                                     const QString& remedio) {
   QString m = descripcion.trimmed();
   if (veces > 1) {
@@ -70,12 +70,87 @@ QString ErroresImportacion::mensaje(const QString& descripcion, int veces, const
     if (veces > filas.size()) m += QStringLiteral("; y %1 más").arg(veces - filas.size());
     m += QLatin1Char('.');
   }
-  return m + QLatin1Char('\n') + texto;
+  return m + QLatin1Char('\n') + estado;
 }
 
-void ErroresImportacion::mostrar() {
-  for (const Error& e : errores_) ctx_.dialogos().mensaje(mensaje(e.descripcion, e.veces, e.filas, texto_, e.remedio));
+void ErroresImportacion::mostrar(const ResultadoImportacion& r) {
+  if (errores_.empty()) return;
+  const QString estado = estadoImportacion(r);
+  for (const Error& e : errores_) ctx_.dialogos().mensaje(mensaje(e.descripcion, e.veces, e.filas, estado, e.remedio));
   errores_.clear();
+}
+
+void ResultadoImportacion::sumar(const ResultadoImportacion& p) {
+  leidas += p.leidas;
+  copiadas += p.copiadas;
+  descartadas += p.descartadas;
+  rechazadas += p.rechazadas;
+  borradasWeb += p.borradasWeb;
+  interrumpida = interrumpida || p.interrumpida;
+  tiempoAgotado = tiempoAgotado || p.tiempoAgotado;
+  sinBorrarWeb = sinBorrarWeb || p.sinBorrarWeb;
+  copiaIncierta = copiaIncierta || p.copiaIncierta;
+  borradoIncierto = borradoIncierto || p.borradoIncierto;
+  enEspera.insert(enEspera.end(), p.enEspera.begin(), p.enEspera.end());
+  partes.push_back(p);
+}
+
+namespace {
+// "1 fila traspasada", "3 filas traspasadas": a count of rows and words that agree with it.
+QString filas(qint64 n, const QString& singular, const QString& plural) {
+  return n == 1 ? QStringLiteral("1 fila ") + singular : QStringLiteral("%1 filas ").arg(n) + plural;
+}
+
+// Rows that were to leave the web after the commit: whether they did.
+QString fueraDeLaWeb(const ResultadoImportacion& r, qint64 n) {
+  const bool una = n == 1;
+  if (r.borradoIncierto)
+    return una ? QStringLiteral("; no se sabe si se ha borrado de la Web: compruébelo antes de repetir la recepción")
+               : QStringLiteral("; no se sabe si se han borrado de la Web: compruébelo antes de repetir la recepción");
+  if (r.sinBorrarWeb)
+    return una ? QStringLiteral(", que no se ha podido borrar de la Web: sigue también en ella")
+               : QStringLiteral(", que no se han podido borrar de la Web: siguen también en ella");
+  return una ? QStringLiteral(" y borrada de la Web") : QStringLiteral(" y borradas de la Web");
+}
+}  // namespace
+
+QString estadoImportacion(const ResultadoImportacion& r) {
+  if (!r.partes.empty()) {
+    QStringList lineas;
+    for (const ResultadoImportacion& p : r.partes) lineas << estadoImportacion(p);
+    return lineas.join(QLatin1Char('\n'));
+  }
+  const QString nombre = r.nombre + QStringLiteral(": ");
+  // Nothing was taken off the web: either nothing was committed, or it is not known whether it was.
+  if (r.copiaIncierta)
+    return nombre +
+           (r.copiadas == 1 ? QStringLiteral("no se sabe si la fila traspasada ha llegado a la empresa")
+                            : QStringLiteral("no se sabe si las %1 filas traspasadas han llegado a la empresa").arg(r.copiadas)) +
+           QStringLiteral(": compruébelo antes de repetir la recepción; todas sus filas siguen en la Web.");
+  if (r.interrumpida) return nombre + QStringLiteral("no se ha traspasado nada a la empresa; todas sus filas siguen en la Web.");
+  if (r.leidas == 0) return nombre + QStringLiteral("ninguna fila que traspasar.");
+  QStringList hecho;
+  if (r.copiadas > 0)
+    hecho << filas(r.copiadas, QStringLiteral("traspasada a la empresa"), QStringLiteral("traspasadas a la empresa")) +
+                 fueraDeLaWeb(r, r.copiadas);
+  if (r.descartadas > 0) {
+    QString d = filas(r.descartadas, QStringLiteral("que no era para la empresa (o que ya tenía)"),
+                      QStringLiteral("que no eran para la empresa (o que ya tenía)"));
+    if (r.borradoIncierto || r.sinBorrarWeb) d += QStringLiteral(" sin traspasar") + fueraDeLaWeb(r, r.descartadas);
+    else d += r.descartadas == 1 ? QStringLiteral(" borrada de la Web sin traspasar") : QStringLiteral(" borradas de la Web sin traspasar");
+    hecho << d;
+  }
+  if (hecho.isEmpty()) hecho << QStringLiteral("ninguna fila traspasada a la empresa");
+  QString t = nombre + hecho.join(QStringLiteral("; ")) + QLatin1Char('.');
+  if (r.rechazadas == 0) return t + QStringLiteral(" Ninguna de las filas leídas sigue en la Web sin traspasar.");
+  t += r.rechazadas == 1 ? QStringLiteral("\nSigue en la Web, sin traspasar, 1 fila:")
+                         : QStringLiteral("\nSiguen en la Web, sin traspasar, %1 filas:").arg(r.rechazadas);
+  for (const ResultadoImportacion::Espera& e : r.enEspera) {
+    t += QStringLiteral("\n- ") + e.motivo + QStringLiteral(": ") + e.nombradas.join(QStringLiteral("; "));
+    if (e.filas > e.nombradas.size()) t += QStringLiteral("; y %1 más").arg(e.filas - e.nombradas.size());
+    t += QLatin1Char('.');
+  }
+  return t;
 }
 
 QString describirFila(const FilaBuzon& fila, qint64 ordinal) {
@@ -230,6 +305,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
   Conexion& empresa = ctx_.empresa();
   const bool sqlite = web.motor() == Motor::SQLite;
   std::vector<Leida> copiadas;
+  const qint64 copiadasAlEmpezar = r.copiadas;
   // Rows not for the company: apart, since a batch replayed takes back what it had noted.
   std::vector<Leida> descartadas;
   QStringList columnas;
@@ -302,9 +378,19 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
       // of its item, which would replace it. Each cause is named once, with its rows (each known by
       // its place in the read when the message cannot name it otherwise) and what mends it.
       QSet<QByteArray> enEspera;
-      auto esperar = [&](const Pendiente& p) {
+      auto esperar = [&](const Pendiente& p, const QString& motivo) {
         ++r.rechazadas;
         if (!p.clave.isEmpty()) enEspera.insert(p.clave);
+        auto it = std::find_if(r.enEspera.begin(), r.enEspera.end(),
+                               [&](const ResultadoImportacion::Espera& x) { return x.motivo == motivo; });
+        if (it == r.enEspera.end()) it = r.enEspera.insert(r.enEspera.end(), {motivo, 0, {}});
+        if (++it->filas <= filasNombradas) it->nombradas << describirFila(FilaBuzon(p.valores, columnas), p.ordinal);
+      };
+      auto lista = [](const QStringList& nombres) {
+        QStringList citados;
+        for (const QString& c : nombres) citados << QStringLiteral("«%1»").arg(c);
+        return (citados.size() == 1 ? QStringLiteral("la columna ") : QStringLiteral("las columnas ")) +
+               citados.join(QStringLiteral(", "));
       };
       auto nombrar = [&](const Pendiente& p, const QString& motivo, const QString& remedio) {
         errores_.anotar(motivo, describirFila(FilaBuzon(p.valores, columnas), p.ordinal), remedio);
@@ -320,25 +406,26 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
                                    "enteras en la Web")
                         .arg(def.buzon, c),
                     QStringLiteral("Se traspasarán en la próxima recepción cuando la tabla de la Web vuelva a tener esa columna"));
-          esperar(p);
+          esperar(p, QStringLiteral("por faltar %1 en la tabla «%2» de la Web").arg(lista(faltan), def.buzon));
           return false;
         }
         if (def.descartada && def.descartada(FilaBuzon(p.valores, columnas))) {
           if (def.borrarWeb) descartadas.push_back(p.leida);
           return false;
         }
-        bool sinSitio = false;
+        QStringList sinSitio;
         for (int i : sinDestino)
           if (tieneValor(p.valores.at(i))) {
-            sinSitio = true;
+            sinSitio << columnas.at(i);
             nombrar(p,
                     QStringLiteral("La tabla «%1» de la empresa no tiene la columna «%2» de la tabla «%3» de la Web: las filas con "
                                    "un valor en ella no se han traspasado y siguen enteras en la Web")
                         .arg(def.destino, columnas.at(i), def.buzon),
                     QStringLiteral("Se traspasarán en la próxima recepción cuando la tabla de la empresa tenga esa columna"));
           }
-        if (sinSitio) esperar(p);
-        return !sinSitio;
+        if (!sinSitio.isEmpty())
+          esperar(p, QStringLiteral("por un valor en %1, que la tabla «%2» de la empresa no tiene").arg(lista(sinSitio), def.destino));
+        return sinSitio.isEmpty();
       };
       auto detras = [&](const Pendiente& p) {
         if (p.clave.isEmpty() || !enEspera.contains(p.clave)) return false;
@@ -346,7 +433,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
                 QStringLiteral("Sigue en la Web sin traspasar una fila anterior a la que estas sustituirían: las posteriores "
                                "esperan enteras detrás de ella"),
                 QStringLiteral("Se traspasarán después de ella, en su orden, para que en la empresa quede la más reciente"));
-        esperar(p);
+        esperar(p, QStringLiteral("por seguir en la Web una anterior a la que sustituirían"));
         return true;
       };
       auto rechazar = [&](const ErrorBD& e, const Pendiente& p) {
@@ -357,7 +444,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
         nombrar(p, textoRechazo(e, def.destino, secretos),
                 QStringLiteral("Las filas rechazadas no se han traspasado y siguen enteras en la Web: se traspasarán en la "
                                "próxima recepción cuando se corrijan allí o la empresa pueda admitirlas"));
-        esperar(p);
+        esperar(p, QStringLiteral("por valores que la tabla «%1» de la empresa no admite").arg(def.destino));
       };
       auto abrirLote = [&] {
         lote.clear();
@@ -542,6 +629,7 @@ void ImportacionBuzon::ejecutar(const Definicion& def, ResultadoImportacion& r, 
   }
   // The rows copied leave the web whatever became of the others: a later run never copies them again.
   copiadas.insert(copiadas.end(), descartadas.begin(), descartadas.end());
+  if (def.borrarWeb) r.descartadas += qint64(copiadas.size()) - (r.copiadas - copiadasAlEmpezar);
   if (!def.borrarWeb || copiadas.empty()) return;
   Copiadas c{def.buzon, columnas, std::move(copiadas)};
   if (aplazar) aplazar->push_back(std::move(c));
@@ -625,7 +713,8 @@ qint64 ImportacionBuzon::borrarCopiadas(Conexion& web, const QString& buzon, con
     // for such tables goes to disk.
     const qint64 limite = web.valor(QStringLiteral("SELECT @@max_heap_table_size")).toLongLong();
     const bool enMemoria = qint64(cuenta.size()) * 128 <= limite;
-    // Dropped and made again rather than emptied row by row; a temporary table's drop commits nothing.
+    // Dropped and made again rather than emptied row by row; a temporary table's drop commits nothing,
+    // so it goes before the delete's commit: once the delete is committed nothing is left to fail.
     web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
     web.ejecutar(QStringLiteral("CREATE TEMPORARY TABLE cw_copiadas (h BINARY(32) NOT NULL PRIMARY KEY, n INT NOT NULL)") +
                  (enMemoria ? QStringLiteral(" ENGINE=MEMORY") : QString()));
@@ -675,8 +764,8 @@ qint64 ImportacionBuzon::borrarCopiadas(Conexion& web, const QString& buzon, con
       Transaccion t(web);
       const qint64 todas = web.ejecutar(borrarTodas);
       if (todas == qint64(copiadas.size())) {
+        web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE cw_copiadas"));
         t.confirmar();
-        web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
         return todas;
       }
     }
@@ -698,8 +787,8 @@ qint64 ImportacionBuzon::borrarCopiadas(Conexion& web, const QString& buzon, con
       web.ejecutar(QStringLiteral("DELETE FROM cw_copiadas WHERE h = ?"), {h});
     }
     borradas += web.ejecutar(borrarTodas);
+    web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE cw_copiadas"));
     t.confirmar();
-    web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS cw_copiadas"));
     return borradas;
   }
 }
@@ -713,7 +802,7 @@ void ImportacionBuzon::anotarFallo(const std::exception& e, ResultadoImportacion
 void ImportacionBuzon::anotarFallo(Contexto& ctx, ErroresImportacion& errores, const std::exception& e, ResultadoImportacion& r) {
   const auto* bd = dynamic_cast<const ErrorBD*>(&e);
   if (bd && bd->tiempoAgotado()) r.tiempoAgotado = true;
-  if (bd && bd->categoria() == CategoriaError::TiempoAgotado) {
+  if (bd && bd->categoria() == CategoriaError::TiempoAgotado && !esDeLaEmpresa(ctx, *bd)) {
     FalloConexionWeb(ctx);
   } else if (!bd) {
     errores.anotar(QStringLiteral("La base de datos ha fallado. Detalle del servidor: %1").arg(QString::fromUtf8(e.what())));
@@ -723,6 +812,18 @@ void ImportacionBuzon::anotarFallo(Contexto& ctx, ErroresImportacion& errores, c
     if (ctx.ConexionWeb && bd->origen() == ctx.web().identidad()) cual = QStringLiteral("la base de datos de la Web");
     else if (ctx.ConexionEmpresa && bd->origen() == ctx.empresa().identidad())
       cual = QStringLiteral("la base de datos de la empresa");
-    errores.anotar(cual.isEmpty() ? bd->mensaje() : bd->mensajeEn(cual));
+    if (bd->tiempoAgotado()) ctx.FalloCarga = true;
+    if (bd->tiempoAgotado() && esDeLaEmpresa(ctx, *bd)) errores.anotar(mensajeDeLaEmpresa(*bd));
+    else errores.anotar(cual.isEmpty() ? bd->mensaje() : bd->mensajeEn(cual));
   }
+}
+
+QString mensajeDeLaEmpresa(const ErrorBD& e) {
+  return QStringLiteral("Error en la base de datos de la empresa. ") + e.mensaje();
+}
+
+bool esDeLaEmpresa(Contexto& ctx, const ErrorBD& e) {
+  if (e.origen().isEmpty() || !ctx.ConexionEmpresa || e.origen() != ctx.empresa().identidad()) return false;
+  // The same database on both sides: as the web's, the rule of the web time-out.
+  return !ctx.ConexionWeb || e.origen() != ctx.web().identidad();
 }

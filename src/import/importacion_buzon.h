@@ -41,9 +41,16 @@ enum class DestinoFila {
 
 // How one import went; the run's closing message is made of these.
 struct ResultadoImportacion {
+  // Rows left waiting on the web for one cause: how many, the first few in words.
+  struct Espera {
+    QString motivo;  // "por …", what keeps them there
+    qint64 filas = 0;
+    QStringList nombradas;
+  };
   QString nombre;
   qint64 leidas = 0;
   qint64 copiadas = 0;
+  qint64 descartadas = 0;     // left the web uncopied: not for the company, or held by it already
   qint64 rechazadas = 0;      // not copied, the company could not take them whole: they wait on the web
   qint64 borradasWeb = 0;
   bool interrumpida = false;  // a time-out or server failure: nothing of it was committed
@@ -54,23 +61,35 @@ struct ResultadoImportacion {
   bool copiaIncierta = false;
   bool borradoIncierto = false;
   bool otraEnCurso = false;   // not run: another "Recibir Web" holds the web office
+  std::vector<Espera> enEspera;  // the rechazadas, by cause, in the order first met
+  // An import of several inboxes each committed and taken off the web by itself: each one's own
+  // result, told by itself (the fields above are their sums).
+  std::vector<ResultadoImportacion> partes;
   bool limpia() const { return !interrumpida && !sinBorrarWeb && !otraEnCurso && rechazadas == 0; }
+  // Adds one inbox's result to the sums (and keeps it as a part).
+  void sumar(const ResultadoImportacion& parte);
 };
+
+// What the company and the web hold after an import, in the clerk's words: the rows copied and
+// whether they left the web, the rows waiting there and why (or that none wait), an outcome that is
+// unknown said as such. One line an inbox, each beginning with its name.
+QString estadoImportacion(const ResultadoImportacion& r);
 
 // Errors of one import, each distinct description counted with the rows it names; shown once each
 // at the end of the import: the description as a sentence of its own, the rows it befell (the
-// first few), then on a line of its own the import's own text.
+// first few), then what the company and the web now hold (estadoImportacion).
 class ErroresImportacion {
  public:
-  ErroresImportacion(Contexto& ctx, QString texto) : ctx_(ctx), texto_(std::move(texto)) {}
+  explicit ErroresImportacion(Contexto& ctx) : ctx_(ctx) {}
   // `fila`: which inbox row, in words (describirFila); empty when the error is not a row's.
   // `remedio`: for rows left waiting on the web, what brings them; they are counted as rows ("2
   // filas") rather than times, and it follows the description.
   void anotar(const QString& descripcion, const QString& fila = {}, const QString& remedio = {});
-  void mostrar();
+  // Once the import's outcome is known, its web deletes included.
+  void mostrar(const ResultadoImportacion& r);
   bool vacio() const { return errores_.empty(); }
-  // The message of one description as mostrar() shows it.
-  static QString mensaje(const QString& descripcion, int veces, const QStringList& filas, const QString& texto,
+  // The message of one description as mostrar() shows it, `estado` last.
+  static QString mensaje(const QString& descripcion, int veces, const QStringList& filas, const QString& estado,
                          const QString& remedio = {});
 
  private:
@@ -81,7 +100,6 @@ class ErroresImportacion {
     QString remedio;
   };
   Contexto& ctx_;
-  QString texto_;
   std::vector<Error> errores_;
 };
 
@@ -95,6 +113,11 @@ QString textoRechazo(const ErrorBD& e, const QString& tablaEmpresa, const QStrin
 // A server failure (time-out, lost connection, full disk) fails the whole import; anything else the
 // database refuses costs only its row.
 bool esFalloServidor(const ErrorBD& e);
+// A failure of the company database's own (its statement, its opening), not the web's: a time-out
+// there is told naming the company's database, never as the web connection's.
+bool esDeLaEmpresa(Contexto& ctx, const ErrorBD& e);
+// Such a failure as the clerk reads it: the company's, its database named.
+QString mensajeDeLaEmpresa(const ErrorBD& e);
 
 // The import idiom shared by every inbox. In one company transaction the inbox is read in the order
 // given (registration date and hour), and the rows are copied in batches under a savepoint; a batch

@@ -286,11 +286,11 @@ QDateTime minuto(const QDateTime& h, const QDate& base = diaCeroHora) {
   return fechaHoraFija(base, QTime(h.time().hour(), h.time().minute()));
 }
 
-ResultadoImportacion una(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda, const QString& nombre, const QString& texto,
+ResultadoImportacion una(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda, const QString& nombre,
                          const std::function<void(ImportacionBuzon&, ResultadoImportacion&)>& cuerpo) {
   if (tanda) {
     // The result is complete, and the messages shown, once its web deletes are done (see the run).
-    TandaImportacion::Importacion& i = tanda->empezar(nombre, texto);
+    TandaImportacion::Importacion& i = tanda->empezar(nombre);
     ImportacionBuzon imp(ctx, progreso, i.errores, tanda);
     cuerpo(imp, i.r);
     tanda->acabar(i);
@@ -298,10 +298,10 @@ ResultadoImportacion una(Contexto& ctx, Progreso& progreso, TandaImportacion* ta
   }
   ResultadoImportacion r;
   r.nombre = nombre;
-  ErroresImportacion errores(ctx, texto);
+  ErroresImportacion errores(ctx);
   ImportacionBuzon imp(ctx, progreso, errores);
   cuerpo(imp, r);
-  errores.mostrar();
+  errores.mostrar(r);
   return r;
 }
 
@@ -606,7 +606,6 @@ void comprobarAncho(const QVariant& clave, int ancho) {
 
 ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
   return una(ctx, progreso, tanda, QStringLiteral("Altas"),
-             QStringLiteral("No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                Conexion& e = ctx.empresa();
                const DefTabla layout = tablas::defWEBIAltaNueva();
@@ -691,7 +690,6 @@ void ImportarSolicitudSuministro() {}
 
 ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
   return una(ctx, progreso, tanda, QStringLiteral("Solicitudes Cambios"),
-             QStringLiteral("No se borrarán Datos Modificados de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                Conexion& e = ctx.empresa();
                const DefTabla layout = tablas::defWEBIDatosRegistrados();
@@ -725,7 +723,6 @@ ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso, TandaImp
 
 ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
   return una(ctx, progreso, tanda, QStringLiteral("Lecturas Contadores"),
-             QStringLiteral("No se borrarán Lecturas de Clientes de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                Conexion& e = ctx.empresa();
                const DefTabla layout = tablas::defWEBILecturasClientes();
@@ -779,7 +776,6 @@ ResultadoImportacion ImportarLecturas(Contexto& ctx, Progreso& progreso, TandaIm
 
 ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
   return una(ctx, progreso, tanda, QStringLiteral("Avisos de Incidencias"),
-             QStringLiteral("No se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                Conexion& e = ctx.empresa();
                const DefTabla layout = tablas::defWEBIIncidencias();
@@ -831,20 +827,29 @@ ResultadoImportacion ImportarIncidencias(Contexto& ctx, Progreso& progreso, Tand
 
 ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
   return una(ctx, progreso, tanda, QStringLiteral("Solicitudes Facturas / Certificados"),
-             QStringLiteral("No se borrarán Solicitudes de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                struct Clase {
-                 QString buzon, tabla, titulo;
+                 QString buzon, tabla, titulo, nombre;
                };
                const Clase clases[] = {
-                   {n::SolicitudCertificadoConsumo, n::WEBISolicitudCertificadoConsumo, QStringLiteral("Actualizando Certif. Consumo")},
+                   {n::SolicitudCertificadoConsumo, n::WEBISolicitudCertificadoConsumo, QStringLiteral("Actualizando Certif. Consumo"),
+                    QStringLiteral("Solicitudes de certificados de consumo")},
                    {n::SolicitudCertificadoEconomico, n::WEBISolicitudCertificadoEconomico,
-                    QStringLiteral("Actualizando Certif. Económico")},
-                   {n::SolicitudFacturas, n::WEBISolicitudFacturas, QStringLiteral("Actualizando Facturas")},
+                    QStringLiteral("Actualizando Certif. Económico"), QStringLiteral("Solicitudes de certificados económicos")},
+                   {n::SolicitudFacturas, n::WEBISolicitudFacturas, QStringLiteral("Actualizando Facturas"),
+                    QStringLiteral("Solicitudes de facturas")},
                };
                Conexion& e = ctx.empresa();
                const int empresa = ctx.codigoEmpresa();
                for (const Clase& k : clases) {
+                 // A time-out ends the procedure: the kinds after it are not read, and are told so.
+                 if (r.tiempoAgotado) {
+                   ResultadoImportacion sinLeer;
+                   sinLeer.nombre = k.nombre;
+                   sinLeer.interrumpida = true;
+                   r.partes.push_back(sinLeer);
+                   continue;
+                 }
                  const DefTabla layout = tablas::defWEBISolicitud(k.tabla);
                  std::unique_ptr<CopiaColumnas> copia;
                  std::unique_ptr<Sentencia> borrar;
@@ -891,30 +896,24 @@ ResultadoImportacion ImportarSolicitudes(Contexto& ctx, Progreso& progreso, Tand
                    return p;
                  };
                  CopiarReemplazando(d, planear, copia, borrar, borrados);
-                 // Each kind's rows copied leave the web once it is committed, into the procedure's result.
+                 // Each kind is committed and its rows copied leave the web by themselves: each is told
+                 // by itself, and the procedure's result is their sum.
                  ResultadoImportacion parcial;
+                 parcial.nombre = k.nombre;
                  std::vector<ImportacionBuzon::Copiadas> copiadas;
                  imp.ejecutar(d, parcial, &copiadas);
-                 r.leidas += parcial.leidas;
-                 r.copiadas += parcial.copiadas;
-                 r.rechazadas += parcial.rechazadas;
-                 r.interrumpida = r.interrumpida || parcial.interrumpida;
-                 r.tiempoAgotado = r.tiempoAgotado || parcial.tiempoAgotado;
-                 r.copiaIncierta = r.copiaIncierta || parcial.copiaIncierta;
                  for (ImportacionBuzon::Copiadas& c : copiadas) {
-                   imp.borrar(std::move(c), r);
+                   imp.borrar(std::move(c), parcial);
                    // The delete's outcome decides whether the next kind runs.
                    imp.esperarBorrados();
                  }
-                 // A time-out ends the procedure: the kinds after it are not read.
-                 if (r.tiempoAgotado) break;
+                 r.sumar(parcial);
                }
              });
 }
 
 ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool soloCambios, TandaImportacion* tanda) {
   return una(ctx, progreso, tanda, QStringLiteral("Actualizar Contraseñas"),
-             QStringLiteral("No se borrarán Contraseñas de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                Conexion& e = ctx.empresa();
                const int empresa = ctx.codigoEmpresa();
@@ -1005,7 +1004,6 @@ ResultadoImportacion ImportarContrasenas(Contexto& ctx, Progreso& progreso, bool
 
 ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda) {
   return una(ctx, progreso, tanda, QStringLiteral("Contraseñas MultiPuntos"),
-             QStringLiteral("No se borrarán Contraseñas Multipuntos de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
              [&](ImportacionBuzon& imp, ResultadoImportacion& r) {
                Conexion& e = ctx.empresa();
                const int empresa = ctx.codigoEmpresa();
@@ -1072,8 +1070,14 @@ ResultadoImportacion ImportarContrasenasMultipuntos(Contexto& ctx, Progreso& pro
 namespace {
 // A step of the run itself failed (its lock, a connection of its own): said as an import says it.
 void avisarFallo(Contexto& ctx, const ErrorBD& e) {
-  if (e.categoria() == CategoriaError::TiempoAgotado) FalloConexionWeb(ctx);
-  else ctx.dialogos().mensaje(e.mensaje());
+  if (e.tiempoAgotado() && esDeLaEmpresa(ctx, e)) {
+    ctx.dialogos().mensaje(mensajeDeLaEmpresa(e));
+    ctx.FalloCarga = true;
+  } else if (e.categoria() == CategoriaError::TiempoAgotado) {
+    FalloConexionWeb(ctx);
+  } else {
+    ctx.dialogos().mensaje(e.mensaje());
+  }
 }
 
 ResultadoImportacion sinHacer(const QString& nombre) {
@@ -1199,8 +1203,13 @@ QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resulta
       return QStringLiteral("Otro puesto está recibiendo los datos de la Web en este momento. No se ha traspasado nada: "
                             "inténtelo de nuevo cuando termine.");
   QStringList lineas;
-  for (const ResultadoImportacion& r : resultados) {
-    if (r.limpia()) continue;
+  // An import of several inboxes (see ResultadoImportacion::partes) has a line for each.
+  std::function<void(const ResultadoImportacion&)> linea = [&](const ResultadoImportacion& r) {
+    if (r.limpia()) return;
+    if (!r.partes.empty()) {
+      for (const ResultadoImportacion& p : r.partes) linea(p);
+      return;
+    }
     // The same as the message of the write whose outcome is unknown: to be checked before the run
     // is repeated.
     if (r.copiaIncierta)
@@ -1225,7 +1234,8 @@ QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resulta
       else if (r.sinBorrarWeb) l += QStringLiteral("; los traspasados no se han podido borrar de la Web");
       lineas << l;
     }
-  }
+  };
+  for (const ResultadoImportacion& r : resultados) linea(r);
   if (lineas.isEmpty()) return QStringLiteral("Datos Traspasados");
   return QStringLiteral("Importación terminada con errores:\n") + lineas.join(QLatin1Char('\n'));
 }

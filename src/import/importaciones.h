@@ -24,8 +24,9 @@ struct OpcionesImportacion {
 };
 
 // Each import: copies its web inbox into the company interface table and takes the rows copied off
-// the web; errors are shown grouped when it ends, followed by its own text. Within a run (`tanda`)
-// the web delete may still be running when it returns: the run's results are complete.
+// the web; errors are shown grouped when it ends, each followed by what the company and the web now
+// hold (estadoImportacion). Within a run (`tanda`) the web delete may still be running when it
+// returns: the run's results are complete.
 ResultadoImportacion ImportarAltas(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);
 void ImportarSolicitudSuministro();  // supply requests stay on the web: nothing to do
 ResultadoImportacion ImportarCambios(Contexto& ctx, Progreso& progreso, TandaImportacion* tanda = nullptr);

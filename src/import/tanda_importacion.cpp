@@ -24,20 +24,20 @@ TandaImportacion::~TandaImportacion() {
   hilo_.reset();  // before the steps whose work it may be running
 }
 
-TandaImportacion::Importacion& TandaImportacion::empezar(const QString& nombre, const QString& texto) {
+TandaImportacion::Importacion& TandaImportacion::empezar(const QString& nombre) {
   inicioImportacion_ = pasosEncolados_;
-  return importaciones_.emplace_back(ctx_, nombre, texto);
+  return importaciones_.emplace_back(ctx_, nombre);
 }
 
 void TandaImportacion::acabar(Importacion& i) {
   // The imports before this one have had its whole run to finish their deletes.
   recoger(inicioImportacion_);
   if (pasosEncolados_ == inicioImportacion_) {
-    i.errores.mostrar();
+    i.errores.mostrar(i.r);
     return;
   }
   auto paso = std::make_shared<Paso>();
-  paso->resolver = [&i](bool, std::exception_ptr) { i.errores.mostrar(); };
+  paso->resolver = [&i](bool, std::exception_ptr) { i.errores.mostrar(i.r); };
   paso->terminado = paso->hecho = true;
   pasos_.push_back(std::move(paso));
   ++pasosEncolados_;

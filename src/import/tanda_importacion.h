@@ -24,7 +24,7 @@ class Contexto;
 class TandaImportacion {
  public:
   struct Importacion {
-    Importacion(Contexto& ctx, const QString& nombre, const QString& texto) : errores(ctx, texto) { r.nombre = nombre; }
+    Importacion(Contexto& ctx, const QString& nombre) : errores(ctx) { r.nombre = nombre; }
     ResultadoImportacion r;
     ErroresImportacion errores;
   };
@@ -40,7 +40,7 @@ class TandaImportacion {
 
   // An import begins / ends: the outcomes of the imports before it are taken, then its messages are
   // shown, at once or after its own deletes.
-  Importacion& empezar(const QString& nombre, const QString& texto);
+  Importacion& empezar(const QString& nombre);
   void acabar(Importacion& i);
 
   // True while the second connection is open and no work on it has failed.

@@ -19,13 +19,31 @@ const QString remedioColumnaWeb = s("Se traspasarán en la próxima recepción c
 const QString remedioRechazo = s("Las filas rechazadas no se han traspasado y siguen enteras en la Web: se traspasarán en la "
                                  "próxima recepción cuando se corrijan allí o la empresa pueda admitirlas.");
 
-// The message of a value in a web column the company table lacks.
-QString sinColumnaEnEmpresa(const QString& destino, const QString& columna, const QString& buzon, const QString& fila,
-                            const QString& texto) {
+// The message of a value in a web column the company table lacks, up to what the databases hold.
+QString sinColumnaEnEmpresa(const QString& destino, const QString& columna, const QString& buzon, const QString& fila) {
   return s("La tabla «%1» de la empresa no tiene la columna «%2» de la tabla «%3» de la Web: las filas con un valor en ella no "
            "se han traspasado y siguen enteras en la Web. ")
              .arg(destino, columna, buzon) +
-         remedioColumnaEmpresa + s("\nFila: ") + fila + s(".\n") + texto;
+         remedioColumnaEmpresa + s("\nFila: ") + fila + s(".\n");
+}
+
+// How an import's messages end: what the company and the web hold after it. `hecho`: what became of
+// the rows that left the web; `esperan`: one line a cause of the rows that wait, "por …: rows".
+QString estado(const QString& nombre, const QString& hecho, qint64 filas = 0, const QStringList& esperan = {}) {
+  QString t = nombre + s(": ") + hecho + s(".");
+  if (hecho == s("ninguna fila que traspasar")) return t;
+  if (filas == 0) return t + s(" Ninguna de las filas leídas sigue en la Web sin traspasar.");
+  t += filas == 1 ? s("\nSigue en la Web, sin traspasar, 1 fila:") : s("\nSiguen en la Web, sin traspasar, %1 filas:").arg(filas);
+  for (const QString& e : esperan) t += s("\n- ") + e + s(".");
+  return t;
+}
+const QString ninguna = s("ninguna fila traspasada a la empresa");
+const QString una = s("1 fila traspasada a la empresa y borrada de la Web");
+QString porColumna(const QString& columna, const QString& destino, const QString& fila) {
+  return s("por un valor en la columna «%1», que la tabla «%2» de la empresa no tiene: ").arg(columna, destino) + fila;
+}
+QString porValores(const QString& destino, const QString& fila) {
+  return s("por valores que la tabla «%1» de la empresa no admite: ").arg(destino) + fila;
 }
 }  // namespace
 
@@ -66,10 +84,10 @@ class PruebaFilasEnEspera : public QObject {
       std::function<void(OpcionesImportacion&)> elegir;
       std::function<void()> preparar;                   // layouts and rows
       qint64 copiadas;                                  // by the first run
-      QString columna;                                  // the whole message of the row waiting for a column (or none)
+      QString columna;                                  // the message of the row waiting for a column (or none)
       QString rechazo;                                  // how the refusal's message begins
       QString rechazoFila;                              // and the row it names
-      QString texto;                                    // the import's own text
+      std::function<QString(int vez)> estado;           // how its messages end after each run
       std::function<void()> corregir;                   // the clerk, in the company, between the first two runs
       std::function<void()> arreglar;                   // the column added, the value mended on the web
       std::function<void(int vez)> comprobar;           // web and company after each run
@@ -91,10 +109,13 @@ class PruebaFilasEnEspera : public QObject {
            e.web(n::AltaNueva, c);
          },
          1,
-         sinColumnaEnEmpresa(n::WEBIAltaNueva, s("Extra"), n::AltaNueva, s("cliente 500, registrada el 01/05/2024 a las 09:00"),
-                             s("No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
+         sinColumnaEnEmpresa(n::WEBIAltaNueva, s("Extra"), n::AltaNueva, s("cliente 500, registrada el 01/05/2024 a las 09:00")),
          s("La tabla «WEBIAltaNueva» de la empresa rechaza la fila"), s("cliente 501, registrada el 01/05/2024 a las 09:01"),
-         s("No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
+         [](int vez) {
+           return estado(s("Altas"), vez == 1 ? una : ninguna, 2,
+                         {porColumna(s("Extra"), n::WEBIAltaNueva, s("cliente 500, registrada el 01/05/2024 a las 09:00")),
+                          porValores(n::WEBIAltaNueva, s("cliente 501, registrada el 01/05/2024 a las 09:01"))});
+         },
          [&] { emp_("UPDATE WEBIAltaNueva SET TitularNombre = 'CORREGIDO' WHERE Usuario = 'c'"); },
          [&] {
            emp_("ALTER TABLE WEBIAltaNueva ADD COLUMN Extra varchar(20) NULL");
@@ -127,10 +148,13 @@ class PruebaFilasEnEspera : public QObject {
          },
          1,
          sinColumnaEnEmpresa(n::WEBIDatosRegistrados, s("Extra"), n::DatosModificados,
-                             s("cliente 7, registrada el 02/05/2024 a las 08:07"),
-                             s("No se borrarán Datos Modificados de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
+                             s("cliente 7, registrada el 02/05/2024 a las 08:07")),
          s("La tabla «WEBIDatosRegistrados» de la empresa rechaza la fila"), s("cliente 8, registrada el 02/05/2024 a las 08:08"),
-         s("No se borrarán Datos Modificados de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
+         [](int vez) {
+           return estado(s("Solicitudes Cambios"), vez == 1 ? una : ninguna, 2,
+                         {porColumna(s("Extra"), n::WEBIDatosRegistrados, s("cliente 7, registrada el 02/05/2024 a las 08:07")),
+                          porValores(n::WEBIDatosRegistrados, s("cliente 8, registrada el 02/05/2024 a las 08:08"))});
+         },
          [&] { emp_("UPDATE WEBIDatosRegistrados SET TitularNombre = 'CORREGIDO' WHERE CodigoCliente = 9"); },
          [&] {
            emp_("ALTER TABLE WEBIDatosRegistrados ADD COLUMN Extra varchar(20) NULL");
@@ -167,11 +191,18 @@ class PruebaFilasEnEspera : public QObject {
          },
          1,
          sinColumnaEnEmpresa(n::WEBILecturasClientes, s("Extra"), n::LecturaClientes,
-                             s("cliente 3, registrada el 01/05/2024 a las 10:03"),
-                             s("No se borrarán Lecturas de Clientes de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
+                             s("cliente 3, registrada el 01/05/2024 a las 10:03")),
          s("La columna «FechaLectura» de la tabla «WEBILecturasClientes» de la empresa no admite que quede vacía"),
          s("cliente 4, registrada el 01/05/2024 a las 10:04"),
-         s("No se borrarán Lecturas de Clientes de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
+         [](int vez) {
+           // The unstamped reading left the web uncopied.
+           return estado(s("Lecturas Contadores"),
+                         vez == 1 ? una + s("; 1 fila que no era para la empresa (o que ya tenía) borrada de la Web sin traspasar")
+                                  : ninguna,
+                         2,
+                         {porColumna(s("Extra"), n::WEBILecturasClientes, s("cliente 3, registrada el 01/05/2024 a las 10:03")),
+                          porValores(n::WEBILecturasClientes, s("cliente 4, registrada el 01/05/2024 a las 10:04"))});
+         },
          [&] { emp_("UPDATE WEBILecturasClientes SET P1Activa = 555 WHERE NumeroCliente = 5"); },
          [&] {
            emp_("ALTER TABLE WEBILecturasClientes ADD COLUMN Extra varchar(20) NULL");
@@ -204,10 +235,13 @@ class PruebaFilasEnEspera : public QObject {
          },
          1,
          sinColumnaEnEmpresa(n::WEBIIncidencias, s("FaxInformante"), n::Incidencias,
-                             s("cliente 1, registrada el 01/05/2024 a las 11:01"),
-                             s("No se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
+                             s("cliente 1, registrada el 01/05/2024 a las 11:01")),
          s("La columna «FechaRegistro» de la tabla «WEBIIncidencias» de la empresa no admite que quede vacía"), s("cliente 2"),
-         s("No se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
+         [](int vez) {
+           return estado(s("Avisos de Incidencias"), vez == 1 ? una : ninguna, 2,
+                         {porColumna(s("FaxInformante"), n::WEBIIncidencias, s("cliente 1, registrada el 01/05/2024 a las 11:01")),
+                          porValores(n::WEBIIncidencias, s("cliente 2"))});
+         },
          [&] { emp_("UPDATE WEBIIncidencias SET Descripcion = 'CORREGIDA' WHERE NumeroCliente = 3"); },
          [&] {
            emp_("ALTER TABLE WEBIIncidencias ADD COLUMN FaxInformante varchar(15) NULL");
@@ -239,10 +273,18 @@ class PruebaFilasEnEspera : public QObject {
          },
          2,
          sinColumnaEnEmpresa(n::WEBISolicitudFacturas, s("Observaciones"), n::SolicitudFacturas,
-                             s("cliente 6, registrada el 01/05/2024 a las 12:06"),
-                             s("No se borrarán Solicitudes de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
+                             s("cliente 6, registrada el 01/05/2024 a las 12:06")),
          s("La columna «FechaFinal» de la tabla «WEBISolicitudCertificadoEconomico» de la empresa no admite que quede vacía"),
-         s("cliente 5, registrada el 01/05/2024 a las 12:05"), s("No se borrarán Solicitudes de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
+         s("cliente 5, registrada el 01/05/2024 a las 12:05"),
+         [](int vez) {
+           // Each kind by itself.
+           return estado(s("Solicitudes de certificados de consumo"), vez == 1 ? una : s("ninguna fila que traspasar")) + s("\n") +
+                  estado(s("Solicitudes de certificados económicos"), ninguna, 1,
+                         {porValores(n::WEBISolicitudCertificadoEconomico, s("cliente 5, registrada el 01/05/2024 a las 12:05"))}) +
+                  s("\n") +
+                  estado(s("Solicitudes de facturas"), vez == 1 ? una : ninguna, 1,
+                         {porColumna(s("Observaciones"), n::WEBISolicitudFacturas, s("cliente 6, registrada el 01/05/2024 a las 12:06"))});
+         },
          [&] { emp_("UPDATE WEBISolicitudCertificadoConsumo SET Observaciones = 'CORREGIDA' WHERE NumeroCliente = 4"); },
          [&] {
            emp_("ALTER TABLE WEBISolicitudFacturas ADD COLUMN Observaciones text NULL");
@@ -281,7 +323,11 @@ class PruebaFilasEnEspera : public QObject {
            e.web(n::Cambio_Contrasena, {{s("CodigoCliente"), 12}, {s("PasswordNuevo"), s("nueva12")}, {s("FechaRegistro"), fecha(2024, 5, 3, 9, 12)}});
          },
          1, {}, s("La contraseña nueva es más larga de lo que admiten los accesos de la empresa y de la Web (15 caracteres como mucho)"),
-         s("cliente 11, registrada el 03/05/2024 a las 09:11"), s("No se borrarán Contraseñas de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
+         s("cliente 11, registrada el 03/05/2024 a las 09:11"),
+         [](int vez) {
+           return estado(s("Actualizar Contraseñas"), vez == 1 ? una : ninguna, 1,
+                         {porValores(n::ClientesPassword, s("cliente 11, registrada el 03/05/2024 a las 09:11"))});
+         },
          [&] { emp_("UPDATE ClientesPassword SET Password = 'corregida' WHERE Cliente = 12"); },
          [&] { web_("UPDATE Cambio_Contrasena SET PasswordNuevo = 'corta11' WHERE CodigoCliente = 11"); },
          [&](int vez) {
@@ -299,7 +345,10 @@ class PruebaFilasEnEspera : public QObject {
          },
          1, {}, s("La contraseña nueva es más larga de lo que admiten los accesos de la empresa y de la Web (20 caracteres como mucho)"),
          s("CIF B1, registrada el 04/05/2024 a las 10:00"),
-         s("No se borrarán Contraseñas Multipuntos de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
+         [](int vez) {
+           return estado(s("Contraseñas MultiPuntos"), vez == 1 ? una : ninguna, 1,
+                         {porValores(n::ContrasenasMultipuntos, s("CIF B1, registrada el 04/05/2024 a las 10:00"))});
+         },
          [&] { emp.ejecutar(s("UPDATE %1 SET %2 = 'corregida' WHERE Cif = 'B2'").arg(emp.citar(n::ContrasenasMultipuntos), emp.citar(s("Contraseña")))); },
          [&] { web_("UPDATE Cambio_Contrasena_MP SET PasswordNuevo = 'clave1' WHERE CIF = 'B1'"); },
          [&](int vez) {
@@ -348,13 +397,19 @@ class PruebaFilasEnEspera : public QObject {
           // The two rows wait; only the first run copies.
           QCOMPARE(it->rechazadas, 2 - qint64(c->columna.isEmpty()));
           QCOMPARE(it->copiadas, vez == 1 ? c->copiadas : 0);
-          const QString linea = s("%1: %2 traspasados, %3 rechazados que siguen en la Web").arg(c->nombre).arg(it->copiadas).arg(it->rechazadas);
-          QVERIFY2(final.contains(linea + s("\n")) || final.endsWith(linea), qPrintable(final));
+          // The closing message has a line for each inbox with rows waiting (each kind of request by itself).
+          std::vector<ResultadoImportacion> partes = it->partes;
+          if (partes.empty()) partes.push_back(*it);
+          QCOMPARE(partes.size(), c->nombre == s("Solicitudes Facturas / Certificados") ? size_t(3) : size_t(1));
+          for (const ResultadoImportacion& x : partes) {
+            const QString linea = s("%1: %2 traspasados, %3 rechazados que siguen en la Web").arg(x.nombre).arg(x.copiadas).arg(x.rechazadas);
+            QCOMPARE(final.contains(linea + s("\n")) || final.endsWith(linea), !x.limpia());
+          }
           if (!c->columna.isEmpty()) {
-            QVERIFY2(mensajes.count(c->columna) == 1, qPrintable(todos));
+            QVERIFY2(mensajes.count(c->columna + c->estado(vez)) == 1, qPrintable(todos));
             ++esperados;
           }
-          const QString fin = s(" ") + remedioRechazo + s("\nFila: ") + c->rechazoFila + s(".\n") + c->texto;
+          const QString fin = s(" ") + remedioRechazo + s("\nFila: ") + c->rechazoFila + s(".\n") + c->estado(vez);
           QVERIFY2(std::count_if(mensajes.begin(), mensajes.end(),
                                  [&](const QString& m) { return m.startsWith(c->rechazo) && m.endsWith(fin); }) == 1,
                    qPrintable(todos));
@@ -386,15 +441,16 @@ class PruebaFilasEnEspera : public QObject {
     const QDateTime dia = fecha(2024, 5, 1);
     e.clientes(11, 12);
     struct Caso {
-      QString columna, renombrada, destino, texto, filas;
+      QString columna, renombrada, destino, filas;
+      QString estado;  // how the message ends, from the rows that wait (the first line of `filas`)
       std::function<void()> filasWeb;
       std::function<ResultadoImportacion(ProgresoGrabado&)> importar;
     };
     const std::map<QString, Caso> casos{
         {n::LecturaClientes,
          {s("HoraRegistro"), s("HoraDeRegistro"), n::WEBILecturasClientes,
-          s("No se borrarán Lecturas de Clientes de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
           s("Filas: cliente 3, registrada el 01/05/2024; cliente 4, registrada el 01/05/2024"),
+          s("Lecturas Contadores: ") + ninguna + s(".\n"),
           [&] {
             // Without its stamp every reading would look unstamped and leave uncopied.
             for (int c = 3; c <= 4; ++c)
@@ -404,8 +460,8 @@ class PruebaFilasEnEspera : public QObject {
           [&](ProgresoGrabado& p) { return ImportarLecturas(e.ctx, p); }}},
         {n::Incidencias,
          {s("NombreInformante"), s("NombreDelInformante"), n::WEBIIncidencias,
-          s("No se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
           s("Filas: cliente 1, registrada el 01/05/2024 a las 11:01; cliente 2, registrada el 01/05/2024 a las 11:02"),
+          s("Avisos de Incidencias: ") + ninguna + s(".\n"),
           [&] {
             for (int c = 1; c <= 2; ++c)
               e.web(n::Incidencias, {{s("NumeroCliente"), c}, {s("NombreDelInformante"), s("Informante %1").arg(c)},
@@ -414,8 +470,10 @@ class PruebaFilasEnEspera : public QObject {
           [&](ProgresoGrabado& p) { return ImportarIncidencias(e.ctx, p); }}},
         {n::SolicitudFacturas,
          {s("Observaciones"), s("Comentarios"), n::WEBISolicitudFacturas,
-          s("No se borrarán Solicitudes de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
           s("Filas: cliente 5, registrada el 01/05/2024 a las 12:05; cliente 6, registrada el 01/05/2024 a las 12:06"),
+          estado(s("Solicitudes de certificados de consumo"), una) + s("\n") +
+              estado(s("Solicitudes de certificados económicos"), s("ninguna fila que traspasar")) +
+              s("\nSolicitudes de facturas: ") + ninguna + s(".\n"),
           [&] {
             e.web(n::SolicitudCertificadoConsumo, {{s("NumeroCliente"), 4}, {s("FechaInicial"), fecha(2023, 1, 1)},
                                                    {s("FechaFinal"), fecha(2023, 12, 31)}, {s("Observaciones"), s("consumo")}});
@@ -427,8 +485,8 @@ class PruebaFilasEnEspera : public QObject {
           [&](ProgresoGrabado& p) { return ImportarSolicitudes(e.ctx, p); }}},
         {n::Cambio_Contrasena,
          {s("PasswordNuevo"), s("PasswordNueva"), n::ClientesPassword,
-          s("No se borrarán Contraseñas de la Web. COMPRUEBE LOS DATOS TRASPASADOS"),
           s("Filas: cliente 11, registrada el 03/05/2024 a las 09:11; cliente 12, registrada el 03/05/2024 a las 09:12"),
+          s("Actualizar Contraseñas: ") + ninguna + s(".\n"),
           [&] {
             for (int c = 11; c <= 12; ++c)
               e.web(n::Cambio_Contrasena, {{s("CodigoCliente"), c}, {s("PasswordNueva"), s("nueva%1").arg(c)},
@@ -437,7 +495,7 @@ class PruebaFilasEnEspera : public QObject {
           [&](ProgresoGrabado& p) { return ImportarContrasenas(e.ctx, p, true); }}},
         {n::Cambio_Contrasena_MP,
          {s("FechaRegistro"), s("Registro"), n::ContrasenasMultipuntos,
-          s("No se borrarán Contraseñas Multipuntos de la Web. COMPRUEBE LOS DATOS TRASPASADOS"), s("Filas: CIF B1; CIF B2"),
+          s("Filas: CIF B1; CIF B2"), s("Contraseñas MultiPuntos: ") + ninguna + s(".\n"),
           [&] {
             for (int c = 1; c <= 2; ++c)
               e.web(n::Cambio_Contrasena_MP, {{s("CIF"), s("B%1").arg(c)}, {s("PasswordNuevo"), s("clave%1").arg(c)}, {s("Registro"), dia}});
@@ -458,7 +516,10 @@ class PruebaFilasEnEspera : public QObject {
              QStringList{s("La tabla «%1» de la Web no tiene la columna «%2»: sus filas no se han traspasado y siguen enteras en la "
                            "Web (2 filas). ")
                              .arg(buzon, c.columna) +
-                         remedioColumnaWeb + s("\n") + c.filas + s(".\n") + c.texto});
+                         remedioColumnaWeb + s("\n") + c.filas + s(".\n") + c.estado +
+                         s("Siguen en la Web, sin traspasar, 2 filas:\n- por faltar la columna «%1» en la tabla «%2» de la Web: ")
+                             .arg(c.columna, buzon) +
+                         c.filas.mid(7) + s(".")});
 
     web.ejecutar(s("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(buzon, c.renombrada, c.columna));
     e.dialogos.limpiar();

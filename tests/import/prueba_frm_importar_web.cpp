@@ -130,7 +130,7 @@ class PruebaFrmImportarWeb : public QObject {
                                    QStringLiteral("Actualizando Contraseñas Multipuntos")}));
   }
 
-  // Errors: each distinct one once with its count and the import's text; the end names the failed
+  // Errors: each distinct one once with its count and what the databases hold; the end names the failed
   // import with its counts instead of "Datos Traspasados". A web time-out: the web message under its
   // title, the load-failed flag, nothing of that import committed, and the run stops there: in line
   // no import after it begins. With the company on MariaDB the imports work side by side, all begun
@@ -179,14 +179,19 @@ class PruebaFrmImportarWeb : public QObject {
       QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 0);
       return;
     }
+    // Each message of an import ends with what the company and the web hold after it.
+    const QString estado = QStringLiteral("Avisos de Incidencias: 1 fila traspasada a la empresa y borrada de la Web.\n"
+                                          "Siguen en la Web, sin traspasar, 3 filas:\n"
+                                          "- por valores que la tabla «WEBIIncidencias» de la empresa no admite: cliente 1; cliente 2; "
+                                          "cliente 3.");
     QStringList deIncidencias;
     for (const QString& x : m)
-      if (x.contains(QStringLiteral("No se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS"))) deIncidencias << x;
+      if (x.contains(QStringLiteral("\nAvisos de Incidencias: 1 fila"))) deIncidencias << x;
     QCOMPARE(deIncidencias.size(), 1);
     QVERIFY2(deIncidencias[0].contains(QStringLiteral(" (3 filas). Las filas rechazadas no se han traspasado y siguen enteras en "
                                                       "la Web")),
              qPrintable(deIncidencias[0]));
-    QVERIFY2(deIncidencias[0].endsWith(QStringLiteral(".\nNo se borrarán Incidencias de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
+    QVERIFY2(deIncidencias[0].endsWith(QStringLiteral(".\nFilas: cliente 1; cliente 2; cliente 3.\n") + estado),
              qPrintable(deIncidencias[0]));
     // In the run's order: the registrations' time-out before the notices' errors.
     int iIncidencias = -1;

@@ -129,7 +129,10 @@ class PruebaImportacion : public QObject {
     const QString m = e.dialogos.mensajes().first();
     QVERIFY2(m.startsWith(QStringLiteral("La tabla «WEBIAltaNueva» de la empresa rechaza la fila")), qPrintable(m));
     QVERIFY2(m.endsWith(QStringLiteral(".\nFila: cliente 1234, registrada el 01/01/2024 a las 20:34.\n"
-                                       "No se borrará Alta Nueva de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
+                                       "Altas: 2499 filas traspasadas a la empresa y borradas de la Web.\n"
+                                       "Sigue en la Web, sin traspasar, 1 fila:\n"
+                                       "- por valores que la tabla «WEBIAltaNueva» de la empresa no admite: cliente 1234, registrada el "
+                                       "01/01/2024 a las 20:34.")),
              qPrintable(m));
     QCOMPARE(MensajeFinalImportacion({r}),
              QStringLiteral("Importación terminada con errores:\nAltas: 2499 traspasados, 1 rechazados que siguen en la Web"));
@@ -270,7 +273,12 @@ class PruebaImportacion : public QObject {
                                       "esperan enteras detrás de ella (2 filas). Se traspasarán después de ella, en su orden, para "
                                       "que en la empresa quede la más reciente.\n"
                                       "Filas: cliente 8, registrada el 03/05/2024; cliente 8, registrada el 04/05/2024.\n"
-                                      "No se borrarán Datos Modificados de la Web. COMPRUEBE LOS DATOS TRASPASADOS"));
+                                      "Solicitudes Cambios: 1 fila traspasada a la empresa y borrada de la Web.\n"
+                                      "Siguen en la Web, sin traspasar, 3 filas:\n"
+                                      "- por valores que la tabla «WEBIDatosRegistrados» de la empresa no admite: cliente 8, registrada el "
+                                      "02/05/2024.\n"
+                                      "- por seguir en la Web una anterior a la que sustituirían: cliente 8, registrada el "
+                                      "03/05/2024; cliente 8, registrada el 04/05/2024."));
         // Mended on the web: the three come in their order, the last one stands.
         e.web().ejecutar(QStringLiteral("UPDATE DatosModificados SET Usuario = 'otro' WHERE TitularNombre = 'NUEVO'"));
         e.dialogos.limpiar();
@@ -756,7 +764,10 @@ class PruebaImportacion : public QObject {
                                            "siguen enteras en la Web. Se traspasarán en la próxima recepción cuando la tabla de la "
                                            "empresa tenga esa columna.\n"
                                            "Fila: cliente 3, registrada el 01/05/2024 a las 09:03.\n"
-                                           "No se borrarán Datos Modificados de la Web. COMPRUEBE LOS DATOS TRASPASADOS");
+                                           "Solicitudes Cambios: 2 filas traspasadas a la empresa y borradas de la Web.\n"
+                                           "Sigue en la Web, sin traspasar, 1 fila:\n"
+                                           "- por un valor en la columna «Extra», que la tabla «WEBIDatosRegistrados» de la "
+                                           "empresa no tiene: cliente 3, registrada el 01/05/2024 a las 09:03.");
     auto r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
     QCOMPARE(r[0].nombre, QStringLiteral("Altas"));
     QCOMPARE(r[0].copiadas, 3);
@@ -952,7 +963,12 @@ class PruebaImportacion : public QObject {
     QCOMPARE(mp[0].value(QStringLiteral("Contraseña")).toString(), veinte);
     QCOMPARE(e.cuenta(e.web(), n::Cambio_Contrasena_MP), 1);
 
-    const QString texto = QStringLiteral("No se borrarán Contraseñas de la Web. COMPRUEBE LOS DATOS TRASPASADOS");
+    const QString texto = QStringLiteral(
+        "Actualizar Contraseñas: 1 fila traspasada a la empresa y borrada de la Web.\n"
+        "Siguen en la Web, sin traspasar, 4 filas:\n"
+        "- por valores que la tabla «ClientesPassword» de la empresa no admite: cliente 12, registrada el 01/07/2024 a las 09:02; "
+        "cliente 2147483647, registrada el 01/07/2024 a las 09:03; cliente -5, registrada el 01/07/2024 a las 09:04; cliente 13, "
+        "registrada el 01/07/2024 a las 09:05.");
     const QString remedio = QStringLiteral(" Las filas rechazadas no se han traspasado y siguen enteras en la Web: se traspasarán en "
                                            "la próxima recepción cuando se corrijan allí o la empresa pueda admitirlas.\n");
     QCOMPARE(e.dialogos.mensajes(),
@@ -965,7 +981,10 @@ class PruebaImportacion : public QObject {
                           QStringLiteral("La contraseña nueva es más larga de lo que admiten los accesos de la empresa y de la Web "
                                          "(20 caracteres como mucho): no se traspasa, para no cortarla.") + remedio +
                               QStringLiteral("Fila: CIF B1, registrada el 01/07/2024 a las 10:00.\n"
-                                             "No se borrarán Contraseñas Multipuntos de la Web. COMPRUEBE LOS DATOS TRASPASADOS")}));
+                                             "Contraseñas MultiPuntos: 1 fila traspasada a la empresa y borrada de la Web.\n"
+                                             "Sigue en la Web, sin traspasar, 1 fila:\n"
+                                             "- por valores que la tabla «ContraseñasMultipuntos» de la empresa no admite: CIF B1, registrada el "
+                                             "01/07/2024 a las 10:00.")}));
     for (const QString& m : e.dialogos.todo())
       for (const QString& clave : {dieciseis, veintiuno, QStringLiteral("nueva1")}) QVERIFY2(!m.contains(clave), qPrintable(m));
   }
@@ -994,7 +1013,12 @@ class PruebaImportacion : public QObject {
                                          "no admite que quede vacía. Detalle del servidor: ")),
              qPrintable(m));
     QVERIFY2(m.endsWith(QStringLiteral(".\nFila: cliente 5, registrada el 01/05/2024 a las 10:07.\n"
-                                       "No se borrarán Solicitudes de la Web. COMPRUEBE LOS DATOS TRASPASADOS")),
+                                       "Solicitudes de certificados de consumo: ninguna fila traspasada a la empresa.\n"
+                                       "Sigue en la Web, sin traspasar, 1 fila:\n"
+                                       "- por valores que la tabla «WEBISolicitudCertificadoConsumo» de la empresa no admite: cliente 5, "
+                                       "registrada el 01/05/2024 a las 10:07.\n"
+                                       "Solicitudes de certificados económicos: ninguna fila que traspasar.\n"
+                                       "Solicitudes de facturas: ninguna fila que traspasar.")),
              qPrintable(m));
     QCOMPARE(e.cuenta(e.web(), n::SolicitudCertificadoConsumo), 1);
   }

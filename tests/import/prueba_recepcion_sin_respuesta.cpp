@@ -2,7 +2,8 @@
 // the program and the test server: the run answers within the connection's answer time and a
 // second or two, stops at the first time-out with a Spanish message, never goes on without its
 // lock, and a later run brings every row once. A commit whose answer was lost or came too late has
-// an unknown outcome, and the run says so in its message and in its closing line alike.
+// an unknown outcome, and the run says so in its message and in its closing line alike; what is
+// known is said as known, and a company that does not answer is said to be the company.
 #include "common/db/nombres_tablas.h"
 #include "entorno_importacion.h"
 #include "import/importaciones.h"
@@ -163,12 +164,174 @@ class PruebaRecepcionSinRespuesta : public QObject {
                  mensajes.first().contains(QStringLiteral("no se sabe si la escritura llegó a hacerse. Compruebe el resultado "
                                                           "antes de repetirla.")),
              qPrintable(mensajes.first()));
+    // What the company and the web hold, the unknown said unknown.
+    const QString estado =
+        empresa ? QStringLiteral("\nAvisos de Incidencias: no se sabe si las 2 filas traspasadas han llegado a la empresa: "
+                                 "compruébelo antes de repetir la recepción; todas sus filas siguen en la Web.")
+                : QStringLiteral("\nAvisos de Incidencias: 2 filas traspasadas a la empresa; no se sabe si se han borrado de la "
+                                 "Web: compruébelo antes de repetir la recepción. Ninguna de las filas leídas sigue en la Web sin "
+                                 "traspasar.");
+    QVERIFY2(mensajes.first().endsWith(estado), qPrintable(mensajes.first()));
     const QString linea = empresa ? QStringLiteral("Avisos de Incidencias: 2 traspasados, 0 rechazados; no se sabe si han llegado a "
                                                    "la empresa: compruébelo antes de repetir la recepción; todas sus filas siguen "
                                                    "en la Web")
                                   : QStringLiteral("Avisos de Incidencias: 2 traspasados, 0 rechazados que siguen en la Web; "
                                                    "no se sabe si se han borrado de la Web: compruébelo antes de repetir la recepción");
     QCOMPARE(final, QStringLiteral("Importación terminada con errores:\n") + linea);
+  }
+
+  // The web delete drops its list of the rows copied before it commits: the drop's answer lost or
+  // held leaves the delete undone (known, not unknown), so the rows copied are said to be still on
+  // the web; a delete that committed has nothing after it that could fail. The next run copies
+  // nothing twice and takes them off.
+  void borradoSinRespuesta_data() {
+    QTest::addColumn<bool>("retener");
+    QTest::newRow("cortada") << false;
+    QTest::newRow("retenida") << true;
+  }
+  void borradoSinRespuesta() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, retener);
+    EntornoImportacion e(QStringLiteral("soltar"));
+    for (int i = 1; i <= 2; ++i) e.web(n::Incidencias, incidencia(i));
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    const std::unique_ptr<Conexion> directa = porIntermediario(intermediario, e.ctx.ConexionWeb);
+    const QString patron = QStringLiteral("^DROP TEMPORARY TABLE cw_copiadas");
+    if (retener) intermediario.retener(patron);
+    else intermediario.cortar(patron);
+    OpcionesImportacion o;
+    o.incidencias = true;
+    const QString final = recibir(e, o);
+    QCOMPARE((retener ? intermediario.retenidas() : intermediario.cortadas()).size(), 1);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
+    QCOMPARE(e.cuenta(*directa, n::Incidencias), 2);
+    QCOMPARE(final, QStringLiteral("Importación terminada con errores:\nAvisos de Incidencias: 2 traspasados, 0 rechazados que "
+                                   "siguen en la Web; los traspasados no se han podido borrar de la Web"));
+    const QStringList mensajes = e.dialogos.mensajes();
+    QCOMPARE(mensajes.size(), 1);
+    if (retener) {
+      // A web that does not answer: the run stops under the web time-out rule.
+      QCOMPARE(mensajes.first(), QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo"));
+    } else {
+      QVERIFY2(mensajes.first().startsWith(QStringLiteral("No se ha podido ")) &&
+                   mensajes.first().endsWith(QStringLiteral("\nAvisos de Incidencias: 2 filas traspasadas a la empresa, que no se "
+                                                            "han podido borrar de la Web: siguen también en ella. Ninguna de las "
+                                                            "filas leídas sigue en la Web sin traspasar.")),
+               qPrintable(mensajes.first()));
+    }
+    // Answered again: the rows come once and leave the web.
+    e.ctx.ConexionWeb = std::make_unique<Conexion>(directa->parametros());
+    e.web().abrir();
+    e.dialogos.limpiar();
+    QCOMPARE(recibir(e, o), QStringLiteral("Datos Traspasados"));
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
+  }
+
+  // The certificate and invoice-copy requests are three inboxes, each committed and taken off the
+  // web by itself. The first one's company commit loses its answer (the server did it) or holds it
+  // past the answer time: that kind is said unknown and still whole on the web; the others, copied
+  // and deleted, are said so (cut), or not read and still on the web (held: a time-out stops there).
+  void solicitudesPorClase_data() {
+    QTest::addColumn<bool>("retener");
+    QTest::newRow("cortada") << false;
+    QTest::newRow("retenida") << true;
+  }
+  void solicitudesPorClase() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, retener);
+    EntornoImportacion e(QStringLiteral("clases"), true, true);
+    const QString buzones[] = {n::SolicitudCertificadoConsumo, n::SolicitudCertificadoEconomico, n::SolicitudFacturas};
+    const QString tablas[] = {n::WEBISolicitudCertificadoConsumo, n::WEBISolicitudCertificadoEconomico, n::WEBISolicitudFacturas};
+    for (const QString& b : buzones)
+      for (int c = 1; c <= 6; ++c)
+        e.web(b, {{QStringLiteral("NumeroCliente"), c}, {QStringLiteral("FechaInicial"), fecha(2023, 1, 1)},
+                  {QStringLiteral("FechaFinal"), fecha(2023, 12, 31)}, {QStringLiteral("FechaRegistro"), fecha(2024, 6, 1)},
+                  {QStringLiteral("HoraRegistro"), hora(12, c)}});
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    const std::unique_ptr<Conexion> directa = porIntermediario(intermediario, e.ctx.ConexionEmpresa);
+    if (retener) intermediario.retener(QStringLiteral("^COMMIT"));
+    else intermediario.cortar(QStringLiteral("^COMMIT"));
+    OpcionesImportacion o;
+    o.solicitudes = true;
+    const QString final = recibir(e, o);
+    // The server committed the first kind; the others it holds only when they were read.
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(e.cuenta(*directa, tablas[i]), i == 0 || !retener ? 6 : 0);
+      QCOMPARE(e.cuenta(e.web(), buzones[i]), i == 0 || retener ? 6 : 0);
+    }
+    const QString consumo = QStringLiteral("Solicitudes de certificados de consumo: 6 traspasados, 0 rechazados; no se sabe si han "
+                                           "llegado a la empresa: compruébelo antes de repetir la recepción; todas sus filas siguen "
+                                           "en la Web");
+    QCOMPARE(final, QStringLiteral("Importación terminada con errores:\n") + consumo +
+                        (retener ? QStringLiteral("\nSolicitudes de certificados económicos: interrumpida, no se ha traspasado nada; "
+                                                  "sus datos siguen en la Web\nSolicitudes de facturas: interrumpida, no se ha "
+                                                  "traspasado nada; sus datos siguen en la Web")
+                                 : QString()));
+    const QStringList mensajes = e.dialogos.mensajes();
+    QCOMPARE(mensajes.size(), 1);
+    const QString estado =
+        QStringLiteral("\nSolicitudes de certificados de consumo: no se sabe si las 6 filas traspasadas han llegado a la empresa: "
+                       "compruébelo antes de repetir la recepción; todas sus filas siguen en la Web.\n") +
+        (retener ? QStringLiteral("Solicitudes de certificados económicos: no se ha traspasado nada a la empresa; todas sus filas "
+                                  "siguen en la Web.\nSolicitudes de facturas: no se ha traspasado nada a la empresa; todas sus "
+                                  "filas siguen en la Web.")
+                 : QStringLiteral("Solicitudes de certificados económicos: 6 filas traspasadas a la empresa y borradas de la Web. "
+                                  "Ninguna de las filas leídas sigue en la Web sin traspasar.\nSolicitudes de facturas: 6 filas "
+                                  "traspasadas a la empresa y borradas de la Web. Ninguna de las filas leídas sigue en la Web sin "
+                                  "traspasar."));
+    QVERIFY2(mensajes.first().contains(QStringLiteral("no se sabe si la escritura llegó a hacerse")) &&
+                 mensajes.first().endsWith(estado),
+             qPrintable(mensajes.first()));
+  }
+
+  // A company statement that gets no answer in time during the import (the company on MariaDB
+  // behind the relay): the clerk is told that the company's database failed, named, never that the
+  // web connection did; nothing of that import is kept and its rows are all still on the web. In
+  // line, and with the imports side by side.
+  void empresaSinRespuesta_data() {
+    QTest::addColumn<QString>("sentencia");
+    QTest::addColumn<bool>("todas");
+    for (const char* x : {"^SELECT .* FROM `WEBIIncidencias`", "^INSERT INTO `WEBIIncidencias`"}) {
+      QTest::addRow("%s, sola", x) << QString::fromLatin1(x) << false;
+      QTest::addRow("%s, toda la información", x) << QString::fromLatin1(x) << true;
+    }
+  }
+  void empresaSinRespuesta() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, sentencia);
+    QFETCH(bool, todas);
+    EntornoImportacion e(QStringLiteral("empresa_colgada"), true, true);
+    for (int i = 1; i <= 2; ++i) e.web(n::Incidencias, incidencia(i));
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    const std::unique_ptr<Conexion> directa = porIntermediario(intermediario, e.ctx.ConexionEmpresa);
+    intermediario.retener(sentencia);
+    OpcionesImportacion o;
+    if (todas) o = OpcionesImportacion::todas();
+    else o.incidencias = true;
+    const QString final = recibir(e, o);
+    QCOMPARE(intermediario.retenidas().size(), 1);
+    QVERIFY(e.ctx.FalloCarga);
+    QCOMPARE(e.cuenta(*directa, n::WEBIIncidencias), 0);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 2);
+    const QStringList mensajes = e.dialogos.mensajes();
+    QVERIFY2(!mensajes.contains(QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo")), qPrintable(mensajes.join('\n')));
+    QStringList deIncidencias;
+    for (const QString& m : mensajes)
+      if (m.contains(QStringLiteral("Avisos de Incidencias: "))) deIncidencias << m;
+    QCOMPARE(deIncidencias.size(), 1);
+    QVERIFY2(deIncidencias.first().startsWith(QStringLiteral("Error en la base de datos de la empresa. La base de datos «%1» del "
+                                                             "servidor «localhost» no ha respondido en %2 segundos")
+                                                  .arg(e.baseEmpresa)
+                                                  .arg(segundos)) &&
+                 deIncidencias.first().endsWith(QStringLiteral("\nAvisos de Incidencias: no se ha traspasado nada a la empresa; "
+                                                               "todas sus filas siguen en la Web.")),
+             qPrintable(deIncidencias.first()));
+    QVERIFY2(final.contains(QStringLiteral("Avisos de Incidencias: interrumpida, no se ha traspasado nada; sus datos siguen en la Web")),
+             qPrintable(final));
   }
 };
 
