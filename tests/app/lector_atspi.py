@@ -4,7 +4,8 @@
 Started with the program's process id. Prints "listo" once the program is in the AT-SPI registry
 (else a message on stderr, and exits with 1); then, for every line read, one JSON line with each
 list box shown in the program's windows: where it is, its name, description and interfaces, its
-text, the items marked selected in its list, and the text of its line edit.
+text, the items marked selected in its list, and the text of its line edit. For the line
+"etiquetas", one JSON line with the names of the labels shown instead.
 """
 import json
 import sys
@@ -86,6 +87,17 @@ def recorrer(a, listas):
             recorrer(h, listas)
 
 
+def etiquetas(a, nombres):
+    for i in range(a.get_child_count()):
+        h = a.get_child_at_index(i)
+        if h is None or not visible(h):
+            continue
+        if h.get_role() == Atspi.Role.LABEL:
+            nombres.append(h.get_name())
+        elif h.get_role() not in HOJAS:
+            etiquetas(h, nombres)
+
+
 def main():
     app = programa(int(sys.argv[1]))
     if app is None:
@@ -93,8 +105,13 @@ def main():
               file=sys.stderr)
         return 1
     print("listo", flush=True)
-    for _ in sys.stdin:
+    for orden in sys.stdin:
         app.clear_cache()
+        if orden.strip() == "etiquetas":
+            nombres = []
+            etiquetas(app, nombres)
+            print(json.dumps({"etiquetas": nombres}, ensure_ascii=False), flush=True)
+            continue
         listas = []
         recorrer(app, listas)
         print(json.dumps({"listas": listas}, ensure_ascii=False), flush=True)

@@ -23,6 +23,9 @@ QString sqlInsercionMultiple(const Dialecto& dialecto, const QString& tabla, con
 
 int filasPorLote(int columnas, int maximo) {
   if (columnas <= 0) return 1;
-  constexpr int marcasMaximas = 30000;
+  // SQLite finds each of a statement's markers by a linear search of those before it (Qt's driver
+  // names them), so preparing and binding a statement of n markers costs n²: one of 26,000 took
+  // about 2 s to prepare, more than writing a thousand rows in statements of 2,000.
+  constexpr int marcasMaximas = 2000;
   return std::clamp(marcasMaximas / columnas, 1, std::max(1, maximo));
 }

@@ -8,6 +8,7 @@ class Dialecto;
 // whole batch. Identifiers go through the dialect's quoting.
 QString sqlInsercionMultiple(const Dialecto& dialecto, const QString& tabla, const QStringList& columnas, int filas);
 
-// Rows per multi-row statement for a table of `columnas` columns: bounded by the engines'
-// placeholder limits (SQLite 32766, MySQL 65535) and by a sensible packet size.
+// Rows per multi-row statement for a table of `columnas` columns: at most 2,000 placeholders (well
+// within the engines' limits, SQLite 32766 and MySQL 65535), as a statement's preparation grows with
+// the square of its placeholders.
 int filasPorLote(int columnas, int maximo = 200);

@@ -13,8 +13,9 @@ class Progreso {
 };
 
 // Long work runs on the GUI thread (the connections belong to it): this lets the pending paint and
-// window events through, never the person's keys or clicks, so the windows stay painted. Throttled
-// to a few passes a second unless `ahora`.
+// window events and the accessibility bus's calls through, never the person's keys or clicks, so the
+// windows stay painted and a screen reader answered (a pass that delivers a call answers those that
+// follow it for a short while). Throttled to a few passes a second unless `ahora`.
 void DejarPintar(bool ahora = false);
 
 // Marks long work under way for as long as it lives: the windows keep painting meanwhile, but the

@@ -5,6 +5,7 @@
 #include "common/ui/caja_fecha.h"
 #include "common/ui/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
+#include "common/ui/progreso.h"
 #include "export/cambios/exportacion_cambios.h"
 #include "ui_frm_exportar_web_cambios.h"
 
@@ -63,6 +64,7 @@ void FrmExportarWebCambios::aceptar() {
   op.textoFechaIniC = ui_->TxtFechaIniC->text();
   op.textoFechaFinC = ui_->TxtFechaFinC->text();
   op.filtro = FiltroFacturas(std::max(0, filtro_->checkedId()));
+  TrabajoEnCurso trabajo;
   const ResultadoExportacionCambios r = ExportacionCambios(ctx_, op, *ui_->Panelcreando);
   if (!r.foco.isEmpty())
     if (auto* caja = findChild<QLineEdit*>(r.foco)) {

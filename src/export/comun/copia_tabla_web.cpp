@@ -232,11 +232,10 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
     masiva_->juegosColumnas(juegosColumnas(web, tabla, nombres_));
     filaMasiva_.resize(presentes_.size());
   } else {
+    // The statements are prepared as the rows need them (escribirLote): a run of changes often
+    // writes a few rows to a table, and a full batch's statement costs more to prepare than they do
+    // to write.
     lote_ = filasPorLoteIndicadas > 0 ? filasPorLoteIndicadas : filasPorLote(int(nombres_.size()));
-    sentenciaFila_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres_, 1));
-    if (lote_ > 1)
-      sentenciaLote_ = std::make_unique<Sentencia>(web, sqlInsercionMultiple(web.dialecto(), tabla, nombres_, lote_));
-    fila_ = std::make_unique<EscrituraFilaWeb>(web, tabla, nombres_, errores);
   }
   pendientes_.reserve(qsizetype(lote_) * qsizetype(presentes_.size()));
 }
@@ -246,6 +245,15 @@ CopiaTablaWeb::~CopiaTablaWeb() = default;
 void CopiaTablaWeb::nombrarComo(const QString& publicada) {
   tablaMensajes_ = publicada;
   if (fila_) fila_->nombrarComo(publicada);
+}
+
+Sentencia& CopiaTablaWeb::insercion(int filas) {
+  std::unique_ptr<Sentencia>& s = filas == lote_ ? sentenciaLote_ : sentenciaResto_;
+  if (!s || (filas != lote_ && filasResto_ != filas)) {
+    s = std::make_unique<Sentencia>(web_, sqlInsercionMultiple(web_.dialecto(), tabla_, nombres_, filas));
+    if (filas != lote_) filasResto_ = filas;
+  }
+  return *s;
 }
 
 void CopiaTablaWeb::reemplazarPorClave(const QStringList& columnasClave, const QString& condicionFija) {
@@ -371,14 +379,8 @@ void CopiaTablaWeb::escribirLote() {
   PuntoGuardado lote(web_, QStringLiteral("lote_web"));
   try {
     if (borrarVarias_) borrarClaves(*borrarVarias_, clavesPorSentencia_, 0, iniciosGrupo_.size());
-    if (filas == 1) {
-      sentenciaFila_->ejecutar(pendientes_);
-    } else if (filas == lote_) {
-      sentenciaLote_->ejecutar(pendientes_);
-    } else if (filas > 1) {
-      // The tail gets a statement of its own size.
-      Sentencia(web_, sqlInsercionMultiple(web_.dialecto(), tabla_, nombres_, filas)).ejecutar(pendientes_);
-    }
+    // A full batch's statement, kept for the next; a shorter one sized to its rows.
+    if (filas > 0) insercion(filas).ejecutar(pendientes_);
     lote.liberar();
     escritas_ += filas;
   } catch (const ErrorBD& e) {
@@ -393,6 +395,10 @@ void CopiaTablaWeb::escribirLote() {
 // Each key group with its delete, and each row outside a group, as a unit under its own savepoint.
 void CopiaTablaWeb::porUnidades(int filas) {
   const qsizetype n = qsizetype(presentes_.size());
+  if (!fila_) {
+    fila_ = std::make_unique<EscrituraFilaWeb>(web_, tabla_, nombres_, errores_);
+    fila_->nombrarComo(tablaMensajes_);
+  }
   struct Unidad {
     int desde, hasta, grupo;
   };

@@ -126,6 +126,8 @@ class CopiaTablaWeb {
   void enviarLoteMasivo();
   void recoger();
   void vaciarPendientes();
+  // The multi-row INSERT of `filas` rows, prepared when first needed.
+  Sentencia& insercion(int filas);
 
   Conexion& web_;
   QString tabla_;
@@ -146,9 +148,10 @@ class CopiaTablaWeb {
   std::unique_ptr<SentenciaMasivaMySQL> masiva_;
   std::vector<const QVariant*> filaMasiva_;
   std::function<void()> antes_;
-  std::unique_ptr<Sentencia> sentenciaLote_;
-  std::unique_ptr<Sentencia> sentenciaFila_;
-  std::unique_ptr<EscrituraFilaWeb> fila_;
+  std::unique_ptr<Sentencia> sentenciaLote_;   // a full batch's
+  std::unique_ptr<Sentencia> sentenciaResto_;  // the last shorter batch's, of filasResto_ rows
+  int filasResto_ = 0;
+  std::unique_ptr<EscrituraFilaWeb> fila_;     // for a batch that goes again row by row
   qint64 escritas_ = 0;
   qint64 fallidas_ = 0;
   std::vector<qint64> clavesFallidas_;

@@ -17,9 +17,24 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <functional>
 
 namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
+
+// Calls `alPintar` as a widget is painted.
+class FiltroPintado : public QObject {
+ public:
+  explicit FiltroPintado(std::function<void()> alPintar) : alPintar_(std::move(alPintar)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) alPintar_();
+    return false;
+  }
+
+ private:
+  std::function<void()> alPintar_;
+};
 }  // namespace
 
 class PruebaFrmExportarWebCambios : public QObject {
@@ -138,6 +153,42 @@ class PruebaFrmExportarWebCambios : public QObject {
       QCOMPARE(maximo.value(s(f)), 12);
       QCOMPARE(hasta.value(s(f)), 12);
     }
+  }
+
+  // The panel is painted with the step and its count at 0 before the step writes its first row:
+  // the clerk sees the run has begun while the web copy prepares (what is on the screen is what the
+  // panel's widgets paint).
+  void pasoAntesDeLaPrimeraFila() {
+    EntornoExportacion ent(s("ventana_primer_paso"), false);
+    datos_prueba::codigos(ent.empresa());
+    datos_prueba::abonado(ent.empresa(), 7, {{s("ActualizarWeb"), s("S")}});
+    FrmExportarWebCambios w(ent.ctx);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLabel* fase = w.panel()->etiquetaFase();
+    QProgressBar* barra = w.panel()->barra();
+    struct Pintado {
+      QString fase;
+      int valor, maximo;
+      qint64 filasWeb;
+    };
+    QList<Pintado> pintados;
+    FiltroPintado filtro([&] {
+      if (w.panel()->isVisible())
+        pintados << Pintado{fase->text(), barra->value(), barra->maximum(), ent.web().contarFilas(s("DatosRegistrados"))};
+    });
+    barra->installEventFilter(&filtro);
+    w.findChild<QRadioButton*>(s("OptGenerales"))->click();
+    ent.dialogos.responder({true});
+    QTest::mouseClick(w.findChild<QPushButton*>(s("CmdOk")), Qt::LeftButton);
+    QCOMPARE(ent.dialogos.mensajes().last(), s("Datos Creados"));
+    QCOMPARE(ent.web().contarFilas(s("DatosRegistrados")), 1);
+    const auto primero = std::find_if(pintados.cbegin(), pintados.cend(),
+                                      [](const Pintado& p) { return p.fase == QLatin1String("Datos Registrados"); });
+    QVERIFY2(primero != pintados.cend(), "el panel no se pinta con «Datos Registrados»");
+    QCOMPARE(primero->valor, 0);
+    QCOMPARE(primero->maximo, 1);
+    QCOMPARE(primero->filasWeb, 0);
   }
 
   // Ok with nothing chosen says "Datos Creados"; "Histórico de Pólizas" with an empty box puts the

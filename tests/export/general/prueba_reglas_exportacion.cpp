@@ -71,7 +71,7 @@ class PruebaReglasExportacion : public QObject {
     const Dialecto mysql(Motor::MySQL);
     QCOMPARE(sqlInsercionMultiple(mysql, QStringLiteral("ContratosPDF"), {QStringLiteral("A"), QStringLiteral("B")}, 3),
              QStringLiteral("INSERT INTO `ContratosPDF` (`A`,`B`) VALUES (?,?),(?,?),(?,?)"));
-    QVERIFY(filasPorLote(150) * 150 <= 30000);
+    QVERIFY(filasPorLote(150) * 150 <= 2000);
     QCOMPARE(filasPorLote(40000), 1);
     QCOMPARE(filasPorLote(2), 200);
   }

@@ -1,0 +1,98 @@
+// A screen reader is answered while a long run works: on a display and a D-Bus session of its own
+// (tests/app/con_atspi.sh), an AT-SPI client in a process of its own (tests/app/lector_atspi.py)
+// reads the labels of "Actualizar Web" while "Datos Registrados" goes through its customers, and
+// reads the step the panel shows.
+#include "common/ui/panel_progreso.h"
+#include "datos_prueba.h"
+#include "export/cambios/frm_exportar_web_cambios.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QThread>
+
+namespace {
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+// While the client's query is unanswered each row waits a little, so the run lasts at least four
+// seconds unless the answer comes first. The query is a string of about a hundred calls: the run
+// answers it within a few passes of its progress (a few tenths of a second); one call a pass would
+// take it half a minute.
+constexpr int clientes = 400;
+constexpr int msPorFilaSinRespuesta = 10;
+}  // namespace
+
+class PruebaLectorTrabajo : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+      QFAIL("Esta prueba se ejecuta con tests/app/con_atspi.sh (pantalla X y AT-SPI propios)");
+  }
+
+  void respondeDuranteElTrabajo() {
+    EntornoExportacion ent(s("lector_trabajo"), false);
+    datos_prueba::codigos(ent.empresa());
+    datos_prueba::abonados(ent.empresa(), 1, clientes);
+    ent.empresa().ejecutar(s("UPDATE Abonados SET ActualizarWeb = 'S'"));
+    FrmExportarWebCambios w(ent.ctx);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // Qt starts its AT-SPI bridge, which joins the registry, on the first question about accessibility.
+    QAccessible::isActive();
+    QProcess lector;
+    lector.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("CONSOLAWEB_FUENTES") + s("/tests/app/lector_atspi.py"),
+                                                     QString::number(QCoreApplication::applicationPid())});
+    QTRY_VERIFY_WITH_TIMEOUT(lector.canReadLine() || lector.state() == QProcess::NotRunning, 60000);
+    QCOMPARE(lector.readLine().trimmed(), QByteArray("listo"));
+
+    // Asked once the step is under way; its answer looked for after each row.
+    QProgressBar* barra = w.panel()->barra();
+    bool preguntado = false;
+    int filaPregunta = 0, filaRespuesta = -1;
+    QStringList leidas;
+    connect(barra, &QProgressBar::valueChanged, this, [&](int fila) {
+      if (filaRespuesta >= 0) return;
+      if (!preguntado) {
+        preguntado = true;
+        filaPregunta = fila;
+        lector.write("etiquetas\n");
+        lector.waitForBytesWritten(5000);
+        return;
+      }
+      lector.waitForReadyRead(0);
+      if (!lector.canReadLine()) {
+        QThread::msleep(msPorFilaSinRespuesta);
+        return;
+      }
+      filaRespuesta = fila;
+      for (const QJsonValue v : QJsonDocument::fromJson(lector.readLine()).object().value(s("etiquetas")).toArray())
+        leidas << v.toString();
+    });
+    w.findChild<QRadioButton*>(s("OptGenerales"))->click();
+    ent.dialogos.responder({true});
+    QTest::mouseClick(w.findChild<QPushButton*>(s("CmdOk")), Qt::LeftButton);
+    QCOMPARE(ent.dialogos.mensajes().last(), s("Datos Creados"));
+    QVERIFY(preguntado);
+    QVERIFY2(filaRespuesta >= 0, qPrintable(s("el lector no obtiene respuesta mientras dura el trabajo: %1")
+                                                .arg(QString::fromUtf8(lector.readAllStandardError()))));
+    QVERIFY2(filaRespuesta > filaPregunta, "respondido antes de preguntar");
+    // What it read is the window as it stood: the panel's step and its fixed line.
+    QVERIFY2(leidas.contains(s("Datos Registrados")), qPrintable(leidas.join(s(" | "))));
+    QVERIFY2(leidas.contains(s("Espere un momento, por favor ...")), qPrintable(leidas.join(s(" | "))));
+    lector.closeWriteChannel();
+    if (!lector.waitForFinished(5000)) lector.kill();
+  }
+};
+
+QTEST_MAIN(PruebaLectorTrabajo)
+#include "prueba_lector_trabajo.moc"
