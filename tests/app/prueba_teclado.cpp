@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -1016,7 +1017,7 @@ class PruebaTeclado : public QObject {
     auto* actualizar = w->findChild<QAbstractButton*>(boton);
     QVERIFY(actualizar && actualizar->isVisible() && actualizar->isEnabled());
     QVERIFY2(controlDe(foco(), w.get()) && foco() != actualizar, qPrintable(nombre(foco())));
-    QVERIFY(actualizar->shortcut().isEmpty());
+    QVERIFY(!actualizar->findChild<QShortcut*>());
     // Every question is answered as Return answers it.
     d.limpiar();
     d.responderIntro(4);
