@@ -1020,18 +1020,21 @@ class PruebaTeclado : public QObject {
     QVERIFY(!actualizar->findChild<QShortcut*>());
     // Every question is answered as Return answers it.
     d.limpiar();
-    d.responderIntro(4);
+    d.descartarRespuestas();
+    d.responderIntro(2);
     for (Qt::Key k : {Qt::Key_F5, Qt::Key_Return, Qt::Key_Return}) {
       QTest::keyClick(foco(), k);
       asentar();
     }
     QCOMPARE(filas(), antes);
+    QCOMPARE(d.preguntas(), QStringList());
     // Return on the button asks; Return on the question answers No.
     actualizar->setFocus(Qt::TabFocusReason);
     QTest::keyClick(actualizar, Qt::Key_Return);
     asentar();
     QCOMPARE(filas(), antes);
     QCOMPARE(d.preguntas().size(), 1);
+    d.descartarRespuestas();
     for (const DialogosGuion::Registro& r : d.registro)
       if (r.tipo == DialogosGuion::Registro::Pregunta) QVERIFY2(!r.siPorDefecto, qPrintable(r.texto));
     QCOMPARE(d.mensajes(), QStringList());
@@ -1045,6 +1048,7 @@ class PruebaTeclado : public QObject {
     for (const DialogosGuion::Registro& r : d.registro)
       if (r.tipo == DialogosGuion::Registro::Pregunta) QVERIFY2(!r.siPorDefecto, qPrintable(r.texto));
     QCOMPARE(web.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 9999").arg(web.citar(tabla), web.citar(clave))).toInt(), 0);
+    d.descartarRespuestas();
     d.limpiar();
   }
 

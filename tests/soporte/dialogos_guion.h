@@ -58,6 +58,11 @@ class DialogosGuion : public Dialogos {
   QStringList todo() const;       // every text shown, in order
   void limpiar() { registro.clear(); }
   bool sinRespuestasPendientes() const { return respuestas_.isEmpty() && entradas_.isEmpty(); }
+  // Forgets the answers no question took.
+  void descartarRespuestas() {
+    respuestas_.clear();
+    entradas_.clear();
+  }
 
   QList<Registro> registro;
   int preguntasSinGuion = 0;

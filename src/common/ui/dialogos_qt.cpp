@@ -57,12 +57,12 @@ QWidget* DialogosQt::padreVisible() const {
 namespace {
 // Every box: texts carry values from the databases and the web, so they are shown as they are,
 // never as markup; `captions` renames the buttons that need a Spanish caption. True when the
-// button pressed is `si`; Return presses `defecto` (else the box's first accepting button).
+// button pressed is `si`; Return presses `defecto` (by default `si`).
 bool caja(QWidget* padre, const QString& texto, const QString& t, Dialogos::Icono i, QMessageBox::StandardButtons botones,
           QMessageBox::StandardButton si, std::initializer_list<std::pair<QMessageBox::StandardButton, const char*>> captions,
           QMessageBox::StandardButton defecto = QMessageBox::NoButton) {
   QMessageBox m(icono(i), titulo(t), QString(), botones, padre);
-  if (defecto != QMessageBox::NoButton) m.setDefaultButton(defecto);
+  m.setDefaultButton(defecto != QMessageBox::NoButton ? defecto : si);
   m.setTextFormat(Qt::PlainText);
   m.setText(texto);
   // A short text would make the box narrower than its title, which the frame then cuts ("Co…eb"):
