@@ -133,8 +133,9 @@ void FrmAnulaUsuariosBaja::Grabar() {
                                : u("La lista no es la de la fecha indicada en «Desde Fecha Baja». Escriba una fecha y pulse Intro."));
     return;
   }
-  if (!d.preguntaAceptarCancelar(
-          u("Se procede a dar de baja a toda la información \r\nExistente en la Página Web de los Clientes \r\nSeleccionados ")))
+  if (!d.preguntaDestructiva(
+          u("Se procede a dar de baja a toda la información \r\nExistente en la Página Web de los Clientes \r\nSeleccionados "),
+          {}, Dialogos::Icono::Ninguno, Dialogos::Botones::AceptarCancelar))
     return;
   QList<qint64> codigos;
   for (const QModelIndex& i : filas) codigos << modelo_->data(i).toLongLong();

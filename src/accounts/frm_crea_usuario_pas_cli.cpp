@@ -248,7 +248,7 @@ void FrmCreaUsuarioPasCli::Grabar() {
 
 void FrmCreaUsuarioPasCli::BorrarTodas() {
   Dialogos& d = ctx_.dialogos();
-  if (!d.preguntaSiNo(QStringLiteral("Este proceso borra todas las contraseñas de usuario.\r\n"
+  if (!d.preguntaDestructiva(QStringLiteral("Este proceso borra todas las contraseñas de usuario.\r\n"
                                      "Si lo ejecuta, las contraseñas actuales quedarán eliminadas y las nuevas que "
                                      "pueden generarse no serán iguales a las actuales.")))
     return;

@@ -94,7 +94,7 @@ void FrmModifContrasenas::cargar() {
 
 void FrmModifContrasenas::Grabar() {
   Dialogos& d = ctx_.dialogos();
-  if (!d.preguntaSiNo(u("¿Desea actualizar la tabla local de Contraseñas?"))) return;
+  if (!d.preguntaDestructiva(u("¿Desea actualizar la tabla local de Contraseñas?"))) return;
   const ResultadoCambios r = AplicarCambiosContrasena(ctx_, lista_);
   ControlErrores ce(d);
   ce.paso([&] { cargar(); });
@@ -212,7 +212,7 @@ void FrmPasCom::Cancelar() { modoEdicion(false); }
 void FrmPasCom::Borrar() {
   if (lista_.empty()) return;
   Dialogos& d = ctx_.dialogos();
-  if (!d.preguntaSiNo(u("¿Desea eliminar el Registro Seleccionado?"))) return;
+  if (!d.preguntaDestructiva(u("¿Desea eliminar el Registro Seleccionado?"))) return;
   const int p = filaActual();
   const Fila f = lista_.at(size_t(p));
   ControlErrores ce(d);

@@ -45,7 +45,7 @@ PanelProgreso* FrmPasCli::panel() const { return ui_->Panelcreando; }
 
 void FrmPasCli::aceptar() {
   Dialogos& d = ctx_.dialogos();
-  if (!d.preguntaSiNo(u("¿Está seguro que desea generar las Contraseñas de Clientes?"))) return;
+  if (!d.preguntaDestructiva(u("¿Está seguro que desea generar las Contraseñas de Clientes?"))) return;
   const bool soloNuevas = ui_->Chk1->isChecked();
   ui_->Panelcreando->raise();
   const ResultadoContrasenas r = GenerarContrasenasClientes(ctx_, soloNuevas, *ui_->Panelcreando, azar);
@@ -69,7 +69,7 @@ PanelProgreso* FrmContraMulti::panel() const { return ui_->PanelInformacion; }
 
 void FrmContraMulti::grabar() {
   Dialogos& d = ctx_.dialogos();
-  if (!d.preguntaSiNo(u("¿Desea comenzar el Proceso?"))) return;
+  if (!d.preguntaDestructiva(u("¿Desea comenzar el Proceso?"))) return;
   const bool soloNuevas = ui_->Chk1->isChecked();
   ui_->PanelInformacion->raise();
   const ResultadoContrasenas r =

@@ -7,6 +7,10 @@
 
 QString tituloAplicacion() { return QStringLiteral("ConsolaWeb"); }
 
+bool Dialogos::preguntaDestructiva(const QString& texto, const QString& titulo, Icono icono, Botones botones) {
+  return botones == Botones::SiNo ? preguntaSiNo(texto, titulo, icono) : preguntaAceptarCancelar(texto, titulo, icono);
+}
+
 std::optional<QString> Dialogos::elegirImpresora() {
   QPrinter impresora;
   QPrintDialog dialogo(&impresora);

@@ -15,6 +15,13 @@ class Dialogos {
   virtual bool preguntaAceptarCancelar(const QString& texto, const QString& titulo = {}, Icono icono = Icono::Ninguno) {
     return preguntaSiNo(texto, titulo, icono);
   }
+  // The buttons of a question.
+  enum class Botones { SiNo, AceptarCancelar };
+  // A question asked before something that deletes or replaces stored rows: its default button is
+  // "No" ("Cancelar"), so Return never confirms it. True for "Sí" ("Aceptar"). The questions above
+  // have "Sí" ("Aceptar") as their default. An answerer without boxes of its own answers it as those.
+  virtual bool preguntaDestructiva(const QString& texto, const QString& titulo = {}, Icono icono = Icono::Ninguno,
+                                   Botones botones = Botones::SiNo);
   // Input box: nothing when cancelled.
   virtual std::optional<QString> entrada(const QString& texto, const QString& titulo = {},
                                          const QString& defecto = {}) = 0;

@@ -160,7 +160,7 @@ void FrmActuAutoWeb::grabar() {
     ui_->TxtCodCli->setFocus();
     return;
   }
-  if (!d.preguntaSiNo(QStringLiteral("¿Desea modificar el Campo Autorización del Cliente seleccionado en la Web y en Tarvino?")))
+  if (!d.preguntaDestructiva(QStringLiteral("¿Desea modificar el Campo Autorización del Cliente seleccionado en la Web y en Tarvino?")))
     return;
   switch (GrabarAutorizacionCliente(ctx_, *mostrado_, ui_->ComboAuto->currentIndex() == 0)) {
     case ResultadoAutorizacion::Modificada: d.mensaje(QStringLiteral("Datos Modificados")); break;
@@ -185,7 +185,7 @@ void FrmActuAutoWeb::aceptarTodos() {
     ui_->ComboAuto1->setFocus();
     return;
   }
-  if (!d.preguntaSiNo(QStringLiteral("¿Desea modificar el Campo Autorización de todos los clientes?"))) return;
+  if (!d.preguntaDestructiva(QStringLiteral("¿Desea modificar el Campo Autorización de todos los clientes?"))) return;
   if (GrabarAutorizacionTodos(ctx_, ui_->ComboAuto1->currentIndex() == 0, ui_->ChkWeb->isChecked(), ui_->ChkNet->isChecked()))
     d.mensaje(QStringLiteral("Datos Modificados"));
 }

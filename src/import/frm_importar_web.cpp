@@ -65,7 +65,7 @@ OpcionesImportacion FrmImportarWeb::opciones() const {
 
 void FrmImportarWeb::aceptar() {
   Dialogos& d = ctx_.dialogos();
-  if (!d.preguntaSiNo(QStringLiteral("¿Desea comenzar el Proceso de Importación?"))) return;
+  if (!d.preguntaDestructiva(QStringLiteral("¿Desea comenzar el Proceso de Importación?"))) return;
   d.cursorEspera(true);
   resultados_ = EjecutarImportaciones(ctx_, opciones(), *ui_->Panelcreando);
   d.cursorEspera(false);

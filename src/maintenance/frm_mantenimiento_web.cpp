@@ -499,12 +499,15 @@ void FrmMantenimientoWeb::Ok() {
       ui_->TdbgridTarifas->show();
       ui_->TdbgridTarifas->setGeometry(16, 128, 849, 369);
       mostrarPanel(L("PanelTarifas"));
+      ui_->TdbgridTarifas->setFocus();
     } else if (ui_->OptPotencias->isChecked()) {
       mostrarPanel(L("PanelPotencias"));
       cargarRejilla(R::Potencias, todo(n::PotenciasNormalizadas, "IdTarifa"));
     } else if (ui_->OptCiudades->isChecked()) {
       mostrarPanel(L("PanelCiudades"));
       cargarEditor(E::Ciudades);
+      // The rows first, as on every grid panel: never the refill button, which Enter would press.
+      ui_->TDBGridCiudades->setFocus();
     } else if (ui_->OptDirec->isChecked()) {
       mostrarPanel(L("PanelDirec"));
       cargarRejilla(R::Direcciones, todo(n::DireccionesEmail, "idEmail"));
@@ -704,7 +707,7 @@ void FrmMantenimientoWeb::Borrar(Editor e) {
   TablaWeb& t = tabla(e);
   if (!rejillaEscrita(e)) return;
   if (t.cuenta() == 0 || !t.hayActual()) return;
-  if (!ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea eliminar el Registro seleccionado?"))) return;
+  if (!ctx_.dialogos().preguntaDestructiva(QStringLiteral("¿Desea eliminar el Registro seleccionado?"))) return;
   const int posicion = t.posicion() + 1;
   Conexion& web = ctx_.web();
   try {
@@ -841,7 +844,8 @@ void FrmMantenimientoWeb::Grabar(Editor e) {
                                                           "usuario los ha grabado.\nNo se ha grabado nada."));
     return;
   } catch (const ErrorBD& ex) {
-    if (esFilaRechazada(ex.categoria())) ctx_.dialogos().mensaje(QStringLiteral("Los datos ya existen"));
+    // Only a key already stored is a repeated row; any other refusal says the server's reason.
+    if (ex.categoria() == CategoriaError::ClaveRepetida) ctx_.dialogos().mensaje(QStringLiteral("Los datos ya existen"));
     else falloWeb(ex);
     return;
   }

@@ -31,13 +31,14 @@ std::optional<qint64> contarWeb(Contexto& ctx, const QString& tabla) {
   }
 }
 
-// The two questions; false when the refill must not go on.
+// The two questions; false when the refill must not go on. Both lead to replacing the web table's
+// rows, so Return answers No to either.
 bool preguntar(Contexto& ctx, const QString& tabla, bool* borrar) {
-  if (!ctx.dialogos().preguntaSiNo(kPreguntaRecarga)) return false;
+  if (!ctx.dialogos().preguntaDestructiva(kPreguntaRecarga)) return false;
   const auto filas = contarWeb(ctx, tabla);
   if (!filas) return false;
   *borrar = *filas > 0;
-  if (*borrar && !ctx.dialogos().preguntaSiNo(kPreguntaBorrar)) return false;
+  if (*borrar && !ctx.dialogos().preguntaDestructiva(kPreguntaBorrar)) return false;
   return true;
 }
 

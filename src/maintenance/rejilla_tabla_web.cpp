@@ -10,6 +10,7 @@
 #include "common/ui/edicion_rejilla.h"
 #include "common/ui/tecla_decimal.h"
 #include "common/ui/valor_numerico.h"
+#include "common/varios.h"
 #include "maintenance/fila_guardada.h"
 #include "maintenance/idiomas_web.h"
 
@@ -138,7 +139,21 @@ struct NoEsLaMostrada {
 // A new row without the value of a key column (its caption).
 struct FaltaClave {
   QString columna;
+  int indice;  // its column in the grid; -1 when the grid shows none
 };
+
+// A value a whole-number column can take: empty (Null), or a whole number typed or given.
+bool esEntero(const QVariant& v) {
+  if (v.isNull()) return true;
+  if (v.typeId() != QMetaType::QString) {
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && EnteroEnRango(d).has_value();
+  }
+  const QString t = v.toString().trimmed();
+  double d = 0;
+  return t.isEmpty() || (LeerNumero(t, &d) && EnteroEnRango(d).has_value());
+}
 
 bool vaciaOCero(const QString& t) {
   const QString s = t.trimmed();
@@ -321,6 +336,18 @@ bool RejillaTablaWeb::setData(const QModelIndex& i, const QVariant& v, int rol) 
   // An editor closed as it opened changes nothing: the row keeps its stored values.
   if (fila < tabla_.cuenta() && v.typeId() == QMetaType::QString && v.toString() == data(i, Qt::EditRole).toString())
     return true;
+  const int k = tabla_.columna(c.campo);
+  if (k < 0) return false;
+  // A whole-number column takes whole numbers only, the same on every engine (SQLite would keep
+  // 2.5 and MariaDB a rounded 2): anything else is refused and the cell keeps its value. The editor
+  // is still closing, so it is said once it has gone.
+  if (tabla_.entera(k) && !esEntero(v)) {
+    rechazo_ = QStringLiteral("La columna «%1» solo admite números enteros: «%2» no se ha admitido y la celda conserva el "
+                              "valor que tenía.")
+                   .arg(c.titulo.isEmpty() ? c.campo : c.titulo, v.toString().trimmed());
+    QMetaObject::invokeMethod(this, &RejillaTablaWeb::avisarRechazo, Qt::QueuedConnection);
+    return false;
+  }
   if (fila == tabla_.cuenta()) {
     if (!d_.altas) return false;
     // The new-row line becomes a row of its own; a further new-row line follows it.
@@ -333,8 +360,6 @@ bool RejillaTablaWeb::setData(const QModelIndex& i, const QVariant& v, int rol) 
     for (int k = 0; k < tabla_.columnas().size(); ++k) orig << tabla_.valor(fila, k);
     originales_[fila] = orig;
   }
-  const int k = tabla_.columna(c.campo);
-  if (k < 0) return false;
   QVariant nuevo = v;
   if (c.formato == ColumnaRejilla::Formato::SaltosBr) nuevo = v.toString().replace(QLatin1String("\n"), QLatin1String("<br>"));
   tabla_.poner(fila, k, nuevo);
@@ -342,8 +367,16 @@ bool RejillaTablaWeb::setData(const QModelIndex& i, const QVariant& v, int rol) 
   return true;
 }
 
-QVariant RejillaTablaWeb::valorEscrito(const ColumnaRejilla& c, const QVariant& v) const {
+QVariant RejillaTablaWeb::valorEscrito(const ColumnaRejilla& c, const QVariant& v, bool entera) const {
   if (v.isNull()) return {};
+  if (entera) {
+    // Written as the whole number it is (the cell took nothing else).
+    double n = 0;
+    const bool leido = v.typeId() == QMetaType::QString ? LeerNumero(v.toString(), &n) : (n = v.toDouble(), true);
+    if (leido)
+      if (const auto e = EnteroEnRango(n)) return QVariant(qlonglong(*e));
+    if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return {};
+  }
   if (v.typeId() != QMetaType::QString) return v;
   QString t = v.toString();
   if (c.formato == ColumnaRejilla::Formato::SaltosBr) {
@@ -490,6 +523,7 @@ void RejillaTablaWeb::noEsLaMostrada(int filas, const QString& accion) {
 }
 
 bool RejillaTablaWeb::escribirFila(int fila) {
+  columnaFalta_ = -1;
   if (!pendiente(fila)) return true;
   cerrarEditor();
   const bool nueva = nuevas_.contains(fila);
@@ -521,7 +555,10 @@ bool RejillaTablaWeb::escribirFila(int fila) {
       for (const QString& clave : d_.destinos.front().claves) {
         const int k = tabla_.columna(clave);
         if (k >= 0 && !valorEscrito(columnaDe(clave), tabla_.valor(fila, k)).toString().trimmed().isEmpty()) continue;
-        throw FaltaClave{columnaDe(clave).titulo.isEmpty() ? clave : columnaDe(clave).titulo};
+        int indice = -1;
+        for (std::size_t c = 0; c < d_.columnas.size(); ++c)
+          if (d_.columnas[c].campo.compare(clave, Qt::CaseInsensitive) == 0) indice = int(c);
+        throw FaltaClave{columnaDe(clave).titulo.isEmpty() ? clave : columnaDe(clave).titulo, indice};
       }
     }
     for (std::size_t di = 0; di < d_.destinos.size(); ++di) {
@@ -532,7 +569,7 @@ bool RejillaTablaWeb::escribirFila(int fila) {
         if (c.campo.isEmpty() || (di == 0 ? !c.tabla.isEmpty() : c.tabla != dest.tabla)) continue;
         if (columnas.contains(c.campo, Qt::CaseInsensitive)) continue;
         const int k = tabla_.columna(c.campo);
-        const QVariant v = valorEscrito(c, tabla_.valor(fila, k));
+        const QVariant v = valorEscrito(c, tabla_.valor(fila, k), tabla_.entera(k));
         if (nueva) {
           if (v.isNull()) continue;
         } else if (originales_.at(fila).at(k) == tabla_.valor(fila, k) && k != colClave) {
@@ -564,16 +601,25 @@ bool RejillaTablaWeb::escribirFila(int fila) {
     noEsLaMostrada(x.filas, QStringLiteral("grabado"));
     return false;
   } catch (const FaltaClave& x) {
-    // The row stays as typed, pending, for the clerk to give it its key.
+    // The row stays as typed, pending, for the clerk to give it its key: the grid then stands on
+    // the cell that lacks it.
     if (colClave >= 0) tabla_.poner(fila, colClave, claveAntes);
+    columnaFalta_ = x.indice;
     ctx_.dialogos().mensaje(QStringLiteral("No se ha grabado la fila: falta el valor de «%1», que la identifica.").arg(x.columna));
     return false;
   } catch (const ErrorBD& e) {
     if (colClave >= 0) tabla_.poner(fila, colClave, claveAntes);
     emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
-    ctx_.dialogos().mensaje(esFilaRechazada(e.categoria())
+    if (e.resultadoIncierto()) {
+      resultadoDesconocido(e);
+      return false;
+    }
+    // Only a key already stored is a repeated row; any other refusal (a check, a trigger, a
+    // reference) is told with the server's own reason.
+    ctx_.dialogos().mensaje(e.categoria() == CategoriaError::ClaveRepetida
                                 ? QStringLiteral("Los datos ya existen")
-                                : QStringLiteral("No se ha podido grabar la fila: %1").arg(ControlErrores::descripcion(e)));
+                                : QStringLiteral("%1\nNo se ha grabado la fila: sigue en la rejilla como se ha escrito.")
+                                      .arg(ControlErrores::descripcion(e)));
     return false;
   }
   if (releer) {
@@ -595,11 +641,24 @@ bool RejillaTablaWeb::escribirPendientes() {
   std::sort(filas.begin(), filas.end());
   for (int f : filas)
     if (pendiente(f) && !escribirFila(f)) {
-      irA(f, std::max(0, vista_->currentIndex().column()));
+      // Once the message is closed the clerk is on the refused row, in the cell it lacks, and what
+      // he types next goes there. No other row is written on the way.
+      if (f < rowCount()) {
+        moviendo_ = true;
+        irA(f, columnaTrasRechazo(std::max(0, vista_->currentIndex().column())));
+        moviendo_ = false;
+        if (f < tabla_.cuenta()) {
+          tabla_.irA(f);
+          if (alCambiarFila) alCambiarFila(f);
+        }
+        vista_->setFocus(Qt::OtherFocusReason);
+      }
       return false;
     }
   return true;
 }
+
+int RejillaTablaWeb::columnaTrasRechazo(int columna) const { return columnaFalta_ >= 0 ? columnaFalta_ : columna; }
 
 bool RejillaTablaWeb::borrarFila(int fila) {
   if (fila < 0 || fila >= tabla_.cuenta()) return false;
@@ -616,7 +675,8 @@ bool RejillaTablaWeb::borrarFila(int fila) {
       noEsLaMostrada(x.filas, QStringLiteral("borrado"));
       return false;
     } catch (const ErrorBD& e) {
-      ctx_.dialogos().mensaje(ControlErrores::descripcion(e));
+      if (e.resultadoIncierto()) resultadoDesconocido(e);
+      else ctx_.dialogos().mensaje(ControlErrores::descripcion(e));
       return false;
     }
   }
@@ -664,17 +724,33 @@ bool RejillaTablaWeb::borrarSeleccionada() {
   if (filas.isEmpty()) return false;
   // One record at a time; the new-row line holds nothing to delete.
   if (filas.size() != 1 || filas.front().row() >= tabla_.cuenta()) return true;
-  if (ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea eliminar el Registro seleccionado?"))) borrarFila(filas.front().row());
+  if (ctx_.dialogos().preguntaDestructiva(QStringLiteral("¿Desea eliminar el Registro seleccionado?"))) borrarFila(filas.front().row());
   return true;
 }
 
-void RejillaTablaWeb::cerrarEditor() {
+bool RejillaTablaWeb::cerrarEditor() {
   Delegado* dg = delegado(vista_);
-  if (!dg || !dg->editor) return;
+  if (!dg || !dg->editor) return avisarRechazo();
   QWidget* e = dg->editor;
   dg->editor = nullptr;
   emit dg->commitData(e);
   emit dg->closeEditor(e, QAbstractItemDelegate::NoHint);
+  return avisarRechazo();
+}
+
+bool RejillaTablaWeb::avisarRechazo() {
+  if (rechazo_.isEmpty()) return false;
+  const QString m = rechazo_;
+  rechazo_.clear();
+  ctx_.dialogos().mensaje(m);
+  return true;
+}
+
+void RejillaTablaWeb::resultadoDesconocido(const ErrorBD& e) {
+  ctx_.dialogos().mensaje(ControlErrores::descripcion(e) +
+                          QStringLiteral("\nLa rejilla vuelve a mostrar lo que la web tiene guardado ahora: compruebe en "
+                                         "ella si el cambio se ha hecho antes de repetirlo."));
+  releerTodo();
 }
 
 void RejillaTablaWeb::irA(int fila, int columna) {
@@ -685,7 +761,8 @@ void RejillaTablaWeb::irA(int fila, int columna) {
 void RejillaTablaWeb::intro() {
   const QModelIndex actual = vista_->currentIndex();
   if (!actual.isValid()) return;
-  cerrarEditor();
+  // A value the cell refused keeps the cursor there, for the clerk to type it again.
+  if (cerrarEditor()) return;
   const int f = actual.row(), c = actual.column();
   auto numero = [&](int col, bool vacioCero) {
     const QString t = textoCelda(f, col).trimmed();
@@ -705,7 +782,7 @@ void RejillaTablaWeb::intro() {
   if (c == d_.ultimaColumna) {
     if (d_.comprobadaAlFinal >= 0 && !numero(d_.comprobadaAlFinal, false)) return;
     if (!escribirFila(f)) {
-      irA(f, c);
+      if (f < rowCount()) irA(f, columnaTrasRechazo(c));
       return;
     }
     const int datos = tabla_.cuenta();
@@ -734,12 +811,16 @@ void RejillaTablaWeb::seguirTabla() {
 
 void RejillaTablaWeb::filaCambiada(const QModelIndex& actual, const QModelIndex& anterior) {
   if (moviendo_) return;
+  avisarRechazo();
   if (anterior.isValid() && actual.row() != anterior.row() && pendiente(anterior.row())) {
     if (!escribirFila(anterior.row())) {
-      // The refused row stays current with what was typed.
-      moviendo_ = true;
-      vista_->setCurrentIndex(index(anterior.row(), anterior.column()));
-      moviendo_ = false;
+      // The refused row stays current with what was typed (in the cell a new row lacks), unless
+      // it is gone: an unknown outcome reads every row again.
+      if (anterior.row() < rowCount()) {
+        moviendo_ = true;
+        vista_->setCurrentIndex(index(anterior.row(), columnaTrasRechazo(anterior.column())));
+        moviendo_ = false;
+      }
       return;
     }
   }
@@ -750,10 +831,25 @@ void RejillaTablaWeb::filaCambiada(const QModelIndex& actual, const QModelIndex&
 }
 
 bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
-  if (ev->type() != QEvent::KeyPress) return QAbstractTableModel::eventFilter(o, ev);
+  const bool atajo = ev->type() == QEvent::ShortcutOverride;
+  if (ev->type() != QEvent::KeyPress && !atajo) return QAbstractTableModel::eventFilter(o, ev);
   auto* k = static_cast<QKeyEvent*>(ev);
   const QModelIndex actual = vista_->currentIndex();
   const bool enEditor = o != vista_;
+  // Escape on a new row not written yet discards it, as a datasheet does (with a cell open, the
+  // first Escape only ends its edit). The key is the grid's then, before any button's.
+  if (k->key() == Qt::Key_Escape && !(k->modifiers() & ~Qt::KeypadModifier) && !enEditor && actual.isValid() &&
+      nuevas_.contains(actual.row()) && !delegado(vista_)->editor) {
+    ev->accept();
+    if (atajo) return true;
+    const int columna = actual.column();
+    borrarFila(actual.row());
+    moviendo_ = true;
+    irA(tabla_.cuenta(), columna);
+    moviendo_ = false;
+    return true;
+  }
+  if (atajo) return false;
   if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
     if (enEditor && qobject_cast<QPlainTextEdit*>(o)) return false;  // a line break inside the text
     if (!d_.editable) return false;

@@ -16,6 +16,7 @@
 
 class Conexion;
 class Contexto;
+class ErrorBD;
 class QTableView;
 struct FilaLeida;
 
@@ -127,9 +128,15 @@ class RejillaTablaWeb : public QAbstractTableModel {
 
  private:
   void filaCambiada(const QModelIndex& actual, const QModelIndex& anterior);
-  void cerrarEditor();
+  // Closes the open editor, its text committed; true when a value was refused (then said).
+  bool cerrarEditor();
+  // Says a value the grid refused as it was committed, once; false when there was none.
+  bool avisarRechazo();
+  // After a refused write: the row's cell to stand on (the missing key's, else `columna`).
+  int columnaTrasRechazo(int columna) const;
   void irA(int fila, int columna);
-  QVariant valorEscrito(const ColumnaRejilla& c, const QVariant& v) const;
+  // What a cell's value is written as; `entera`: a whole-number column of the table.
+  QVariant valorEscrito(const ColumnaRejilla& c, const QVariant& v, bool entera = false) const;
   QVariant siguienteClave();
   const ColumnaRejilla& columnaDe(const QString& campo) const;
   // The columns of a destination table the grid reads: its key, then every column it shows.
@@ -144,6 +151,9 @@ class RejillaTablaWeb : public QAbstractTableModel {
   void releerTodo();
   // Says that the stored row is not the one shown (`filas` found instead of one) and shows what is stored.
   void noEsLaMostrada(int filas, const QString& accion);
+  // A write or delete whose answer was lost or late: said as unknown, and what is stored read again
+  // (nothing pending is written again).
+  void resultadoDesconocido(const ErrorBD& e);
 
   Contexto& ctx_;
   const DefRejilla& d_;
@@ -154,6 +164,8 @@ class RejillaTablaWeb : public QAbstractTableModel {
   std::map<int, QVariantList> originales_;  // changed rows: their values as read
   QSet<int> nuevas_;                         // rows added on the new-row line
   QHash<QString, QString> nombresTarifa_;
+  QString rechazo_;      // a committed value refused, not said yet
+  int columnaFalta_ = -1;  // the column a new row last refused lacked
 };
 
 // "###,##0.000000"-style number: thousands grouped, `decimales` fixed, the locale's separators.

@@ -2,6 +2,10 @@
 
 #include "common/db/conexion.h"
 
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 void TablaWeb::abrir(Conexion& conexion, const QString& sql, const QVariantList& valores) {
   cerrar();
   conexion_ = &conexion;
@@ -9,7 +13,25 @@ void TablaWeb::abrir(Conexion& conexion, const QString& sql, const QVariantList&
   valores_ = valores;
   Consulta c = conexion.consulta(sql, valores);
   QStringList columnas;
-  for (int i = 0; i < c.columnas(); ++i) columnas << c.nombreColumna(i);
+  std::vector<bool> enteras;
+  const QSqlRecord registro = c.qt().record();
+  for (int i = 0; i < c.columnas(); ++i) {
+    columnas << c.nombreColumna(i);
+    switch (registro.field(i).metaType().id()) {
+      case QMetaType::Char:
+      case QMetaType::SChar:
+      case QMetaType::UChar:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::Long:
+      case QMetaType::ULong:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong: enteras.push_back(true); break;
+      default: enteras.push_back(false);
+    }
+  }
   std::vector<QVariantList> filas;
   while (c.siguiente()) {
     QVariantList f;
@@ -18,6 +40,7 @@ void TablaWeb::abrir(Conexion& conexion, const QString& sql, const QVariantList&
     filas.push_back(std::move(f));
   }
   columnas_ = columnas;
+  enteras_ = std::move(enteras);
   filas_ = std::move(filas);
   abierta_ = true;
   primero();

@@ -33,6 +33,8 @@ class TablaWeb {
 
   const QStringList& columnas() const { return columnas_; }
   int columna(const QString& nombre) const;  // without regard to case; -1 when missing
+  // A column the database declares as holding whole numbers (its engine's integer types).
+  bool entera(int columna) const { return columna >= 0 && columna < int(enteras_.size()) && enteras_[std::size_t(columna)]; }
   QVariant valor(const QString& nombre) const;  // of the current row; Null when none
   QVariant valor(int fila, int columna) const;
   QVariant valor(int fila, const QString& nombre) const;
@@ -46,6 +48,7 @@ class TablaWeb {
   QString sql_;
   QVariantList valores_;
   QStringList columnas_;
+  std::vector<bool> enteras_;
   std::vector<QVariantList> filas_;
   int pos_ = -1;
   bool abierta_ = false;

@@ -100,7 +100,7 @@ void prepararSesion(Conexion& conexion, const QStringList& ajustes) {
 
 bool ejecutarProceso(Contexto& ctx, const Proceso& p, const AccionPanel& panel) {
   Dialogos& d = ctx.dialogos();
-  if (!d.preguntaSiNo(p.confirmacion)) return false;
+  if (!d.preguntaDestructiva(p.confirmacion)) return false;
   ControlErrores errores(d, ControlErrores::Variante::Mensaje, p.omitidas);
   if (p.panelInformacion && panel) errores.paso([&] { panel(true); });
   ejecutarSentencias(
@@ -111,7 +111,7 @@ bool ejecutarProceso(Contexto& ctx, const Proceso& p, const AccionPanel& panel) 
       },
       errores,
       [&](const QString& tabla, qint64 filas) {
-        return d.preguntaSiNo(
+        return d.preguntaDestructiva(
             (filas == 1 ? QStringLiteral("La tabla %1 tiene %2 registro que se perderá. ¿Desea borrarla?")
                         : QStringLiteral("La tabla %1 tiene %2 registros que se perderán. ¿Desea borrarla?"))
                 .arg(tabla)

@@ -4,6 +4,8 @@
 // grid has written a row, it shows what its table holds, row for row, on both engines.
 #include "accounts/frm_crea_usuario_pas_cli.h"
 #include "common/db/nombres_tablas.h"
+#include "common/ui/aspecto_ventana.h"
+#include "common/ui/teclado_comun.h"
 #include "entorno_importacion.h"
 #include "maintenance/frm_mantenimiento_web.h"
 #include "maintenance/rejilla_tabla_web.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTableView>
@@ -216,12 +219,40 @@ QStringList ordenadas(QStringList l) {
 }
 
 void clic(QTableView* v, const QModelIndex& i) { QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center()); }
+
+bool dentro(const QWidget* w, const QWidget* contenedor) { return w && (w == contenedor || contenedor->isAncestorOf(w)); }
+
+// A grid with a new-row line: where its rows begin and end, and what a new row may lack.
+struct Nueva {
+  const char* nombre;
+  int caso;              // in kCasos
+  int primera;           // the first cell typed into
+  const char* enPrimera;
+  int ultima;            // the row's last cell; -1: it takes no typing (a list)
+  const char* enUltima;
+  int falta;             // the key cell a row typed only in its last cell lacks; -1: the grid numbers it
+  const char* enFalta;
+  const char* salir;     // the panel's exit button
+};
+
+const Nueva kNuevas[] = {
+    {"ciudades", 0, 0, "5", 1, "Lugo", 0, "77", "CmdSalirCiudades"},
+    {"potencias normalizadas", 2, 0, "1", 4, "3", 1, "4.4", "CmdSalirPotencias"},
+    {"direcciones", 3, 0, "8", 1, "web@luz.es", -1, "", "CmdSalirDirec"},
+    {"tipos de tensión", 4, 1, "8", 3, "3", -1, "", "CmdSalirTension"},
+    {"entidades bancarias", 5, 0, "5", 2, "0001", 0, "77", "CmdSalirEntidades"},
+    {"textos de protección de datos", 6, 0, "9", -1, "", -1, "", "CmdSalirLOPD"},
+    {"tipos de alquiler", 7, 1, "X", 2, "Contador", -1, "", "CmdSalirAlquiler"},
+};
 }  // namespace
 
 class PruebaRejillasEditables : public QObject {
   Q_OBJECT
  private slots:
-  void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+  void initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    InstalarTecladoComun();  // as the program's start-up does: Tab in the grids
+  }
   // A warning of Qt is a fault of the grid (an editor closed twice, an edit that failed).
   void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
@@ -316,13 +347,105 @@ class PruebaRejillasEditables : public QObject {
     comprobarGuardadas("tras un clic");
   }
 
+  void filaNuevaComoHojaDeDatos_data() {
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<bool>("mariadb");
+    for (bool m : {false, true})
+      for (int i = 0; i < int(std::size(kNuevas)); ++i)
+        QTest::addRow("%s, %s", kNuevas[i].nombre, m ? "mariadb" : "sqlite") << i << m;
+  }
+  // The new-row line as a datasheet's: Escape discards a row typed and not written (a first Escape
+  // only ends the cell's edit); Tab from the last cell of a new row, even the first cell typed on
+  // the line, writes the row or names what it lacks, and the focus stays in the grid, on the
+  // missing cell. The panel's exit key refuses it alike and puts the cursor back there, so what is
+  // typed next fills it.
+  void filaNuevaComoHojaDeDatos() {
+    QFETCH(int, caso);
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    const Nueva& k = kNuevas[caso];
+    Entorno e(mariadb);
+    Abierta a = kCasos[k.caso].abrir(e);
+    PrepararAspecto(a.ventana.get());
+    QTableView* v = a.vista;
+    QAbstractItemModel* m = v->model();
+    const int linea = m->rowCount() - 1;  // the new-row line
+    QCOMPARE(m->headerData(linea, Qt::Vertical).toString(), L("*"));
+    const QStringList antes = a.guardadas();
+    v->setFocus(Qt::TabFocusReason);
+
+    // Escape.
+    v->setCurrentIndex(m->index(linea, k.primera));
+    teclear(k.enPrimera);
+    QTest::keyClick(foco(), Qt::Key_Tab);
+    asentar();
+    QCOMPARE(m->rowCount(), linea + 2);
+    QCOMPARE(v->currentIndex().row(), linea);
+    QVERIFY(dentro(foco(), v));
+    teclear("1");
+    QVERIFY(!editor(v).isEmpty());
+    QTest::keyClick(foco(), Qt::Key_Escape);
+    asentar();
+    QCOMPARE(editor(v), QString());
+    QCOMPARE(m->rowCount(), linea + 2);
+    QTest::keyClick(foco(), Qt::Key_Escape);
+    asentar();
+    QCOMPARE(m->rowCount(), linea + 1);
+    QCOMPARE(foco(), v);
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(a.guardadas(), antes);
+    if (k.ultima < 0) return;
+
+    // Tab from the last cell, the only one typed.
+    v->setCurrentIndex(m->index(linea, k.ultima));
+    teclear(k.enUltima);
+    QTest::keyClick(foco(), Qt::Key_Tab);
+    asentar();
+    QVERIFY2(dentro(foco(), v), qPrintable(foco() ? foco()->objectName() : QString()));
+    if (k.falta < 0) {
+      QCOMPARE(e.dialogos.mensajes(), QStringList());
+      QCOMPARE(a.guardadas().size(), antes.size() + 1);
+      QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+      QCOMPARE(v->currentIndex().row(), linea + 1);
+      return;
+    }
+    const QString falta = m->headerData(k.falta, Qt::Horizontal).toString();
+    const QStringList aviso{L("No se ha grabado la fila: falta el valor de «%1», que la identifica.").arg(falta)};
+    QCOMPARE(e.dialogos.mensajes(), aviso);
+    QCOMPARE(v->currentIndex(), m->index(linea, k.falta));
+    QCOMPARE(a.guardadas(), antes);
+    // The exit key, pressed with the focus on a button: refused again, and back on the missing cell.
+    e.dialogos.limpiar();
+    auto* salir = a.ventana->findChild<QAbstractButton*>(L(k.salir));
+    QVERIFY(salir);
+    const QShortcut* atajo = salir->findChild<QShortcut*>();
+    QVERIFY(atajo && atajo->key() == QKeySequence(QStringLiteral("Ctrl+S")));
+    salir->setFocus(Qt::TabFocusReason);
+    QTest::keySequence(foco(), atajo->key());
+    asentar();
+    QCOMPARE(e.dialogos.mensajes(), aviso);
+    QVERIFY(salir->isVisible());
+    QCOMPARE(foco(), v);
+    QCOMPARE(v->currentIndex(), m->index(linea, k.falta));
+    // What is typed next fills it; leaving the row writes it.
+    teclear(k.enFalta);
+    QTest::keyClick(foco(), Qt::Key_Return);
+    asentar();
+    QTest::keyClick(foco(), Qt::Key_Up);
+    asentar();
+    QCOMPARE(e.dialogos.mensajes(), aviso);
+    QCOMPARE(a.guardadas().size(), antes.size() + 1);
+    QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+  }
+
   void fasesConDecimales_data() {
     QTest::addColumn<bool>("mariadb");
     QTest::newRow("sqlite") << false;
     QTest::newRow("mariadb") << true;
   }
-  // "2,5" typed into "Fases", a whole-number column on the web: the grid shows what the table
-  // stored, and the row is found again as shown to be edited and deleted.
+  // "2,5" typed into "Fases", a whole-number column on the web: refused alike on both engines (the
+  // cell keeps its value, nothing is written); a whole number is stored and shown as stored, and
+  // the row is found again as shown to be edited and deleted.
   void fasesConDecimales() {
     QFETCH(bool, mariadb);
     if (mariadb) REQUIERE_MARIADB();
@@ -338,14 +461,21 @@ class PruebaRejillasEditables : public QObject {
     QTest::keyClick(v, Qt::Key_Right);
     teclear("2.5");
     QCOMPARE(editor(v), L("2,5"));
+    QTest::keyClick(foco(), Qt::Key_Return);
+    asentar();
+    QCOMPARE(e.dialogos.mensajes(), QStringList{L("La columna «Fases» solo admite números enteros: «2,5» no se ha admitido y "
+                                                  "la celda conserva el valor que tenía.")});
+    QCOMPARE(v->currentIndex(), m->index(0, 4));
+    QCOMPARE(m->index(0, 4).data().toString(), L("1"));
+    QCOMPARE(guardado("Fases").toString(), L("1"));
+    e.dialogos.limpiar();
+    teclear("2");
     QTest::keyClick(foco(), Qt::Key_Return);  // the last column: the row is written
     asentar();
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
     QCOMPARE(v->currentIndex(), m->index(1, 0));
-    // MariaDB keeps a whole number (SQLite keeps what it was given).
-    if (mariadb) {
-      QCOMPARE(guardado("Fases").toString(), L("2"));
-      QCOMPARE(m->index(0, 4).data().toString(), L("2"));
-    }
+    QCOMPARE(guardado("Fases").toString(), L("2"));
+    QCOMPARE(m->index(0, 4).data().toString(), L("2"));
     QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
     // Edited again.
     v->setCurrentIndex(m->index(0, 3));

@@ -3,6 +3,8 @@
 // that gains a date box or a look-up list is tested without a new row.
 #include "app/frm_main.h"
 #include "app/selectores.h"
+#include "common/db/conexion.h"
+#include "common/db/nombres_tablas.h"
 #include "common/ui/caja_fecha.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/lista_busqueda.h"
@@ -27,6 +29,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -72,7 +75,7 @@ const std::pair<const char*, const char*> kTeclasBarra[] = {
     {"borrar", "Ctrl+B"},               {"eliminar", "Ctrl+B"},           {"modificar", "Ctrl+M"},
     {"grabar", "Ctrl+G"},               {"cancelar", "Esc"},              {"imprimir cartas", "Ctrl+Shift+P"},
     {"imprimir", "Ctrl+P"},             {"seleccionar impresion", "Ctrl+P"}, {"visualizar", "F5"},
-    {"actualizar", "F5"},               {"traspasar", "Ctrl+T"},          {"salir", "Ctrl+S"},
+    {"actualizar", ""},                 {"traspasar", "Ctrl+T"},          {"salir", "Ctrl+S"},
 };
 
 QString sinAcentos(const QString& t) {
@@ -884,7 +887,19 @@ class PruebaTeclado : public QObject {
       for (QAbstractButton* b : botones) {
         const QString ayuda = b->toolTip();
         const QKeySequence esperada = teclaEsperada(ayuda);
-        if (esperada.isEmpty()) continue;  // a help button: no action, no key
+        if (esperada.isEmpty()) {
+          // A help button (no action), or a command no key may reach ("Actualizar" empties a table
+          // and fills it again): no key in its tool tip, and F5, which shows again, leaves it alone.
+          QVERIFY2(!ayuda.endsWith(QLatin1Char(')')), qPrintable(nombre(b) + QLatin1String(": ") + ayuda));
+          if (!b->isVisible() || !b->isEnabled()) continue;
+          soloContar(b);
+          QSignalSpy pulsado(b, &QAbstractButton::clicked);
+          inicio->setFocus(Qt::TabFocusReason);
+          QTest::keyClick(foco(), Qt::Key_F5);
+          asentar();
+          QVERIFY2(pulsado.isEmpty(), qPrintable(nombre(b) + QLatin1String(": F5")));
+          continue;
+        }
         const QString texto = esperada.toString(QKeySequence::NativeText);
         QVERIFY2(ayuda.endsWith(QStringLiteral(" (") + texto + QLatin1Char(')')), qPrintable(nombre(b) + QLatin1String(": ") + ayuda));
         if (!b->isVisible() || !b->isEnabled()) continue;
@@ -934,6 +949,107 @@ class PruebaTeclado : public QObject {
     QVERIFY(!m->enEdicion(e));
     QVERIFY(!texto().contains(QLatin1String("zzz")));
     demo_->dialogos().limpiar();
+  }
+
+  // No key that means refresh refills a "Mantenimiento" table: its "Actualizar" buttons empty the
+  // web table and fill it again from the company, so F5 is not theirs, the panel opens on its rows,
+  // and both questions answer No to Return. F5, Return, Return leave every row (one made by hand
+  // too); so does Return on the button itself. Clicked and answered Sí, the refill runs as ever.
+  // (Last: the refills change the demo's web tables.)
+  void actualizarNoBorraConTeclas_data() {
+    QTest::addColumn<QString>("opcion");
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<QVariantMap>("aMano");  // a row the company does not have, its key 9999
+    QTest::addColumn<QString>("clave");
+    auto fila = [](std::initializer_list<std::pair<const char*, QVariant>> v) {
+      QVariantMap m;
+      for (const auto& [c, x] : v) m.insert(QString::fromUtf8(c), x);
+      return m;
+    };
+    QTest::newRow("ciudades") << "OptCiudades" << nombres::CiudadesSuministro << "CmdActuCiudades"
+                              << fila({{"IdCiudad", 9999}, {"Ciudad", QStringLiteral("Hecha a mano")}}) << "IdCiudad";
+    QTest::newRow("tarifas") << "OptTarifas" << nombres::TarifasDetalles << "CmdActuPrecios"
+                             << fila({{"IdTarifa", 9999}, {"Tarifa", QStringLiteral("A mano")}}) << "IdTarifa";
+    QTest::newRow("potencias") << "OptPotencias" << nombres::PotenciasNormalizadas << "CmdActuPot"
+                               << fila({{"IdTarifa", 9999}, {"Potencia", 1.5}, {"Fases", 1}}) << "IdTarifa";
+    QTest::newRow("tipos de tensión") << "OptTipoTension" << nombres::TipoTension << "CmdActuTipoTension"
+                                      << fila({{"IdTension", 9999}, {"Descripcion", QStringLiteral("A mano")}}) << "IdTension";
+    QTest::newRow("entidades") << "OptEntidades" << nombres::EntidadesBancarias << "CmdActuBan"
+                               << fila({{"CodigoInterno", 9999}, {"NombreBanco", QStringLiteral("A mano")}}) << "CodigoInterno";
+  }
+  void actualizarNoBorraConTeclas() {
+    QFETCH(QString, opcion);
+    QFETCH(QString, tabla);
+    QFETCH(QString, boton);
+    QFETCH(QVariantMap, aMano);
+    QFETCH(QString, clave);
+    Conexion& web = demo_->ctx().web();
+    DialogosGuion& d = demo_->dialogos();
+    QStringList columnas, marcas;
+    QVariantList valores;
+    for (auto it = aMano.cbegin(); it != aMano.cend(); ++it) {
+      columnas << web.citar(it.key());
+      marcas << QStringLiteral("?");
+      valores << it.value();
+    }
+    web.ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(web.citar(tabla), columnas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
+                 valores);
+    auto filas = [&] {
+      QStringList r;
+      Consulta q = web.consulta(QStringLiteral("SELECT * FROM %1").arg(web.citar(tabla)));
+      while (q.siguiente()) {
+        QStringList f;
+        for (int i = 0; i < q.columnas(); ++i) f << q.valor(i).toString();
+        r << f.join(QLatin1Char('|'));
+      }
+      r.sort();
+      return r;
+    };
+    const QStringList antes = filas();
+    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
+    elegirOpcion(w->findChild<QRadioButton*>(opcion));
+    auto* ok = w->findChild<QPushButton*>(QStringLiteral("CmdOk"));
+    ok->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ok, Qt::Key_Return);
+    asentar();
+    auto* actualizar = w->findChild<QAbstractButton*>(boton);
+    QVERIFY(actualizar && actualizar->isVisible() && actualizar->isEnabled());
+    QVERIFY2(controlDe(foco(), w.get()) && foco() != actualizar, qPrintable(nombre(foco())));
+    QVERIFY(!actualizar->findChild<QShortcut*>());
+    // Every question is answered as Return answers it.
+    d.limpiar();
+    d.descartarRespuestas();
+    d.responderIntro(2);
+    for (Qt::Key k : {Qt::Key_F5, Qt::Key_Return, Qt::Key_Return}) {
+      QTest::keyClick(foco(), k);
+      asentar();
+    }
+    QCOMPARE(filas(), antes);
+    QCOMPARE(d.preguntas(), QStringList());
+    // Return on the button asks; Return on the question answers No.
+    actualizar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(actualizar, Qt::Key_Return);
+    asentar();
+    QCOMPARE(filas(), antes);
+    QCOMPARE(d.preguntas().size(), 1);
+    d.descartarRespuestas();
+    for (const DialogosGuion::Registro& r : d.registro)
+      if (r.tipo == DialogosGuion::Registro::Pregunta) QVERIFY2(!r.siPorDefecto, qPrintable(r.texto));
+    QCOMPARE(d.mensajes(), QStringList());
+    // Clicked and answered Sí to both: the company's rows replace the web's.
+    d.limpiar();
+    d.responder({true, true});
+    actualizar->click();
+    asentar();
+    QVERIFY2(d.mensajes().contains(QStringLiteral("Datos Creados")), qPrintable(d.todo().join(QLatin1Char('|'))));
+    QCOMPARE(d.preguntas().size(), 2);
+    for (const DialogosGuion::Registro& r : d.registro)
+      if (r.tipo == DialogosGuion::Registro::Pregunta) QVERIFY2(!r.siPorDefecto, qPrintable(r.texto));
+    QCOMPARE(web.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 9999").arg(web.citar(tabla), web.citar(clave))).toInt(), 0);
+    d.descartarRespuestas();
+    d.limpiar();
   }
 
  private:

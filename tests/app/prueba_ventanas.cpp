@@ -425,6 +425,41 @@ class PruebaVentanas : public QObject {
     QCOMPARE(vistos, QStringList(4, QStringLiteral("plano")));
   }
 
+  // Return answers a question with its default button: "Sí" ("Aceptar"), except before deleting or
+  // replacing stored rows, where it is "No" ("Cancelar"). Shown for real, offscreen.
+  void introEnPreguntas_data() {
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<bool>("respuesta");
+    QTest::addColumn<QString>("boton");  // the default button's caption
+    QTest::newRow("sí o no") << 0 << true << QStringLiteral("Sí");
+    QTest::newRow("aceptar o cancelar") << 1 << true << QStringLiteral("Aceptar");
+    QTest::newRow("destructiva, sí o no") << 2 << false << QStringLiteral("No");
+    QTest::newRow("destructiva, aceptar o cancelar") << 3 << false << QStringLiteral("Cancelar");
+  }
+  void introEnPreguntas() {
+    QFETCH(int, tipo);
+    QFETCH(bool, respuesta);
+    QFETCH(QString, boton);
+    DialogosQt d;
+    QString porDefecto;
+    QTimer::singleShot(0, [&] {
+      auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(caja);
+      if (caja->defaultButton()) porDefecto = caja->defaultButton()->text().remove(QLatin1Char('&'));
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : caja, Qt::Key_Return);
+    });
+    const QString texto = QStringLiteral("¿Desea borrarlos?");
+    bool r = !respuesta;
+    switch (tipo) {
+      case 0: r = d.preguntaSiNo(texto, {}, Dialogos::Icono::Pregunta); break;
+      case 1: r = d.preguntaAceptarCancelar(texto, {}, Dialogos::Icono::Pregunta); break;
+      case 2: r = d.preguntaDestructiva(texto, {}, Dialogos::Icono::Pregunta, Dialogos::Botones::SiNo); break;
+      default: r = d.preguntaDestructiva(texto, {}, Dialogos::Icono::Pregunta, Dialogos::Botones::AceptarCancelar); break;
+    }
+    QCOMPARE(porDefecto, boton);
+    QCOMPARE(r, respuesta);
+  }
+
   // A box is as wide as its frame needs to show its whole title, however short its text: the title
   // in the frame's type made bold, with room for the window's icon, the frame's three buttons and
   // their margins (five squares of a title bar's height). Shown for real, offscreen.

@@ -69,6 +69,21 @@ FilasRejilla filasRejilla(R r) {
   }
 }
 
+// The exit button of a grid's panel.
+const char* salirDe(R r) {
+  switch (r) {
+    case R::Ciudades: return "CmdSalirCiudades";
+    case R::Potencias: return "CmdSalirPotencias";
+    case R::Direcciones: return "CmdSalirDirec";
+    case R::TipoTension: return "CmdSalirTension";
+    case R::Entidades: return "CmdSalirEntidades";
+    case R::LOPD: return "CmdSalirLOPD";
+    case R::TipoAlquiler: return "CmdSalirAlquiler";
+    case R::Tarifas: return "CmdSalirTarifas";
+    default: qFatal("sin botón de salida para la rejilla %d", int(r));
+  }
+}
+
 void clicCelda(QTableView* vista, const QModelIndex& i) {
   QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(i).center());
 }
@@ -541,14 +556,113 @@ class PruebaRejillasMantenimiento : public QObject {
     QVERIFY(g->pendiente(1));
     QCOMPARE(g->textoCelda(1, 0), L("1"));
     QCOMPARE(g->vista()->currentIndex(), g->index(1, 2));
-    g->ponerCelda(1, 0, L("x3"));
+    // A code that is no whole number is refused as the cell takes it: it keeps its value.
     g->vista()->setCurrentIndex(g->index(1, 0));
+    g->ponerCelda(1, 0, L("x3"));
+    g->intro();
+    QCOMPARE(b.dialogos.mensajes().last(),
+             L("La columna «Código» solo admite números enteros: «x3» no se ha admitido y la celda conserva el valor que tenía."));
+    QCOMPARE(g->textoCelda(1, 0), L("1"));
+    g->ponerCelda(1, 0, QString());
     g->intro();
     QCOMPARE(b.dialogos.mensajes().last(), L("Introduzca un valor numerico"));
     QCOMPARE(g->textoCelda(1, 0), L("0"));
     g->ponerCelda(1, 0, L("3"));
     QVERIFY(g->escribirFila(1));
     QCOMPARE(fixturas::columna(b.web(), n::EntidadesBancarias, L("CodigoInterno"), L("CodigoInterno")), (QVariantList{1, 3}));
+  }
+
+  void rechazoConMotivo_data() { borrarFilaConTeclas_data(); }
+  // A row the web refuses for a reason of its own (here a trigger's) is told with that reason after
+  // a Spanish sentence, never as a repeated key; nothing is written and the row stays as typed.
+  void rechazoConMotivo() {
+    QFETCH(int, rejilla);
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    const R r = R(rejilla);
+    fixturas::Mantenimiento b(mariadb);
+    Conexion& w = b.web();
+    const FilasRejilla f = filasRejilla(r);
+    for (const QVariantList& x : f.filas) fila(w, f.tabla, f.columnas, x);
+    const QString motivo = L("Fila bloqueada por la auditoria");
+    if (mariadb)
+      w.ejecutar(L("CREATE TRIGGER rechazo BEFORE UPDATE ON %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '%2'")
+                     .arg(w.citar(f.tabla), motivo));
+    else
+      w.ejecutar(L("CREATE TRIGGER rechazo BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END").arg(w.citar(f.tabla), motivo));
+    const QVariantList antes = fixturas::columna(w, f.tabla, f.cambiada, f.clave);
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    if (f.opcion) elegir(v, f.opcion);
+    else v.MostrarPanelOculto(r);
+    RejillaTablaWeb* g = v.rejilla(r);
+    QTableView* vista = g->vista();
+    vista->setFocus();
+    vista->setCurrentIndex(g->index(0, f.columna));
+    QTest::keyClicks(vista, L("7"));
+    v.findChild<QAbstractButton*>(L(salirDe(r)))->click();
+    const QStringList m = b.dialogos.mensajes();
+    QCOMPARE(m.size(), 1);
+    QVERIFY2(m.first().startsWith(L("No se ha podido modificar filas de la tabla «%1»").arg(f.tabla)) &&
+                 m.first().contains(L("Detalle del servidor: ")) && m.first().contains(motivo) &&
+                 m.first().endsWith(L("No se ha grabado la fila: sigue en la rejilla como se ha escrito.")),
+             qPrintable(m.first()));
+    QVERIFY(v.panelVisible() != v.findChild<QWidget*>(L("PanelPrincipal")));
+    QVERIFY(g->pendiente(0));
+    QCOMPARE(g->textoCelda(0, f.columna), L("7"));
+    QCOMPARE(fixturas::columna(w, f.tabla, f.cambiada, f.clave), antes);
+  }
+
+  void escrituraSinRespuesta_data() {
+    QTest::addColumn<bool>("retener");
+    QTest::newRow("respuesta perdida") << false;
+    QTest::newRow("respuesta que no llega") << true;
+  }
+  // A grid's commit whose answer is lost or late: the clerk is told the outcome is unknown, the grid
+  // shows what the web holds (the server did it), and nothing is sent again when the row is left.
+  void escrituraSinRespuesta() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, retener);
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    fixturas::Mantenimiento b(true);
+    fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco")}, {1, L("Uno")});
+    fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco")}, {2, L("Dos")});
+    const std::unique_ptr<Conexion> directa = std::move(b.ctx.ConexionWeb);
+    ParametrosConexion p = intermediario.por(directa->parametros());
+    p.segundosRespuesta = 2;
+    b.ctx.ConexionWeb = std::make_unique<Conexion>(p);
+    b.ctx.ConexionWeb->abrir();
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    elegir(v, "OptEntidades");
+    RejillaTablaWeb* g = v.rejilla(R::Entidades);
+    QTableView* vista = g->vista();
+    vista->setFocus();
+    vista->setCurrentIndex(g->index(0, 1));
+    if (retener) intermediario.retener(L("^COMMIT"));
+    else intermediario.cortar(L("^COMMIT"));
+    QTest::keyClicks(vista, L("Nuevo"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    QCOMPARE((retener ? intermediario.retenidas() : intermediario.cortadas()).size(), 1);
+    const QStringList m = b.dialogos.mensajes();
+    QCOMPARE(m.size(), 1);
+    QVERIFY2(m.first().contains(L("mientras se escribía")) && m.first().contains(L("no se sabe si la escritura llegó a hacerse")) &&
+                 m.first().contains(L("La rejilla vuelve a mostrar lo que la web tiene guardado ahora")),
+             qPrintable(m.first()));
+    QVERIFY(!m.first().contains(L("Los datos ya existen")));
+    QVERIFY(!g->hayPendientes());
+    const QVariantList guardados = fixturas::columna(*directa, n::EntidadesBancarias, L("NombreBanco"), L("CodigoInterno"));
+    QCOMPARE(guardados, (QVariantList{L("Nuevo"), L("Dos")}));
+    QCOMPARE(g->index(0, 1).data().toString(), L("Nuevo"));
+    // Leaving the row again sends nothing more.
+    vista->setCurrentIndex(g->index(1, 1));
+    vista->setCurrentIndex(g->index(0, 1));
+    QCOMPARE(intermediario.sentencias().filter(QRegularExpression(L("^UPDATE"), QRegularExpression::CaseInsensitiveOption)).size(), 1);
+    QCOMPARE(b.dialogos.mensajes().size(), 1);
   }
 
   // The offers view lists an offer once for each tariff of its type and position.

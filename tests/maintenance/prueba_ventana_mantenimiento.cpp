@@ -627,6 +627,44 @@ class PruebaVentanaMantenimiento : public QObject {
     }
   }
 
+  void rechazoEnEditor_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  // An editor's save the web refuses for a reason of its own (a trigger) says that reason after a
+  // Spanish sentence, not "Los datos ya existen", and stays in edit mode with nothing written.
+  void rechazoEnEditor() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    fixturas::Mantenimiento b(mariadb);
+    Conexion& w = b.web();
+    fila(w, n::CiudadesSuministro, {L("IdCiudad"), L("Ciudad")}, {1, L("Uno")});
+    const QString motivo = L("Ciudad bloqueada por la auditoria");
+    if (mariadb)
+      w.ejecutar(L("CREATE TRIGGER rechazo BEFORE UPDATE ON %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '%2'")
+                     .arg(w.citar(n::CiudadesSuministro), motivo));
+    else
+      w.ejecutar(L("CREATE TRIGGER rechazo BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END")
+                     .arg(w.citar(n::CiudadesSuministro), motivo));
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    elegir(v, "OptCiudades");
+    pulsar(&v, "CmdEditarCiudad");
+    auto* caja = control<QLineEdit>(&v, "txtCiudad");
+    caja->selectAll();
+    QTest::keyClicks(caja, L("Otra"));
+    pulsar(&v, "CmdGrabarCiudad");
+    const QStringList m = b.dialogos.mensajes();
+    QCOMPARE(m.size(), 1);
+    QVERIFY2(m.first().startsWith(L("No se ha podido modificar filas de la tabla «%1»").arg(n::CiudadesSuministro)) &&
+                 m.first().contains(L("Detalle del servidor: ")) && m.first().contains(motivo),
+             qPrintable(m.first()));
+    QVERIFY(v.enEdicion(E::Ciudades));
+    QCOMPARE(fixturas::columna(w, n::CiudadesSuministro, L("Ciudad"), L("IdCiudad")), QVariantList{L("Uno")});
+  }
+
   // A real statement time-out on MariaDB (the news table locked by another session): Ok and a save
   // say so under the company's title and raise the load-failed flag; the save's retry writes one row.
   void tiempoAgotado() {

@@ -4,19 +4,28 @@ void DialogosGuion::mensaje(const QString& texto, const QString& titulo, Icono i
   registro.append({Registro::Mensaje, texto, titulo, icono});
 }
 
-bool DialogosGuion::preguntaSiNo(const QString& texto, const QString& titulo, Icono icono) {
-  registro.append({Registro::Pregunta, texto, titulo, icono});
+bool DialogosGuion::respuesta(bool siPorDefecto) {
   if (respuestas_.isEmpty()) {
     ++preguntasSinGuion;
     return false;
   }
-  return respuestas_.dequeue();
+  return respuestas_.dequeue().value_or(siPorDefecto);
+}
+
+bool DialogosGuion::preguntaSiNo(const QString& texto, const QString& titulo, Icono icono) {
+  registro.append({Registro::Pregunta, texto, titulo, icono});
+  return respuesta(true);
 }
 
 bool DialogosGuion::preguntaAceptarCancelar(const QString& texto, const QString& titulo, Icono icono) {
-  const bool r = preguntaSiNo(texto, titulo, icono);
-  registro.last().botones = Registro::AceptarCancelar;
-  return r;
+  registro.append({Registro::Pregunta, texto, titulo, icono, Registro::AceptarCancelar});
+  return respuesta(true);
+}
+
+bool DialogosGuion::preguntaDestructiva(const QString& texto, const QString& titulo, Icono icono, Botones botones) {
+  registro.append({Registro::Pregunta, texto, titulo, icono,
+                   botones == Botones::SiNo ? Registro::SiNo : Registro::AceptarCancelar, false});
+  return respuesta(false);
 }
 
 std::optional<QString> DialogosGuion::entrada(const QString& texto, const QString& titulo, const QString&) {

@@ -15,11 +15,13 @@ class DialogosGuion : public Dialogos {
     QString titulo;
     Icono icono;
     enum Botones { SiNo, AceptarCancelar } botones = SiNo;  // of a question
+    bool siPorDefecto = true;  // of a question: Return answers "Sí" ("Aceptar"); false: "No" ("Cancelar")
   };
 
   void mensaje(const QString& texto, const QString& titulo, Icono icono) override;
   bool preguntaSiNo(const QString& texto, const QString& titulo, Icono icono) override;
   bool preguntaAceptarCancelar(const QString& texto, const QString& titulo, Icono icono) override;
+  bool preguntaDestructiva(const QString& texto, const QString& titulo, Icono icono, Botones botones) override;
   std::optional<QString> entrada(const QString& texto, const QString& titulo, const QString& defecto) override;
   void cursorEspera(bool activo) override { esperas += activo ? 1 : -1; }
   // The print dialog: the next scripted printer; without one it is cancelled and noted.
@@ -47,6 +49,8 @@ class DialogosGuion : public Dialogos {
   // Answers to the next questions (Yes or OK: true), in order; a question without one is answered
   // No (Cancel) and noted.
   void responder(std::initializer_list<bool> respuestas) { for (bool r : respuestas) respuestas_.enqueue(r); }
+  // The next `veces` questions are answered as Return answers them: with their default button.
+  void responderIntro(int veces = 1) { for (int i = 0; i < veces; ++i) respuestas_.enqueue(std::nullopt); }
   void responderEntrada(const std::optional<QString>& r) { entradas_.enqueue(r); }
 
   QStringList mensajes() const;   // texts of the message boxes, in order
@@ -54,6 +58,11 @@ class DialogosGuion : public Dialogos {
   QStringList todo() const;       // every text shown, in order
   void limpiar() { registro.clear(); }
   bool sinRespuestasPendientes() const { return respuestas_.isEmpty() && entradas_.isEmpty(); }
+  // Forgets the answers no question took.
+  void descartarRespuestas() {
+    respuestas_.clear();
+    entradas_.clear();
+  }
 
   QList<Registro> registro;
   int preguntasSinGuion = 0;
@@ -62,7 +71,8 @@ class DialogosGuion : public Dialogos {
   QStringList dialogosGuardar;  // title and filter of each save dialog shown
 
  private:
-  QQueue<bool> respuestas_;
+  bool respuesta(bool siPorDefecto);
+  QQueue<std::optional<bool>> respuestas_;
   QQueue<std::optional<QString>> entradas_;
   QQueue<std::optional<QString>> impresoras_;
   QQueue<std::optional<QString>> ficheros_;

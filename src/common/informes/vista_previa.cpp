@@ -48,7 +48,7 @@ std::optional<QString> ficheroParaGuardar(Dialogos& dialogos, const QString& tit
   while (f.endsWith(QLatin1Char('.'))) f.chop(1);
   f += QLatin1Char('.') + extension;
   if (QFileInfo::exists(f) &&
-      !dialogos.preguntaSiNo(QStringLiteral("El archivo «%1» ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(f)),
+      !dialogos.preguntaDestructiva(QStringLiteral("El archivo «%1» ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(f)),
                              titulo, Dialogos::Icono::Exclamacion))
     return std::nullopt;
   return f;

@@ -154,8 +154,10 @@ const Accion kAcciones[] = {
     {"imprimir cartas", QStyle::SP_FileDialogContentsView, "Ctrl+Shift+P"},
     {"imprimir", QStyle::SP_FileDialogContentsView, "Ctrl+P"},
     {"seleccionar impresion", QStyle::SP_FileDialogContentsView, "Ctrl+P"},
+    // F5 shows again what is stored. "Actualizar" empties a web table and fills it again from the
+    // company: a key that means refresh must never reach it, so it has none.
     {"visualizar", QStyle::SP_FileDialogListView, "F5"},
-    {"actualizar", QStyle::SP_BrowserReload, "F5"},
+    {"actualizar", QStyle::SP_BrowserReload, ""},
     {"traspasar", QStyle::SP_ArrowRight, "Ctrl+T"},
     {"informacion general", QStyle::SP_MessageBoxQuestion, ""},
     {"informacion detallada", QStyle::SP_MessageBoxInformation, ""},

@@ -57,10 +57,12 @@ QWidget* DialogosQt::padreVisible() const {
 namespace {
 // Every box: texts carry values from the databases and the web, so they are shown as they are,
 // never as markup; `captions` renames the buttons that need a Spanish caption. True when the
-// button pressed is `si`.
+// button pressed is `si`; Return presses `defecto` (by default `si`).
 bool caja(QWidget* padre, const QString& texto, const QString& t, Dialogos::Icono i, QMessageBox::StandardButtons botones,
-          QMessageBox::StandardButton si, std::initializer_list<std::pair<QMessageBox::StandardButton, const char*>> captions) {
+          QMessageBox::StandardButton si, std::initializer_list<std::pair<QMessageBox::StandardButton, const char*>> captions,
+          QMessageBox::StandardButton defecto = QMessageBox::NoButton) {
   QMessageBox m(icono(i), titulo(t), QString(), botones, padre);
+  m.setDefaultButton(defecto != QMessageBox::NoButton ? defecto : si);
   m.setTextFormat(Qt::PlainText);
   m.setText(texto);
   // A short text would make the box narrower than its title, which the frame then cuts ("Co…eb"):
@@ -86,6 +88,14 @@ bool DialogosQt::preguntaSiNo(const QString& texto, const QString& t, Icono i) {
 bool DialogosQt::preguntaAceptarCancelar(const QString& texto, const QString& t, Icono i) {
   return caja(padreVisible(), texto, t, i, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
               {{QMessageBox::Ok, "Aceptar"}, {QMessageBox::Cancel, "Cancelar"}});
+}
+
+bool DialogosQt::preguntaDestructiva(const QString& texto, const QString& t, Icono i, Botones botones) {
+  if (botones == Botones::AceptarCancelar)
+    return caja(padreVisible(), texto, t, i, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+                {{QMessageBox::Ok, "Aceptar"}, {QMessageBox::Cancel, "Cancelar"}}, QMessageBox::Cancel);
+  return caja(padreVisible(), texto, t, i, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, {{QMessageBox::Yes, "Sí"}},
+              QMessageBox::No);
 }
 
 std::optional<QString> DialogosQt::entrada(const QString& texto, const QString& t, const QString& defecto) {

@@ -20,6 +20,7 @@ class DialogosQt : public Dialogos {
   void mensaje(const QString& texto, const QString& titulo, Icono icono) override;
   bool preguntaSiNo(const QString& texto, const QString& titulo, Icono icono) override;
   bool preguntaAceptarCancelar(const QString& texto, const QString& titulo, Icono icono) override;
+  bool preguntaDestructiva(const QString& texto, const QString& titulo, Icono icono, Botones botones) override;
   std::optional<QString> entrada(const QString& texto, const QString& titulo, const QString& defecto) override;
   void cursorEspera(bool activo) override;
 

@@ -3,6 +3,7 @@
 #include "common/ui/foco_ventana.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -69,6 +70,16 @@ bool editable(const QAbstractItemView* v) {
   for (int c = 0; c < m->columnCount(v->rootIndex()); ++c)
     if (!t->isColumnHidden(c) && (m->flags(m->index(fila, c, v->rootIndex())) & Qt::ItemIsEditable)) return true;
   return false;
+}
+
+// Closes the editor of the current cell of `v`, its text committed to the model.
+void cerrarEditor(QAbstractItemView* v) {
+  const QModelIndex i = v->currentIndex();
+  QWidget* editor = v->indexWidget(i);
+  QAbstractItemDelegate* delegado = v->itemDelegateForIndex(i);
+  if (!editor || !delegado) return;
+  emit delegado->commitData(editor);
+  emit delegado->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 // The button Enter on an option of `opcion`'s window presses, as a Windows dialog's default button
@@ -166,10 +177,14 @@ class FiltroTecladoComun : public QObject {
     if (!v || (k->modifiers() & Qt::AltModifier)) return false;
     const bool adelante = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
     if (!(k->modifiers() & Qt::ControlModifier) && editable(v)) {
+      // A cell being edited keeps its text first, as a datasheet's Tab does: the first cell typed
+      // on the new-row line makes it a row of its own with a new line after it, so Tab goes on to
+      // that line (and the grid writes the row it leaves) instead of leaving the grid.
+      if (w != v) cerrarEditor(v);
       const QModelIndex siguiente = celdaVecina(static_cast<QTableView*>(v), v->currentIndex(), adelante);
       if (siguiente.isValid()) {
-        if (w != v) return false;  // an open editor: the view saves the cell and opens the next one
         v->setCurrentIndex(siguiente);
+        k->accept();
         return true;
       }
     }

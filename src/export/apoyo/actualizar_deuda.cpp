@@ -89,7 +89,7 @@ Consultas pendientes(const Conexion& e, int empresa, const QDate& limite) {
 ResultadoDeuda ActualizarDeuda(Contexto& ctx, const OpcionesDeuda& op, Progreso& progreso) {
   ResultadoDeuda r;
   Dialogos& d = ctx.dialogos();
-  if (!d.preguntaSiNo(QStringLiteral("¿Desea continuar el Proceso?"))) {
+  if (!d.preguntaDestructiva(QStringLiteral("¿Desea continuar el Proceso?"))) {
     r.cancelado = true;
     return r;
   }

@@ -25,7 +25,7 @@ const QStringList columnasWeb{u("Empresa"), u("NumeroFactura"), u("FechaFactura"
 ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
   ResultadoFacturasWeb r;
   Dialogos& d = ctx.dialogos();
-  if (!d.preguntaSiNo(QStringLiteral("¿Desea continuar el Proceso?"))) {
+  if (!d.preguntaDestructiva(QStringLiteral("¿Desea continuar el Proceso?"))) {
     r.cancelado = true;
     return r;
   }

@@ -73,10 +73,10 @@ ResultadoBorrado BorrarDatosWeb(Contexto& ctx, OpcionBorrado opcion, const QStri
     }
   }
   if (opcion == OpcionBorrado::Todas) {
-    if (!d.preguntaSiNo(QStringLiteral("¿Desea Eliminar todos los Datos?"))) return r;
+    if (!d.preguntaDestructiva(QStringLiteral("¿Desea Eliminar todos los Datos?"))) return r;
   } else {
     for (const Bloque& b : bloques)
-      if (b.opcion == opcion && !d.preguntaSiNo(QString::fromUtf8(b.pregunta))) return r;
+      if (b.opcion == opcion && !d.preguntaDestructiva(QString::fromUtf8(b.pregunta))) return r;
   }
   r.cancelado = false;
   progreso.fase(QStringLiteral("Eliminando Datos"), 0);
@@ -107,7 +107,7 @@ ResultadoBorrado BorrarDatosWeb(Contexto& ctx, OpcionBorrado opcion, const QStri
 ResultadoBorrado VaciarTablasWeb(Contexto& ctx) {
   ResultadoBorrado r;
   Dialogos& d = ctx.dialogos();
-  if (!d.preguntaSiNo(QStringLiteral("Se eliminarán todas las altas, contratos, datos modificados, datos registrados, facturas, "
+  if (!d.preguntaDestructiva(QStringLiteral("Se eliminarán todas las altas, contratos, datos modificados, datos registrados, facturas, "
                                      "incidencias, lecturas y solicitudes de la Web. ¿Desea continuar?"))) {
     r.cancelado = true;
     return r;

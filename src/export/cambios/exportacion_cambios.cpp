@@ -113,15 +113,15 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
 
   switch (o) {
     case Opcion::Generales:
-      if (!d.preguntaSiNo(QStringLiteral("¿Desea Exportar Datos de Abonados?"))) return r;
+      if (!d.preguntaDestructiva(QStringLiteral("¿Desea Exportar Datos de Abonados?"))) return r;
       break;
     case Opcion::Historico:
       if (!comprobarFechas(d, op, r)) return r;
-      if (!d.preguntaSiNo(QStringLiteral("¿Desea Exportar Históricos y Facturas Información?"))) return r;
+      if (!d.preguntaDestructiva(QStringLiteral("¿Desea Exportar Históricos y Facturas Información?"))) return r;
       break;
     case Opcion::Curvas:
     case Opcion::CurvasF:
-      if (!d.preguntaSiNo(o == Opcion::Curvas ? QStringLiteral("¿Desea Exportar Curvas de Carga Reales?")
+      if (!d.preguntaDestructiva(o == Opcion::Curvas ? QStringLiteral("¿Desea Exportar Curvas de Carga Reales?")
                                               : QStringLiteral("¿Desea Exportar Curvas de Carga Perfiladas?"))) {
         progreso.terminar();
         return r;

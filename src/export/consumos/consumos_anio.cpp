@@ -617,7 +617,7 @@ void informarFalta(ControlErrores& errores, const QString& columna) {
 ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas filtro, Progreso& progreso,
                                                ControlErrores& errores, int anio) {
   ResultadoConsumos r;
-  if (!ctx.dialogos().preguntaSiNo(QStringLiteral("¿Desea Exportar Consumos Año Actual ?"))) {
+  if (!ctx.dialogos().preguntaDestructiva(QStringLiteral("¿Desea Exportar Consumos Año Actual ?"))) {
     r.cancelado = true;
     return r;
   }
@@ -871,7 +871,7 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
 ResultadoConsumos TraspasarConsumosAnioAnterior(Contexto& ctx, ControlErrores& errores) {
   ResultadoConsumos r;
   Dialogos& d = ctx.dialogos();
-  if (!d.preguntaSiNo(QStringLiteral("¿Desea actualizar Año Anterior con Año Actual?"))) {
+  if (!d.preguntaDestructiva(QStringLiteral("¿Desea actualizar Año Anterior con Año Actual?"))) {
     r.cancelado = true;
     return r;
   }
@@ -882,7 +882,7 @@ ResultadoConsumos TraspasarConsumosAnioAnterior(Contexto& ctx, ControlErrores& e
     Consulta c = w.consulta(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN %1 IS NULL OR %1 <> 0 THEN 1 ELSE 0 END) FROM %2")
                                 .arg(anio, w.citar(nombres::ConsumosRD)));
     if (c.siguiente() && c.valor(0).toLongLong() > 0 && c.valor(1).toLongLong() == 0 &&
-        !d.preguntaSiNo(QStringLiteral("Los consumos del Año Actual ya están a cero: el año ya se traspasó y no se ha "
+        !d.preguntaDestructiva(QStringLiteral("Los consumos del Año Actual ya están a cero: el año ya se traspasó y no se ha "
                                        "vuelto a actualizar. Si continúa, el Año Anterior quedará también a cero.\n"
                                        "¿Desea continuar?"))) {
       r.cancelado = true;

@@ -114,7 +114,7 @@ ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacion
       d.mensaje(TextoNoDisponible(texto(f.nombre)));
       return r;
     }
-  if (o == Opcion::Todas && !d.preguntaSiNo(QStringLiteral("¿Desea Exportar todos los Datos?"))) return r;
+  if (o == Opcion::Todas && !d.preguntaDestructiva(QStringLiteral("¿Desea Exportar todos los Datos?"))) return r;
   progreso.linea(QString());
 
   // The error trap of the whole run: closed-object errors pass silently, the rest are counted and
@@ -132,7 +132,7 @@ ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacion
   bool reloj = false;
   for (const FaseExportacion& f : fases) {
     if (o == f.opcion || o == Opcion::Todas) {
-      if (o != Opcion::Todas && !d.preguntaSiNo(texto(f.pregunta))) return r;
+      if (o != Opcion::Todas && !d.preguntaDestructiva(texto(f.pregunta))) return r;
       if (f.reloj && !reloj) {
         d.cursorEspera(true);
         reloj = true;

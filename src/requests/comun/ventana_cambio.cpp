@@ -63,7 +63,7 @@ void VentanaCambio::GrabarConRegistro(QLineEdit* fecha, QLineEdit* hora,
 
 void VentanaCambio::BorrarSeccion(const QString& seccion) {
   if (controlador_->cuenta() == 0) return;
-  if (!ctx_.dialogos().preguntaSiNo(d_.preguntaBorrar)) return;
+  if (!ctx_.dialogos().preguntaDestructiva(d_.preguntaBorrar)) return;
   const int posicion = controlador_->posicion();
   const QVariant cliente = controlador_->claveDe(posicion, 0);
   ControlErrores ce(ctx_.dialogos());

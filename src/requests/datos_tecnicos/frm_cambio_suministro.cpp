@@ -274,7 +274,7 @@ void FrmCambioSuministro::Borrar() { BorrarSeccion(QStringLiteral("CambioSeccion
 
 void FrmCambioSuministro::Traspasar() {
   if (controlador_->cuenta() == 0) return;
-  if (!ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea traspasar el cliente visualizado?"))) return;
+  if (!ctx_.dialogos().preguntaDestructiva(QStringLiteral("¿Desea traspasar el cliente visualizado?"))) return;
   if (marcado(QStringLiteral("TxtTarifa1"))) return mensaje(QStringLiteral("La Tarifa no es correcta"));
   if (marcado(QStringLiteral("TxtTipoTension1"))) return mensaje(QStringLiteral("El Tipo de Tensión no es correcto"));
   TraspasarSolicitud([this](const FilaFicha& solicitud) {

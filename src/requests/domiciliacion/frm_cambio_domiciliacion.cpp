@@ -332,7 +332,7 @@ void FrmCambioDomiciliacion::Borrar() { BorrarSeccion(QStringLiteral("CambioSecc
 
 void FrmCambioDomiciliacion::Traspasar() {
   if (controlador_->cuenta() == 0) return;
-  if (!ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea traspasar el cliente visualizado?"))) return;
+  if (!ctx_.dialogos().preguntaDestructiva(QStringLiteral("¿Desea traspasar el cliente visualizado?"))) return;
   if (marcado(QStringLiteral("TxtPago1"))) {
     mensaje(QStringLiteral("La Forma de Pago no es correcta"));
     return enfocar(QStringLiteral("TxtPago1"), false);

@@ -283,7 +283,7 @@ void FrmTitular::borrarActual() {
 
 void FrmTitular::Traspasar() {
   if (controlador_->cuenta() == 0) return;
-  if (!ctx_.dialogos().preguntaSiNo(QStringLiteral("¿Desea traspasar el cliente visualizado?"))) return;
+  if (!ctx_.dialogos().preguntaDestructiva(QStringLiteral("¿Desea traspasar el cliente visualizado?"))) return;
   const ResultadoIban r = ComprobarIban(gruposIban(), ui_->ChkOpcion_7->isChecked());
   if (!r.mensaje.isEmpty()) mensaje(r.mensaje);
   if (!r.pasa) return;

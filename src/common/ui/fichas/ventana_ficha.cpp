@@ -551,7 +551,7 @@ void VentanaFicha::Borrar() {
   bool si = false;
   {
     const GuardaSalida guarda;
-    si = ctx_.dialogos().preguntaSiNo(d_.preguntaBorrar);
+    si = ctx_.dialogos().preguntaDestructiva(d_.preguntaBorrar);
   }
   if (!si) return;
   ControlErrores ce(ctx_.dialogos());
