@@ -106,7 +106,8 @@ class PruebaExportacionTodas : public QObject {
   void todas(bool mariadb) {
     EntornoExportacion ent(QStringLiteral("todas"), mariadb);
     Conexion& e = ent.empresa();
-    const QDate hoy = QDate::currentDate();
+    // A day with part of its year invoiced: early in January the year has no invoice yet.
+    const QDate hoy(2025, 6, 16);
     demo::OpcionesGenerador o;
     o.clientes = 12;
     o.dia = hoy;

@@ -46,31 +46,37 @@ class PruebaFichasImpresas : public QObject {
  private slots:
   void mismoTexto_data() {
     QTest::addColumn<const DeclaracionFicha*>("declaracion");
-    auto fila = [](const DeclaracionFicha& d) { QTest::newRow(qPrintable(d.ventana)) << &d; };
-    fila(declaracionDatosRegistrados());
-    fila(declaracionDatosSolicitud());
+    QTest::addColumn<int>("impresas");  // masked boxes the sheet prints
+    auto fila = [](const DeclaracionFicha& d, int impresas) { QTest::newRow(qPrintable(d.ventana)) << &d << impresas; };
+    fila(declaracionDatosRegistrados(), 1);
+    fila(declaracionDatosSolicitud(), 1);
     for (VarianteSolicitud v : {VarianteSolicitud::Consumo, VarianteSolicitud::Facturas, VarianteSolicitud::Economico})
-      fila(declaracionSolicitud(v));
-    fila(*descriptorLecturas(false).declaracion);
-    fila(declaracionIncidencias());
-    fila(declaracionNoticias());
-    fila(declaracionSugerencias());
+      fila(declaracionSolicitud(v), 0);
+    fila(*descriptorLecturas(false).declaracion, 7);
+    fila(declaracionIncidencias(), 0);
+    fila(declaracionNoticias(), 0);
+    fila(declaracionSugerencias(), 0);
   }
   void mismoTexto() {
     QFETCH(const DeclaracionFicha*, declaracion);
+    QFETCH(int, impresas);
+    int vistas = 0;
     QVERIFY(!declaracion->informe.informe.isEmpty());
     const auto campos = camposPorColumna(*declaracion);
     const QVariantList valores{QVariant(), QVariant(0), QVariant(0.0), QVariant(QStringLiteral("0")), QVariant(7),
                                QVariant(1234.5), QVariant(0.001), QVariant(-3.25), QVariant(QStringLiteral("s/n"))};
     for (const CampoFicha& caja : declaracion->campos) {
       if (caja.mascara.isEmpty() || caja.columna.isEmpty()) continue;
-      for (const informes::CampoInforme& f : campos.values(caja.columna.toLower()))
+      for (const informes::CampoInforme& f : campos.values(caja.columna.toLower())) {
+        ++vistas;
         for (const QVariant& v : valores)
           QVERIFY2(informes::textoCampo(f, v, {}) == fichas::TextoMascara(caja, v),
                    qPrintable(QStringLiteral("%1 %2 (%3): caja «%4», ficha «%5»")
                                   .arg(caja.control, caja.columna, v.isNull() ? QStringLiteral("Null") : v.toString(),
                                        fichas::TextoMascara(caja, v), informes::textoCampo(f, v, {}))));
+      }
     }
+    QCOMPARE(vistas, impresas);
   }
 };
 
