@@ -10,8 +10,9 @@
 
 namespace demo {
 
-QStringList crearBasesDemo(Conexion& empresa, bool empresaNueva, Conexion& web, bool webNueva, const OpcionesGenerador& o,
+QStringList crearBasesDemo(Conexion& empresa, bool empresaNueva, Conexion& web, bool webNueva, const OpcionesGenerador& opciones,
                            const QString& carpetaCartas) {
+  const OpcionesGenerador o = opciones.fijadas();
   if (empresaNueva) {
     crearTablas(empresa, tablasEmpresa());
     generarLogin(empresa);
@@ -23,17 +24,17 @@ QStringList crearBasesDemo(Conexion& empresa, bool empresaNueva, Conexion& web, 
   }
   const QStringList avisos = esquema::ejecutarTodos(empresa, web);
   if (empresaNueva && webNueva) {
-    generarSolicitudes(empresa, web);
-    generarLecturasIncidencias(empresa, web);
+    generarSolicitudes(empresa, web, o);
+    generarLecturasIncidencias(empresa, web, o);
     generarBuzonesWeb(empresa, web, o);
     generarDatosCuentas(empresa, web, o);
     generarMantenimiento(empresa, web);
-    generarCambiosSolicitados(empresa, web);
-    generarSuministro(empresa, web);
-    generarAntiguas(empresa, web);
+    generarCambiosSolicitados(empresa, web, o);
+    generarSuministro(empresa, web, o);
+    generarAntiguas(empresa, web, o);
   }
   if (empresaNueva) generarDatosCartas(empresa, carpetaCartas);
-  if (empresaNueva && webNueva) generarCambiosTitular(empresa, web);
+  if (empresaNueva && webNueva) generarCambiosTitular(empresa, web, o);
   return avisos;
 }
 

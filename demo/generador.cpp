@@ -149,10 +149,24 @@ void codigos(Conexion& c, int emp) {
 }
 }  // namespace
 
-void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
+OpcionesGenerador OpcionesGenerador::fijadas() const {
+  OpcionesGenerador o = *this;
+  const QDateTime reloj = QDateTime::currentDateTime();
+  o.dia = hoy();
+  if (!o.ahora.isValid()) o.ahora = QDateTime(o.dia, reloj.time());
+  return o;
+}
+
+QDate OpcionesGenerador::hoy() const {
+  if (dia.isValid()) return dia;
+  return ahora.isValid() ? ahora.date() : QDate::currentDate();
+}
+
+void generarEmpresa(Conexion& c, const OpcionesGenerador& opciones) {
+  const OpcionesGenerador o = opciones.fijadas();
   QRandomGenerator r(o.semilla);
   const int emp = 1;
-  const QDate hoy = QDate::currentDate();
+  const QDate hoy = o.hoy();
   Transaccion t(c);
   codigos(c, emp);
 
@@ -245,7 +259,7 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& o) {
   generarDatosCambios(c, o);
   if (o.soloClientes) return;
   // The export window proposes the current year: that is the year the company has invoiced.
-  generarFacturas(c, o, QDate::currentDate().year());
+  generarFacturas(c, o, hoy.year());
   generarDatosExportacion(c, o);
   generarDeudaYConsumos(c, o);
 }

@@ -12,7 +12,6 @@ namespace demo {
 
 namespace {
 QDateTime hora(int h, int m, int s = 0) { return QDateTime(QDate(1899, 12, 30), QTime(h, m, s)); }
-QDateTime hace(int dias) { return QDate::currentDate().addDays(-dias).startOfDay(); }
 QString s(const char* x) { return QString::fromUtf8(x); }
 
 // A table whose layout a schema process left otherwise only loses its demo rows.
@@ -26,7 +25,9 @@ void paso(const char* que, F f) {
 }
 }  // namespace
 
-void generarAntiguas(Conexion& empresa, Conexion& web) {
+void generarAntiguas(Conexion& empresa, Conexion& web, const OpcionesGenerador& o) {
+  const QDate hoy = o.hoy();
+  const auto hace = [&hoy](int dias) { return hoy.addDays(-dias).startOfDay(); };
   paso("WebiSugerencias", [&] {
     const QStringList c{s("Empresa"), s("CodigoCliente"), s("Tipo"), s("Tema"), s("Nombre"), s("Email"),
                         s("Telefono"), s("Observaciones"), s("FechaRegistro"), s("HoraRegistro")};

@@ -53,7 +53,7 @@ void generarDatosCambios(Conexion& c, const OpcionesGenerador& o) {
   Sentencia contador(c, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?)")
                             .arg(q("Contadores"), q("Empresa"), q("Abonado"), q("NumeroSerie"), q("TipoAparato"),
                                  q("ClaseAparato"), q("Propiedad")));
-  const QDate hoy = QDate::currentDate();
+  const QDate hoy = o.hoy();
   const QVariant nulo(QMetaType::fromType<double>());
   int numero = 0;
   for (int i = 1; i <= o.clientes; ++i) {

@@ -59,8 +59,8 @@ bool hay(Conexion& c, const QString& tabla, const QString& donde, const QVariant
 }
 }  // namespace
 
-void generarCambiosSolicitados(Conexion& empresa, Conexion& web) {
-  const QDate hoy = QDate::currentDate();
+void generarCambiosSolicitados(Conexion& empresa, Conexion& web, const OpcionesGenerador& o) {
+  const QDate hoy = o.hoy();
   {
     Transaccion t(empresa);
     if (!hay(empresa, n::TablaBan2, QStringLiteral("%1 = 1 AND %2 = 30").arg(empresa.citar(u("ban2-emp")), empresa.citar(u("ban2-cod"))), {}))

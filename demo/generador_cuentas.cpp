@@ -10,7 +10,7 @@
 namespace demo {
 
 void generarDatosCuentas(Conexion& empresa, Conexion& web, const OpcionesGenerador& o) {
-  const QDate hoy = QDate::currentDate();
+  const QDate hoy = o.hoy();
   const QVariant nulo;
   const QString u = QStringLiteral("Abonados");
   const QStringList cols = {QStringLiteral("Empresa"), QStringLiteral("CodAbonado"), QStringLiteral("Condabo"),

@@ -97,7 +97,7 @@ void generarDeudaYConsumos(Conexion& c, const OpcionesGenerador& o) {
 
 void generarDatosWeb(Conexion& w, const OpcionesGenerador& o) {
   QRandomGenerator r(o.semilla ^ 0x3eb);
-  const int anio = QDate::currentDate().year();
+  const int anio = o.hoy().year();
   const int clientes = std::min(20, std::max(1, o.clientes));
   Transaccion t(w);
   // Earlier notices: three of one type and one of the other per customer.

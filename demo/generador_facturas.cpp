@@ -122,7 +122,7 @@ void FacturasDemo::linea(int cliente, int numero, int anioLectura, int mes, int 
 }
 
 void generarFacturas(Conexion& empresa, const OpcionesGenerador& o, int anio) {
-  if (anio == 0) anio = QDate::currentDate().year() - 1;
+  if (anio == 0) anio = o.hoy().year() - 1;
   Transaccion t(empresa);
   FacturasDemo f(empresa, o.semilla);
   QRandomGenerator r(o.semilla ^ 0x5eed);

@@ -49,7 +49,7 @@ QVariant redondo(double v) { return std::round(v * 100.0) / 100.0; }
 
 // Bimonthly invoices of last year and of this year up to today; most carry access-tariff
 // detail marked "A", some are in the receipts portfolio, some published as PDF.
-void facturas(Conexion& c, QRandomGenerator& r, int empresa, const QList<int>& codigos) {
+void facturas(Conexion& c, QRandomGenerator& r, int empresa, const QList<int>& codigos, const QDate& hoy) {
   if (!vacia(c, nombres::ReciboGrafico, u("Empresa"), empresa)) return;
   auto recibo = preparar(c, nombres::ReciboGrafico,
                          {u("Empresa"), u("AñoLectura"), u("BimLectura"), u("CodAbonado"), u("NumFactura"), u("Fecha"),
@@ -63,7 +63,6 @@ void facturas(Conexion& c, QRandomGenerator& r, int empresa, const QList<int>& c
                                                u("fecha_emision"), u("importe")});
   auto pdf = preparar(c, nombres::FacturasPDFClientes, {u("empresa"), u("factura"), u("nombrepdf")});
   const char* const tarifas[] = {"2.0TD Hogar", "3.0TD Pyme", "2.0TD Noche Plus"};
-  const QDate hoy = QDate::currentDate();
   int numero = 100000;
   for (int anio = hoy.year() - 1; anio <= hoy.year(); ++anio)
     for (int bim = 1; bim <= 6; ++bim) {
@@ -113,7 +112,7 @@ void multipuntos(Conexion& c, QRandomGenerator& r, int empresa) {
   }
 }
 
-void tarifas(Conexion& c, QRandomGenerator& r, int empresa) {
+void tarifas(Conexion& c, QRandomGenerator& r, int empresa, const QDate& hoy) {
   if (!vacia(c, nombres::TarifasMLGrupos, u("Empresa"), empresa)) return;
   QList<int> codigos;
   Consulta q = c.consulta(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1")
@@ -135,7 +134,7 @@ void tarifas(Conexion& c, QRandomGenerator& r, int empresa) {
   auto escalado = preparar(c, nombres::TarifasGrupoEscalado,
                            {u("Empresa"), u("TarifaML"), u("GrupoTarifa"), u("Escalon"), u("ConsumoDesde"),
                             u("ConsumoHasta"), u("Precio")});
-  const int anio = QDate::currentDate().year();
+  const int anio = hoy.year();
   for (int tarifa : codigos)
     for (int grupo = 1; grupo <= 2; ++grupo) {
       QVariantList v{empresa, tarifa, grupo, QStringLiteral("Grupo %1 de la tarifa %2").arg(grupo).arg(tarifa),
@@ -153,7 +152,7 @@ void tarifas(Conexion& c, QRandomGenerator& r, int empresa) {
   excepciones.ejecutar({empresa, codigos.first(), 1, 1, u("C1"), 0.099, QDate(anio, 1, 1), QDate(anio, 6, 30)});
 }
 
-void agentes(Conexion& c, QRandomGenerator& r, int empresa, const QList<int>& codigos) {
+void agentes(Conexion& c, QRandomGenerator& r, int empresa, const QList<int>& codigos, const QDate& hoy) {
   if (!vacia(c, nombres::Agentes, u("Empresa"), empresa)) return;
   auto agente = preparar(c, nombres::Agentes,
                          {u("Empresa"), u("Codigo"), u("Nombre"), u("Nif"), u("Direccion"), u("Poblacion"), u("Provincia"),
@@ -179,7 +178,6 @@ void agentes(Conexion& c, QRandomGenerator& r, int empresa, const QList<int>& co
                      0, u("41004"), 15.0, u("ES91210004184502000513%1").arg(codigo, 2, 10, QLatin1Char('0')), 100.0, 0.0,
                      0.0, 0.0, QVariant(), QStringLiteral("AG-%1").arg(codigo)});
   }
-  const QDate hoy = QDate::currentDate();
   for (int i = 0; i < codigos.size() && i < 30; ++i)
     comision.ejecutar({empresa, 1 + i % codigo, codigos.at(i), QDateTime(hoy.addDays(-i * 9), QTime(12, 0)),
                        u("Alta de suministro"), 20.0 + r.bounded(40), i % 3 == 0 ? u("S") : u("N"),
@@ -195,7 +193,7 @@ double forma(int hora) {
 
 // Profiled curves of the first customers' invoices of the last two months: retail curves for
 // half of them, access-tariff curves for all (the fill-in rule then skips the retail ones).
-void perfiladas(Conexion& c, QRandomGenerator& r, int empresa, const QList<int>& codigos) {
+void perfiladas(Conexion& c, QRandomGenerator& r, int empresa, const QList<int>& codigos, const QDate& hoy) {
   if (!vacia(c, nombres::PerfiladoFacturasML, u("Empresa"), empresa) ||
       !vacia(c, nombres::PerfiladoFacturasPeaje, u("Empresa"), empresa))
     return;
@@ -204,7 +202,7 @@ void perfiladas(Conexion& c, QRandomGenerator& r, int empresa, const QList<int>&
   columnas << u("CodigoTarifa") << u("Tarifa");
   auto ml = preparar(c, nombres::PerfiladoFacturasML, columnas);
   auto peaje = preparar(c, nombres::PerfiladoFacturasPeaje, columnas);
-  const QDate inicio = QDate::currentDate().addMonths(-2);
+  const QDate inicio = hoy.addMonths(-2);
   const QDate desde(inicio.year(), inicio.month(), 1);
   for (int i = 0; i < codigos.size() && i < 8; ++i) {
     const double escala = 0.2 + r.generateDouble();
@@ -227,12 +225,13 @@ void generarDatosExportacion(Conexion& empresa, const OpcionesGenerador& o) {
   QRandomGenerator r(o.semilla ^ 0x5eed);
   const int emp = 1;
   const QList<int> codigos = clientes(empresa, emp, std::max(1, o.clientes));
+  const QDate hoy = o.hoy();
   Transaccion t(empresa);
-  facturas(empresa, r, emp, codigos);
+  facturas(empresa, r, emp, codigos, hoy);
   multipuntos(empresa, r, emp);
-  tarifas(empresa, r, emp);
-  agentes(empresa, r, emp, codigos);
-  perfiladas(empresa, r, emp, codigos);
+  tarifas(empresa, r, emp, hoy);
+  agentes(empresa, r, emp, codigos, hoy);
+  perfiladas(empresa, r, emp, codigos, hoy);
   t.confirmar();
 }
 
@@ -242,7 +241,7 @@ void generarCurvasTM(Conexion& tm, const OpcionesGenerador& o) {
                     {u("Empresa"), u("Cliente"), u("FechaMed"), u("periodomedida"), u("ACTIVAEINC"), u("ACTIVASINC"),
                      u("REACTIVA1INC"), u("REACTIVA2INC"), u("REACTIVA3INC"), u("REACTIVA4INC"), u("Telemedida")});
   Transaccion t(tm);
-  const QDate inicio = QDate::currentDate().addDays(-14);
+  const QDate inicio = o.hoy().addDays(-14);
   // Hourly readings of a few customers for two weeks; one of them also has quarter-hour readings,
   // which are not published.
   for (int cliente = 1; cliente <= std::min(5, std::max(1, o.clientes)); ++cliente) {

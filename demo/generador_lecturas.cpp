@@ -15,8 +15,8 @@ QDateTime hora(int h, int m, int s = 0) { return QDateTime(QDate(1899, 12, 30), 
 QDateTime dia(const QDate& d) { return d.startOfDay(); }
 }  // namespace
 
-void generarLecturasIncidencias(Conexion& empresa, Conexion& web) {
-  const QDate hoy = QDate::currentDate();
+void generarLecturasIncidencias(Conexion& empresa, Conexion& web, const OpcionesGenerador& o) {
+  const QDate hoy = o.hoy();
   QStringList cLectura{S("Empresa"), S("NumeroCliente"), S("FechaLectura"), S("NumeroContador"), S("FechaRegistro"),
                        S("HoraRegistro"), S("Observaciones")};
   for (const char* k : {"Activa", "Reactiva", "Maximetro"})

@@ -14,8 +14,8 @@ QDateTime hora(int h, int m, int s = 0) { return QDateTime(QDate(1899, 12, 30), 
 QDateTime dia(const QDate& d) { return d.startOfDay(); }
 }  // namespace
 
-void generarSolicitudes(Conexion& empresa, Conexion& web) {
-  const QDate hoy = QDate::currentDate();
+void generarSolicitudes(Conexion& empresa, Conexion& web, const OpcionesGenerador& o) {
+  const QDate hoy = o.hoy();
   const QStringList columnas{QStringLiteral("Empresa"),       QStringLiteral("NumeroCliente"), QStringLiteral("FechaInicial"),
                              QStringLiteral("FechaFinal"),    QStringLiteral("FechaRegistro"), QStringLiteral("HoraRegistro"),
                              QStringLiteral("Observaciones")};

@@ -15,9 +15,9 @@ QString s(const char* x) { return QString::fromUtf8(x); }
 QDateTime hora(int h, int m) { return QDateTime(QDate(1899, 12, 30), QTime(h, m)); }
 }  // namespace
 
-void generarSuministro(Conexion& empresa, Conexion& web) {
+void generarSuministro(Conexion& empresa, Conexion& web, const OpcionesGenerador& o) {
   namespace nt = nombres;
-  const QDate hoy = QDate::currentDate();
+  const QDate hoy = o.hoy();
   const QStringList cSol{s("Empresa"), s("CodigoCliente"), s("Numero"), s("Fecha"), s("Hora"), s("PSPoblacion"),
                          s("PSCalle"), s("PSNumero"), s("PSCodigoPostal"), s("PSDestino"), s("PSTipoSuelo"),
                          s("CPClase"), s("CPDescripcion"), s("PRNombre"), s("PRDNICIF"), s("PTNombre"),

@@ -55,8 +55,8 @@ const Cambio kCambios[] = {
 QVariant t(const char* s) { return s ? QVariant(u(s)) : QVariant(); }
 }  // namespace
 
-void generarCambiosTitular(Conexion& empresa, Conexion& web) {
-  const QDate hoy = QDate::currentDate();
+void generarCambiosTitular(Conexion& empresa, Conexion& web, const OpcionesGenerador& o) {
+  const QDate hoy = o.hoy();
   Transaccion te(empresa);
   // Supply towns: the company's towns as the billing suite copies them.
   {

@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
@@ -129,6 +130,10 @@ int main(int argc, char** argv) {
   p.addOption({QStringLiteral("carpeta"), QStringLiteral("Carpeta de las bases de datos"), QStringLiteral("carpeta"), QStringLiteral("demo-datos")});
   p.addOption({QStringLiteral("clientes"), QStringLiteral("Número de clientes"), QStringLiteral("n"), QStringLiteral("200")});
   p.addOption({QStringLiteral("semilla"), QStringLiteral("Semilla"), QStringLiteral("n"), QStringLiteral("20240229")});
+  p.addOption({QStringLiteral("dia"),
+               QStringLiteral("Día para el que se generan los datos (AAAA-MM-DD; si no se da, hoy): altas, bajas, "
+                              "solicitudes y facturas se cuentan hacia atrás desde él"),
+               QStringLiteral("AAAA-MM-DD")});
   p.addOption({QStringLiteral("ini"),
                QStringLiteral("Fichero de configuración que escribir si no existe (si nombra el otro motor, se cambian solo "
                               "sus bases de datos)"),
@@ -163,6 +168,15 @@ int main(int argc, char** argv) {
     demo::OpcionesGenerador o;
     o.clientes = p.value(QStringLiteral("clientes")).toInt();
     o.semilla = p.value(QStringLiteral("semilla")).toUInt();
+    if (p.isSet(QStringLiteral("dia"))) {
+      o.dia = QDate::fromString(p.value(QStringLiteral("dia")), Qt::ISODate);
+      if (!o.dia.isValid()) {
+        std::fprintf(stderr, "El día %s no es una fecha AAAA-MM-DD\n", qPrintable(p.value(QStringLiteral("dia"))));
+        return 2;
+      }
+    }
+    // One day for every database of the run, even when it crosses midnight.
+    o = o.fijadas();
     // The company and web databases get the base tables, then the schema processes in date order.
     const QString rutaEmpresa = carpeta.filePath(QLatin1String(kEmpresa.fichero));
     const QString rutaWeb = carpeta.filePath(QStringLiteral("web.sqlite"));

@@ -52,7 +52,7 @@ void generarBuzonesWeb(Conexion& empresa, Conexion& web, const OpcionesGenerador
   QRandomGenerator r(o.semilla ^ 0x5eedu);
   const int clientes = std::max(1, o.clientes);
   auto cliente = [&] { return 1 + int(r.bounded(quint32(clientes))); };
-  const QDateTime ahora = o.ahora.isValid() ? o.ahora : QDateTime::currentDateTime();
+  const QDateTime ahora = o.fijadas().ahora;
   auto hace = [&](int minutos) {
     const QDateTime t = ahora.addSecs(-60LL * minutos);
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));

@@ -73,8 +73,10 @@ class PruebaDemo : public QObject {
       }
     } borrar{ctx, baseWeb};
     Conexion &e = ctx.empresa(), &w = ctx.web();
+    const QDate hoy = QDate::currentDate();
     demo::OpcionesGenerador o;
     o.clientes = 60;
+    o.dia = hoy;
     QCOMPARE(demo::crearBasesDemo(e, true, w, true, o, dir.filePath(L("CartasWeb"))), QStringList{});
     demo::crearTablas(*ctx.ConexionTM, demo::tablasTM());
     demo::generarCurvasTM(*ctx.ConexionTM, o);
@@ -85,7 +87,8 @@ class PruebaDemo : public QObject {
     dialogos.responder({true});
     OpcionesExportacionGeneral op;
     op.opcion = OpcionExportacion::Todas;
-    op.textoAnio = QString::number(QDate::currentDate().year());
+    op.textoAnio = QString::number(hoy.year());
+    op.hoy = hoy;
     ProgresoContado p;
     const ResultadoExportacion r = ExportacionGeneral(ctx, op, p);
     QVERIFY2(r.fasesNoCompletadas.isEmpty() && r.filasFallidas == 0, qPrintable(dialogos.todo().join(L("\n"))));

@@ -192,6 +192,8 @@ struct Corrida {
     Conexion &e = ctx.empresa(), &w = ctx.web();
     demo::OpcionesGenerador o;
     o.clientes = 40;
+    // Both runs' data of one day, whenever each is made.
+    o.dia = hoy;
     o.ahora = QDateTime(hoy, QTime(8, 30));
     const QStringList avisos = demo::crearBasesDemo(e, true, w, true, o, dir.filePath(L("CartasWeb")));
     if (!avisos.isEmpty()) fallos << L("esquema: ") + avisos.join(L(" / "));

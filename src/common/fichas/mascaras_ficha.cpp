@@ -6,13 +6,17 @@
 
 namespace fichas {
 
-QString TextoMascara(const CampoFicha& campo, const QVariant& valor) {
+QString TextoNumeroColumna(const QVariant& valor, const QString& mascara, bool ceroVacio) {
   if (valor.isNull()) return {};
   bool numero = false;
   const double d = valor.toDouble(&numero);
   if (!numero) return valor.toString();
-  if (d == 0 && !campo.ceroVisible) return {};
-  return TextoNumeroMascara(d, campo.mascara);
+  if (d == 0 && ceroVacio) return {};
+  return TextoNumeroMascara(d, mascara);
+}
+
+QString TextoMascara(const CampoFicha& campo, const QVariant& valor) {
+  return TextoNumeroColumna(valor, campo.mascara, !campo.ceroVisible);
 }
 
 QString TextoAlSalir(const CampoFicha& campo, const QString& texto) {

@@ -8,6 +8,10 @@ struct CampoFicha;
 
 namespace fichas {
 
+// A number column's one text, on a record window's box and on its printed sheet alike: Null empty; 0
+// empty where it stands for none (`ceroVacio`); a number through the mask (none: its general form,
+// TextoNumeroMascara); any other value as its text.
+QString TextoNumeroColumna(const QVariant& valor, const QString& mascara, bool ceroVacio);
 // A column's value as the masked box shows it: Null empty, 0 empty unless the box shows zeros, a
 // number through the mask, any other value as its text.
 QString TextoMascara(const CampoFicha& campo, const QVariant& valor);

@@ -2,6 +2,7 @@
 
 #include "common/db/conexion.h"
 #include "common/fichas/fechas_ficha.h"
+#include "common/fichas/mascaras_ficha.h"
 #include "common/varios.h"
 
 namespace informes {
@@ -11,12 +12,8 @@ QString valorCampo(const QVariant& v, const CampoInforme& f) {
   if (v.isNull()) return {};
   if (f.formato == QLatin1String("fecha")) return fichas::TextoFechaColumna(v);
   if (f.formato == QLatin1String("hora")) return fichas::TextoHoraColumna(v);
-  if (f.formato == QLatin1String("numero")) {
-    // A text column that holds no number prints as stored.
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? TextoNumeroMascara(d, f.mascara) : v.toString();
-  }
+  // As the window's box shows it; a text column that holds no number prints as stored.
+  if (f.formato == QLatin1String("numero")) return fichas::TextoNumeroColumna(v, f.mascara, f.ceroVacio);
   return v.toString();
 }
 

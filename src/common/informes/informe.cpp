@@ -53,6 +53,7 @@ CampoInforme leerCampo(const QJsonValue& v) {
   campo.formula = c.value(QStringLiteral("formula")).toString();
   campo.cabecera = c.value(QStringLiteral("cabecera")).toString();
   campo.formato = c.value(QStringLiteral("formato")).toString(QStringLiteral("texto"));
+  campo.ceroVacio = c.value(QStringLiteral("ceroVacio")).toBool();
   campo.mascara = c.value(QStringLiteral("mascara")).toString();
   campo.ancho = c.value(QStringLiteral("ancho")).toInt(10);
   return campo;

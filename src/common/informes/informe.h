@@ -26,6 +26,7 @@ struct CampoInforme {
   QString mascara;   // "numero": the mask its window shows it through ("###,##0.000"); empty for
                      // codes and counts, which print in the general form (TextoNumeroMascara)
   int ancho = 10;    // relative width
+  bool ceroVacio = false;  // "numero": 0 prints empty, where it stands for none (as the window's box shows it)
 };
 
 // A cell of a sheet's block: one field, or several printed one after the other with a blank between.

@@ -159,7 +159,8 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
   } else if (o == Opcion::ConsumosAntes || o == Opcion::ConsumosActu) {
     const ResultadoConsumos c = o == Opcion::ConsumosAntes
                                     ? TraspasarConsumosAnioAnterior(ctx, errores)
-                                    : ActualizarConsumosAnioActual(ctx, op.filtro, progreso, errores);
+                                    // The run's own year, not the clock's at this step (a run may cross New Year).
+                                    : ActualizarConsumosAnioActual(ctx, op.filtro, progreso, errores, x.hoy.year());
     if (c.cancelado) return r;  // answered No: no closing step
     const QString fase = nombreNoDisponible(o);
     (c.completado ? r.fasesRealizadas : r.fasesNoCompletadas) << fase;

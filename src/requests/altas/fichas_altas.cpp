@@ -5,6 +5,7 @@
 #include "common/dialogos.h"
 #include "common/fichas/controlador_ficha.h"
 #include "common/fichas/fechas_ficha.h"
+#include "common/fichas/mascaras_ficha.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -224,14 +225,8 @@ void MostrarAltaNueva(QWidget* h, const FilaFicha& fila, Dialogos& dialogos) {
       case Regla::SiNo: t = v.isNull() ? QStringLiteral("No") : v.toString(); break;
       case Regla::Fecha: t = fichas::TextoFechaColumna(v); break;
       case Regla::Hora: t = fichas::TextoHoraColumna(v); break;
-      case Regla::CeroVacio: {
-        // A text that is no number is written as it stands.
-        bool numero = false;
-        const double d = v.isNull() ? 0 : v.toString().trimmed().toDouble(&numero);
-        if (v.isNull() || (numero && d == 0)) t.clear();
-        else t = numero ? comoTexto(v) : v.toString();
-        break;
-      }
+      // The printed sheet's rule too; a text that is no number is written as it stands.
+      case Regla::CeroVacio: t = fichas::TextoNumeroColumna(v, {}, true); break;
       default: t = comoTexto(v); break;
     }
     poner(h, c.control, t);

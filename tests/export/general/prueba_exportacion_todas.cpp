@@ -54,7 +54,10 @@ class PruebaExportacionTodas : public QObject {
       }
     } borrar{ctx, baseWeb};
     Conexion &e = ctx.empresa(), &w = ctx.web(), &tm = *ctx.ConexionTM;
-    const demo::OpcionesGenerador o;
+    // The generator's day is the export's, a run across midnight too.
+    const QDate hoy = QDate::currentDate();
+    demo::OpcionesGenerador o;
+    o.dia = hoy;
     // As consolaweb-demo builds its databases.
     demo::crearTablas(e, demo::tablasEmpresa());
     demo::generarLogin(e);
@@ -67,11 +70,12 @@ class PruebaExportacionTodas : public QObject {
     ctx.NombreEmpresaActual = e.valor(QStringLiteral("SELECT nombreempresa FROM Empresa WHERE CODIGOEmpresa = 1")).toString();
     ctx.CodigoUsuarioActual = 1;
 
-    const int anio = QDate::currentDate().year();
+    const int anio = hoy.year();
     dialogos.responder({true});
     OpcionesExportacionGeneral op;
     op.opcion = OpcionExportacion::Todas;
     op.textoAnio = QString::number(anio);
+    op.hoy = hoy;
     ProgresoGrabado p;
     const ResultadoExportacion r = ExportacionGeneral(ctx, op, p);
     const QString todo = r.mensajeFinal + QLatin1Char('\n') + dialogos.todo().join(QLatin1Char('\n'));
@@ -102,8 +106,11 @@ class PruebaExportacionTodas : public QObject {
   void todas(bool mariadb) {
     EntornoExportacion ent(QStringLiteral("todas"), mariadb);
     Conexion& e = ent.empresa();
+    // A day with part of its year invoiced: early in January the year has no invoice yet.
+    const QDate hoy(2025, 6, 16);
     demo::OpcionesGenerador o;
     o.clientes = 12;
+    o.dia = hoy;
     datos_prueba::codigos(e);
     datos_prueba::abonados(e, 1, o.clientes);
     demo::generarDatosExportacion(e, o);
@@ -111,11 +118,12 @@ class PruebaExportacionTodas : public QObject {
     // Rows of another company on the web go.
     ent.web().ejecutar(L("INSERT INTO TCurvas (EMPRESA, CLIENTE, FECHAMED, TELEMEDIDA) VALUES (2, '9', '2020-01-01', 'X')"));
 
-    const int anio = QDate::currentDate().year();
+    const int anio = hoy.year();
     ent.dialogos.responder({true});
     OpcionesExportacionGeneral op;
     op.opcion = OpcionExportacion::Todas;
     op.textoAnio = QString::number(anio);
+    op.hoy = hoy;
     ProgresoGrabado p;
     const ResultadoExportacion r = ExportacionGeneral(ent.ctx, op, p);
 

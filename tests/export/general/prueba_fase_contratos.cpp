@@ -368,16 +368,18 @@ class PruebaFaseContratos : public QObject {
   // The generated demo company publishes whole: valid NIF letters, values that fit the web columns.
   void empresaGenerada() {
     EntornoExportacion ent(QStringLiteral("generada"));
+    const QDate hoy = QDate::currentDate();
     demo::OpcionesGenerador o;
     o.clientes = 3000;
+    o.dia = hoy;
     demo::generarEmpresa(ent.empresa(), o);
-    const ResultadoExportacion r = exportar(ent, QDate::currentDate());
+    const ResultadoExportacion r = exportar(ent, hoy);
     QVERIFY2(r.filasFallidas == 0, qPrintable(ent.dialogos.mensajes().join(QLatin1Char('\n'))));
     QCOMPARE(ent.dialogos.mensajes().last(), QStringLiteral("Datos Creados"));
     const qint64 activos = ent.empresa()
                                .valor(QStringLiteral("SELECT COUNT(*) FROM Abonados WHERE Condabo IS NULL OR Condabo='Alta' "
                                                      "OR (FechaBaja IS NOT NULL AND FechaBaja >= ?)"),
-                                      {QDate::currentDate().addMonths(-36)})
+                                      {hoy.addMonths(-36)})
                                .toLongLong();
     QVERIFY(activos > 2000 && activos < 3000);  // some left long ago, some within the line
     QCOMPARE(ent.web().contarFilas(QStringLiteral("DatosRegistrados")), activos);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -286,6 +287,46 @@ class PruebaAltas : public QObject {
     Conexion& e = *b.ctx.ConexionEmpresa;
     QCOMPARE(e.valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
     QCOMPARE(e.valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")).toInt(), 2);
+  }
+
+  // A number whose 0 stands for none shows on the printed sheet as in its box: empty for 0 and Null.
+  void fichaComoPantalla_data() {
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("linea");  // the value's caption on the sheet
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("titular 0") << "TitularNumero" << QVariant(0) << "TxtNumTit" << "Titular: Número" << "";
+    QTest::newRow("titular nulo") << "TitularNumero" << QVariant(QMetaType(QMetaType::Int)) << "TxtNumTit" << "Titular: Número" << "";
+    QTest::newRow("titular 7") << "TitularNumero" << QVariant(7) << "TxtNumTit" << "Titular: Número" << "7";
+    QTest::newRow("facturacion 0") << "FacturaNumero" << QVariant(0) << "TxtNumFactu" << "Facturación: Número" << "";
+    QTest::newRow("pagador 0") << "PagadorNumero" << QVariant(0) << "TxtNumPaga" << "Pagador: Número" << "";
+    QTest::newRow("pagador 12") << "PagadorNumero" << QVariant(12) << "TxtNumPaga" << "Pagador: Número" << "12";
+    QTest::newRow("potencia 0") << "PotenciaContratada" << QVariant(0.0) << "TxtPotencia" << "Potencia" << "";
+    QTest::newRow("potencia 3.3") << "PotenciaContratada" << QVariant(3.3) << "TxtPotencia" << "Potencia" << "3,30";
+    // The supply's number is plain: its 0 is a number on both.
+    QTest::newRow("suministro 0") << "SuministroNumero" << QVariant(0) << "TxtNumSum" << "Suministro: Número" << "0";
+  }
+  void fichaComoPantalla() {
+    QFETCH(QString, columna);
+    QFETCH(QVariant, valor);
+    QFETCH(QString, caja);
+    QFETCH(QString, linea);
+    QFETCH(QString, esperado);
+    BasesSuministro b;
+    alta(b, false, 1, 1, {{columna, valor}});
+    Ventana v(b, kRecibidas);
+    QCOMPARE(v.texto(caja), esperado);
+    informes::forzarDestino(informes::Destino::Pdf, b.dir.path());
+    v.w->findChild<QAbstractButton*>(QStringLiteral("cmdImprimir"))->click();
+    informes::forzarDestino(informes::Destino::Vista, {});
+    QVERIFY2(b.dialogos.mensajes().isEmpty(), qPrintable(b.dialogos.mensajes().join(QLatin1Char('|'))));
+    const QString texto = pdfATexto(b.dir.filePath(QStringLiteral("FichaAltaWebI.pdf")));
+    const QRegularExpression re(QStringLiteral("^\\s*%1(?:\\s{2,}(.*))?$").arg(QRegularExpression::escape(linea)),
+                                QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = re.match(texto);
+    QVERIFY2(m.hasMatch(), qPrintable(texto));
+    QCOMPARE(m.captured(1).trimmed(), esperado);
   }
 
   void visorConTiempoAgotado() {

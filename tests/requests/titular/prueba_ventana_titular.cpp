@@ -477,7 +477,7 @@ class PruebaVentanaTitular : public QObject {
     auto b = bases();
     Conexion& c = *b->ctx.ConexionEmpresa;
     c.ejecutar(s("DELETE FROM CiudadesSuministros"));
-    demo::generarCambiosTitular(c, *b->ctx.ConexionWeb);
+    demo::generarCambiosTitular(c, *b->ctx.ConexionWeb, {});
     FrmTitular f(b->ctx);
     QCOMPARE(f.controlador().cuenta(), 6);  // the bank-only request and company 2's are not listed
     FrmTitularWeb v(b->ctx);

@@ -512,13 +512,15 @@ void VentanaFicha::Altas() {
   ControlErrores ce(ctx_.dialogos());
   alta_ = true;
   ce.paso([&] { LimpiarCampos(); });
+  // One reading of the clock: a new record's date and hour of one instant, at midnight too.
+  const QDateTime ahora = QDateTime::currentDateTime();
   for (const CampoFicha& c : d_.campos) {
     if (c.defecto == CampoFicha::Defecto::Ninguno) continue;
     ce.paso([&] {
       if (c.tipo == TipoCampo::Hora) {
-        ponerTexto(c.control, fichas::TextoHora(QTime::currentTime()));
+        ponerTexto(c.control, fichas::TextoHora(ahora.time()));
       } else {
-        const QDate hoy = QDate::currentDate();
+        const QDate hoy = ahora.date();
         ponerTexto(c.control, TextoFecha(hoy));
         if (!c.selector.isEmpty()) ponerSelector(c.selector, hoy);
       }
