@@ -99,9 +99,28 @@ void FrmModifContrasenas::Grabar() {
   ControlErrores ce(d);
   ce.paso([&] { cargar(); });
   if (!r.completo) {
-    d.mensaje(r.aplicados > 0 && r.error.size()
-                  ? u("Las contraseñas se han actualizado, pero los cambios siguen en la web: %1").arg(r.error)
-                  : u("No se ha actualizado ninguna contraseña: %1").arg(r.error));
+    const ErrorBD e = r.error.value_or(ErrorBD(CategoriaError::Otra, u("(sin texto)")));
+    // Another save writes a change again as the same password: it is the check that matters here.
+    const QString repetir = u("La lista se ha vuelto a leer: los cambios siguen en ella, y grabarlos otra vez escribe las "
+                              "mismas contraseñas.");
+    if (!r.confirmada)
+      d.mensaje(TextoGrabacionFallida(e, u("No se ha actualizado ninguna contraseña."),
+                                      u("se han actualizado las contraseñas en la empresa"),
+                                      r.escritos.isEmpty()
+                                          ? repetir
+                                          : u("Compruebe en la empresa la contraseña de %1. %2")
+                                                .arg(r.escritos.size() == 1 ? u("el cliente ") + r.escritos.front()
+                                                                            : u("los clientes ") + ListaAbreviada(r.escritos),
+                                                     repetir)));
+    else if (r.aplicados > 0)
+      d.mensaje(TextoGrabacionFallida(e, u("Las contraseñas se han actualizado, pero los cambios siguen en la web."),
+                                      u("los cambios aplicados han salido de la web (las contraseñas sí se han actualizado "
+                                        "en la empresa)"),
+                                      repetir));
+    else
+      d.mensaje(TextoGrabacionFallida(e, u("No se ha actualizado ninguna contraseña."),
+                                      u("los cambios han salido de la web (ninguna contraseña se ha actualizado en la empresa)"),
+                                      u("La lista se ha vuelto a leer: muestra los cambios que siguen en la web.")));
     return;
   }
   QStringList partes{u("Datos Actualizados")};

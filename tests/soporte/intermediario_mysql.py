@@ -15,6 +15,10 @@ an execution names). Commands, one a line on standard input:
                  answered it, the answer is held: that connection hears nothing more until the
                  client gives up (a server that did the work and then stopped answering, or a reply
                  held up on the way). Says "retenida <text>".
+  tragar REGEX   the next statement whose text matches never reaches the server, and that connection
+                 hears nothing more until the client gives up; then both ends are closed (the server
+                 ends the session and undoes what it had not committed). Other connections go on.
+                 Says "tragada <text>".
   colgar         from now on nothing passes any more, either way, on any connection, and new
                  connections get no answer at all (a server that hangs).
   colgar REGEX   the same, from the next statement whose text matches, which is not passed on.
@@ -33,6 +37,7 @@ import threading
 bloqueo = threading.Lock()
 corte = None  # the compiled pattern of the armed cut, or None
 retencion = None  # the compiled pattern of the armed hold, or None
+trago = None  # the compiled pattern of the armed swallow, or None
 cuelgue = None  # the compiled pattern the relay hangs at, or None
 colgado = False
 
@@ -65,7 +70,7 @@ class Enlace(threading.Thread):
         self.ruta_servidor = ruta_servidor
 
     def run(self):
-        global corte, retencion, cuelgue, colgado
+        global corte, retencion, trago, cuelgue, colgado
         if colgado:
             self.esperar_sin_responder()
             return
@@ -112,6 +117,14 @@ class Enlace(threading.Thread):
                                     colgado = True
                             if colgar:
                                 decir("colgado")
+                                self.esperar_sin_responder(servidor)
+                                return
+                            with bloqueo:
+                                tragar = trago is not None and trago.search(texto) is not None
+                                if tragar:
+                                    trago = None
+                            if tragar:
+                                decir("tragada " + texto)
                                 self.esperar_sin_responder(servidor)
                                 return
                             decir("sentencia " + texto)
@@ -168,7 +181,7 @@ class Enlace(threading.Thread):
 
 
 def main():
-    global corte, retencion, cuelgue, colgado
+    global corte, retencion, trago, cuelgue, colgado
     escucha, ruta_servidor = sys.argv[1], sys.argv[2]
     if os.path.exists(escucha):
         os.unlink(escucha)
@@ -195,6 +208,10 @@ def main():
         elif orden == "retener":
             with bloqueo:
                 retencion = re.compile(resto, re.IGNORECASE)
+            decir("armado")
+        elif orden == "tragar":
+            with bloqueo:
+                trago = re.compile(resto, re.IGNORECASE)
             decir("armado")
         elif orden == "colgar" and resto:
             with bloqueo:
