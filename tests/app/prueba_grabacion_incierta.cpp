@@ -9,8 +9,9 @@
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "entorno_cuentas.h"
-#include "fixturas_solicitudes.h"
+#include "fixturas_cambios.h"
 #include "requests/certificados/frm_solicitud.h"
+#include "requests/domiciliacion/frm_cambio_domiciliacion.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -147,6 +148,36 @@ const std::map<QString, Grabador>& grabadores() {
         },
         s("Los datos de este registro han cambiado desde que se mostraron: otro usuario o la recepción de la Web los ha "
           "grabado.\nNo se ha grabado nada.")}},
+      // A received change request's remarks, saved from its review window (its own save, the same rule).
+      {s("ficha de cambio"),
+       {[](Caso& c) {
+          auto b = std::make_unique<fixturas::BasesCambios>(true);
+          Conexion& e = *b->ctx.ConexionEmpresa;
+          fixturas::abonado(e, 1, 40, {{s("NombreAbonado"), s("ROSA NAVARRO")}});
+          fixturas::solicitudCambio(e, 1, 40,
+                                    {{s("CambioSeccionBanco"), s("SI")}, {s("FormaPago"), s("Domiciliación bancaria")},
+                                     {s("BancoDomiciliado"), s("CaixaBank")}, {s("NumeroCuenta"), s("21000418450200051332")},
+                                     {s("iban"), s("ES9121000418450200051332")}, {s("Observaciones"), s("inicial")},
+                                     {s("FechaRegistro"), fixturas::dia(2024, 5, 6)}, {s("HoraRegistro"), fixturas::hora(11, 5, 20)}});
+          c.bases = std::move(b);
+          c.porIntermediario();
+          c.ventana = std::make_unique<FrmCambioDomiciliacion>(c.ctx());
+          c.ventana->show();
+          c.antes = {s("40|inicial")};
+          c.hecha = c.final = {s("40|inicial revisada")};
+          c.pulsar("cmdEditar");
+          auto* obs = c.hijo<QPlainTextEdit>("TxtObs");
+          obs->setFocus(Qt::OtherFocusReason);
+          obs->moveCursor(QTextCursor::End);
+          QTest::keyClicks(obs, s(" revisada"));
+        },
+        [](Caso& c) { c.pulsar("CmdGrabar"); },
+        [](Caso& c) {
+          return c.filas(s("SELECT CodigoCliente, Observaciones FROM %1 WHERE Empresa = 1 AND CodigoCliente = 40")
+                             .arg(c.directa->citar(nombres::WEBIDatosRegistrados)));
+        },
+        s("Al pulsar Grabar otra vez se leerá antes el registro tal como está guardado"),
+        [](bool hecha) { return hecha ? QStringList{siHecha()} : QStringList{}; }}},
       // The web's password changes applied to the company's logins.
       {s("cambios de contraseña"),
        {[](Caso& c) {
