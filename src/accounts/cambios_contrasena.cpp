@@ -48,7 +48,10 @@ ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<Cambi
     // customer's later change is written after his earlier one.
     ActualizacionFilasLeidas logins(e, nombres::ClientesPassword, {u("Empresa"), u("Cliente")}, {}, {u("Password")},
                                     [&](const ActualizacionFilasLeidas::Desenlace& d) {
-                                      if (d.escrita) aplicados.push_back(d.etiqueta.toULongLong());
+                                      if (d.escrita) {
+                                        aplicados.push_back(d.etiqueta.toULongLong());
+                                        r.escritos << cambios[aplicados.back()].cliente.toString();
+                                      }
                                       else if (d.error) ++r.fallidos;
                                       else ++r.sinLogin;
                                     });
@@ -59,9 +62,10 @@ ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<Cambi
     }
     logins.terminar();
     t.confirmar();
+    r.confirmada = true;
     r.aplicados = int(aplicados.size());
   } catch (const ErrorBD& x) {
-    r.error = x.mensaje();
+    r.error = x;
     return r;
   }
   try {
@@ -70,7 +74,7 @@ ResultadoCambios AplicarCambiosContrasena(Contexto& ctx, const std::vector<Cambi
     web->confirmar();
     r.completo = true;
   } catch (const ErrorBD& x) {
-    r.error = x.mensaje();
+    r.error = x;
   }
   return r;
 }

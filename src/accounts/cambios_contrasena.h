@@ -1,9 +1,12 @@
 #pragma once
 // The password changes that customers made on the web office (web table Cambio_Contraseña): read,
 // applied to the company's logins, and printed.
+#include "common/db/error_bd.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 class Conexion;
@@ -24,7 +27,9 @@ struct ResultadoCambios {
   int sinLogin = 0;       // the customer has no login in the company: the change stays on the web
   int fallidos = 0;       // the company refused the value: the change stays on the web
   QStringList cambiados;  // customers whose listed web row changed or went since it was read: not applied
-  QString error;
+  QStringList escritos;   // customers whose login the company's transaction wrote (committed or not)
+  bool confirmada = false;       // the company's transaction was committed (a failure came after it)
+  std::optional<ErrorBD> error;  // what stopped it (its outcome may be unknown: ErrorBD::resultadoIncierto)
 };
 
 // One company transaction writes each change's new password into its customer's login (Password

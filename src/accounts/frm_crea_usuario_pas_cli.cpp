@@ -2,6 +2,7 @@
 
 #include "accounts/filtros_contrasenas.h"
 #include "common/contexto.h"
+#include "common/control_errores.h"
 #include "common/db/conexion.h"
 #include "common/db/error_bd.h"
 #include "common/db/fila_leida.h"
@@ -216,7 +217,11 @@ void FrmCreaUsuarioPasCli::Grabar() {
     r = GrabarContrasenas(ctx_, *ui_->Panelcreando);
   } catch (const std::exception& e) {
     ui_->Panelcreando->terminar();
-    d.mensaje(QStringLiteral("No se han grabado las contraseñas: %1").arg(QString::fromUtf8(e.what())));
+    d.mensaje(TextoGrabacionFallida(e, QStringLiteral("No se han grabado las contraseñas."),
+                                    QStringLiteral("se han grabado las contraseñas"),
+                                    QStringLiteral("Compruebe las contraseñas de los clientes antes de seguir. Al grabar otra "
+                                                   "vez se leen antes las guardadas: las que esta grabación llegó a guardar "
+                                                   "no se graban dos veces ni se cuentan como cambiadas por otro usuario.")));
     return;
   }
   ui_->Panelcreando->hide();

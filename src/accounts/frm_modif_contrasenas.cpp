@@ -37,6 +37,11 @@ void conectarNavegacion(QWidget* w, QTableView* rejilla) {
 }
 
 QString mensajeError(const std::exception& e) { return ControlErrores::descripcion(e); }
+
+QString comprobarGrabado() {
+  return u("Al pulsar Grabar otra vez se leerá antes lo guardado en la web, y no se grabará de nuevo si la grabación llegó a "
+           "hacerse.");
+}
 }  // namespace
 
 void MoverRejilla(QTableView* rejilla, int destino) {
@@ -99,9 +104,28 @@ void FrmModifContrasenas::Grabar() {
   ControlErrores ce(d);
   ce.paso([&] { cargar(); });
   if (!r.completo) {
-    d.mensaje(r.aplicados > 0 && r.error.size()
-                  ? u("Las contraseñas se han actualizado, pero los cambios siguen en la web: %1").arg(r.error)
-                  : u("No se ha actualizado ninguna contraseña: %1").arg(r.error));
+    const ErrorBD e = r.error.value_or(ErrorBD(CategoriaError::Otra, u("(sin texto)")));
+    // Another save writes a change again as the same password: it is the check that matters here.
+    const QString repetir = u("La lista se ha vuelto a leer: muestra los cambios que siguen en la web, y grabarlos otra vez "
+                              "escribe las mismas contraseñas.");
+    if (!r.confirmada)
+      d.mensaje(TextoGrabacionFallida(e, u("No se ha actualizado ninguna contraseña."),
+                                      u("se han actualizado las contraseñas en la empresa"),
+                                      r.escritos.isEmpty()
+                                          ? repetir
+                                          : u("Compruebe en la empresa la contraseña de %1. %2")
+                                                .arg(r.escritos.size() == 1 ? u("el cliente ") + r.escritos.front()
+                                                                            : u("los clientes ") + ListaAbreviada(r.escritos),
+                                                     repetir)));
+    else if (r.aplicados > 0)
+      d.mensaje(TextoGrabacionFallida(e, u("Las contraseñas se han actualizado, pero los cambios siguen en la web."),
+                                      u("los cambios aplicados han salido de la web (las contraseñas sí se han actualizado "
+                                        "en la empresa)"),
+                                      repetir));
+    else
+      d.mensaje(TextoGrabacionFallida(e, u("No se ha actualizado ninguna contraseña."),
+                                      u("los cambios han salido de la web (ninguna contraseña se ha actualizado en la empresa)"),
+                                      u("La lista se ha vuelto a leer: muestra los cambios que siguen en la web.")));
     return;
   }
   QStringList partes{u("Datos Actualizados")};
@@ -177,6 +201,7 @@ void FrmPasCom::cargar() {
 void FrmPasCom::irA(int fila) { MoverRejilla(ui_->TdbgridDatos, fila); }
 
 void FrmPasCom::modoEdicion(bool edicion) {
+  incierta_.reset();
   for (QWidget* b : std::initializer_list<QWidget*>{ui_->cmdPrimero, ui_->cmdAnterior, ui_->cmdSiguiente, ui_->cmdUltimo,
                                                     ui_->cmdAltas, ui_->cmdEditar, ui_->cmdBorrar, ui_->cmdSalir})
     b->setEnabled(!edicion);
@@ -232,6 +257,37 @@ void FrmPasCom::Grabar() {
   const QString t = w.citar(nombres::PasswordComercializadoras), cn = w.citar(u("NombreEmpresa")), cu = w.citar(u("Usuario"));
   const QString fila = CondicionIgualNula(w, {u("NombreEmpresa"), u("Usuario"), u("Password")});
   const QVariantList valoresFila = ValoresIgualNula({editada_.nombre, editada_.usuario, editada_.password});
+  const auto quedarEn = [&] {
+    ControlErrores ce(d);
+    ce.paso([&] { cargar(); });
+    for (int i = 0; i < filas(); ++i)
+      if (lista_.at(size_t(i)).nombre.toString() == nombre && lista_.at(size_t(i)).usuario.toString() == usuario) irA(i);
+    modoEdicion(false);
+    ui_->cmdAltas->setFocus();
+  };
+  if (incierta_) {
+    // The last save's outcome is unknown: the row it wrote, stored as written, means it was done.
+    const Fila x = *std::exchange(incierta_, std::nullopt);
+    bool hecha = false;
+    try {
+      Consulta q = w.consulta(u("SELECT %1, %2, %3 FROM %4 WHERE %1=? AND %2=?").arg(cn, cu, w.citar(u("Password")), t),
+                              {x.nombre, x.usuario});
+      while (!hecha && q.siguiente())
+        hecha = MismoValorLeido(q.valor(0), x.nombre) && MismoValorLeido(q.valor(1), x.usuario) &&
+                MismoValorLeido(q.valor(2), x.password);
+    } catch (const std::exception& e) {
+      incierta_ = x;
+      d.mensaje(u("No se ha podido leer la web para saber si la grabación anterior llegó a hacerse: no se ha grabado nada.\n%1")
+                    .arg(mensajeError(e)));
+      return;
+    }
+    if (hecha) {
+      d.mensaje(u("La grabación anterior sí llegó a hacerse: los datos ya estaban grabados y no se han vuelto a grabar."));
+      quedarEn();
+      return;
+    }
+  }
+  const Fila escrita{nombre, usuario, clave};
   try {
     if (alta_ || nombre != editada_.nombre.toString() || usuario != editada_.usuario.toString()) {
       // The pair as the web database compares texts; the edited row is not its own duplicate.
@@ -256,19 +312,17 @@ void FrmPasCom::Grabar() {
                                                 {nombre, usuario, clave}, leida(editada_));
                    },
                    u("grabado"))) {
+      if (incierto_) incierta_ = escrita;
       return;  // said; edit mode stays with what was typed
     }
   } catch (const std::exception& e) {
-    // Refused: the boxes keep what was typed and edit mode stays.
-    d.mensaje(mensajeError(e));
+    // Refused (the boxes keep what was typed and edit mode stays), or its outcome unknown.
+    d.mensaje(ControlErrores::resultadoIncierto(e) ? TextoGrabacionFallida(e, {}, u("se han grabado los datos"), comprobarGrabado())
+                                                   : mensajeError(e));
+    if (ControlErrores::resultadoIncierto(e)) incierta_ = escrita;
     return;
   }
-  ControlErrores ce(d);
-  ce.paso([&] { cargar(); });
-  for (int i = 0; i < filas(); ++i)
-    if (lista_.at(size_t(i)).nombre.toString() == nombre && lista_.at(size_t(i)).usuario.toString() == usuario) irA(i);
-  modoEdicion(false);
-  ui_->cmdAltas->setFocus();
+  quedarEn();
 }
 
 FilaLeida FrmPasCom::leida(const Fila& f) {
@@ -280,6 +334,7 @@ FilaLeida FrmPasCom::leida(const Fila& f) {
 
 bool FrmPasCom::unaFila(const std::function<int(Conexion&)>& escribir, const QString& accion) {
   Dialogos& d = ctx_.dialogos();
+  incierto_ = false;
   try {
     Conexion& w = ctx_.web();
     Transaccion t(w);
@@ -293,7 +348,12 @@ bool FrmPasCom::unaFila(const std::function<int(Conexion&)>& escribir, const QSt
                          "cambiado o borrado).").arg(accion)
                      : u("No se ha %1 nada: en la web hay %2 registros iguales a este.").arg(accion).arg(n));
   } catch (const std::exception& e) {
-    d.mensaje(mensajeError(e));
+    incierto_ = ControlErrores::resultadoIncierto(e);
+    d.mensaje(!incierto_ ? mensajeError(e)
+              : accion == u("grabado")
+                  ? TextoGrabacionFallida(e, {}, u("se han grabado los datos"), comprobarGrabado())
+                  : TextoGrabacionFallida(e, {}, u("se ha %1 el registro").arg(accion),
+                                          u("La lista se ha vuelto a leer: muestra lo que hay ahora en la web.")));
   }
   return false;
 }

@@ -2,6 +2,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "accounts/cambios_contrasena.h"
@@ -73,6 +74,8 @@ class FrmPasCom : public QWidget {
   std::vector<Fila> lista_;
   bool alta_ = false;
   Fila editada_;
+  bool incierto_ = false;         // unaFila's write had an unknown outcome
+  std::optional<Fila> incierta_;  // what the last save wrote, its outcome unknown: the next one reads first
 };
 
 // "Cálculo Password": a fresh password for a typed DNI; it never looks up or reproduces a stored one.

@@ -141,6 +141,7 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
   const qint64 total = c.contarFilas(tabla);
   progreso.fase(QStringLiteral("Grabando Contraseñas"), total);
   Transaccion t(c);
+  std::vector<QVariant> escritos;
   // A stored login is written only while it is still what the list read: a password the customer
   // changed on the web and received since stays, with its date and hour. One the list read none of
   // is added while there is still none.
@@ -151,6 +152,7 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
         const QString codigo = d.etiqueta.toString();
         if (d.escrita) {
           ++r.grabados;
+          escritos.push_back(d.etiqueta);
         } else if (!d.error) {
           r.cambiados << codigo;
         } else if (d.insercion && d.error->categoria() == CategoriaError::ClaveRepetida) {
@@ -185,6 +187,14 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
       logins.insertar({empresa, codigo}, {q.valor(1), clave}, codigo);
   }
   logins.terminar();
+  // What was written becomes the list's rows as read, in the same unit: another save of the list
+  // (after this one, or after a commit whose outcome was unknown) finds the clerk's own logins as
+  // read whether or not the commit was done, and never as changed by another user.
+  if (!escritos.empty()) {
+    Sentencia leidas(c, QStringLiteral("UPDATE %1 SET Guardada = 1, UsuarioLeido = Usuario, PasswordLeido = %2 WHERE Codigo = ?")
+                            .arg(c.citar(tabla), c.citar(password)));
+    for (const QVariant& codigo : escritos) leidas.ejecutar({codigo});
+  }
   t.confirmar();
   progreso.terminar();
   return r;

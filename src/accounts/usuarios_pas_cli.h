@@ -49,7 +49,7 @@ struct ResultadoGrabar {
 // while it is still what the list read (user, password, date and hour; none when there was none):
 // the others are left as they are and named, those another save stored while this one ran apart.
 // A server failure rolls everything back and throws; a row the database refuses is counted and the
-// rest go on.
+// rest go on. The rows written become the work table's rows as read, in the same transaction.
 ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso);
 
 // The work table's columns the grid does not show (what the list read of each stored login).

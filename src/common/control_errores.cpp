@@ -12,6 +12,17 @@ QString ControlErrores::descripcion(const std::exception& e) {
   return QString::fromUtf8(e.what());
 }
 
+bool ControlErrores::resultadoIncierto(const std::exception& e) {
+  auto* bd = dynamic_cast<const ErrorBD*>(&e);
+  return bd && bd->resultadoIncierto();
+}
+
+QString TextoGrabacionFallida(const std::exception& e, const QString& fallo, const QString& hecho, const QString& comprobar) {
+  const QString error = ControlErrores::descripcion(e);
+  if (!ControlErrores::resultadoIncierto(e)) return fallo + QLatin1Char('\n') + error;
+  return QStringLiteral("No se sabe si %1.\n%2\n%3").arg(hecho, error, comprobar);
+}
+
 QString ControlErrores::numero(const std::exception& e) {
   if (auto* bd = dynamic_cast<const ErrorBD*>(&e)) return bd->codigoNativo();
   return {};

@@ -13,6 +13,12 @@ class Dialogos;
 // The error idiom: run a step; if it fails, report it as the variant says and go on with the next.
 // Long processes use agrupar(): a repeated error is counted and shown once, with its count, by
 // mostrarResumen().
+// What the clerk reads when a save failed, in every window that saves. A write whose outcome is
+// unknown is never told as a failure (nor as a success): "No se sabe si <hecho>." with the error,
+// then `comprobar`, what to look at before saving again. Any other error follows `fallo`, the
+// window's own failure sentence ("No se han podido grabar los datos.").
+QString TextoGrabacionFallida(const std::exception& e, const QString& fallo, const QString& hecho, const QString& comprobar);
+
 class ControlErrores {
  public:
   enum class Variante {
@@ -46,6 +52,8 @@ class ControlErrores {
   // after it (ErrorBD::mensaje()), any other error's own text.
   static QString descripcion(const std::exception& e);
   static QString numero(const std::exception& e);
+  // A write whose outcome is unknown (ErrorBD::resultadoIncierto: its answer lost or late).
+  static bool resultadoIncierto(const std::exception& e);
 
  private:
   Dialogos& dialogos_;

@@ -112,11 +112,14 @@ class PruebaEscriturasPerdidas : public QObject {
         1,
         [](Caso& c) {
           auto* w = static_cast<FrmPasCom*>(c.ventana.get());
-          // Saved again as typed: the row is there, and the clerk is told so.
+          // Saved again as typed: the row is read first, found as written, and the clerk is told the
+          // save had been done (not that the data already exist).
           w->findChild<QToolButton*>(s("CmdGrabar"))->click();
-          QCOMPARE(c.dialogos().mensajes(), QStringList{s("Los datos ya existen")});
+          QCOMPARE(c.dialogos().mensajes(),
+                   QStringList{s("La grabación anterior sí llegó a hacerse: los datos ya estaban grabados y no se han vuelto "
+                                 "a grabar.")});
+          QVERIFY(!w->findChild<QToolButton*>(s("CmdGrabar"))->isEnabled());
           c.dialogos().limpiar();
-          w->findChild<QToolButton*>(s("cmdCancelar(0)"))->click();
           // And, the window opened again, it can be edited.
           c.ventana.reset();
           auto nueva = std::make_shared<FrmPasCom>(c.ctx());

@@ -282,7 +282,7 @@ class PruebaUsuariosPasCli : public QObject {
                                      "usuarios y contraseñas mientras se grababan estos, y se dejan los suyos. Vuelva a "
                                      "visualizar los datos para verlos como están ahora."));
     else
-      QVERIFY2(aviso.startsWith(QStringLiteral("No se han grabado las contraseñas: No se ha podido modificar filas de la tabla "
+      QVERIFY2(aviso.startsWith(QStringLiteral("No se han grabado las contraseñas.\nNo se ha podido modificar filas de la tabla "
                                                "«ClientesPassword»")),
                qPrintable(aviso));
   }

@@ -191,6 +191,11 @@ void Intermediario::retenerTodas(const QString& patron) {
   if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
 }
 
+void Intermediario::tragar(const QString& patron) {
+  proceso_.write(QStringLiteral("tragar %1\n").arg(patron).toUtf8());
+  if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
+}
+
 void Intermediario::colgar(const QString& patron) {
   if (!patron.isEmpty()) {
     proceso_.write(QStringLiteral("colgar %1\n").arg(patron).toUtf8());
@@ -220,6 +225,12 @@ QStringList Intermediario::retenidas() {
   proceso_.waitForReadyRead(50);
   leer();
   return conPrefijo(lineas_, QStringLiteral("retenida "));
+}
+
+QStringList Intermediario::tragadas() {
+  proceso_.waitForReadyRead(50);
+  leer();
+  return conPrefijo(lineas_, QStringLiteral("tragada "));
 }
 
 QStringList Intermediario::sentencias() {

@@ -99,12 +99,17 @@ class Intermediario {
   // The same for every statement whose text matches from now on, on every connection, new ones too
   // (a server that stops answering a kind of statement, the one that would end another among them).
   void retenerTodas(const QString& patron);
+  // The next statement whose text matches `patron` never reaches the server, and its connection
+  // hears nothing more (a request lost on the way); the others go on.
+  void tragar(const QString& patron);
   // From now on nothing passes, either way, and new connections get no answer (a hung server). With
   // a pattern: from the next statement whose text matches, which the server never gets.
   void colgar(const QString& patron = {});
-  // The statements dropped so far, those whose answer was held, and every statement relayed, in order.
+  // The statements dropped so far, those whose answer was held, those swallowed, and every statement
+  // relayed, in order.
   QStringList cortadas();
   QStringList retenidas();
+  QStringList tragadas();
   QStringList sentencias();
   // How many connections clients have opened through the relay so far.
   int conexiones();

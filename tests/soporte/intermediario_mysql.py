@@ -17,6 +17,10 @@ an execution names). Commands, one a line on standard input:
                  held up on the way). Says "retenida <text>".
   retenerTodas REGEX  the same for every statement whose text matches from now on, on every
                  connection, new ones too (a server that stops answering a kind of statement).
+  tragar REGEX   the next statement whose text matches never reaches the server, and that connection
+                 hears nothing more until the client gives up; then both ends are closed (the server
+                 ends the session and undoes what it had not committed). Other connections go on.
+                 Says "tragada <text>".
   colgar         from now on nothing passes any more, either way, on any connection, and new
                  connections get no answer at all (a server that hangs).
   colgar REGEX   the same, from the next statement whose text matches, which is not passed on.
@@ -37,6 +41,7 @@ bloqueo = threading.Lock()
 corte = None  # the compiled pattern of the armed cut, or None
 retencion = None  # the compiled pattern of the armed hold, or None
 retencion_todas = None  # the compiled pattern of every statement to hold, or None
+trago = None  # the compiled pattern of the armed swallow, or None
 cuelgue = None  # the compiled pattern the relay hangs at, or None
 colgado = False
 
@@ -69,7 +74,7 @@ class Enlace(threading.Thread):
         self.ruta_servidor = ruta_servidor
 
     def run(self):
-        global corte, retencion, cuelgue, colgado
+        global corte, retencion, trago, cuelgue, colgado
         if colgado:
             self.esperar_sin_responder()
             return
@@ -116,6 +121,14 @@ class Enlace(threading.Thread):
                                     colgado = True
                             if colgar:
                                 decir("colgado")
+                                self.esperar_sin_responder(servidor)
+                                return
+                            with bloqueo:
+                                tragar = trago is not None and trago.search(texto) is not None
+                                if tragar:
+                                    trago = None
+                            if tragar:
+                                decir("tragada " + texto)
                                 self.esperar_sin_responder(servidor)
                                 return
                             decir("sentencia " + texto)
@@ -174,7 +187,7 @@ class Enlace(threading.Thread):
 
 
 def main():
-    global corte, retencion, retencion_todas, cuelgue, colgado
+    global corte, retencion, retencion_todas, trago, cuelgue, colgado
     escucha, ruta_servidor = sys.argv[1], sys.argv[2]
     if os.path.exists(escucha):
         os.unlink(escucha)
@@ -206,6 +219,10 @@ def main():
         elif orden == "retenerTodas":
             with bloqueo:
                 retencion_todas = re.compile(resto, re.IGNORECASE)
+            decir("armado")
+        elif orden == "tragar":
+            with bloqueo:
+                trago = re.compile(resto, re.IGNORECASE)
             decir("armado")
         elif orden == "colgar" and resto:
             with bloqueo:

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <optional>
 
 namespace fichas {
@@ -737,6 +738,104 @@ bool ControladorFicha::hayDuplicado(const QVariantMap& valores, bool alta) {
   return false;
 }
 
+std::vector<std::pair<QString, QVariant>> ControladorFicha::escritas(const QVariantMap& valores) const {
+  std::vector<std::pair<QString, QVariant>> r;
+  QStringList declaradas;
+  for (const CampoFicha& campo : d_.campos) {
+    if (campo.columna.isEmpty()) continue;
+    declaradas << campo.columna.toLower();
+    if (campo.escribir) r.emplace_back(campo.columna, valores.value(campo.columna));
+  }
+  // Columns the window's own hook adds (derived boxes: split accounts, check boxes).
+  for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+    if (declaradas.contains(it.key().toLower()) || it.key().compare(d_.columnaEmpresa, Qt::CaseInsensitive) == 0) continue;
+    r.emplace_back(it.key(), it.value());
+  }
+  return r;
+}
+
+std::vector<FilaFicha> ControladorFicha::filasConClave(const QVariantList& clave) {
+  Conexion& c = conexion();
+  QVariantList valores;
+  QStringList condiciones;
+  if (const QString f = filtroEmpresa(valores); !f.isEmpty()) condiciones << f;
+  condiciones << condicionClave(clave, valores);
+  Consulta q = c.consulta(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(c.citar(d_.tabla), condiciones.join(QStringLiteral(" AND "))),
+                          valores);
+  std::vector<FilaFicha> r;
+  while (q.siguiente()) {
+    FilaFicha fila;
+    const QSqlRecord registro = q.qt().record();
+    for (int i = 0; i < registro.count(); ++i) fila.poner(registro.fieldName(i), q.valor(i));
+    r.push_back(fila);
+  }
+  return r;
+}
+
+ControladorFicha::EscrituraIncierta ControladorFicha::incierta(const QVariantMap& valores, bool alta,
+                                                               const FilaFicha& leida) const {
+  EscrituraIncierta e;
+  e.alta = alta;
+  for (const auto& [columna, valor] : escritas(valores)) e.escritas.insert(columna, valor);
+  if (!alta) {
+    e.clave = claveActual();
+    e.leida = leida;
+  }
+  return e;
+}
+
+namespace {
+// A stored value is what a save wrote: the same value as read back, or (a number with decimals) the
+// nearest the column holds to it, as a single-precision column stores a double.
+bool comoEscrito(const QVariant& guardado, const QVariant& escrito) {
+  if (MismoValorLeido(guardado, escrito)) return true;
+  const auto conDecimales = [](const QVariant& v) {
+    const int t = v.typeId();
+    return t == QMetaType::Double || t == QMetaType::Float;
+  };
+  if (guardado.isNull() || escrito.isNull() || !(conDecimales(guardado) || conDecimales(escrito))) return false;
+  bool a = false, b = false;
+  const double g = guardado.toDouble(&a), x = escrito.toDouble(&b);
+  return a && b && std::abs(g - x) <= std::abs(x) * 1e-6;
+}
+}  // namespace
+
+ControladorFicha::Desenlace ControladorFicha::comprobarIncierta(const EscrituraIncierta& e, QVariantList& clave) {
+  const auto tieneLoEscrito = [&](const FilaFicha& f) {
+    for (auto it = e.escritas.cbegin(); it != e.escritas.cend(); ++it)
+      if (!f.contiene(it.key()) || !comoEscrito(f.valor(it.key()), it.value())) return false;
+    return true;
+  };
+  // The key the written row has: the written key columns, else the row's own.
+  QVariantList nueva;
+  for (const QString& k : d_.clave) {
+    auto it = e.escritas.cbegin();
+    while (it != e.escritas.cend() && it.key().compare(k, Qt::CaseInsensitive) != 0) ++it;
+    if (it == e.escritas.cend()) break;
+    nueva << it.value();
+  }
+  if (nueva.size() != d_.clave.size()) nueva = e.clave;
+  if (nueva.isEmpty()) return Desenlace::NoHecha;  // a new row without its key: the probe and the key guard it
+  std::vector<FilaFicha> antes;
+  if (!e.alta) {
+    antes = filasConClave(e.clave);
+    for (const FilaFicha& f : antes) {
+      bool comoLeida = true;
+      for (const QString& columna : e.leida.columnas())
+        if (!f.contiene(columna) || !MismoValorLeido(f.valor(columna), e.leida.valor(columna))) comoLeida = false;
+      if (comoLeida) return Desenlace::NoHecha;
+    }
+  }
+  const std::vector<FilaFicha> ahora = !e.alta && nueva == e.clave ? antes : filasConClave(nueva);
+  for (const FilaFicha& f : ahora)
+    if (tieneLoEscrito(f)) {
+      clave = nueva;
+      return Desenlace::Hecha;
+    }
+  if (e.alta) return Desenlace::NoHecha;
+  throw FilaCambiada(antes.empty());
+}
+
 void ControladorFicha::comprobarSinCambios(const FilaFicha& leida) {
   if (!enTramo(posicion_)) throw FilaCambiada(true);
   QVariantList valores;
@@ -780,19 +879,9 @@ bool ControladorFicha::grabar(const QVariantMap& valores, bool alta, const FilaF
     columnas << c.citar(d_.columnaEmpresa);
     params << ctx_.codigoEmpresa();
   }
-  QStringList declaradas;
-  for (const CampoFicha& campo : d_.campos) {
-    if (campo.columna.isEmpty()) continue;
-    declaradas << campo.columna.toLower();
-    if (!campo.escribir) continue;
-    columnas << c.citar(campo.columna);
-    params << valores.value(campo.columna);
-  }
-  // Columns the window's own hook adds (derived boxes: split accounts, check boxes).
-  for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
-    if (declaradas.contains(it.key().toLower()) || it.key().compare(d_.columnaEmpresa, Qt::CaseInsensitive) == 0) continue;
-    columnas << c.citar(it.key());
-    params << it.value();
+  for (const auto& [columna, valor] : escritas(valores)) {
+    columnas << c.citar(columna);
+    params << valor;
   }
   Transaccion t(c);
   if (alta) {

@@ -121,6 +121,22 @@ class ControladorFicha {
   // (the row as read and shown) is written only while the stored row still holds it: otherwise
   // FilaCambiada is thrown and nothing is written.
   bool grabar(const QVariantMap& valores, bool alta, const FilaFicha& leida = {});
+  // A save whose outcome is unknown (ErrorBD::resultadoIncierto: its commit's answer lost or late):
+  // what it wrote, so that the next save reads what is stored before it writes again.
+  struct EscrituraIncierta {
+    bool alta = false;
+    QVariantList clave;   // an edit: the row's key before the write
+    FilaFicha leida;      // an edit: the row as read and shown
+    QVariantMap escritas;  // what the save wrote, by column (the company column aside)
+  };
+  // The save of `valores` (as grabar takes them) about to be made on the current row, noted as unknown.
+  EscrituraIncierta incierta(const QVariantMap& valores, bool alta, const FilaFicha& leida) const;
+  enum class Desenlace { Hecha, NoHecha };
+  // Reads the stored row an unknown save went to: Hecha when it holds what that save wrote (it was
+  // done: nothing is to be written again), NoHecha when an edit's row is still as read or a new row
+  // is not there (it was not done: the save may go on). Otherwise another clerk or the import wrote
+  // it since: FilaCambiada. `clave` receives the key of the row as now stored (Hecha).
+  Desenlace comprobarIncierta(const EscrituraIncierta& e, QVariantList& clave);
   // In the caller's transaction: throws FilaCambiada unless the current row still holds `leida`.
   void comprobarSinCambios(const FilaFicha& leida);
   // The key of the current row as the list holds it (empty with no rows).
@@ -174,6 +190,10 @@ class ControladorFicha {
   void reponer(const Tupla& t, quint32 repeticion, int recordada);
   bool pararEn(const Tupla& t);
 
+  // The columns a save writes (the company column aside) and their values, in the order written.
+  std::vector<std::pair<QString, QVariant>> escritas(const QVariantMap& valores) const;
+  // The company's rows with key `clave`, each read whole.
+  std::vector<FilaFicha> filasConClave(const QVariantList& clave);
   bool coincide(const QVariant& guardado, const QVariant& buscado, ComparacionSondeo c) const;
   QString condicionSondeo(const ColumnaSondeo& s, const QVariant& v, QVariantList& valores) const;
   std::optional<Tupla> buscar(const QVariantMap& valores, bool porClave = false);

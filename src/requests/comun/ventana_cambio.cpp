@@ -13,6 +13,7 @@
 void VentanaCambio::GrabarSolicitud(QVariantMap columnas) {
   const QVariant cliente = controlador_->claveActual().value(0);
   conservarMostrados(columnas);
+  if (resolverIncierta()) return;
   try {
     Conexion& c = ctx_.empresa();
     QStringList asignaciones;
@@ -37,7 +38,7 @@ void VentanaCambio::GrabarSolicitud(QVariantMap columnas) {
     return;
   } catch (const std::exception& e) {
     // Edit mode stays, with what was typed.
-    mensaje(QStringLiteral("No se han podido grabar los datos.\n%1").arg(ControlErrores::descripcion(e)));
+    grabacionFallida(e, {false, controlador_->claveActual(), filaMostrada(), columnas});
     return;
   }
   ControlErrores ce(ctx_.dialogos());

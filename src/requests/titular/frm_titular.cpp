@@ -321,9 +321,10 @@ void FrmTitular::Traspasar() {
     MostrarDeNuevo(controlador_->claveActual(), controlador_->posicion());
     return;
   } catch (const std::exception& e) {
-    // Nothing was written: the customer and the request stay as they were.
-    mensaje(QStringLiteral("No se han podido traspasar los datos; no se ha cambiado nada.\n%1")
-                .arg(ControlErrores::descripcion(e)));
+    // Nothing was written (the customer and the request stay as they were), unless the outcome is unknown.
+    mensaje(TextoGrabacionFallida(e, QStringLiteral("No se han podido traspasar los datos; no se ha cambiado nada."),
+                                  QStringLiteral("se han traspasado los datos"),
+                                  QStringLiteral("Compruebe los datos del cliente y la solicitud antes de volver a traspasarla.")));
     return;
   }
   if (resultado == traspaso_titular::Resultado::NoExisteAbonado) {

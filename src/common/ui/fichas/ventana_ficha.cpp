@@ -339,6 +339,7 @@ void VentanaFicha::MostrarRegistro() {
 }
 
 void VentanaFicha::tomarMostrado(const FilaFicha& fila) {
+  incierta_.reset();
   filaMostrada_ = fila;
   textosMostrados_.clear();
   for (const CampoFicha& c : d_.campos) textosMostrados_.insert(c.control, texto(c.control));
@@ -353,6 +354,7 @@ void VentanaFicha::tomarMostrado(const FilaFicha& fila) {
 }
 
 void VentanaFicha::olvidarMostrado() {
+  incierta_.reset();
   filaMostrada_ = FilaFicha();
   textosMostrados_.clear();
   valoresMostrados_.clear();
@@ -646,6 +648,7 @@ void VentanaFicha::Grabar() {
   if (!comprobarGrabar()) return;
   QVariantMap valores;
   if (!leerValores(valores)) return;
+  if (resolverIncierta()) return;
   ControlErrores ce(ctx_.dialogos());
   bool sondear = true;
   if (!ce.paso([&] { sondear = controlador_->necesitaSondeo(valores, alta_); })) return;
@@ -671,12 +674,44 @@ void VentanaFicha::Grabar() {
     return;
   } catch (const std::exception& e) {
     // The row stays on screen in edit mode, as typed.
-    mensaje(QStringLiteral("No se han podido grabar los datos.\n%1").arg(ControlErrores::descripcion(e)));
+    grabacionFallida(e, controlador_->incierta(valores, alta_, filaMostrada_));
     return;
   }
   ce.paso([&] { DeshabilitarEdicion(); });
   TrasGrabar(enLaLista);
   ce.paso([&] { enfocar(d_.focoGrabado, false); });
+}
+
+void VentanaFicha::grabacionFallida(const std::exception& e, const ControladorFicha::EscrituraIncierta& escritura) {
+  mensaje(TextoGrabacionFallida(e, QStringLiteral("No se han podido grabar los datos."), QStringLiteral("se han grabado los datos"),
+                                QStringLiteral("Al pulsar Grabar otra vez se leerá antes el registro tal como está guardado, y "
+                                               "no se grabará de nuevo si la grabación llegó a hacerse.")));
+  if (ControlErrores::resultadoIncierto(e)) incierta_ = escritura;
+}
+
+bool VentanaFicha::resolverIncierta() {
+  if (!incierta_) return false;
+  ControladorFicha::Desenlace desenlace = ControladorFicha::Desenlace::NoHecha;
+  QVariantList clave;
+  try {
+    desenlace = controlador_->comprobarIncierta(*incierta_, clave);
+  } catch (const FilaCambiada& e) {
+    incierta_.reset();
+    avisarFilaCambiada(e, QStringLiteral("grabado"));
+    return true;
+  } catch (const std::exception& e) {
+    // Nothing is known yet: the next save reads again.
+    mensaje(QStringLiteral("No se ha podido leer el registro para saber si la grabación anterior llegó a hacerse: no se ha "
+                           "grabado nada.\n%1")
+                .arg(ControlErrores::descripcion(e)));
+    return true;
+  }
+  incierta_.reset();
+  if (desenlace == ControladorFicha::Desenlace::NoHecha) return false;
+  mensaje(QStringLiteral("La grabación anterior sí llegó a hacerse: los datos ya estaban grabados y no se han vuelto a "
+                         "grabar. Se muestra el registro tal como está guardado."));
+  MostrarDeNuevo(clave, 1);
+  return true;
 }
 
 // The boxes keep what was typed, blanks included, until a row is shown again; the saved row read

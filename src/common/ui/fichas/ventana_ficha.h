@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class Contexto;
@@ -117,6 +118,13 @@ class VentanaFicha : public QWidget {
   // Says that the shown row changed or went since it was read and that nothing was `accion`
   // ("grabado", "borrado", "traspasado"); `deNuevo` when the row is then shown again.
   void avisarFilaCambiada(const FilaCambiada& e, const QString& accion, bool deNuevo = false);
+  // A save that failed: says so as TextoGrabacionFallida words it (edit mode stays, as typed). One
+  // whose outcome is unknown (it wrote `escritura`) is noted for the next save.
+  void grabacionFallida(const std::exception& e, const ControladorFicha::EscrituraIncierta& escritura);
+  // Before a save writes, after one whose outcome was unknown: reads what is stored. True when the
+  // save stops here: that save had been done (said, and the row shown as stored, out of edit mode)
+  // or the row changed since it was read (said, edit mode stays). False: the save goes on.
+  bool resolverIncierta();
   // A bar button the window never uses (a print without a sheet): disabled in both modes.
   void inhabilitarSiempre(const QString& boton);
 
@@ -155,4 +163,5 @@ class VentanaFicha : public QWidget {
   QVariantMap valoresMostrados_;             // valoresGrabar right after the display
   QStringList conservadas_;                  // columns the save in progress keeps (lower case)
   QStringList inhabilitados_;
+  std::optional<ControladorFicha::EscrituraIncierta> incierta_;  // the last save's outcome is unknown
 };

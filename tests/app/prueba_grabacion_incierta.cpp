@@ -1,0 +1,291 @@
+// Every window where a clerk saves, when the company's answer to the save's COMMIT does not come in
+// time (a real relay between the program and the test server): the server did it and the answer was
+// held, or it never got it. Either way the clerk is told the outcome is unknown and what to check,
+// never that nothing was saved. The next save reads what is stored before it writes: the clerk's own
+// saved row is neither stored twice nor told as changed by another user; a save that was not done is
+// done then; a row another clerk changed meanwhile is left as it is and said so.
+#include "accounts/frm_crea_usuario_pas_cli.h"
+#include "accounts/frm_modif_contrasenas.h"
+#include "bd_prueba.h"
+#include "common/db/nombres_tablas.h"
+#include "entorno_cuentas.h"
+#include "fixturas_cambios.h"
+#include "requests/certificados/frm_solicitud.h"
+#include "requests/domiciliacion/frm_cambio_domiciliacion.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlTableModel>
+#include <QTest>
+#include <QTextCursor>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+QString s(const char* x) { return QString::fromUtf8(x); }
+
+// One run: the databases, the relay and the window, and what the written tables should hold.
+struct Caso {
+  prueba::Intermediario intermediario;
+  std::unique_ptr<fixturas::Bases> bases;
+  std::unique_ptr<EntornoCuentas> cuentas;
+  std::unique_ptr<Conexion> directa;  // the company database, not through the relay
+  std::unique_ptr<QWidget> ventana;
+  // What the written tables hold (`guardado`): before the save, once the first save was done,
+  // after the second save, and after it when another clerk changed the row in between.
+  QStringList antes, hecha, final, ajeno;
+  DialogosGuion& dialogos() { return bases ? bases->dialogos : cuentas->dialogos; }
+  Contexto& ctx() { return bases ? bases->ctx : cuentas->ctx; }
+  // The company connection goes through the relay from now on, and waits 2 seconds for an answer.
+  void porIntermediario() {
+    std::unique_ptr<Conexion>& c = ctx().ConexionEmpresa;
+    directa = std::make_unique<Conexion>(c->parametros());
+    directa->abrir();
+    ParametrosConexion p = intermediario.por(c->parametros());
+    p.segundosRespuesta = 2;
+    c = std::make_unique<Conexion>(p);
+    c->abrir();
+  }
+  QStringList filas(const QString& sql, Conexion* c = nullptr) {
+    QStringList r;
+    Consulta q = (c ? *c : *directa).consulta(sql);
+    while (q.siguiente()) {
+      QStringList f;
+      for (int i = 0; i < q.columnas(); ++i) f << q.valor(i).toString();
+      r << f.join(QLatin1Char('|'));
+    }
+    return r;
+  }
+  template <typename T>
+  T* hijo(const char* nombre) {
+    return ventana->findChild<T*>(s(nombre));
+  }
+  void pulsar(const char* boton) {
+    QAbstractButton* b = hijo<QAbstractButton>(boton);
+    QVERIFY2(b && b->isEnabled(), boton);
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+};
+
+struct Grabador {
+  std::function<void(Caso&)> preparar;                // databases, window, what the clerk types
+  std::function<void(Caso&)> grabar;                  // the clerk's save
+  std::function<QStringList(Caso&)> guardado;         // what the written tables hold
+  QString comprobar;                                  // what the unknown outcome says to check
+  std::function<QStringList(bool hecha)> segunda;     // what the second save says
+  std::function<void(Caso&)> otro = nullptr;          // another clerk's change, between the saves
+  QString dichoConOtro = {};                          // what the second save then says
+};
+
+// "Solicitud Facturas": one request of customer 3, as a record window lists them.
+void solicitudes(Caso& c) {
+  c.bases = std::make_unique<fixturas::Bases>(true);
+  fixturas::solicitud(*c.bases->ctx.ConexionEmpresa, nombres::WEBISolicitudFacturas, 1, 3, fixturas::dia(2024, 1, 1),
+                      fixturas::dia(2024, 6, 30), fixturas::dia(2024, 7, 1), fixturas::hora(10, 30), s("inicial"));
+  c.porIntermediario();
+  c.ventana = std::make_unique<FrmSolicitud>(c.ctx(), VarianteSolicitud::Facturas);
+  c.ventana->show();
+}
+
+QStringList solicitudesGuardadas(Caso& c) {
+  return c.filas(s("SELECT NumeroCliente, Observaciones FROM %1 WHERE Empresa = 1 ORDER BY NumeroCliente")
+                     .arg(c.directa->citar(nombres::WEBISolicitudFacturas)));
+}
+
+void teclear(QWidget* caja, const QString& texto) {
+  caja->setFocus(Qt::OtherFocusReason);
+  if (auto* l = qobject_cast<QLineEdit*>(caja)) l->selectAll();
+  QTest::keyClicks(caja, texto);
+}
+
+QString siHecha() {
+  return s("La grabación anterior sí llegó a hacerse: los datos ya estaban grabados y no se han vuelto a grabar. Se "
+           "muestra el registro tal como está guardado.");
+}
+
+const std::map<QString, Grabador>& grabadores() {
+  static const std::map<QString, Grabador> g = {
+      // A new request typed in a record window.
+      {s("ficha, alta"),
+       {[](Caso& c) {
+          solicitudes(c);
+          c.antes = {s("3|inicial")};
+          c.hecha = c.final = {s("3|inicial"), s("8|nueva")};
+          c.pulsar("cmdAltas");
+          const std::pair<const char*, const char*> cajas[] = {{"TxtCodCli", "8"},         {"TxtFecha", "01/01/2024"},
+                                                               {"TxtFechaFin", "30/06/2024"}, {"TxtFechaR", "01/07/2024"},
+                                                               {"TxtHoraR", "09:00"}};
+          for (const auto& [caja, texto] : cajas) {
+            teclear(c.hijo<QLineEdit>(caja), s(texto));
+            QCOMPARE(c.hijo<QLineEdit>(caja)->text(), s(texto));
+          }
+          teclear(c.hijo<QPlainTextEdit>("TxtObs"), s("nueva"));
+        },
+        [](Caso& c) { c.pulsar("CmdGrabar"); }, solicitudesGuardadas,
+        s("Al pulsar Grabar otra vez se leerá antes el registro tal como está guardado"),
+        [](bool hecha) { return hecha ? QStringList{siHecha()} : QStringList{}; }}},
+      // A request's remarks changed in a record window.
+      {s("ficha, cambio"),
+       {[](Caso& c) {
+          solicitudes(c);
+          c.antes = {s("3|inicial")};
+          c.hecha = c.final = {s("3|inicial revisada")};
+          c.ajeno = {s("3|AJENA")};
+          c.pulsar("cmdEditar");
+          auto* obs = c.hijo<QPlainTextEdit>("TxtObs");
+          obs->setFocus(Qt::OtherFocusReason);
+          obs->moveCursor(QTextCursor::End);
+          QTest::keyClicks(obs, s(" revisada"));
+        },
+        [](Caso& c) { c.pulsar("CmdGrabar"); }, solicitudesGuardadas,
+        s("Al pulsar Grabar otra vez se leerá antes el registro tal como está guardado"),
+        [](bool hecha) { return hecha ? QStringList{siHecha()} : QStringList{}; },
+        [](Caso& c) {
+          c.directa->ejecutar(s("UPDATE %1 SET Observaciones = 'AJENA' WHERE Empresa = 1 AND NumeroCliente = 3")
+                                  .arg(c.directa->citar(nombres::WEBISolicitudFacturas)));
+        },
+        s("Los datos de este registro han cambiado desde que se mostraron: otro usuario o la recepción de la Web los ha "
+          "grabado.\nNo se ha grabado nada.")}},
+      // A received change request's remarks, saved from its review window (its own save, the same rule).
+      {s("ficha de cambio"),
+       {[](Caso& c) {
+          auto b = std::make_unique<fixturas::BasesCambios>(true);
+          Conexion& e = *b->ctx.ConexionEmpresa;
+          fixturas::abonado(e, 1, 40, {{s("NombreAbonado"), s("ROSA NAVARRO")}});
+          fixturas::solicitudCambio(e, 1, 40,
+                                    {{s("CambioSeccionBanco"), s("SI")}, {s("FormaPago"), s("Domiciliación bancaria")},
+                                     {s("BancoDomiciliado"), s("CaixaBank")}, {s("NumeroCuenta"), s("21000418450200051332")},
+                                     {s("iban"), s("ES9121000418450200051332")}, {s("Observaciones"), s("inicial")},
+                                     {s("FechaRegistro"), fixturas::dia(2024, 5, 6)}, {s("HoraRegistro"), fixturas::hora(11, 5, 20)}});
+          c.bases = std::move(b);
+          c.porIntermediario();
+          c.ventana = std::make_unique<FrmCambioDomiciliacion>(c.ctx());
+          c.ventana->show();
+          c.antes = {s("40|inicial")};
+          c.hecha = c.final = {s("40|inicial revisada")};
+          c.pulsar("cmdEditar");
+          auto* obs = c.hijo<QPlainTextEdit>("TxtObs");
+          obs->setFocus(Qt::OtherFocusReason);
+          obs->moveCursor(QTextCursor::End);
+          QTest::keyClicks(obs, s(" revisada"));
+        },
+        [](Caso& c) { c.pulsar("CmdGrabar"); },
+        [](Caso& c) {
+          return c.filas(s("SELECT CodigoCliente, Observaciones FROM %1 WHERE Empresa = 1 AND CodigoCliente = 40")
+                             .arg(c.directa->citar(nombres::WEBIDatosRegistrados)));
+        },
+        s("Al pulsar Grabar otra vez se leerá antes el registro tal como está guardado"),
+        [](bool hecha) { return hecha ? QStringList{siHecha()} : QStringList{}; }}},
+      // The web's password changes applied to the company's logins.
+      {s("cambios de contraseña"),
+       {[](Caso& c) {
+          c.cuentas = std::make_unique<EntornoCuentas>(s("incierta_cc"), true, true);
+          for (int cliente : {1, 2}) {
+            c.cuentas->login(1, cliente, s("VIEJA%1").arg(cliente));
+            demo::insertar(c.cuentas->web(), nombres::CambioContrasenaWeb,
+                           {s("Cliente"), s("Usuario"), s("ContraseñaAntigua"), s("ContraseñaActual")},
+                           {cliente, QString::number(cliente), s("VIEJA%1").arg(cliente), s("NUEVA%1").arg(cliente)});
+          }
+          c.antes = {s("1|VIEJA1"), s("2|VIEJA2"), s("web|2")};
+          c.hecha = {s("1|NUEVA1"), s("2|NUEVA2"), s("web|2")};
+          c.final = {s("1|NUEVA1"), s("2|NUEVA2"), s("web|0")};
+          c.porIntermediario();
+          c.ventana = std::make_unique<FrmModifContrasenas>(c.ctx());
+          c.ventana->show();
+        },
+        [](Caso& c) {
+          c.dialogos().responder({true});
+          c.pulsar("CmdGrabar");
+        },
+        [](Caso& c) {
+          return c.filas(s("SELECT Cliente, Password FROM ClientesPassword WHERE Empresa = 1 ORDER BY Cliente")) +
+                 c.filas(s("SELECT 'web', COUNT(*) FROM %1").arg(c.cuentas->web().citar(nombres::CambioContrasenaWeb)),
+                         &c.cuentas->web());
+        },
+        s("Compruebe en la empresa la contraseña de los clientes 1, 2."),
+        [](bool) { return QStringList{s("Datos Actualizados")}; }}},
+      // The customers' logins saved from their list: one stored (its password changed in the grid),
+      // one new.
+      {s("usuarios y contraseñas"),
+       {[](Caso& c) {
+          c.cuentas = std::make_unique<EntornoCuentas>(s("incierta_uc"), false, true);
+          for (int cliente : {1, 2}) c.cuentas->abonado(1, cliente, s("Alta"), {}, s("1111111%1A").arg(cliente));
+          c.cuentas->login(1, 1, s("GUARDADA"));
+          c.porIntermediario();
+          c.ventana = std::make_unique<FrmCreaUsuarioPasCli>(c.ctx());
+          c.ventana->show();
+          c.pulsar("CmdVisu");
+          QSqlTableModel* m = static_cast<FrmCreaUsuarioPasCli*>(c.ventana.get())->modelo();
+          QCOMPARE(m->rowCount(), 2);
+          const int clave = m->fieldIndex(s("Password"));
+          QVERIFY(m->setData(m->index(0, clave), s("CAMBIADA")));
+          const QString generada = m->index(1, clave).data().toString();
+          QVERIFY(!generada.isEmpty());
+          c.antes = {s("1|1|GUARDADA")};
+          c.hecha = c.final = {s("1|1|CAMBIADA"), s("2|2|") + generada};
+        },
+        [](Caso& c) {
+          c.dialogos().responder({true});
+          c.pulsar("CmdGrabar");
+        },
+        [](Caso& c) { return c.filas(s("SELECT Cliente, Usuario, Password FROM ClientesPassword WHERE Empresa = 1 ORDER BY Cliente")); },
+        s("Al grabar otra vez se leen antes las guardadas"), [](bool) { return QStringList{s("Datos Grabados")}; }}},
+  };
+  return g;
+}
+}  // namespace
+
+class PruebaGrabacionIncierta : public QObject {
+  Q_OBJECT
+ private slots:
+  void grabacionIncierta_data() {
+    QTest::addColumn<QString>("grabador");
+    QTest::addColumn<bool>("hecha");  // the server did the COMMIT (its answer held) or never got it
+    QTest::addColumn<bool>("otro");   // another clerk changes the row before the second save
+    for (const auto& [nombre, g] : grabadores()) {
+      for (bool hecha : {true, false})
+        QTest::addRow("%s, %s", qPrintable(nombre), hecha ? "hecha" : "no hecha") << nombre << hecha << false;
+      if (g.otro) QTest::addRow("%s, cambiada por otro", qPrintable(nombre)) << nombre << true << true;
+    }
+  }
+  void grabacionIncierta() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, grabador);
+    QFETCH(bool, hecha);
+    QFETCH(bool, otro);
+    const Grabador& g = grabadores().at(grabador);
+    Caso c;
+    QVERIFY(c.intermediario.listo());
+    g.preparar(c);
+    if (QTest::currentTestFailed()) return;
+    c.dialogos().limpiar();
+    QCOMPARE(g.guardado(c), c.antes);
+
+    if (hecha) c.intermediario.retener(s("^COMMIT"));
+    else c.intermediario.tragar(s("^COMMIT"));
+    g.grabar(c);
+    QCOMPARE((hecha ? c.intermediario.retenidas() : c.intermediario.tragadas()).size(), 1);
+    QCOMPARE(g.guardado(c), hecha ? c.hecha : c.antes);
+    // Told once, as unknown, with what to check; never as nothing saved.
+    QStringList m = c.dialogos().mensajes();
+    QCOMPARE(m.size(), 1);
+    QVERIFY2(m.first().startsWith(s("No se sabe si ")) &&
+                 m.first().contains(s("no ha respondido en 2 segundos mientras se escribía")) && m.first().contains(g.comprobar),
+             qPrintable(m.first()));
+    for (const char* x : {"No se ha actualizado ninguna", "No se han podido", "No se han grabado las", "Datos Grabados",
+                          "Datos Actualizados"})
+      QVERIFY2(!m.first().contains(s(x)), qPrintable(m.first()));
+    c.dialogos().limpiar();
+
+    if (otro) g.otro(c);
+    g.grabar(c);
+    QCOMPARE(c.dialogos().mensajes(), otro ? QStringList{g.dichoConOtro} : g.segunda(hecha));
+    QCOMPARE(g.guardado(c), otro ? c.ajeno : c.final);
+    if (auto* f = qobject_cast<VentanaFicha*>(c.ventana.get())) QCOMPARE(f->enEdicion(), otro);
+  }
+};
+
+QTEST_MAIN(PruebaGrabacionIncierta)
+#include "prueba_grabacion_incierta.moc"
