@@ -182,8 +182,6 @@ QList<const QWidget*> entreFilaYCaja(int desde, const QWidget* caja) {
 // A look-up button (CmdBuscar(n)).
 bool esBuscar(const QWidget* w) { return w->objectName().startsWith(QLatin1String("CmdBuscar")); }
 
-// The parts of the window a box stands in, nearest first: its containers with a name of their own,
-// a frame's title or a tab's caption.
 // A box of a grid of boxes under column headings and beside row labels (the readings' periods and
 // kinds): the heading over its column, a label of a row of labels alone, with only boxes between
 // them; null for a box that stands in no such grid.
@@ -232,6 +230,8 @@ QString nombreCelda(const QWidget* caja) {
   return TextoEtiqueta(columna) + QLatin1Char(' ') + TextoEtiqueta(fila);
 }
 
+// The parts of the window a box stands in, nearest first: its containers with a name of their own,
+// a frame's title or a tab's caption.
 QStringList partesDe(const QWidget* caja, const QWidget* formulario) {
   QStringList r;
   for (const QWidget* p = caja->parentWidget(); p && p != formulario; p = p->parentWidget()) {
