@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""A screen reader's view of a running program's list boxes, read over AT-SPI.
+"""A screen reader's view of a running program's controls, read over AT-SPI.
 
 Started with the program's process id. Prints "listo" once the program is in the AT-SPI registry
-(else a message on stderr, and exits with 1); then, for every line read, one JSON line with each
-list box shown in the program's windows: where it is, its name, description and interfaces, its
-text, the items marked selected in its list, and the text of its line edit. For the line
-"etiquetas", one JSON line with the names of the labels shown instead.
+(else a message on stderr, and exits with 1); then answers each line read with one JSON line:
+- "leer": each list box shown in the program's windows: where it is, its name, description and
+  interfaces, its text, the items marked selected in its list, and the text of its line edit;
+- "controles": each control shown that can take the focus: where it is, its role and its name.
+- "etiquetas": the names of the labels shown.
 """
 import json
 import sys
@@ -98,6 +99,19 @@ def etiquetas(a, nombres):
             etiquetas(h, nombres)
 
 
+def controles(a, r):
+    for i in range(a.get_child_count()):
+        h = a.get_child_at_index(i)
+        if h is None or not visible(h):
+            continue
+        if h.get_state_set().contains(Atspi.StateType.FOCUSABLE):
+            e = h.get_extents(Atspi.CoordType.SCREEN)
+            r.append({"x": e.x, "y": e.y, "ancho": e.width, "alto": e.height,
+                      "rol": h.get_role_name(), "nombre": h.get_name()})
+        if h.get_role() not in HOJAS and h.get_role() not in (Atspi.Role.COMBO_BOX, Atspi.Role.PAGE_TAB_LIST):
+            controles(h, r)
+
+
 def main():
     app = programa(int(sys.argv[1]))
     if app is None:
@@ -111,6 +125,11 @@ def main():
             nombres = []
             etiquetas(app, nombres)
             print(json.dumps({"etiquetas": nombres}, ensure_ascii=False), flush=True)
+            continue
+        if orden.strip() == "controles":
+            r = []
+            controles(app, r)
+            print(json.dumps({"controles": r}, ensure_ascii=False), flush=True)
             continue
         listas = []
         recorrer(app, listas)

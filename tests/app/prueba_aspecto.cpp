@@ -415,8 +415,9 @@ class PruebaAspecto : public QObject {
   }
 
   // What a screen reader says in every window: a box with a label of its own is labelled by it and
-  // named after it, one that follows another on a captioned row after that caption and its place
-  // (never after the frame around it), no box is named after its own value (a list box is said the
+  // named after it, one that follows another on a captioned row after that caption and its place or
+  // what it holds, a box of a grid of boxes after its column and its row (never after the frame
+  // around it), no box is named after its own value (a list box is said the
   // same whichever item it shows), no two such boxes of a window share a name, no button is named
   // "…", and the exit is said "Salir al menú principal" in every window.
   void nombresAccesibles_data() { ventanas_data(); }
@@ -459,9 +460,11 @@ class PruebaAspecto : public QObject {
         if (rotulos.isEmpty() || rotulos.first().first->object() != etiqueta)
           problemas << QStringLiteral("%1 no tiene por rótulo «%2»").arg(c->objectName(), TextoEtiqueta(etiqueta));
       }
+      // The caption, with a grid's other heading, the part's place or what the box holds.
       const QString texto = TextoEtiqueta(etiqueta ? etiqueta : fila);
-      static const QRegularExpression resto(QStringLiteral("^( \\d+)?( \\(.+\\))?$"));
-      if (!n.startsWith(texto) || !resto.match(n.mid(texto.size())).hasMatch())
+      const QRegularExpression forma(QStringLiteral("^(.+ )?%1(:? .+)?$")
+                                         .arg(QRegularExpression::escape(texto)));
+      if (!forma.match(n).hasMatch())
         problemas << QStringLiteral("%1 se llama «%2», no «%3»").arg(c->objectName(), n, texto);
       if (usados.contains(n)) problemas << QStringLiteral("%1 y %2 se llaman «%3»").arg(usados.value(n), c->objectName(), n);
       usados.insert(n, c->objectName());
@@ -476,7 +479,9 @@ class PruebaAspecto : public QObject {
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 
-  // The boxes of "Tipos de Suministro" a screen reader once named by their value or their frame.
+  // The controls a screen reader once named by their value, their frame or their place on a row, or
+  // not at all: the boxes of "Tipos de Suministro", the readings' grid of boxes (by kind and period),
+  // the boxes beside a captioned box, a request's customer boxes, the grids and a blank tab.
   void nombresDeSuministro_data() {
     QTest::addColumn<QString>("ventana");
     QTest::addColumn<QString>("caja");
@@ -487,8 +492,32 @@ class PruebaAspecto : public QObject {
       QTest::addRow("%s Discriminador pedido", v) << v << "Combo11" << "Discriminador (Cambios Solicitud)";
       QTest::addRow("%s Reactiva pedida", v) << v << "Combosino(1)" << "Reactiva (Cambios Solicitud)";
       QTest::addRow("%s Dirección", v) << v << "TxtCalleSum" << "Dirección";
-      QTest::addRow("%s junto a Dirección", v) << v << "TxtExtension1Sum" << "Dirección 2";
+      QTest::addRow("%s junto a Dirección", v) << v << "TxtExtension1Sum" << "Dirección: extensión";
     }
+    QTest::newRow("lecturas Activa P1") << "FrmWiDatosLecturas" << "txtP1A" << "Activa P1";
+    QTest::newRow("lecturas Reactiva P1") << "FrmWiDatosLecturas" << "txtP1R" << "Reactiva P1";
+    QTest::newRow("lecturas Maxímetro P1") << "FrmWiDatosLecturas" << "txtP1M" << "Maximetro P1";
+    QTest::newRow("lecturas Reactiva P2") << "FrmWiDatosLecturas" << "txtP2R" << "Reactiva P2";
+    QTest::newRow("lecturas Maxímetro P6") << "FrmWiDatosLecturas" << "txtP6M" << "Maximetro P6";
+    QTest::newRow("lecturas junto a Dirección") << "FrmWiDatosLecturas" << "TxtExtension1Sum" << "Dirección: extensión";
+    QTest::newRow("visor de lecturas Activa P1") << "FrmDatosLecturasWeb" << "txtP1A" << "Activa P1 - Punta";
+    QTest::newRow("visor de lecturas Maxímetro P3") << "FrmDatosLecturasWeb" << "txtP3M" << "Maxímetro P3 - Valle";
+    QTest::newRow("visor de lecturas pestaña en blanco") << "FrmDatosLecturasWeb" << "qt_tabwidget_tabbar" << "Lecturas";
+    QTest::newRow("facturas Cliente") << "FrmWISolFactu" << "TxtCodCli" << "Cliente";
+    QTest::newRow("facturas nombre") << "FrmWISolFactu" << "TxtNomCli" << "Cliente: nombre";
+    QTest::newRow("facturas dirección") << "FrmWISolFactu" << "TxtDirCli" << "Cliente: dirección";
+    QTest::newRow("facturas población") << "FrmWISolFactu" << "TxtPobCli" << "Cliente: población";
+    QTest::newRow("domiciliación Banco") << "FrmWIDatosRegistradosDomiciliacion" << "TxtCodBanco" << "Banco (Codificación)";
+    QTest::newRow("domiciliación nombre del banco") << "FrmWIDatosRegistradosDomiciliacion" << "TxtNomBanco"
+                                                    << "Banco: nombre";
+    QTest::newRow("domiciliación búsqueda del banco")
+        << "FrmWIDatosRegistradosDomiciliacion" << "CmdBuscar(3)" << "Banco: Buscar por código";
+    QTest::newRow("titular búsqueda de calle") << "FrmWIDatosRegistradosTitular" << "BtnBuscar(0)"
+                                               << "Calle: Buscar Coincidencias (Datos del Titular)";
+    QTest::newRow("cartas nombre del cliente final")
+        << "FrmCreaUsuarioPasCli" << "TxtNomCli2" << "Cliente Final: nombre";
+    QTest::newRow("cartas fecha") << "FrmCreaUsuarioPasCli" << "TxtFecha" << "Desde Fecha Alta";
+    QTest::newRow("rejilla de comunicaciones") << "FrmComunicaciones" << "TdbgridDatos" << "Comunicaciones a Clientes";
   }
   void nombresDeSuministro() {
     QFETCH(QString, ventana);

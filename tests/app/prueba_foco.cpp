@@ -62,14 +62,6 @@ QRadioButton* entrada(const QList<QRadioButton*>& g) {
   return g.first();
 }
 
-// One Tab (or Shift+Tab) as the clerk presses it; a grid is left with Ctrl, not walked cell by cell.
-void tabular(bool adelante) {
-  Qt::KeyboardModifiers mod = adelante ? Qt::NoModifier : Qt::ShiftModifier;
-  if (qobject_cast<QAbstractItemView*>(foco())) mod |= Qt::ControlModifier;
-  QTest::keyClick(foco(), adelante ? Qt::Key_Tab : Qt::Key_Backtab, mod);
-  asentar();
-}
-
 // From the focused control of a chooser: Tab into its options, then the arrows to `opcion`.
 bool irAOpcion(QRadioButton* opcion) {
   for (int i = 0; i < 30 && !qobject_cast<QRadioButton*>(foco()); ++i) tabular(true);

@@ -1,20 +1,24 @@
-// What a screen reader reads of the list boxes, over AT-SPI: the windows open one after another on
-// a display and a D-Bus session of their own (con_atspi.sh), and an AT-SPI client in a process of
-// its own (lector_atspi.py) reads every list box shown. A list box is named by its label and its
-// value is read without opening it: as its text, as the selected item of its closed list, and for
-// an editable box as the text of its line edit, also when the program changed it.
+// What a screen reader reads, over AT-SPI: the windows open one after another on a display and a
+// D-Bus session of their own (con_atspi.sh), and an AT-SPI client in a process of its own
+// (lector_atspi.py) reads them. Every control Tab reaches has a name of its own in its window. A
+// list box is named by its label and its value is read without opening it: as its text, as the
+// selected item of its closed list, and for an editable box as the text of its line edit, also
+// when the program changed it.
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 #include "common/informes/paginas_informe.h"
 #include "common/informes/vista_previa.h"
+#include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/nombres_formulario.h"
 #include "maintenance/frm_mantenimiento_web.h"
 #include "ventanas_demo.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QHash>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,6 +45,12 @@ struct ListaLeida {
   std::optional<QString> texto, linea;
   int hijos = 0;
   QStringList elegidos;
+};
+
+// A control that can take the focus, as the AT-SPI client read it.
+struct ControlLeido {
+  QRect sitio;
+  QString rol, nombre;
 };
 
 std::optional<QString> textoOpcional(const QJsonValue& v) {
@@ -84,6 +94,24 @@ class Lector {
       x.hijos = o.value(QStringLiteral("hijos")).toInt();
       for (const QJsonValue e : o.value(QStringLiteral("elegidos")).toArray()) x.elegidos << e.toString();
       r << x;
+    }
+    return r;
+  }
+
+  // Every control shown that can take the focus; `error` says why there is nothing.
+  QList<ControlLeido> controles(QString& error) {
+    proceso_.write("controles\n");
+    const std::optional<QByteArray> l = linea(60000);
+    QList<ControlLeido> r;
+    if (!l) {
+      error = fallo();
+      return r;
+    }
+    for (const QJsonValue v : QJsonDocument::fromJson(*l).object().value(QStringLiteral("controles")).toArray()) {
+      const QJsonObject o = v.toObject();
+      r << ControlLeido{QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
+                              o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt()),
+                        o.value(QStringLiteral("rol")).toString(), o.value(QStringLiteral("nombre")).toString()};
     }
     return r;
   }
@@ -133,6 +161,16 @@ QString lista(const QStringList& textos) {
 
 QString valor(QComboBox* c) { return c->isEditable() ? c->lineEdit()->text() : c->currentText(); }
 
+// The items a box shows as chosen: its current one; in an editable box the one its text is, if any
+// (the program may write another item's text, or none's).
+QStringList elegidosMostrados(QComboBox* c) {
+  if (!c->isEditable()) return c->currentIndex() >= 0 ? QStringList{c->itemText(c->currentIndex())} : QStringList{};
+  const QString v = valor(c);
+  for (int i = 0; i < c->count(); ++i)
+    if (c->itemText(i) == v) return {v};
+  return {};
+}
+
 // What is wrong with what the client reads of the list boxes shown in `ventana`; the boxes read go
 // into `revisadas`.
 QStringList revisar(Lector& lector, QWidget* ventana, const QString& estado, QSet<QComboBox*>* revisadas = nullptr) {
@@ -145,7 +183,7 @@ QStringList revisar(Lector& lector, QWidget* ventana, const QString& estado, QSe
   const auto problema = [&](QComboBox* c, const QString& texto) {
     problemas << QStringLiteral("%1%2: %3").arg(c->objectName(), estado, texto);
   };
-  static const QRegularExpression resto(QStringLiteral("^( \\d+)?( \\(.+\\))?$"));
+
   for (QComboBox* c : cajas) {
     if (!c->isVisible()) continue;
     if (revisadas) revisadas->insert(c);
@@ -157,20 +195,50 @@ QStringList revisar(Lector& lector, QWidget* ventana, const QString& estado, QSe
     }
     const QString esperado = rotulo(c);
     if (esperado.isEmpty()) problema(c, QStringLiteral("no tiene rótulo"));
-    else if (!leida->nombre.startsWith(esperado) || !resto.match(leida->nombre.mid(esperado.size())).hasMatch())
+    else if (!QRegularExpression(QStringLiteral("^(.+ )?%1(:? .+)?$")
+                                     .arg(QRegularExpression::escape(esperado)))
+                  .match(leida->nombre)
+                  .hasMatch())
       problema(c, QStringLiteral("se llama «%1», no «%2»").arg(leida->nombre, esperado));
     const QString v = valor(c);
     if (!leida->interfaces.contains(QStringLiteral("Text")))
       problema(c, QStringLiteral("no ofrece su texto (interfaces %1)").arg(leida->interfaces.join(QLatin1Char(' '))));
     else if (leida->texto != v)
       problema(c, QStringLiteral("su texto es «%1», no «%2»").arg(leida->texto.value_or(QString()), v));
-    const QStringList elegidos = c->currentIndex() >= 0 ? QStringList{c->itemText(c->currentIndex())} : QStringList{};
+    const QStringList elegidos = elegidosMostrados(c);
     if (leida->elegidos != elegidos)
       problema(c, QStringLiteral("su lista tiene elegidos %1, no %2").arg(lista(leida->elegidos), lista(elegidos)));
     if (c->isEditable() && (leida->hijos != 2 || leida->linea != v))
       problema(c, QStringLiteral("tiene %1 hijos y su línea dice «%2», no «%3»")
                       .arg(leida->hijos)
                       .arg(leida->linea.value_or(QStringLiteral("(ninguna)")), v));
+  }
+  return problemas;
+}
+
+// What is wrong with the names the client reads of the controls Tab reaches in `ventana`: each has
+// one, and no other control Tab reaches in the window has the same.
+QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& estado) {
+  const QList<QWidget*> paradas = ParadasTab(ventana);
+  if (paradas.isEmpty()) return {QStringLiteral("%1: Tab no llega a ningún control").arg(estado)};
+  QString error;
+  const QList<ControlLeido> leidos = lector.controles(error);
+  if (!error.isEmpty()) return {error};
+  QStringList problemas;
+  QHash<QString, QWidget*> nombrados;
+  for (QWidget* w : paradas) {
+    // The control read where the widget is; an option's or a check box's is its clickable part.
+    const QRect sitio(w->mapToGlobal(QPoint(0, 0)), w->size());
+    auto leido = std::find_if(leidos.cbegin(), leidos.cend(), [&](const ControlLeido& c) { return c.sitio == sitio; });
+    if (leido == leidos.cend() && qobject_cast<QAbstractButton*>(w))
+      leido = std::find_if(leidos.cbegin(), leidos.cend(),
+                           [&](const ControlLeido& c) { return !c.sitio.isEmpty() && sitio.contains(c.sitio); });
+    const QString quien = nombre(w) + estado;
+    if (leido == leidos.cend()) problemas << quien + QStringLiteral(": no se lee por AT-SPI");
+    else if (leido->nombre.trimmed().isEmpty()) problemas << quien + QStringLiteral(": %1 sin nombre").arg(leido->rol);
+    else if (QWidget* otro = nombrados.value(leido->nombre))
+      problemas << quien + QStringLiteral(": se llama «%1», como %2").arg(leido->nombre, nombre(otro));
+    else nombrados.insert(leido->nombre, w);
   }
   return problemas;
 }
@@ -248,6 +316,47 @@ class PruebaLectorPantalla : public QObject {
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 
+  // Every control Tab reaches in every window is named, each by a name of its own in the window:
+  // on each tab, in each panel of "Mantenimiento", and editing in the record windows.
+  void nombresTab_data() {
+    QTest::addColumn<QString>("ventana");
+    for (const QString& v : demo_->nombres()) QTest::newRow(qPrintable(v)) << v;
+  }
+  void nombresTab() {
+    QFETCH(QString, ventana);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    QStringList problemas;
+    const auto recorrer = [&](const QString& estado) {
+      problemas << revisarNombres(lector_, w.get(), estado);
+      for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
+        if (!t->isVisible()) continue;
+        for (int i = 1; i < t->count(); ++i) {
+          t->setCurrentIndex(i);
+          asentar();
+          problemas << revisarNombres(lector_, w.get(), QStringLiteral("%1, pestaña %2").arg(estado).arg(i));
+        }
+        t->setCurrentIndex(0);
+      }
+    };
+    recorrer(QString());
+    if (auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get())) {
+      for (QRadioButton* o : m->findChildren<QRadioButton*>()) {
+        if (!o->objectName().startsWith(QLatin1String("Opt"))) continue;
+        m->VolverOpciones();
+        o->setChecked(true);
+        m->Ok();
+        asentar();
+        recorrer(QStringLiteral(" en ") + o->objectName());
+      }
+    } else if (qobject_cast<VentanaFicha*>(w.get())) {
+      PrepararEdicion(w.get());
+      asentar();
+      recorrer(QStringLiteral(" (editando)"));
+    }
+    demo_->dialogos().limpiar();
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
   // The login window: its editable boxes of the company and of the user.
   void entrada() {
     demo_->ctx().ConexionEmpresaCopia = demo_->ctx().empresa().parametros();
@@ -260,12 +369,13 @@ class PruebaLectorPantalla : public QObject {
     // It opens on the first company, with its users.
     QVERIFY(splash.findChild<QComboBox*>(QStringLiteral("NomUsuario"))->isVisible());
     QStringList problemas = revisar(lector_, &splash, QString());
+    problemas << revisarNombres(lector_, &splash, QString());
     cambiarValores(&splash);
     problemas << revisar(lector_, &splash, QStringLiteral(" (cambiada)"));
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 
-  // The print preview's zoom box, named by its label "Zoom:".
+  // The print preview: its zoom box, named by its label "Zoom:", and every control Tab reaches.
   void vistaPrevia() {
     auto documento = std::make_shared<QTextDocument>();
     documento->setPlainText(QStringLiteral("Listado de prueba"));
@@ -274,7 +384,10 @@ class PruebaLectorPantalla : public QObject {
         QStringLiteral("Listado"), {}, demo_->dialogos());
     vista.show();
     QVERIFY(QTest::qWaitForWindowExposed(&vista));
+    vista.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&vista));
     QStringList problemas = revisar(lector_, &vista, QString());
+    problemas << revisarNombres(lector_, &vista, QString());
     cambiarValores(&vista);
     problemas << revisar(lector_, &vista, QStringLiteral(" (cambiada)"));
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));

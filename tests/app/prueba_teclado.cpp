@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -190,8 +191,8 @@ class PruebaTeclado : public QObject {
   void init() { demo_->dialogos().limpiar(); }
 
   // Date boxes: Tab and Shift+Tab move on, editing keys work, a wrong date is reported at once
-  // whichever way the box is left (and the focus comes back), a right one is rewritten, and Enter
-  // does what the window's chain says.
+  // whichever way the box is left (and the focus comes back), a right one is rewritten, Enter does
+  // what the window's chain says, and F4 and Alt+Down open the calendar.
   void cajasFecha_data() {
     filasDeControles(*demo_, [](QWidget* c) { return DefinicionCajaFecha(c) != nullptr; });
   }
@@ -265,6 +266,37 @@ class PruebaTeclado : public QObject {
     QCOMPARE(d.mensajes(), QStringList());
     if (def.intro == CajaFecha::Intro::Comprobar) QCOMPARE(foco(), caja);
     else QCOMPARE(nombre(foco()), def.destino);
+
+    // F4 and Alt+Down open the picker's calendar: Escape closes it leaving the box as it was (and the
+    // window's edit going on), Return takes the day the arrows reached.
+    if (auto* picker = w->findChild<QDateEdit*>(def.picker); picker && picker->isEnabled()) {
+      QWidget* calendario = picker->calendarWidget()->window();
+      const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> aperturas = {{Qt::Key_F4, {}}, {Qt::Key_Down, Qt::AltModifier}};
+      for (const auto& [tecla, mod] : aperturas) {
+        for (const Qt::Key cierre : {Qt::Key_Escape, Qt::Key_Return}) {
+          caja->setFocus();
+          caja->setText(QStringLiteral("01/02/2024"));
+          picker->setDate(QDate(2024, 2, 1));
+          QTest::keyClick(caja, tecla, mod);
+          QTRY_VERIFY2(calendario->isVisible(), qPrintable(QKeySequence(tecla | mod).toString()));
+          // The keyboard is the open calendar's.
+          QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Right);
+          QTest::keyClick(static_cast<QWidget*>(nullptr), cierre);
+          QTRY_VERIFY(calendario->isHidden());
+          asentar();
+          const QString esperado = cierre == Qt::Key_Escape ? QStringLiteral("01/02/2024") : QStringLiteral("02/02/2024");
+          QCOMPARE(caja->text(), esperado);
+          QCOMPARE(picker->date(), LeerFecha(esperado));
+          // The window's focus stays in the box (the offscreen platform may leave no window active).
+          QCOMPARE(w->focusWidget(), caja);
+          QVERIFY(!caja->isReadOnly());
+          QCOMPARE(d.todo(), QStringList());
+          w->activateWindow();
+          QVERIFY(QTest::qWaitForWindowActive(w.get()));
+          asentar();
+        }
+      }
+    }
   }
 
   // Look-up lists: an open list has the keyboard; the arrows move the selection, Enter picks the

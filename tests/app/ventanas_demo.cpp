@@ -8,6 +8,7 @@
 #include "maintenance/frm_mantenimiento_web.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QDir>
@@ -85,6 +86,28 @@ void asentar() {
 }
 
 QWidget* foco() { return QApplication::focusWidget(); }
+
+void tabular(bool adelante) {
+  Qt::KeyboardModifiers mod = adelante ? Qt::NoModifier : Qt::ShiftModifier;
+  if (qobject_cast<QAbstractItemView*>(foco())) mod |= Qt::ControlModifier;
+  QTest::keyClick(foco(), adelante ? Qt::Key_Tab : Qt::Key_Backtab, mod);
+  asentar();
+}
+
+QList<QWidget*> ParadasTab(QWidget* ventana) {
+  const auto dentro = [ventana](const QWidget* w) { return w && ventana->isAncestorOf(w); };
+  if (!dentro(foco())) {
+    QTest::keyClick(ventana, Qt::Key_Tab);
+    asentar();
+  }
+  QList<QWidget*> paradas;
+  // A round of the window's Tab order ends where it began (or where it starts again).
+  for (int i = 0; i < 400 && dentro(foco()) && !paradas.contains(foco()); ++i) {
+    paradas << foco();
+    tabular();
+  }
+  return paradas;
+}
 
 QString nombre(const QWidget* w) { return w ? w->objectName() : QStringLiteral("(nadie)"); }
 

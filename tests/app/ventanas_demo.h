@@ -46,5 +46,11 @@ void PrepararEdicion(QWidget* ventana, const QString& control = {});
 // the demo, shown and active (its menus and its area of windows).
 void asentar();
 QWidget* foco();
+// One Tab (or Shift+Tab) as the clerk presses it on the focused control; a grid is left with Ctrl,
+// not walked cell by cell.
+void tabular(bool adelante = true);
+// The controls Tab reaches in the shown window, in order, from the focused one (the window's first
+// when none is) round to it again, by real key presses.
+QList<QWidget*> ParadasTab(QWidget* ventana);
 QString nombre(const QWidget* w);
 std::unique_ptr<FrmMain> ventanaPrincipal(VentanasDemo& demo);

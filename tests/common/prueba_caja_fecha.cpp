@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -206,7 +207,61 @@ class PruebaCajaFecha : public QObject {
     QCOMPARE(d.mensajes().size(), 1);
   }
 
-  // Closing the calendar writes the picker's date into its box, unchecked, wherever the focus is.
+  // F4 and Alt+Down open a box's calendar on its picker's day, as a Windows date picker does; the
+  // keyboard is then the calendar's: Escape closes it leaving the box and the picker as they were
+  // (also after the arrows passed over other days), Return takes the day reached. The focus is back
+  // in the box, and nothing is reported.
+  void calendarioConTeclas_data() {
+    QTest::addColumn<QKeySequence>("abrir");
+    QTest::addColumn<QKeySequence>("luego");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("F4, Escape") << QKeySequence(Qt::Key_F4) << QKeySequence(Qt::Key_Escape) << "10/04/2024";
+    QTest::newRow("Alt+Abajo, Escape") << QKeySequence(Qt::ALT | Qt::Key_Down) << QKeySequence(Qt::Key_Escape)
+                                       << "10/04/2024";
+    QTest::newRow("F4, flechas, Escape") << QKeySequence(Qt::Key_F4)
+                                         << QKeySequence(Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape) << "10/04/2024";
+    QTest::newRow("F4, flechas, Intro") << QKeySequence(Qt::Key_F4)
+                                        << QKeySequence(Qt::Key_Right, Qt::Key_Down, Qt::Key_Return) << "18/04/2024";
+    QTest::newRow("Alt+Abajo, flecha, Intro")
+        << QKeySequence(Qt::ALT | Qt::Key_Down) << QKeySequence(Qt::Key_Left, Qt::Key_Return) << "09/04/2024";
+    QTest::newRow("Alt+Abajo, Intro") << QKeySequence(Qt::ALT | Qt::Key_Down) << QKeySequence(Qt::Key_Enter)
+                                      << "10/04/2024";
+  }
+  void calendarioConTeclas() {
+    QFETCH(QKeySequence, abrir);
+    QFETCH(QKeySequence, luego);
+    QFETCH(QString, texto);
+    DialogosGuion d;
+    Ventana v(d);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QLineEdit* caja = v.cajas[0];
+    QDateEdit* picker = v.pickers[0];
+    QWidget* calendario = picker->calendarWidget()->window();
+    caja->setText(QStringLiteral("10/04/2024"));
+    picker->setDate(QDate(2024, 4, 10));
+    caja->setFocus();
+    // Keys go where the keyboard is: the focused control, or the open calendar.
+    const auto pulsar = [](QKeyCombination k) {
+      QTest::keyClick(static_cast<QWidget*>(nullptr), k.key(), k.keyboardModifiers());
+    };
+    pulsar(abrir[0]);
+    QTRY_VERIFY(calendario->isVisible());
+    QCOMPARE(picker->calendarWidget()->selectedDate(), QDate(2024, 4, 10));
+    for (int i = 0; i < luego.count(); ++i) pulsar(luego[i]);
+    QTRY_VERIFY(calendario->isHidden());
+    QTRY_COMPARE(caja->text(), texto);
+    QTest::qWait(20);
+    QCOMPARE(caja->text(), texto);
+    QCOMPARE(picker->date(), LeerFecha(texto));
+    QCOMPARE(QApplication::focusWidget(), caja);
+    QVERIFY(d.todo().isEmpty());
+    // The other keys are the box's: F4 with Ctrl opens nothing.
+    QTest::keyClick(caja, Qt::Key_F4, Qt::ControlModifier);
+    QVERIFY(calendario->isHidden());
+  }
+
+  // A day clicked in the calendar goes into its box, unchecked, wherever the focus is.
   void picker() {
     DialogosGuion d;
     Ventana v(d);
@@ -221,7 +276,7 @@ class PruebaCajaFecha : public QObject {
     emit v.pickers[2]->calendarWidget()->clicked(QDate(2024, 3, 5));
     QTRY_VERIFY(calendario->isHidden());
     QCOMPARE(v.pickers[2]->date(), QDate(2024, 3, 5));
-    QCOMPARE(v.cajas[2]->text(), QStringLiteral("05/03/2024"));
+    QTRY_COMPARE(v.cajas[2]->text(), QStringLiteral("05/03/2024"));
     QVERIFY(d.mensajes().isEmpty());
   }
 };

@@ -131,6 +131,8 @@ VistaPreviaInforme::VistaPreviaInforme(FabricaPaginas fabrica, const QString& ti
   desplazamiento_ = new QScrollArea(this);
   desplazamiento_->setAlignment(Qt::AlignHCenter);
   desplazamiento_->setBackgroundRole(QPalette::Dark);
+  // A Tab stop (the arrows scroll the page): a screen reader says what it is.
+  desplazamiento_->setAccessibleName(QStringLiteral("Página del informe"));
   hoja_ = new HojaVistaPrevia(*this, desplazamiento_);
   desplazamiento_->setWidget(hoja_);
   capa->addWidget(desplazamiento_, 1);

@@ -7,12 +7,17 @@
 #include "common/ui/limite_tecleo.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTimer>
 
 QDate LeerFecha(const QString& texto, const QDate& hoyDado) {
   static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})/(\\d{1,2})(?:/(\\d{2}|\\d{4}))?$"));
@@ -46,6 +51,10 @@ class FiltroCajaFecha : public QObject {
       if (QCalendarWidget* c = picker_->calendarWidget()) {
         calendario_ = c->window();
         calendario_->installEventFilter(this);
+        // A day is taken by Return or a click on it; any other close (Escape, a click elsewhere)
+        // leaves the box and the picker as they were.
+        connect(c, &QCalendarWidget::activated, this, [this] { elegido_ = true; });
+        connect(c, &QCalendarWidget::clicked, this, [this] { elegido_ = true; });
       }
     }
   }
@@ -74,12 +83,13 @@ class FiltroCajaFecha : public QObject {
       if (ev->type() == QEvent::KeyPress) return tecla(static_cast<QKeyEvent*>(ev));
       if (SalidaDeCaja(ev)) salir();
     } else if (o == calendario_) {
-      if (ev->type() == QEvent::Show) abierto_ = true;
-      if (ev->type() == QEvent::Hide && abierto_) {
-        abierto_ = false;
-        // CopiarFechaPicker: no check runs now.
-        caja_->setText(TextoFecha(picker_->date()));
+      if (ev->type() == QEvent::Show && !abierto_) {
+        abierto_ = true;
+        elegido_ = false;
+        fechaAlAbrir_ = picker_->date();
       }
+      // The calendar closes before it tells a chosen day: what it was is known once it has told.
+      if (ev->type() == QEvent::Hide && abierto_) QTimer::singleShot(0, this, [this] { cerrado(); });
     }
     return QObject::eventFilter(o, ev);
   }
@@ -88,10 +98,39 @@ class FiltroCajaFecha : public QObject {
   // Enter does the box's action; every other key is the key filter's (Tab, Delete and the
   // editing keys reach the box).
   bool tecla(QKeyEvent* k) {
+    const Qt::KeyboardModifiers mod = k->modifiers() & ~Qt::KeypadModifier;
+    if ((k->key() == Qt::Key_F4 && mod == Qt::NoModifier) || (k->key() == Qt::Key_Down && mod == Qt::AltModifier)) {
+      abrirCalendario();
+      return true;
+    }
     if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return true;
     intro();
     return true;
+  }
+
+  // F4 and Alt+Down open the calendar as a click on the picker's button does (a Windows date
+  // picker's keys; QDateEdit opens it from its button only).
+  void abrirCalendario() {
+    if (!picker_ || !picker_->isEnabled() || !calendario_ || calendario_->isVisible()) return;
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(picker_);
+    opcion.editable = true;
+    opcion.subControls = QStyle::SC_All;
+    const QPoint boton =
+        picker_->style()->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxArrow, picker_).center();
+    QMouseEvent pulsar(QEvent::MouseButtonPress, boton, picker_->mapToGlobal(boton), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(picker_, &pulsar);
+  }
+
+  // CopiarFechaPicker, for a chosen day only: no check runs now. Otherwise the picker gets back the
+  // day it had (its calendar gave it each day passed over).
+  void cerrado() {
+    abierto_ = false;
+    if (elegido_) caja_->setText(TextoFecha(picker_->date()));
+    else picker_->setDate(fechaAlAbrir_);
+    elegido_ = false;
   }
 
   // The focus goes on (the leave check follows it); where it cannot go, or the box checks in
@@ -119,6 +158,8 @@ class FiltroCajaFecha : public QObject {
   Dialogos& dialogos_;
   CajaFecha def_;
   bool abierto_ = false;
+  bool elegido_ = false;
+  QDate fechaAlAbrir_;
 };
 }  // namespace
 

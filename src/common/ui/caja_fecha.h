@@ -36,8 +36,10 @@ struct CajaFecha {
 // (as the box says; the clipboard keys are dropped with the other keys, editing and moving keys
 // work); Enter does the box's action; leaving the box, by Tab, Enter or the mouse, checks its text
 // (empty passes; a date is rewritten "dd/mm/yyyy"; anything else shows the box's message at once,
-// and the focus comes back with the text selected); closing the picker's calendar writes its date
-// into the box. The pickers start on today.
+// and the focus comes back with the text selected). F4 and Alt+Down open the picker's calendar as
+// its button does; a day taken in it (Return, a click) is written into the box, unchecked, and
+// closing it otherwise (Escape) leaves the box and the picker as they were. The pickers start on
+// today.
 void AplicarCajasFecha(QWidget* ventana, Dialogos& dialogos, const QList<CajaFecha>& cajas);
 
 // The check of one box, as leaving it runs it; true when the text is empty or a date.

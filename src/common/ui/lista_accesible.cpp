@@ -10,7 +10,16 @@
 #include <QLineEdit>
 
 namespace {
-// Keeps a closed list box's current item selected in its pop-up list, as the list itself does once
+// The item a list box shows: its current one, or in an editable box the item its line edit's text
+// is (a program may write the text of another item, or one of none, without changing the current).
+int itemMostrado(const QComboBox* lista) {
+  if (!lista->isEditable()) return lista->currentIndex();
+  const QString texto = lista->lineEdit()->text();
+  if (lista->currentIndex() >= 0 && lista->itemText(lista->currentIndex()) == texto) return lista->currentIndex();
+  return lista->findText(texto, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+// Keeps a closed list box's shown item selected in its pop-up list, as the list itself does once
 // it opens, so a screen reader that looks for the selected item finds the value: when the value
 // changes, when the list closes on an item it only passed over, and when the list is asked for (the
 // program may have set the value without signals).
@@ -18,6 +27,7 @@ class MarcaActual : public QObject {
  public:
   explicit MarcaActual(QComboBox* lista) : QObject(lista), lista_(lista) {
     connect(lista, &QComboBox::currentIndexChanged, this, [this] { marcar(); });
+    connect(lista, &QComboBox::editTextChanged, this, [this] { marcar(); });
     marcar();
   }
 
@@ -32,7 +42,7 @@ class MarcaActual : public QObject {
     // While the list is open the highlighted item is the person's, not ours.
     if (desplegable->isVisible() || !vista->selectionModel()) return;
     const QModelIndex actual =
-        lista_->model()->index(lista_->currentIndex(), lista_->modelColumn(), lista_->rootModelIndex());
+        lista_->model()->index(itemMostrado(lista_), lista_->modelColumn(), lista_->rootModelIndex());
     if (actual.isValid()) vista->selectionModel()->select(actual, QItemSelectionModel::ClearAndSelect);
     else vista->selectionModel()->clearSelection();
   }

@@ -3,7 +3,11 @@
 #include "common/ui/limite_tecleo.h"
 #include "common/ui/lista_accesible.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QStackedWidget>
 #include <QHash>
@@ -11,6 +15,7 @@
 #include <QStringList>
 #include <QGroupBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +23,7 @@
 #include <QTextEdit>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <optional>
@@ -111,6 +117,10 @@ QLabel* aLaIzquierda(const QWidget* control, int hueco) {
 bool rotulaSuFila(const QLabel* l) {
   const QRect e = l->geometry();
   for (const QWidget* x : vecinos(l)) {
+    // A frame beside it holds controls of its own.
+    if (qobject_cast<const QGroupBox*>(x) || x->metaObject() == &QFrame::staticMetaObject ||
+        x->metaObject() == &QWidget::staticMetaObject)
+      continue;
     const QRect g = x->geometry();
     const int d = g.left() - e.right() - 1;
     if (d >= -2 && d <= kHuecoIzquierda && enFila(g, e)) return true;
@@ -141,15 +151,83 @@ const QWidget* cajaSobre(const QWidget* selector) {
   return nullptr;
 }
 
-// The boxes shown beside `caja` on its row, between `etiqueta` and it.
-int cajasEntre(const QLabel* etiqueta, const QWidget* caja) {
-  const QRect e = etiqueta->geometry(), c = caja->geometry();
-  int n = 0;
+// The caption of a control's row: the label that heads it, else, with no label on its row, the
+// title of the frame it stands in; `desde` is where the caption ends (the frame's left edge).
+struct FilaRotulada {
+  QString rotulo;
+  int desde = 0;
+};
+FilaRotulada filaDe(const QWidget* control) {
+  if (const QLabel* l = EtiquetaDeFila(control)) return {TextoEtiqueta(l), l->geometry().right()};
+  const QRect c = control->geometry();
+  auto* marco = qobject_cast<const QGroupBox*>(control->parentWidget());
+  if (!marco || marco->title().trimmed().isEmpty()) return {};
+  for (const QLabel* x : etiquetasVecinas(control))
+    if (enFila(x->geometry(), c)) return {};
+  return {marco->title().simplified(), -1};
+}
+
+// The controls shown between a row's caption and a box on its row, left to right (the box's date
+// picker aside).
+QList<const QWidget*> entreFilaYCaja(int desde, const QWidget* caja) {
+  const QRect c = caja->geometry();
+  QList<const QWidget*> r;
   for (const QWidget* x : vecinos(caja))
-    if (esCaja(x) && !cajaSobre(x) && enFila(x->geometry(), c) && x->geometry().left() > e.right() &&
-        x->geometry().right() < c.left() + 2)
-      ++n;
-  return n;
+    if (!cajaSobre(x) && enFila(x->geometry(), c) && x->geometry().left() > desde && x->geometry().right() < c.left() + 2)
+      r << x;
+  std::sort(r.begin(), r.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+  return r;
+}
+
+// A look-up button (CmdBuscar(n)).
+bool esBuscar(const QWidget* w) { return w->objectName().startsWith(QLatin1String("CmdBuscar")); }
+
+// A box of a grid of boxes under column headings and beside row labels (the readings' periods and
+// kinds): the heading over its column, a label of a row of labels alone, with only boxes between
+// them; null for a box that stands in no such grid.
+QLabel* cabeceraColumna(const QWidget* caja) {
+  const QRect c = caja->geometry();
+  QLabel* l = masCercana(caja, [&](const QLabel* x) -> std::optional<int> {
+    const QRect g = x->geometry();
+    if (g.bottom() > c.top() + 2 || g.left() > c.center().x() || g.right() < c.center().x()) return std::nullopt;
+    return c.top() - g.bottom();
+  });
+  if (!l) return nullptr;
+  const QRect e = l->geometry();
+  // Only boxes between the heading and the box.
+  for (const QWidget* x : vecinos(caja)) {
+    const QRect g = x->geometry();
+    if (g.top() > e.bottom() - 2 && g.bottom() < c.top() + 2 && g.left() < c.right() && g.right() > c.left() && !esCaja(x))
+      return nullptr;
+  }
+  // The headings' row holds labels only, more than one.
+  int etiquetas = 0;
+  for (const QLabel* x : etiquetasVecinas(caja))
+    if (x != l && enFila(x->geometry(), e)) ++etiquetas;
+  for (const QWidget* x : vecinos(caja))
+    if (enFila(x->geometry(), e)) return nullptr;
+  return etiquetas > 0 ? l : nullptr;
+}
+
+// "<column> <row>" for a box of a grid of boxes (more than one box on its row, nothing but boxes
+// between it and its row's label); empty otherwise.
+QString nombreCelda(const QWidget* caja) {
+  QLabel* fila = EtiquetaDeFila(caja);
+  if (!fila) return {};
+  QLabel* columna = cabeceraColumna(caja);
+  if (!columna || columna == fila) return {};
+  const QRect e = fila->geometry(), c = caja->geometry();
+  int enSuFila = 0;
+  for (const QWidget* x : vecinos(caja)) {
+    const QRect g = x->geometry();
+    if (!enFila(g, c) || g.left() < e.right()) continue;
+    if (!esCaja(x) && g.right() < c.left()) return {};
+    if (esCaja(x)) ++enSuFila;
+  }
+  if (enSuFila == 0) return {};
+  for (const QLabel* x : etiquetasVecinas(caja))
+    if (x != fila && enFila(x->geometry(), c) && x->geometry().left() > e.right() && x->geometry().right() < c.left()) return {};
+  return TextoEtiqueta(columna) + QLatin1Char(' ') + TextoEtiqueta(fila);
 }
 
 // The parts of the window a box stands in, nearest first: its containers with a name of their own,
@@ -164,6 +242,79 @@ QStringList partesDe(const QWidget* caja, const QWidget* formulario) {
         if (const int i = t->indexOf(const_cast<QWidget*>(p)); i >= 0) r << t->tabText(i).remove(QLatin1Char('&'));
   }
   return r;
+}
+}  // namespace
+
+namespace {
+// The window's own parts: not the pop-ups of its list boxes and date pickers.
+bool propia(const QWidget* w, const QWidget* formulario) { return w->window() == formulario->window(); }
+
+// Grids and lists go by their own label, else by the part of the window they stand in (a frame's
+// title, a tab's caption), else by the window's title; several so named are told apart by their
+// place in the window. Without them a screen reader says nothing but "table" or "tab list".
+void nombrarRejillas(QWidget* formulario) {
+  QMap<QString, QList<QWidget*>> porNombre;
+  for (QAbstractItemView* v : formulario->findChildren<QAbstractItemView*>()) {
+    if (!propia(v, formulario) || qobject_cast<QHeaderView*>(v) || !v->accessibleName().isEmpty()) continue;
+    QString nombre;
+    if (QLabel* l = EtiquetaPropia(v)) nombre = TextoEtiqueta(l);
+    if (const QStringList partes = partesDe(v, formulario); nombre.isEmpty() && !partes.isEmpty()) nombre = partes.first();
+    if (nombre.isEmpty()) nombre = formulario->windowTitle().trimmed();
+    if (nombre.isEmpty()) nombre = QStringLiteral("Lista");
+    porNombre[nombre] << v;
+  }
+  for (auto it = porNombre.cbegin(); it != porNombre.cend(); ++it)
+    for (qsizetype i = 0; i < it.value().size(); ++i)
+      it.value()[i]->setAccessibleName(i == 0 ? it.key() : QStringLiteral("%1 %2").arg(it.key()).arg(i + 1));
+  // A tab bar is said by its current tab: a tab captioned blank goes by the window's title when it
+  // is the only one, else by its place.
+  for (QTabBar* b : formulario->findChildren<QTabBar*>()) {
+    if (!propia(b, formulario)) continue;
+    for (int i = 0; i < b->count(); ++i) {
+      if (!b->accessibleTabName(i).isEmpty() || !b->tabText(i).remove(QLatin1Char('&')).trimmed().isEmpty()) continue;
+      const QString titulo = formulario->windowTitle().trimmed();
+      b->setAccessibleTabName(i, b->count() == 1 && !titulo.isEmpty() ? titulo : QStringLiteral("Pestaña %1").arg(i + 1));
+    }
+  }
+}
+}  // namespace
+
+namespace {
+// What a button is said: its accessible name, else its caption.
+QString dichoBoton(const QAbstractButton* b) {
+  if (!b->accessibleName().isEmpty()) return b->accessibleName();
+  return QString(b->text()).remove(QLatin1Char('&')).trimmed();
+}
+
+// Buttons a window repeats ("Buscar Coincidencias" beside several boxes, a look-up's "Buscar por
+// código", an "Ok" per frame) are said with their row's caption, and when that repeats too, with
+// the part of the window they stand in, so that each is told apart from the others.
+void nombrarBotonesRepetidos(QWidget* formulario) {
+  const auto repetidos = [formulario] {
+    QMap<QString, QList<QAbstractButton*>> r;
+    for (QAbstractButton* b : formulario->findChildren<QAbstractButton*>())
+      if (propia(b, formulario) && !dichoBoton(b).isEmpty()) r[dichoBoton(b)] << b;
+    return r;
+  };
+  for (const QList<QAbstractButton*>& iguales : repetidos())
+    for (QAbstractButton* b : iguales)
+      if (const QString fila = RotuloDeFila(b); iguales.size() > 1 && !fila.isEmpty())
+        b->setAccessibleName(fila + QStringLiteral(": ") + dichoBoton(b));
+  for (const QList<QAbstractButton*>& iguales : repetidos()) {
+    if (iguales.size() < 2) continue;
+    QHash<QAbstractButton*, QString> nombres;
+    for (QAbstractButton* b : iguales) {
+      QStringList otras;
+      for (QAbstractButton* x : iguales)
+        if (x != b) otras << partesDe(x, formulario);
+      for (const QString& parte : partesDe(b, formulario))
+        if (!otras.contains(parte)) {
+          nombres.insert(b, QStringLiteral("%1 (%2)").arg(dichoBoton(b), parte));
+          break;
+        }
+    }
+    for (auto it = nombres.cbegin(); it != nombres.cend(); ++it) it.key()->setAccessibleName(it.value());
+  }
 }
 }  // namespace
 
@@ -183,21 +334,35 @@ QLabel* EtiquetaPropia(const QWidget* caja) {
 
 QLabel* EtiquetaDeFila(const QWidget* control) { return aLaIzquierda(control, INT_MAX / 2); }
 
+QString RotuloDeFila(const QWidget* control) { return filaDe(control).rotulo; }
+
 void NombrarCajas(QWidget* formulario) {
   InstalarListasAccesibles();
   QList<QWidget*> cajas;
   QMap<QString, int> veces;
   for (QWidget* w : formulario->findChildren<QWidget*>()) {
     if (!esCaja(w) || !w->accessibleName().isEmpty() || w->isHidden() || cajaSobre(w)) continue;
-    if (QLabel* l = EtiquetaPropia(w)) {
+    if (const QString celda = nombreCelda(w); !celda.isEmpty()) {
+      if (QLabel* l = EtiquetaPropia(w); l && !l->buddy()) l->setBuddy(w);
+      w->setAccessibleName(celda);
+    } else if (QLabel* l = EtiquetaPropia(w)) {
       // The label's relation, which a screen reader reads beside the name.
       if (!l->buddy()) l->setBuddy(w);
       w->setAccessibleName(TextoEtiqueta(l));
-    } else if (QLabel* fila = EtiquetaDeFila(w)) {
-      // A box that follows another on a captioned row ("Dirección": the street, then its
-      // extension) goes by the row's caption and its place on the row, not by its frame's title.
-      const int antes = cajasEntre(fila, w);
-      w->setAccessibleName(antes == 0 ? TextoEtiqueta(fila) : QStringLiteral("%1 %2").arg(TextoEtiqueta(fila)).arg(antes + 1));
+    } else if (const FilaRotulada fila = filaDe(w); !fila.rotulo.isEmpty()) {
+      const QList<const QWidget*> antes = entreFilaYCaja(fila.desde, w);
+      if (antes.isEmpty()) {
+        w->setAccessibleName(fila.rotulo);
+      } else if (antes.size() > 1 && esCaja(antes.first()) &&
+                 std::all_of(antes.cbegin() + 1, antes.cend(), [](const QWidget* x) { return esBuscar(x); })) {
+        // The box the row's look-up buttons search by name, after its code: "Cliente: nombre".
+        w->setAccessibleName(fila.rotulo + QStringLiteral(": nombre"));
+      } else if (std::all_of(antes.cbegin(), antes.cend(), [](const QWidget* x) { return esCaja(x); })) {
+        // A value typed in parts (an account, an IBAN): the row's caption and the part's place.
+        w->setAccessibleName(QStringLiteral("%1 %2").arg(fila.rotulo).arg(antes.size() + 1));
+      } else {
+        continue;
+      }
     } else {
       continue;
     }
@@ -213,7 +378,7 @@ void NombrarCajas(QWidget* formulario) {
     for (QWidget* x : std::as_const(cajas))
       if (x != w && x->accessibleName() == w->accessibleName()) otras << partesDe(x, formulario);
     for (const QString& parte : partesDe(w, formulario))
-      if (!otras.contains(parte)) {
+      if (!otras.contains(parte) && parte != w->accessibleName()) {
         nombres.insert(w, QStringLiteral("%1 (%2)").arg(w->accessibleName(), parte));
         break;
       }
@@ -222,4 +387,6 @@ void NombrarCajas(QWidget* formulario) {
   for (QWidget* w : formulario->findChildren<QWidget*>())
     if (const QWidget* caja = cajaSobre(w); caja && w->accessibleName().isEmpty() && !caja->accessibleName().isEmpty())
       w->setAccessibleName(caja->accessibleName() + QStringLiteral(": calendario"));
+  nombrarRejillas(formulario);
+  nombrarBotonesRepetidos(formulario);
 }

@@ -13,10 +13,17 @@ void NombresFormulario(QWidget* formulario);
 
 // Every input box of the form (text, list, date and number boxes) that has a label of its own gets
 // that label as its buddy and the label's text as its accessible name; without them a screen reader
-// says the title of the frame around it, the same for every box of the frame. A caption repeated in
-// several parts of the window is followed by the part's name ("Nombre (Datos de Envío)"), and a date
-// picker under its box is "<box>: calendario". Run once the window has hidden what it does not show
-// (PrepararAspecto does it for every registered window).
+// says the title of the frame around it, the same for every box of the frame. A box of a grid of
+// boxes goes by its column's heading and its row's label ("Activa P1"); a box that follows others on
+// a captioned row, without a label of its own, by the row's caption: the name box after the row's
+// look-up buttons as "Cliente: nombre", a part of a value typed in parts by its place ("IBAN 2"). A
+// caption repeated in several parts of the window is followed by the part's name ("Nombre (Datos de
+// Envío)"), and a date picker under its box is "<box>: calendario". A box with no caption on the
+// screen carries its name in the form (its accessibleName), which is kept. Grids and lists go by
+// their own label, else by the part of the window they stand in (a frame's title, a tab's caption),
+// else by the window's title; a tab captioned blank by the window's title, or its place. Buttons
+// the window repeats go with their row's caption, and if need be their part's name. Run once
+// the window has hidden what it does not show (PrepararAspecto does it for every registered window).
 void NombrarCajas(QWidget* formulario);
 
 // The label of a shown box: in the same container, just left of it on its row or else just above
@@ -26,5 +33,8 @@ QLabel* EtiquetaPropia(const QWidget* caja);
 // The label that heads a control's row: the nearest label left of it on its row, whatever stands
 // between them; null when there is none.
 QLabel* EtiquetaDeFila(const QWidget* control);
+// The caption of a control's row: the label that heads it, else (no label on its row) the title of
+// the frame it stands in; empty when there is none.
+QString RotuloDeFila(const QWidget* control);
 // A label's caption as a name: without access-key marks, line breaks or a closing colon.
 QString TextoEtiqueta(const QLabel* etiqueta);
