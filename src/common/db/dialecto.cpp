@@ -192,16 +192,6 @@ QString Dialecto::seleccionarPrimeras(int n, const QString& resto) const {
   return QStringLiteral("SELECT ") + resto + QStringLiteral(" LIMIT %1").arg(n);
 }
 
-QString Dialecto::borrarPrimeras(int n, const QString& tabla, const QString& condicion) const {
-  switch (motor_) {
-    case Motor::SQLServer: return QStringLiteral("DELETE TOP (%1) FROM %2 WHERE %3").arg(n).arg(tabla, condicion);
-    case Motor::MySQL: return QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT %3").arg(tabla, condicion).arg(n);
-    default:
-      // SQLite takes LIMIT in a DELETE only when built for it.
-      return QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2 LIMIT %3)").arg(tabla, condicion).arg(n);
-  }
-}
-
 QString Dialecto::seleccionarDesde(int saltar, int n, const QString& resto) const {
   if (motor_ == Motor::SQLServer)
     return QStringLiteral("SELECT ") + resto + QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(saltar).arg(n);

@@ -36,9 +36,6 @@ class Dialecto {
   QString seleccionParaCambiar(const QString& columnas, const QString& tabla, const QString& condicion) const;
   // "SELECT <resto> LIMIT n" or "SELECT TOP n <resto>".
   QString seleccionarPrimeras(int n, const QString& resto) const;
-  // DELETE of at most n of the rows `condicion` finds (`tabla` already quoted): "DELETE … LIMIT n",
-  // "DELETE TOP (n) …", on SQLite by the rowids of the first n.
-  QString borrarPrimeras(int n, const QString& tabla, const QString& condicion) const;
   // The n rows after the first `saltar` of an ordered query (`resto` ends in its ORDER BY).
   QString seleccionarDesde(int saltar, int n, const QString& resto) const;
   // Expression pieces that differ: isnull/COALESCE, '+'/'||'/CONCAT, convert/CAST, left/substr.

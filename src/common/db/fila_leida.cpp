@@ -238,6 +238,18 @@ constexpr int kValoresPorLectura = 900;
 
 // The values one statement may bind: SQLite takes 32766 (since 3.32), MariaDB 65535, SQL Server 2100.
 int valoresPorSentencia(Motor m) { return m == Motor::SQLServer ? 2000 : 30000; }
+// DELETE of at most n of the rows `condicion` finds (`tabla` quoted): SQLite takes LIMIT in a
+// DELETE only when built for it, so there by the rowids of the first n.
+QString borrarPrimeras(Motor m, int n, const QString& tabla, const QString& condicion) {
+  switch (m) {
+    case Motor::SQLServer: return QStringLiteral("DELETE TOP (%1) FROM %2 WHERE %3").arg(QString::number(n), tabla, condicion);
+    case Motor::MySQL: return QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT %3").arg(tabla, condicion, QString::number(n));
+    default:
+      return QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2 LIMIT %3)")
+          .arg(tabla, condicion, QString::number(n));
+  }
+}
+
 // Rows of a table without a key deleted by one statement: each statement reads the whole table, and
 // tries the conditions of its rows on the rows of their numbers.
 constexpr std::size_t kFilasPorBorrado = 1000;
@@ -665,7 +677,7 @@ void ListaSinClave::borrarPorValores(const std::vector<std::size_t>& indices) {
     // is not these values exactly, the server cannot be told which to delete: none goes.
     const Halladas h = ::leer(c, tabla_, f, cond, valores);
     if (!h.escribible()) continue;
-    c.ejecutar(c.dialecto().borrarPrimeras(std::min(copias, h.iguales), c.citar(tabla_), cond), valores);
+    c.ejecutar(borrarPrimeras(c.motor(), std::min(copias, h.iguales), c.citar(tabla_), cond), valores);
   }
 }
 
