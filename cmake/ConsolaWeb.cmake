@@ -21,8 +21,14 @@ endfunction()
 set(CONSOLAWEB_LIMITE_PRUEBA 900 CACHE STRING "Time limit of each test executable, in seconds")
 
 # A Qt Test executable registered with CTest; LANZADOR: a script that runs it (given its path).
+# Without CONSOLAWEB_TESTS (the folder read for the benchmarks' support) it is left out of the build.
 function(consolaweb_prueba nombre)
   cmake_parse_arguments(A "" "LANZADOR" "FUENTES;DEPENDE" ${ARGN})
+  if(NOT CONSOLAWEB_TESTS)
+    add_executable(${nombre} EXCLUDE_FROM_ALL ${A_FUENTES})
+    target_link_libraries(${nombre} PRIVATE Qt6::Test consolaweb_soporte_pruebas ${A_DEPENDE})
+    return()
+  endif()
   add_executable(${nombre} ${A_FUENTES})
   target_link_libraries(${nombre} PRIVATE Qt6::Test consolaweb_soporte_pruebas ${A_DEPENDE})
   add_test(NAME ${nombre} COMMAND ${A_LANZADOR} $<TARGET_FILE:${nombre}>)

@@ -6,9 +6,13 @@
 #include "common/db/conexion.h"
 #include "common/db/def_tabla.h"
 #include "common/db/fila_leida.h"
+#include "common/db/lectura_sqlite.h"
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
 #include "common/ui/progreso.h"
+
+#include <memory>
+#include <optional>
 
 namespace {
 QString txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -169,9 +173,24 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
                            .arg(codigo);
         }
       });
-  Consulta q = c.consulta(QStringLiteral("SELECT Codigo, Usuario, %1, Guardada, UsuarioLeido, PasswordLeido, FechaLeida, "
-                                         "HoraLeida FROM %2 ORDER BY Codigo")
-                              .arg(c.citar(password), c.citar(tabla)));
+  const QString sql = QStringLiteral("SELECT Codigo, Usuario, %1, Guardada, UsuarioLeido, PasswordLeido, FechaLeida, "
+                                     "HoraLeida FROM %2 ORDER BY Codigo")
+                          .arg(c.citar(password), c.citar(tabla));
+  // On SQLite through its own interface: the driver's copy of each row costs as much as its write.
+  std::optional<Consulta> consulta;
+  std::unique_ptr<LecturaSqlite> nativa;
+  if (c.motor() == Motor::SQLite) {
+    nativa = std::make_unique<LecturaSqlite>(c, sql);
+    nativa->ejecutar({});
+  } else {
+    consulta.emplace(c.consulta(sql));
+  }
+  struct {
+    Consulta* consulta;
+    LecturaSqlite* nativa;
+    bool siguiente() { return nativa ? nativa->siguiente() : consulta->siguiente(); }
+    QVariant valor(int i) const { return nativa ? nativa->valor(i) : consulta->valor(i); }
+  } q{consulta ? &*consulta : nullptr, nativa.get()};
   qint64 n = 0;
   while (q.siguiente()) {
     progreso.avance(++n);

@@ -211,9 +211,10 @@ class PruebaCuentasWeb : public QObject {
     QTest::newRow("mariadb") << true;
   }
   // The applied changes leave the web together, and no row that was not one of them goes: rows that
-  // came for the same customers after the list was read stay, and where the database cannot tell
-  // such a row from the applied one (texts compared without regard to case), neither goes.
-  // Identical changes, and a change with no user, go as the others.
+  // came for the same customers after the list was read stay. Where MariaDB cannot tell such a row
+  // from the applied one by its values (texts compared without regard to case), neither goes;
+  // SQLite deletes the rows read by their rowids. Identical changes, and a change with no user, go
+  // as the others.
   void cambiosQueSalenDeLaWeb() {
     QFETCH(bool, mariadb);
     if (mariadb) REQUIERE_MARIADB();
@@ -235,7 +236,46 @@ class PruebaCuentasWeb : public QObject {
                                       .arg(e.web().citar(s("ContraseñaActual")), e.web().citar(nombres::CambioContrasenaWeb)));
     while (q.siguiente()) quedan << q.valor(0).toString() + QLatin1Char(':') + q.valor(1).toString();
     quedan.sort();
-    QCOMPARE(quedan, (QStringList{s("2:N2"), s("2:n2"), s("3:OTRA3")}));
+    const QStringList esperadas =
+        mariadb ? QStringList{s("2:N2"), s("2:n2"), s("3:OTRA3")} : QStringList{s("2:n2"), s("3:OTRA3")};
+    QCOMPARE(quedan, esperadas);
+  }
+
+  void pedidaDeNuevo_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  // A customer asks for B, then A, and, once the list is shown, for B again: the same row as his
+  // first. The save applies the two listed and deletes those two rows alone; the next save applies
+  // the third, and he ends on B. Two identical changes listed go, both.
+  void pedidaDeNuevo() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    EntornoCuentas e(s("modif_otra_vez"), mariadb, mariadb);
+    e.login(1, 1, s("A"));
+    e.login(1, 2, s("V"));
+    cambio(e, 1, s("u1"), s("A"), s("B"));
+    cambio(e, 1, s("u1"), s("B"), s("A"));
+    cambio(e, 2, s("u2"), s("V"), s("N"));
+    cambio(e, 2, s("u2"), s("V"), s("N"));
+    FrmModifContrasenas w(e.ctx);
+    QCOMPARE(int(w.lista().size()), 4);
+    // The list is ordered by customer alone: MariaDB may give a customer's changes in another order.
+    QString ultima;
+    for (const CambioContrasena& c : w.lista())
+      if (c.cliente.toInt() == 1) ultima = c.actual.toString();
+    cambio(e, 1, s("u1"), s("A"), s("B"));
+    e.dialogos.responder({true});
+    w.findChild<QToolButton*>(s("CmdGrabar"))->click();
+    QCOMPARE(e.dialogos.mensajes().last(), s("Datos Actualizados"));
+    QCOMPARE(e.logins(1), (QStringList{s("1:") + ultima, s("2:N")}));
+    QCOMPARE(e.contar(e.web(), nombres::CambioContrasenaWeb), qint64(1));
+    QCOMPARE(int(w.lista().size()), 1);
+    e.dialogos.responder({true});
+    w.findChild<QToolButton*>(s("CmdGrabar"))->click();
+    QCOMPARE(e.logins(1), (QStringList{s("1:B"), s("2:N")}));
+    QCOMPARE(e.contar(e.web(), nombres::CambioContrasenaWeb), qint64(0));
   }
 
   // The print: a work table per company and user, as wide as its longest value, dropped at the end.

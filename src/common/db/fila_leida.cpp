@@ -2,6 +2,7 @@
 
 #include "common/db/conexion.h"
 #include "common/db/lectura_sqlite.h"
+#include "common/db/punto_guardado.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -237,6 +238,18 @@ constexpr int kValoresPorLectura = 900;
 
 // The values one statement may bind: SQLite takes 32766 (since 3.32), MariaDB 65535, SQL Server 2100.
 int valoresPorSentencia(Motor m) { return m == Motor::SQLServer ? 2000 : 30000; }
+// DELETE of at most n of the rows `condicion` finds (`tabla` quoted): SQLite takes LIMIT in a
+// DELETE only when built for it, so there by the rowids of the first n.
+QString borrarPrimeras(Motor m, int n, const QString& tabla, const QString& condicion) {
+  switch (m) {
+    case Motor::SQLServer: return QStringLiteral("DELETE TOP (%1) FROM %2 WHERE %3").arg(QString::number(n), tabla, condicion);
+    case Motor::MySQL: return QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT %3").arg(tabla, condicion, QString::number(n));
+    default:
+      return QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2 LIMIT %3)")
+          .arg(tabla, condicion, QString::number(n));
+  }
+}
+
 // Rows of a table without a key deleted by one statement: each statement reads the whole table, and
 // tries the conditions of its rows on the rows of their numbers.
 constexpr std::size_t kFilasPorBorrado = 1000;
@@ -301,24 +314,48 @@ void ActualizacionFilasLeidas::encolar(Fila f) {
 
 void ActualizacionFilasLeidas::terminar() { escribirLote(); }
 
-ActualizacionFilasLeidas::Lectura& ActualizacionFilasLeidas::lectura(bool bloquear, int filas, bool enLista) {
-  std::unique_ptr<Lectura>& l = lecturas_[{bloquear, enLista ? -filas : filas}];
+ActualizacionFilasLeidas::Lectura& ActualizacionFilasLeidas::lectura(int filas, bool enLista) {
+  std::unique_ptr<Lectura>& l = lecturas_[enLista ? -filas : filas];
   // A statement of SQLite's own belongs to the session it was prepared on (Sentencia prepares
   // itself again on a new one).
   if (l && l->sqlite && l->sesion != conexion_->sesion()) l.reset();
   if (!l) {
     Conexion& c = *conexion_;
-    const QString donde = condicionClaves(c, clave_, filas, enLista);
-    // What is stored is read locked: it is written as it is now. Whether a key there was none of is
-    // stored now is read without a lock (see insertar()).
-    const QString sql = bloquear ? c.dialecto().seleccionParaCambiar(lista(c, clave_ + leidas_), c.citar(tabla_), donde)
-                                 : QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(lista(c, clave_), c.citar(tabla_), donde);
+    // What is stored is read locked: it is written as it is now.
+    const QString sql = c.dialecto().seleccionParaCambiar(lista(c, clave_ + leidas_), c.citar(tabla_),
+                                                          condicionClaves(c, clave_, filas, enLista));
     l = std::make_unique<Lectura>();
     if (c.motor() == Motor::SQLite) l->sqlite = std::make_unique<LecturaSqlite>(c, sql);
     else l->sentencia = std::make_unique<Sentencia>(c, sql);
     l->sesion = c.sesion();
   }
   return *l;
+}
+
+void ActualizacionFilasLeidas::leerGuardadas(const QVariantList& clave) {
+  const qsizetype primeras = clave_.size() - 1;
+  const size_t prefijo = hashValores(clave, 0, primeras);
+  if (prefijosLeidos_.contains(prefijo)) return;
+  prefijosLeidos_.insert(prefijo);
+  Conexion& c = *conexion_;
+  QStringList donde{QStringLiteral("1=1")};
+  for (qsizetype k = 0; k < primeras; ++k) donde << c.citar(clave_.at(k)) + QStringLiteral("=?");
+  const QString sql =
+      QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(lista(c, clave_), c.citar(tabla_), donde.join(QStringLiteral(" AND ")));
+  const QVariantList valores = clave.mid(0, primeras);
+  const auto guardar = [&](QVariantList& v) {
+    const size_t h = hashValores(v);
+    // The server's "=" on the first columns may find keys of other first columns (a letter's case):
+    // they are kept all the same, and found by their own.
+    guardadas_.insert(h, std::exchange(v, {}));
+  };
+  if (c.motor() == Motor::SQLite) {
+    LecturaSqlite l(c, sql);
+    leerFilas(&l, nullptr, valores, int(clave_.size()), guardar);
+  } else {
+    Sentencia s(c, sql);
+    leerFilas(nullptr, &s, valores, int(clave_.size()), guardar);
+  }
 }
 
 Sentencia& ActualizacionFilasLeidas::escritura(bool insertar) {
@@ -345,15 +382,21 @@ void ActualizacionFilasLeidas::escribirLote() {
   if (cola_.empty()) return;
   Conexion& c = *conexion_;
   Transaccion t(c);
-  // The rows each key finds now (key, then `leidas` for those stored when read), by the key's hash.
+  // The rows the keys of the updates find now (key, then `leidas`), by the key's hash.
   std::vector<QVariantList> halladas;
   QMultiHash<size_t, std::size_t> porClave;
   const qsizetype nClave = clave_.size();
-  for (const bool bloquear : {true, false}) {
-    std::vector<const Fila*> filas;
-    for (const Fila& f : cola_)
-      if (f.insertar != bloquear) filas.push_back(&f);
-    if (filas.empty()) continue;
+  std::vector<const Fila*> filas;
+  for (const Fila& f : cola_) {
+    if (f.insertar) leerGuardadas(f.clave);
+    else filas.push_back(&f);
+  }
+  // With nothing read but a key of whole numbers, which the server compares exactly as this does,
+  // the row is as read when its key finds it: the update's own count of rows tells, without a read.
+  const bool porCuenta = leidas_.isEmpty() && std::all_of(filas.cbegin(), filas.cend(), [](const Fila* f) {
+    return std::all_of(f->clave.cbegin(), f->clave.cend(), [](const QVariant& v) { return esEntero(v); });
+  });
+  if (!filas.empty() && !porCuenta) {
     // Keys that differ only in their last column go as a list of it.
     const QVariantList& primera = filas.front()->clave;
     const bool enLista = std::all_of(filas.cbegin(), filas.cend(), [&](const Fila* f) {
@@ -368,8 +411,8 @@ void ActualizacionFilasLeidas::escribirLote() {
     } else {
       for (const Fila* f : filas) claves << f->clave;
     }
-    Lectura& l = lectura(bloquear, int(filas.size()), enLista);
-    leerFilas(l.sqlite.get(), l.sentencia.get(), claves, int(bloquear ? nClave + leidas_.size() : nClave), [&](QVariantList& v) {
+    Lectura& l = lectura(int(filas.size()), enLista);
+    leerFilas(l.sqlite.get(), l.sentencia.get(), claves, int(nClave + leidas_.size()), [&](QVariantList& v) {
       porClave.insert(hashValores(v, 0, nClave), halladas.size());
       halladas.push_back(std::exchange(v, {}));
     });
@@ -386,23 +429,41 @@ void ActualizacionFilasLeidas::escribirLote() {
     // The stored rows of this key exactly, and whether the one there is holds the values read.
     int deLaClave = 0;
     bool comoLeida = false;
-    for (auto it = porClave.constFind(f.hash); it != porClave.cend() && it.key() == f.hash; ++it) {
-      const QVariantList& v = halladas[it.value()];
-      bool misma = true;
-      for (qsizetype i = 0; i < nClave && misma; ++i) misma = MismoValorLeido(v.at(i), f.clave.at(i));
-      if (!misma) continue;
-      ++deLaClave;
-      comoLeida = true;
-      for (qsizetype i = 0; i < f.leidos.size() && comoLeida; ++i) comoLeida = MismoValorLeido(v.at(nClave + i), f.leidos.at(i));
+    const auto mismaClave = [&](const QVariantList& v) {
+      for (qsizetype i = 0; i < nClave; ++i)
+        if (!MismoValorLeido(v.at(i), f.clave.at(i))) return false;
+      return true;
+    };
+    if (f.insertar) {
+      for (auto it = guardadas_.constFind(f.hash); it != guardadas_.cend() && it.key() == f.hash; ++it)
+        if (mismaClave(it.value())) ++deLaClave;
+    } else {
+      for (auto it = porClave.constFind(f.hash); it != porClave.cend() && it.key() == f.hash; ++it) {
+        const QVariantList& v = halladas[it.value()];
+        if (!mismaClave(v)) continue;
+        ++deLaClave;
+        comoLeida = true;
+        for (qsizetype i = 0; i < f.leidos.size() && comoLeida; ++i) comoLeida = MismoValorLeido(v.at(nClave + i), f.leidos.at(i));
+      }
     }
     Hecho h{f.etiqueta, f.insertar, false, std::nullopt};
-    if (f.insertar ? deLaClave == 0 : deLaClave == 1 && comoLeida) {
+    if (!f.insertar && porCuenta) {
+      valores.clear();
+      valores << f.valores << f.clave;
+      try {
+        h.escrita = escritura(false).ejecutar(valores) > 0;
+      } catch (const ErrorBD& e) {
+        if (!esErrorDeFila(e.categoria())) throw;
+        h.error = e;
+      }
+    } else if (f.insertar ? deLaClave == 0 : deLaClave == 1 && comoLeida) {
       valores.clear();
       if (f.insertar) valores << f.clave << f.valores;
       else valores << f.valores << f.clave;
       try {
         escritura(f.insertar).ejecutar(valores);
         h.escrita = true;
+        if (f.insertar) guardadas_.insert(f.hash, f.clave);
       } catch (const ErrorBD& e) {
         if (!esErrorDeFila(e.categoria())) throw;
         h.error = e;
@@ -433,17 +494,26 @@ QVariantList ListaSinClave::fila(std::size_t i) const {
   return v;
 }
 
+bool ListaSinClave::mismosValores(std::size_t i, std::size_t j) const {
+  if (hashes_[i] != hashes_[j]) return false;
+  for (int k = 0; k < columnas_.size(); ++k)
+    if (!MismoValorLeido(valor_(i, k), valor_(j, k))) return false;
+  return true;
+}
+
 ListaSinClave::~ListaSinClave() = default;
 
 void ListaSinClave::leer() {
   Conexion& c = *conexion_;
-  QMultiHash<size_t, std::size_t> deLista;
+  // The rows of the list by the hash of their values; a row found takes the first of its copies
+  // still free (kNinguna marks one taken).
+  QHash<size_t, std::vector<std::size_t>> deLista;
   deLista.reserve(qsizetype(hallada_.size()));
   hashes_.resize(hallada_.size());
   for (std::size_t i = 0; i < hallada_.size(); ++i) {
     size_t h = kSemilla;
     for (int k = 0; k < columnas_.size(); ++k) h = hashValor(valor_(i, k), h);
-    deLista.insert(hashes_[i] = h, i);
+    deLista[hashes_[i] = h].push_back(i);
   }
   std::fill(hallada_.begin(), hallada_.end(), false);
   filasTabla_.clear();
@@ -453,14 +523,20 @@ void ListaSinClave::leer() {
                                                         c.citar(tabla_), QStringLiteral("1=1"));
   const qsizetype primera = conRowid ? 1 : 0, n = columnas_.size();
   const auto deTabla = [&](const QVariantList& v) {
-    const size_t hash = hashValores(v, primera, n);
-    bool deLaLista = false;
-    for (auto it = deLista.constFind(hash); it != deLista.cend() && it.key() == hash; ++it) {
-      bool igual = true;
-      for (qsizetype k = 0; k < n && igual; ++k) igual = MismoValorLeido(v.at(primera + k), valor_(it.value(), int(k)));
-      if (igual) hallada_[it.value()] = deLaLista = true;
+    std::size_t suya = kNinguna;
+    const auto it = deLista.find(hashValores(v, primera, n));
+    if (it != deLista.end()) {
+      for (std::size_t& i : *it) {
+        if (i == kNinguna) continue;
+        bool igual = true;
+        for (qsizetype k = 0; k < n && igual; ++k) igual = MismoValorLeido(v.at(primera + k), valor_(i, int(k)));
+        if (!igual) continue;
+        hallada_[suya = i] = true;
+        i = kNinguna;
+        break;
+      }
     }
-    filasTabla_.push_back({hashValor(v.at(primera), 0), hash, conRowid ? v.front().toLongLong() : 0, deLaLista});
+    filasTabla_.push_back({hashValor(v.at(primera), 0), conRowid ? v.front().toLongLong() : 0, suya});
   };
   if (conRowid) {
     LecturaSqlite l(c, sql);
@@ -475,57 +551,21 @@ void ListaSinClave::leer() {
 
 void ListaSinClave::borrar(const std::vector<std::size_t>& indices) {
   Conexion& c = *conexion_;
-  // One row of each set of values: a delete by them takes its copies alike.
-  QSet<size_t> vistos;
-  std::vector<std::size_t> unicos;
-  for (std::size_t i : indices) {
-    const size_t hash = hashes_.at(i);
-    if (vistos.contains(hash)) continue;
-    vistos.insert(hash);
-    unicos.push_back(i);
-  }
-  // The table's rows of a number, as leer() found them.
-  const auto delNumero = [&](size_t numero) {
-    return std::equal_range(filasTabla_.cbegin(), filasTabla_.cend(), FilaTabla{numero, 0, 0, false},
-                            [](const FilaTabla& a, const FilaTabla& b) { return a.numero < b.numero; });
-  };
-  // A number each of whose rows is one of those deleted takes its deletes in batches; any other
-  // row of its number may be one the server takes for one of them (a letter's case, blanks), so
-  // those go one by one, each written only when all it reaches is as read (BorrarFilaLeida).
-  std::vector<std::size_t> juntos;
-  for (std::size_t i : unicos) {
-    const QVariant numero = valor_(i, 0);
-    const auto [desde, hasta] = delNumero(hashValor(numero, 0));
-    const bool limpio = !esNulo(numero) && desde != hasta &&
-                        std::all_of(desde, hasta, [&](const FilaTabla& f) { return f.deLista && vistos.contains(f.valores); });
-    if (limpio) {
-      juntos.push_back(i);
-      continue;
-    }
-    FilaLeida f;
-    f.columnas = columnas_;
-    f.valores = fila(i);
-    BorrarFilaLeida(c, tabla_, f);
-  }
+  std::vector<bool> aBorrar(hallada_.size(), false);
+  for (std::size_t i : indices)
+    if (hallada_.at(i)) aBorrar[i] = true;
   std::map<QString, std::unique_ptr<Sentencia>> sentencias;
   const auto ejecutar = [&](const QString& sql, const QVariantList& valores) {
     std::unique_ptr<Sentencia>& s = sentencias[sql];
     if (!s) s = std::make_unique<Sentencia>(c, sql);
-    s->ejecutar(valores);
+    return s->ejecutar(valores);
   };
   if (c.motor() == Motor::SQLite) {
     // SQLite lets one writer at a time, and a transaction that read before another one's commit
-    // cannot write after it: the rows of those numbers are those leer() found, all as read.
-    // Deleted by their rowids, which find each.
+    // cannot write after it: the rows leer() took are there as read, each found by its rowid.
     QVariantList rowids;
-    QSet<size_t> hechos;
-    for (std::size_t i : juntos) {
-      const size_t numero = hashValor(valor_(i, 0), 0);
-      if (hechos.contains(numero)) continue;
-      hechos.insert(numero);
-      const auto [desde, hasta] = delNumero(numero);
-      for (auto f = desde; f != hasta; ++f) rowids << f->rowid;
-    }
+    for (const FilaTabla& f : filasTabla_)
+      if (f.deLista != kNinguna && aBorrar[f.deLista]) rowids << f.rowid;
     for (qsizetype desde = 0; desde < rowids.size(); desde += kFilasPorLectura) {
       const QVariantList lote = rowids.mid(desde, kFilasPorLectura);
       QStringList marcas;
@@ -534,31 +574,110 @@ void ListaSinClave::borrar(const std::vector<std::size_t>& indices) {
     }
     return;
   }
-  // "DELETE … WHERE n IN (…) AND ((condition of a row) OR …)": the table has no index, so each
-  // statement reads it through once; the number picks the rows its conditions are tried on. A
-  // row may have come since leer() (where a locked read does not lock the gaps between rows): only
-  // what the conditions reach goes, as a delete of each row by its values would.
-  const QStringList citadas = citar(c, columnas_);
-  const int maximo = valoresPorSentencia(c.motor());
-  std::size_t desde = 0;
-  while (desde < juntos.size()) {
-    QStringList numeros, condiciones;
-    QVariantList deNumeros, deCondiciones;
-    std::size_t hasta = desde;
-    for (; hasta < juntos.size() && hasta - desde < kFilasPorBorrado; ++hasta) {
-      const QVariantList leida = fila(juntos[hasta]);
-      QVariantList v;
-      const QString cond = condicionAproximada(citadas, leida, v);
-      if (hasta > desde && deNumeros.size() + deCondiciones.size() + v.size() + 1 > maximo) break;
-      numeros << QStringLiteral("?");
-      deNumeros << leida.front();
-      condiciones << QLatin1Char('(') + cond + QLatin1Char(')');
-      deCondiciones << v;
+  // A number each of whose rows goes takes its deletes in batches; any other row of its number
+  // (one that came since the list was read, or that the server cannot tell from one of them)
+  // sends its values one by one (borrarPorValores).
+  const auto delNumero = [&](size_t numero) {
+    return std::equal_range(filasTabla_.cbegin(), filasTabla_.cend(), FilaTabla{numero, 0, kNinguna},
+                            [](const FilaTabla& a, const FilaTabla& b) { return a.numero < b.numero; });
+  };
+  std::vector<std::size_t> juntos, sueltos;
+  QHash<size_t, bool> limpios;  // by the hash of the number
+  int esperadas = 0;
+  for (std::size_t i = 0; i < aBorrar.size(); ++i) {
+    if (!aBorrar[i]) continue;
+    const QVariant numero = valor_(i, 0);
+    const size_t h = hashValor(numero, 0);
+    auto l = limpios.find(h);
+    if (l == limpios.end()) {
+      const auto [desde, hasta] = delNumero(h);
+      const bool limpio = !esNulo(numero) && std::all_of(desde, hasta, [&](const FilaTabla& f) {
+        return f.deLista != kNinguna && aBorrar[f.deLista];
+      });
+      if (limpio) esperadas += int(hasta - desde);
+      l = limpios.insert(h, limpio);
     }
-    ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3) AND (%4)")
-                 .arg(c.citar(tabla_), citadas.front(), numeros.join(QLatin1Char(',')), condiciones.join(QStringLiteral(" OR "))),
-             deNumeros + deCondiciones);
-    desde = hasta;
+    (*l ? juntos : sueltos).push_back(i);
+  }
+  // One condition for each set of values: a delete by them takes its copies alike.
+  std::vector<std::size_t> unicos;
+  {
+    QHash<size_t, std::vector<std::size_t>> vistos;
+    for (std::size_t i : juntos) {
+      std::vector<std::size_t>& mismos = vistos[hashes_[i]];
+      if (std::none_of(mismos.cbegin(), mismos.cend(), [&](std::size_t j) { return mismosValores(i, j); })) {
+        mismos.push_back(i);
+        unicos.push_back(i);
+      }
+    }
+  }
+  // "DELETE … WHERE n IN (…) AND ((condition of a row) OR …)": the table has no index, so each
+  // statement reads it through once; the number picks the rows its conditions are tried on. A row
+  // that came since leer() (where a locked read does not lock the gaps between rows) would be
+  // reached too: the rows deleted are counted, and if they are not those leer() took, the batches
+  // are undone and their rows deleted by their values.
+  if (!unicos.empty()) {
+    PuntoGuardado punto(c, QStringLiteral("lista_sin_clave"));
+    const QStringList citadas = citar(c, columnas_);
+    const int maximo = valoresPorSentencia(c.motor());
+    int borradas = 0;
+    std::size_t desde = 0;
+    while (desde < unicos.size()) {
+      QStringList numeros, condiciones;
+      QVariantList deNumeros, deCondiciones;
+      std::size_t hasta = desde;
+      for (; hasta < unicos.size() && hasta - desde < kFilasPorBorrado; ++hasta) {
+        const QVariantList leida = fila(unicos[hasta]);
+        QVariantList v;
+        const QString cond = condicionAproximada(citadas, leida, v);
+        if (hasta > desde && deNumeros.size() + deCondiciones.size() + v.size() + 1 > maximo) break;
+        numeros << QStringLiteral("?");
+        deNumeros << leida.front();
+        condiciones << QLatin1Char('(') + cond + QLatin1Char(')');
+        deCondiciones << v;
+      }
+      borradas += ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3) AND (%4)")
+                               .arg(c.citar(tabla_), citadas.front(), numeros.join(QLatin1Char(',')),
+                                    condiciones.join(QStringLiteral(" OR "))),
+                           deNumeros + deCondiciones);
+      desde = hasta;
+    }
+    if (borradas == esperadas) {
+      punto.liberar();
+    } else {
+      punto.deshacer();
+      sueltos.insert(sueltos.end(), juntos.begin(), juntos.end());
+    }
+  }
+  borrarPorValores(sueltos);
+}
+
+void ListaSinClave::borrarPorValores(const std::vector<std::size_t>& indices) {
+  Conexion& c = *conexion_;
+  // Each set of values once, with the number of its copies to delete.
+  std::vector<std::pair<std::size_t, int>> grupos;
+  QHash<size_t, std::vector<std::size_t>> porHash;  // into grupos
+  for (std::size_t i : indices) {
+    std::vector<std::size_t>& mismos = porHash[hashes_[i]];
+    const auto g = std::find_if(mismos.cbegin(), mismos.cend(), [&](std::size_t k) { return mismosValores(i, grupos[k].first); });
+    if (g != mismos.cend()) {
+      ++grupos[*g].second;
+    } else {
+      mismos.push_back(grupos.size());
+      grupos.push_back({i, 1});
+    }
+  }
+  for (const auto& [i, copias] : grupos) {
+    FilaLeida f;
+    f.columnas = columnas_;
+    f.valores = fila(i);
+    QString cond;
+    QVariantList valores;
+    // Read locked: the rows these values reach stay as they are until the delete. Where one of them
+    // is not these values exactly, the server cannot be told which to delete: none goes.
+    const Halladas h = ::leer(c, tabla_, f, cond, valores);
+    if (!h.escribible()) continue;
+    c.ejecutar(borrarPrimeras(c.motor(), std::min(copias, h.iguales), c.citar(tabla_), cond), valores);
   }
 }
 

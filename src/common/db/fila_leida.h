@@ -13,6 +13,7 @@
 //
 // A list saves its rows in batches, so that it costs what its rows cost: a table with a key finds
 // them by the key (ActualizacionFilasLeidas), one without reads itself once (ListaSinClave).
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -91,8 +92,10 @@ class ActualizacionFilasLeidas {
   void actualizar(const QVariantList& clave, const QVariantList& leidos, const QVariantList& valores,
                   const QVariant& etiqueta = {});
   // A row there was none of when it was read: inserted (key and `columnas`) while there is still none.
-  // Looked for without a lock (a lock on a missing key holds the gap around it, and two saves would
-  // each wait for the other's): a key another save stores meanwhile is refused as ClaveRepetida.
+  // The keys stored with the same first columns are read once, without a lock (a lock on a missing
+  // key holds the gap around it, and two saves would each wait for the other's), and kept with those
+  // this save inserts: a key another save stores meanwhile is refused as ClaveRepetida, as is one the
+  // server takes for a key stored (a letter's case).
   void insertar(const QVariantList& clave, const QVariantList& valores, const QVariant& etiqueta = {});
   // Writes the rows still waiting. A server failure is thrown (by any of these), never told.
   void terminar();
@@ -102,7 +105,8 @@ class ActualizacionFilasLeidas {
   struct Lectura;
   void escribirLote();
   void encolar(Fila f);
-  Lectura& lectura(bool bloquear, int filas, bool enLista);
+  void leerGuardadas(const QVariantList& clave);
+  Lectura& lectura(int filas, bool enLista);
   Sentencia& escritura(bool insertar);
   Conexion* conexion_;
   QString tabla_;
@@ -111,12 +115,17 @@ class ActualizacionFilasLeidas {
   int filasPorLote_;
   std::vector<Fila> cola_;
   QSet<size_t> enLote_;  // the keys of cola_ (Fila::hash)
-  std::map<std::pair<bool, int>, std::unique_ptr<Lectura>> lecturas_;  // by locking and rows (negative: a list)
+  std::map<int, std::unique_ptr<Lectura>> lecturas_;  // by rows (negative: a list)
+  // The stored keys, for the inserts, by their hash, and the hashes of the first columns read.
+  QMultiHash<size_t, QVariantList> guardadas_;
+  QSet<size_t> prefijosLeidos_;
   std::unique_ptr<Sentencia> actualizacion_, insercion_;
 };
 
 // A list read whole from a table without a key, written back. Nothing but its values finds a row,
-// so the table is read once (locked, all of it), and each row of the list looked for here. The first
+// so the table is read once (locked, all of it), and each row of the list looked for here: each
+// takes one row of the table that holds exactly its values, so a list that read a row twice takes
+// two copies of it, and a copy that came since the list was read is no row of the list. The first
 // column is a number, compared exactly by the server too: rows that differ in it are never the same.
 // leer() and borrar() go in the caller's transaction, which holds what leer() read.
 class ListaSinClave {
@@ -127,27 +136,31 @@ class ListaSinClave {
   ~ListaSinClave();
   // Reads the table, locked until the transaction ends where the engine locks rows.
   void leer();
-  // Whether the table holds row `i` of the list exactly as read.
+  // Whether the table holds row `i` of the list exactly as read (a row of its own: copies count).
   bool comoLeida(std::size_t i) const { return hallada_.at(i); }
-  // Deletes the rows of the list `indices` (found as read by leer()): each row of the table their
-  // values reach, as a delete of each by its values would, but only where every one of them is one
-  // of these rows as read. Deletes of several rows go in one statement.
+  // Deletes the table's rows that leer() took for the rows of the list `indices`, one for each and
+  // no other: on SQLite by their rowids; elsewhere a number all of whose rows go is deleted in
+  // batches (and checked by the rows they deleted), any other by its values, as many copies as the
+  // list has, and only where every row those values reach is one of them as read.
   void borrar(const std::vector<std::size_t>& indices);
 
  private:
   QVariantList fila(std::size_t i) const;
+  bool mismosValores(std::size_t i, std::size_t j) const;
+  void borrarPorValores(const std::vector<std::size_t>& indices);
   Conexion* conexion_;
   QString tabla_;
   QStringList columnas_;
   Valor valor_;
   std::vector<bool> hallada_;
   std::vector<size_t> hashes_;  // of each row of the list
-  // Each row of the table as leer() found it, in the order of its number: the hashes of its number
-  // (first column) and of its values, its rowid (SQLite), whether it is a row of the list.
+  // Each row of the table as leer() found it, in the order of its number: the hash of its number
+  // (first column), its rowid (SQLite), the row of the list it is (kNinguna: none).
+  static constexpr std::size_t kNinguna = std::size_t(-1);
   struct FilaTabla {
-    size_t numero = 0, valores = 0;
+    size_t numero = 0;
     qint64 rowid = 0;
-    bool deLista = false;
+    std::size_t deLista = kNinguna;
   };
   std::vector<FilaTabla> filasTabla_;
 };
