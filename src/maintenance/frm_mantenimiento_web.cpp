@@ -34,6 +34,9 @@ namespace {
 
 QString L(const char* s) { return QString::fromUtf8(s); }
 
+const QString kReleidoTrasIncierto = QStringLiteral(
+    "La ventana vuelve a mostrar lo que la web tiene guardado ahora: compruebe si el cambio se ha hecho antes de repetirlo.");
+
 // A column of the editors; the tariff texts name theirs with the filter's language suffix.
 QString columnaCon(const char* columna, const QString& sufijo) {
   const QString c = L(columna);
@@ -791,6 +794,7 @@ void FrmMantenimientoWeb::Grabar(Editor e) {
     valores << CodigoEscrito(*d.idioma, w<QComboBox>(d.comboIdioma)->currentIndex());
   }
   QVariant clave;
+  bool incierto = false;
   try {
     Conexion& web = ctx_.web();
     Transaccion tr(web);
@@ -844,12 +848,18 @@ void FrmMantenimientoWeb::Grabar(Editor e) {
                                                           "usuario los ha grabado.\nNo se ha grabado nada."));
     return;
   } catch (const ErrorBD& ex) {
-    // Only a key already stored is a repeated row; any other refusal says the server's reason.
-    if (ex.categoria() == CategoriaError::ClaveRepetida) ctx_.dialogos().mensaje(QStringLiteral("Los datos ya existen"));
-    else falloWeb(ex);
-    return;
+    if (!ex.resultadoIncierto()) {
+      // Only a key already stored is a repeated row; any other refusal says the server's reason.
+      if (ex.categoria() == CategoriaError::ClaveRepetida) ctx_.dialogos().mensaje(QStringLiteral("Los datos ya existen"));
+      else falloWeb(ex);
+      return;
+    }
+    // The web may hold the row: the editor leaves edit mode and shows what is stored now, so a
+    // second Grabar never writes it twice.
+    incierto = true;
+    ctx_.dialogos().mensaje(TextoGrabacionFallida(ex, {}, QStringLiteral("se han grabado los datos"), kReleidoTrasIncierto));
   }
-  w<QLineEdit>(d.cajaId)->setText(clave.toString());
+  if (!incierto) w<QLineEdit>(d.cajaId)->setText(clave.toString());
   RejillaTablaWeb* g = d.conRejilla ? rejilla(d.rejilla) : nullptr;
   try {
     if (g) g->vaciar();

@@ -747,9 +747,9 @@ bool RejillaTablaWeb::avisarRechazo() {
 }
 
 void RejillaTablaWeb::resultadoDesconocido(const ErrorBD& e) {
-  ctx_.dialogos().mensaje(ControlErrores::descripcion(e) +
-                          QStringLiteral("\nLa rejilla vuelve a mostrar lo que la web tiene guardado ahora: compruebe en "
-                                         "ella si el cambio se ha hecho antes de repetirlo."));
+  ctx_.dialogos().mensaje(TextoGrabacionFallida(e, {}, QStringLiteral("se ha hecho el cambio en la web"),
+                                                QStringLiteral("La rejilla vuelve a mostrar lo que la web tiene guardado ahora: "
+                                                               "compruebe en ella si el cambio se ha hecho antes de repetirlo.")));
   releerTodo();
 }
 

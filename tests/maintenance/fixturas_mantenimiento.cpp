@@ -40,6 +40,15 @@ Mantenimiento::Mantenimiento(bool mariadb) {
   demo::crearTablas(*ctx.ConexionWeb, web);
 }
 
+std::unique_ptr<Conexion> Mantenimiento::webPor(prueba::Intermediario& relay, int segundos) {
+  std::unique_ptr<Conexion> directa = std::move(ctx.ConexionWeb);
+  ParametrosConexion p = relay.por(directa->parametros());
+  p.segundosRespuesta = segundos;
+  ctx.ConexionWeb = std::make_unique<Conexion>(p);
+  ctx.ConexionWeb->abrir();
+  return directa;
+}
+
 void fila(Conexion& c, const QString& tabla, const QStringList& columnas, const QVariantList& valores) {
   demo::insertar(c, tabla, columnas, valores);
 }

@@ -5,6 +5,12 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
+namespace prueba {
+class Intermediario;
+}
+
 namespace fixturas {
 
 struct Mantenimiento {
@@ -15,6 +21,9 @@ struct Mantenimiento {
   QTemporaryDir dir;
   Conexion& web() { return *ctx.ConexionWeb; }
   Conexion& empresa() { return *ctx.ConexionEmpresa; }
+  // From now on the window's web connection goes through `relay`, with an answer time of `segundos`;
+  // the direct one is returned, for the test to read what the server holds.
+  std::unique_ptr<Conexion> webPor(prueba::Intermediario& relay, int segundos);
 };
 
 // One row by column names, values bound.

@@ -629,11 +629,7 @@ class PruebaRejillasMantenimiento : public QObject {
     fixturas::Mantenimiento b(true);
     fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco")}, {1, L("Uno")});
     fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco")}, {2, L("Dos")});
-    const std::unique_ptr<Conexion> directa = std::move(b.ctx.ConexionWeb);
-    ParametrosConexion p = intermediario.por(directa->parametros());
-    p.segundosRespuesta = 2;
-    b.ctx.ConexionWeb = std::make_unique<Conexion>(p);
-    b.ctx.ConexionWeb->abrir();
+    const std::unique_ptr<Conexion> directa = b.webPor(intermediario, 2);
     FrmMantenimientoWeb v(b.ctx);
     v.show();
     QVERIFY(QTest::qWaitForWindowActive(&v));

@@ -665,6 +665,57 @@ class PruebaVentanaMantenimiento : public QObject {
     QCOMPARE(fixturas::columna(w, n::CiudadesSuministro, L("Ciudad"), L("IdCiudad")), QVariantList{L("Uno")});
   }
 
+  void grabacionIncierta_data() {
+    QTest::addColumn<int>("fallo");  // 0: answer lost, 1: answer late, 2: the commit never arrived
+    QTest::addColumn<bool>("nuevo");
+    QTest::addColumn<bool>("hecha");
+    for (const bool nuevo : {true, false}) {
+      const char* que = nuevo ? "alta" : "cambio";
+      QTest::newRow(qPrintable(L("%1, respuesta perdida").arg(L(que)))) << 0 << nuevo << true;
+      QTest::newRow(qPrintable(L("%1, respuesta que no llega").arg(L(que)))) << 1 << nuevo << true;
+      QTest::newRow(qPrintable(L("%1, sin llegar al servidor").arg(L(que)))) << 2 << nuevo << false;
+    }
+  }
+  // An editor's save whose commit answer is lost or late: the clerk is told the outcome is unknown,
+  // and the editor shows what the web holds, out of edit mode, so a second Grabar sends nothing.
+  void grabacionIncierta() {
+    REQUIERE_MARIADB();
+    QFETCH(int, fallo);
+    QFETCH(bool, nuevo);
+    QFETCH(bool, hecha);
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    fixturas::Mantenimiento b(true);
+    fila(b.web(), n::CiudadesSuministro, {L("IdCiudad"), L("Ciudad")}, {1, L("Uno")});
+    const std::unique_ptr<Conexion> directa = b.webPor(intermediario, 2);
+    FrmMantenimientoWeb v(b.ctx);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    elegir(v, "OptCiudades");
+    pulsar(&v, nuevo ? "cmdAltaCiudad" : "CmdEditarCiudad");
+    auto* caja = control<QLineEdit>(&v, "txtCiudad");
+    caja->selectAll();
+    QTest::keyClicks(caja, L("Otra"));
+    if (fallo == 0) intermediario.cortar(L("^COMMIT"));
+    else if (fallo == 1) intermediario.retener(L("^COMMIT"));
+    else intermediario.tragar(L("^COMMIT"));
+    pulsar(&v, "CmdGrabarCiudad");
+    const QStringList m = b.dialogos.mensajes();
+    QCOMPARE(m.size(), 1);
+    QVERIFY2(m.first().startsWith(L("No se sabe si se han grabado los datos.")) &&
+                 m.first().contains(L("La ventana vuelve a mostrar lo que la web tiene guardado ahora")),
+             qPrintable(m.first()));
+    QVERIFY(!v.enEdicion(E::Ciudades));
+    QVariantList esperadas = nuevo ? QVariantList{L("Uno")} : QVariantList{};
+    if (nuevo && hecha) esperadas << L("Otra");
+    if (!nuevo) esperadas << (hecha ? L("Otra") : L("Uno"));
+    QCOMPARE(fixturas::columna(*directa, n::CiudadesSuministro, L("Ciudad"), L("IdCiudad")), esperadas);
+    // What the editor shows is what is stored, and a second Grabar has nothing to send.
+    if (hecha || !nuevo) QCOMPARE(caja->text(), esperadas.last().toString());
+    QVERIFY(!control<QAbstractButton>(&v, "CmdGrabarCiudad")->isEnabled());
+    QCOMPARE(fixturas::columna(*directa, n::CiudadesSuministro, L("Ciudad"), L("IdCiudad")), esperadas);
+  }
+
   // A real statement time-out on MariaDB (the news table locked by another session): Ok and a save
   // say so under the company's title and raise the load-failed flag; the save's retry writes one row.
   void tiempoAgotado() {
