@@ -38,6 +38,8 @@
 #include <QTableView>
 #include <QTest>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <QToolButton>
 
 namespace {
@@ -518,6 +520,20 @@ class PruebaAspecto : public QObject {
         << "FrmCreaUsuarioPasCli" << "TxtNomCli2" << "Cliente Final: nombre";
     QTest::newRow("cartas fecha") << "FrmCreaUsuarioPasCli" << "TxtFecha" << "Desde Fecha Alta";
     QTest::newRow("rejilla de comunicaciones") << "FrmComunicaciones" << "TdbgridDatos" << "Comunicaciones a Clientes";
+    // "Mantenimiento": each grid by its panel's heading, not by the note or the column headings over it.
+    for (const auto& [rejilla, titulo] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"TDBGNoticias", "Noticias Web"},
+             {"TDBGridRD", "Texto Real Decreto"},
+             {"TDBGridCiudades", "Ciudades Suministro"},
+             {"TDBGridTarifasTextosWeb", "Tarifas Textos Web"},
+             {"TdbgridTarifas", "Tarifas Precios"},
+             {"TdbgridPotencias", "Potencias Normalizadas"},
+             {"TdbgridDirec", "Direcciones E-mail"},
+             {"TDBGridTipoTension", "Tipo Tensión"},
+             {"TdbgridEntidades", "Entidades Bancarias"},
+             {"TdbgridLOPD", "Texto LOPD"},
+             {"TDBGridTipoAlquiler", "Tipo Alquiler"}})
+      QTest::addRow("mantenimiento %s", titulo) << "FrmMantenimientoWeb" << rejilla << QString::fromUtf8(titulo);
   }
   void nombresDeSuministro() {
     QFETCH(QString, ventana);

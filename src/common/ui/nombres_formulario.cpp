@@ -249,15 +249,38 @@ namespace {
 // The window's own parts: not the pop-ups of its list boxes and date pickers.
 bool propia(const QWidget* w, const QWidget* formulario) { return w->window() == formulario->window(); }
 
-// Grids and lists go by their own label, else by the part of the window they stand in (a frame's
-// title, a tab's caption), else by the window's title; several so named are told apart by their
-// place in the window. Without them a screen reader says nothing but "table" or "tab list".
+// The title of the panel a control stands in, nearest panel first (the window itself aside, its
+// title is said already): the heading the panel shows above it, a label of the panel set in a larger
+// letter than the panel's own, else the panel's frame title. A label just above a panel's grid may
+// be a note or a heading of some of its columns, not the grid's caption. Empty when none.
+QString tituloDePanel(const QWidget* control, const QWidget* formulario) {
+  for (const QWidget* p = control->parentWidget(); p && p != formulario && !p->isWindow(); p = p->parentWidget()) {
+    const int arriba = control->mapTo(p, QPoint(0, 0)).y();
+    const QLabel* titulo = nullptr;
+    for (const QObject* o : p->children()) {
+      auto* l = qobject_cast<const QLabel*>(o);
+      if (!l || l->isHidden() || TextoEtiqueta(l).isEmpty() || l->font().pointSizeF() <= p->font().pointSizeF() ||
+          l->geometry().bottom() > arriba + 2)
+        continue;
+      if (!titulo || l->geometry().bottom() > titulo->geometry().bottom()) titulo = l;
+    }
+    if (titulo) return TextoEtiqueta(titulo);
+    if (auto* g = qobject_cast<const QGroupBox*>(p); g && !g->title().trimmed().isEmpty())
+      return QString(g->title()).remove(QLatin1Char('&')).simplified();
+  }
+  return {};
+}
+
+// Grids and lists go by the title of the panel they stand in, else by their own label, else by the
+// part of the window they stand in (a frame's name, a tab's caption), else by the window's title;
+// several so named are told apart by their place in the window. Without them a screen reader says
+// nothing but "table" or "tab list".
 void nombrarRejillas(QWidget* formulario) {
   QMap<QString, QList<QWidget*>> porNombre;
   for (QAbstractItemView* v : formulario->findChildren<QAbstractItemView*>()) {
     if (!propia(v, formulario) || qobject_cast<QHeaderView*>(v) || !v->accessibleName().isEmpty()) continue;
-    QString nombre;
-    if (QLabel* l = EtiquetaPropia(v)) nombre = TextoEtiqueta(l);
+    QString nombre = tituloDePanel(v, formulario);
+    if (QLabel* l = EtiquetaPropia(v); nombre.isEmpty() && l) nombre = TextoEtiqueta(l);
     if (const QStringList partes = partesDe(v, formulario); nombre.isEmpty() && !partes.isEmpty()) nombre = partes.first();
     if (nombre.isEmpty()) nombre = formulario->windowTitle().trimmed();
     if (nombre.isEmpty()) nombre = QStringLiteral("Lista");

@@ -20,9 +20,10 @@ void NombresFormulario(QWidget* formulario);
 // caption repeated in several parts of the window is followed by the part's name ("Nombre (Datos de
 // Envío)"), and a date picker under its box is "<box>: calendario". A box with no caption on the
 // screen carries its name in the form (its accessibleName), which is kept. Grids and lists go by
-// their own label, else by the part of the window they stand in (a frame's title, a tab's caption),
-// else by the window's title; a tab captioned blank by the window's title, or its place. Buttons
-// the window repeats go with their row's caption, and if need be their part's name. Run once
+// the title of the panel they stand in (its heading, a label in a larger letter, or its frame's
+// title), else by their own label, else by the part of the window they stand in (its name, a tab's
+// caption), else by the window's title; a tab captioned blank by the window's title, or its place.
+// Buttons the window repeats go with their row's caption, and if need be their part's name. Run once
 // the window has hidden what it does not show (PrepararAspecto does it for every registered window).
 void NombrarCajas(QWidget* formulario);
 
