@@ -11,11 +11,14 @@
 #include "entorno_cuentas.h"
 #include "fixturas_cambios.h"
 #include "requests/certificados/frm_solicitud.h"
+#include "fixturas_titular.h"
 #include "requests/domiciliacion/frm_cambio_domiciliacion.h"
+#include "requests/titular/frm_titular.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSqlTableModel>
 #include <QTest>
 #include <QTextCursor>
@@ -77,6 +80,8 @@ struct Grabador {
   std::function<QStringList(bool hecha)> segunda;     // what the second save says
   std::function<void(Caso&)> otro = nullptr;          // another clerk's change, between the saves
   QString dichoConOtro = {};                          // what the second save then says
+  bool edita = true;                                  // the save is made in edit mode (a transfer is not)
+  QString escritura = {};  // a statement the save writes once: none again after a save that was done
 };
 
 // "Solicitud Facturas": one request of customer 3, as a record window lists them.
@@ -232,6 +237,44 @@ const std::map<QString, Grabador>& grabadores() {
         },
         [](Caso& c) { return c.filas(s("SELECT Cliente, Usuario, Password FROM ClientesPassword WHERE Empresa = 1 ORDER BY Cliente")); },
         s("Al grabar otra vez se leen antes las guardadas"), [](bool) { return QStringList{s("Datos Grabados")}; }}},
+      // A received holder change transferred into its customer's row: the request is then gone.
+      {s("traspaso de titular"),
+       {[](Caso& c) {
+          c.bases = std::make_unique<fixturas::Bases>(true);
+          fixturas::prepararTitular(*c.bases);
+          for (int cliente : {13, 14}) fixturas::cambio(*c.bases->ctx.ConexionEmpresa, 1, cliente);
+          c.porIntermediario();
+          c.ventana = std::make_unique<FrmTitular>(c.ctx());
+          c.ventana->show();
+          c.antes = {s("13|TRECE|N"), s("solicitud|13|SI"), s("solicitud|14|SI")};
+          c.hecha = c.final = {s("13|TITULAR 13|S"), s("solicitud|14|SI")};
+          c.ajeno = {s("13|AJENO|S"), s("solicitud|14|SI")};
+        },
+        [](Caso& c) {
+          c.dialogos().responder({true});
+          c.pulsar("CmdTraspasar");
+        },
+        [](Caso& c) {
+          return c.filas(s("SELECT CodAbonado, NombreAbonado, ActualizarWeb FROM %1 WHERE empresa = 1 AND CodAbonado = 13")
+                             .arg(c.directa->citar(nombres::Abonados))) +
+                 c.filas(s("SELECT 'solicitud', CodigoCliente, CambioTitular FROM %1 WHERE Empresa = 1 ORDER BY CodigoCliente")
+                             .arg(c.directa->citar(nombres::WEBIDatosRegistrados)));
+        },
+        s("Al pulsar Traspasar otra vez se leerán antes el cliente y la solicitud tal como están guardados"),
+        [](bool hecha) {
+          return QStringList{hecha ? s("El traspaso anterior sí llegó a hacerse: el cliente ya tiene los datos de la "
+                                       "solicitud y la solicitud ya estaba traspasada; no se ha vuelto a traspasar nada. Se "
+                                       "muestran las solicitudes tal como están guardadas.")
+                                   : s("Datos Traspasados")};
+        },
+        // The customer's name changed after the transfer that was done.
+        [](Caso& c) {
+          c.directa->ejecutar(s("UPDATE %1 SET NombreAbonado = 'AJENO' WHERE empresa = 1 AND CodAbonado = 13")
+                                  .arg(c.directa->citar(nombres::Abonados)));
+        },
+        s("Este registro ya no existe: otro usuario o la recepción de la Web lo ha borrado o cambiado desde que se "
+          "mostró.\nNo se ha traspasado nada. Se muestran los datos tal como están ahora."),
+        false, s("^UPDATE\\W+Abonados\\b")}},
   };
   return g;
 }
@@ -280,10 +323,17 @@ class PruebaGrabacionIncierta : public QObject {
     c.dialogos().limpiar();
 
     if (otro) g.otro(c);
+    const auto escrituras = [&] {
+      const QRegularExpression x(g.escritura, QRegularExpression::CaseInsensitiveOption);
+      return c.intermediario.sentencias().filter(x).size();
+    };
+    const qsizetype escritas = g.escritura.isEmpty() ? 0 : escrituras();
     g.grabar(c);
     QCOMPARE(c.dialogos().mensajes(), otro ? QStringList{g.dichoConOtro} : g.segunda(hecha));
     QCOMPARE(g.guardado(c), otro ? c.ajeno : c.final);
-    if (auto* f = qobject_cast<VentanaFicha*>(c.ventana.get())) QCOMPARE(f->enEdicion(), otro);
+    if (auto* f = qobject_cast<VentanaFicha*>(c.ventana.get())) QCOMPARE(f->enEdicion(), otro && g.edita);
+    // Written once in all: not again when the first one was done (or another clerk's stands).
+    if (!g.escritura.isEmpty()) QCOMPARE(escrituras() - escritas, hecha ? 0 : 1);
   }
 };
 

@@ -30,6 +30,47 @@ void ComprobarSinCambios(Conexion& c, const QString& tabla, const QString& condi
   throw FilaCambiada(true);
 }
 
+std::vector<FilaFicha> FilasGuardadas(Conexion& c, const QString& tabla, const QString& condicion,
+                                      const QVariantList& valores) {
+  Consulta q = c.consulta(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(c.citar(tabla), condicion), valores);
+  std::vector<FilaFicha> r;
+  while (q.siguiente()) {
+    FilaFicha fila;
+    const QSqlRecord registro = q.qt().record();
+    for (int i = 0; i < registro.count(); ++i) fila.poner(registro.fieldName(i), q.valor(i));
+    r.push_back(fila);
+  }
+  return r;
+}
+
+bool ComoLeida(const FilaFicha& guardada, const FilaFicha& leida) {
+  for (const QString& columna : leida.columnas())
+    if (!guardada.contiene(columna) || !MismoValorLeido(guardada.valor(columna), leida.valor(columna))) return false;
+  return true;
+}
+
+namespace {
+// A stored value is what a save wrote: the same value as read back, or (a number with decimals) the
+// nearest the column holds to it, as a single-precision column stores a double.
+bool comoEscrito(const QVariant& guardado, const QVariant& escrito) {
+  if (MismoValorLeido(guardado, escrito)) return true;
+  const auto conDecimales = [](const QVariant& v) {
+    const int t = v.typeId();
+    return t == QMetaType::Double || t == QMetaType::Float;
+  };
+  if (guardado.isNull() || escrito.isNull() || !(conDecimales(guardado) || conDecimales(escrito))) return false;
+  bool a = false, b = false;
+  const double g = guardado.toDouble(&a), x = escrito.toDouble(&b);
+  return a && b && std::abs(g - x) <= std::abs(x) * 1e-6;
+}
+}  // namespace
+
+bool TieneLoEscrito(const FilaFicha& guardada, const QVariantMap& escritas) {
+  for (auto it = escritas.cbegin(); it != escritas.cend(); ++it)
+    if (!guardada.contiene(it.key()) || !comoEscrito(guardada.valor(it.key()), it.value())) return false;
+  return true;
+}
+
 }  // namespace fichas
 
 namespace {
@@ -755,21 +796,11 @@ std::vector<std::pair<QString, QVariant>> ControladorFicha::escritas(const QVari
 }
 
 std::vector<FilaFicha> ControladorFicha::filasConClave(const QVariantList& clave) {
-  Conexion& c = conexion();
   QVariantList valores;
   QStringList condiciones;
   if (const QString f = filtroEmpresa(valores); !f.isEmpty()) condiciones << f;
   condiciones << condicionClave(clave, valores);
-  Consulta q = c.consulta(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(c.citar(d_.tabla), condiciones.join(QStringLiteral(" AND "))),
-                          valores);
-  std::vector<FilaFicha> r;
-  while (q.siguiente()) {
-    FilaFicha fila;
-    const QSqlRecord registro = q.qt().record();
-    for (int i = 0; i < registro.count(); ++i) fila.poner(registro.fieldName(i), q.valor(i));
-    r.push_back(fila);
-  }
-  return r;
+  return fichas::FilasGuardadas(conexion(), d_.tabla, condiciones.join(QStringLiteral(" AND ")), valores);
 }
 
 ControladorFicha::EscrituraIncierta ControladorFicha::incierta(const QVariantMap& valores, bool alta,
@@ -784,28 +815,7 @@ ControladorFicha::EscrituraIncierta ControladorFicha::incierta(const QVariantMap
   return e;
 }
 
-namespace {
-// A stored value is what a save wrote: the same value as read back, or (a number with decimals) the
-// nearest the column holds to it, as a single-precision column stores a double.
-bool comoEscrito(const QVariant& guardado, const QVariant& escrito) {
-  if (MismoValorLeido(guardado, escrito)) return true;
-  const auto conDecimales = [](const QVariant& v) {
-    const int t = v.typeId();
-    return t == QMetaType::Double || t == QMetaType::Float;
-  };
-  if (guardado.isNull() || escrito.isNull() || !(conDecimales(guardado) || conDecimales(escrito))) return false;
-  bool a = false, b = false;
-  const double g = guardado.toDouble(&a), x = escrito.toDouble(&b);
-  return a && b && std::abs(g - x) <= std::abs(x) * 1e-6;
-}
-}  // namespace
-
 ControladorFicha::Desenlace ControladorFicha::comprobarIncierta(const EscrituraIncierta& e, QVariantList& clave) {
-  const auto tieneLoEscrito = [&](const FilaFicha& f) {
-    for (auto it = e.escritas.cbegin(); it != e.escritas.cend(); ++it)
-      if (!f.contiene(it.key()) || !comoEscrito(f.valor(it.key()), it.value())) return false;
-    return true;
-  };
   // The key the written row has: the written key columns, else the row's own.
   QVariantList nueva;
   for (const QString& k : d_.clave) {
@@ -819,16 +829,12 @@ ControladorFicha::Desenlace ControladorFicha::comprobarIncierta(const EscrituraI
   std::vector<FilaFicha> antes;
   if (!e.alta) {
     antes = filasConClave(e.clave);
-    for (const FilaFicha& f : antes) {
-      bool comoLeida = true;
-      for (const QString& columna : e.leida.columnas())
-        if (!f.contiene(columna) || !MismoValorLeido(f.valor(columna), e.leida.valor(columna))) comoLeida = false;
-      if (comoLeida) return Desenlace::NoHecha;
-    }
+    for (const FilaFicha& f : antes)
+      if (fichas::ComoLeida(f, e.leida)) return Desenlace::NoHecha;
   }
   const std::vector<FilaFicha> ahora = !e.alta && nueva == e.clave ? antes : filasConClave(nueva);
   for (const FilaFicha& f : ahora)
-    if (tieneLoEscrito(f)) {
+    if (fichas::TieneLoEscrito(f, e.escritas)) {
       clave = nueva;
       return Desenlace::Hecha;
     }

@@ -56,6 +56,14 @@ namespace fichas {
 // (MismoValorLeido, common/db/fila_leida.h).
 void ComprobarSinCambios(Conexion& c, const QString& tabla, const QString& condicion, const QVariantList& valores,
                          const FilaFicha& leida, quint32 saltar = 0);
+// The rows of `tabla` that `condicion` selects, each read whole (no lock).
+std::vector<FilaFicha> FilasGuardadas(Conexion& c, const QString& tabla, const QString& condicion,
+                                      const QVariantList& valores);
+// A stored row still holds every column `leida` holds (MismoValorLeido).
+bool ComoLeida(const FilaFicha& guardada, const FilaFicha& leida);
+// A stored row holds what a write wrote (`escritas`, by column): each value as read back, or a
+// number with decimals as near as its column holds it.
+bool TieneLoEscrito(const FilaFicha& guardada, const QVariantMap& escritas);
 }  // namespace fichas
 
 class ControladorFicha {

@@ -308,14 +308,18 @@ void FrmTitular::Traspasar() {
     enfocar(QLatin1String(caja), false);
     return;
   }
+  // After a transfer whose outcome is unknown: it is not made twice.
+  if (resolverIncierta(QStringLiteral("traspasado"))) return;
   traspaso_titular::DatosCuenta cuenta{partesCuenta(), gruposIban(), ui_->ChkOpcion_7->isChecked(),
                                       ui_->TxtFechaRegistro->text()};
   QStringList avisos;
+  QVariantMap escritas;
   traspaso_titular::Resultado resultado;
   try {
     // The request as shown, which the transfer checks against the stored one.
     if (filaMostrada().vacia()) throw FilaCambiada(true);
-    resultado = traspaso_titular::Traspasar(ctx_.empresa(), ctx_.codigoEmpresa(), filaMostrada(), cuenta, avisos);
+    resultado =
+        traspaso_titular::Traspasar(ctx_.empresa(), ctx_.codigoEmpresa(), filaMostrada(), cuenta, avisos, &escritas);
   } catch (const FilaCambiada& e) {
     avisarFilaCambiada(e, QStringLiteral("traspasado"), true);
     MostrarDeNuevo(controlador_->claveActual(), controlador_->posicion());
@@ -324,7 +328,18 @@ void FrmTitular::Traspasar() {
     // Nothing was written (the customer and the request stay as they were), unless the outcome is unknown.
     mensaje(TextoGrabacionFallida(e, QStringLiteral("No se han podido traspasar los datos; no se ha cambiado nada."),
                                   QStringLiteral("se han traspasado los datos"),
-                                  QStringLiteral("Compruebe los datos del cliente y la solicitud antes de volver a traspasarla.")));
+                                  QStringLiteral("Al pulsar Traspasar otra vez se leerán antes el cliente y la solicitud tal "
+                                                 "como están guardados, y no se traspasará de nuevo si el traspaso llegó a "
+                                                 "hacerse.")));
+    const int recordada = controlador_->posicion();
+    anotarIncierta(e, {[this, solicitud = filaMostrada(), escritas](QVariantList&) {
+                         return traspaso_titular::ComprobarIncierto(ctx_.empresa(), ctx_.codigoEmpresa(), solicitud, escritas);
+                       },
+                       QStringLiteral("el traspaso anterior"),
+                       QStringLiteral("El traspaso anterior sí llegó a hacerse: el cliente ya tiene los datos de la solicitud "
+                                      "y la solicitud ya estaba traspasada; no se ha vuelto a traspasar nada. Se muestran las "
+                                      "solicitudes tal como están guardadas."),
+                       [this, recordada](const QVariantList&) { mostrarTrasTraspaso(recordada); }});
     return;
   }
   if (resultado == traspaso_titular::Resultado::NoExisteAbonado) {
@@ -332,12 +347,16 @@ void FrmTitular::Traspasar() {
     return;
   }
   if (!avisos.isEmpty()) mensaje(avisos.join(QLatin1Char('\n')));
-  const int recordada = controlador_->posicion();
+  mostrarTrasTraspaso(controlador_->posicion());
+  mensaje(QStringLiteral("Datos Traspasados"));
+}
+
+// The list read again, and the request that now stands where the transferred one stood.
+void FrmTitular::mostrarTrasTraspaso(int recordada) {
   ControlErrores ce(ctx_.dialogos());
   ce.paso([&] { controlador_->cargar(); });
   controlador_->reposicionar(recordada);
   ce.paso([&] { mostrarOVaciar(); });
-  mensaje(QStringLiteral("Datos Traspasados"));
 }
 
 // ---- Red marks ----

@@ -63,6 +63,7 @@ class FrmTitular : public VentanaFicha {
   void marcarCaja(const QString& control);
   void marcarCalle(const QString& sufijo);
   void mostrarOVaciar();
+  void mostrarTrasTraspaso(int recordada);
   void elegido(const QString& lista, const QVariant& codigo, const QVariant& nombre);
   void salirCodigo(const QString& control);
   void ok(int panel);

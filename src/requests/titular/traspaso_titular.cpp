@@ -159,7 +159,14 @@ void ColumnasCuenta(Conexion& c, int empresa, const FilaFicha& s, const DatosCue
   col.emplace_back(QStringLiteral("ncta"), textoOVacio(d.cuenta[3]));
 }
 
-Resultado Traspasar(Conexion& c, int empresa, const FilaFicha& s, const DatosCuenta& d, QStringList& avisos) {
+namespace {
+// The sections the holder transfer covers, whose pending flags it clears when it keeps the request.
+constexpr const char* kCubiertas[] = {"CambioTitular",       "CambioFactura",       "CambioEnvio",       "CambioPagador",
+                                      "CambioDomiciliacion", "CambioRepresentante", "CambioSeccionBanco"};
+}  // namespace
+
+Resultado Traspasar(Conexion& c, int empresa, const FilaFicha& s, const DatosCuenta& d, QStringList& avisos,
+                    QVariantMap* escritas) {
   const QVariant cliente = s.valor(QStringLiteral("CodigoCliente"));
   const QString abonados = c.citar(nombres::Abonados);
   Transaccion t(c);
@@ -181,6 +188,7 @@ Resultado Traspasar(Conexion& c, int empresa, const FilaFicha& s, const DatosCue
   for (const auto& [columna, valor] : col) {
     asignaciones << c.citar(columna) + QStringLiteral(" = ?");
     valores << valor;
+    if (escritas) escritas->insert(columna, valor);
   }
   valores << empresa << cliente;
   if (c.ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE empresa = ? AND CodAbonado = ?")
@@ -193,8 +201,7 @@ Resultado Traspasar(Conexion& c, int empresa, const FilaFicha& s, const DatosCue
   int n = 0;
   if (Pendiente(s.valor(QStringLiteral("CambioSeccionDatosTecnicos")))) {
     QStringList flags;
-    for (const char* f : {"CambioTitular", "CambioFactura", "CambioEnvio", "CambioPagador", "CambioDomiciliacion",
-                          "CambioRepresentante", "CambioSeccionBanco"})
+    for (const char* f : kCubiertas)
       if (Pendiente(s.valor(QLatin1String(f)))) flags << c.citar(QLatin1String(f)) + QStringLiteral(" = 'No'");
     n = flags.isEmpty() ? 1
                         : c.ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE Empresa = ? AND CodigoCliente = ?")
@@ -209,6 +216,28 @@ Resultado Traspasar(Conexion& c, int empresa, const FilaFicha& s, const DatosCue
                   QStringLiteral("La solicitud ya no existe: otro usuario la ha borrado o traspasado"));
   t.confirmar();
   return Resultado::Hecho;
+}
+
+ControladorFicha::Desenlace ComprobarIncierto(Conexion& c, int empresa, const FilaFicha& s, const QVariantMap& escritas) {
+  const QVariant cliente = s.valor(QStringLiteral("CodigoCliente"));
+  const std::vector<FilaFicha> solicitudes = fichas::FilasGuardadas(
+      c, nombres::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"), {empresa, cliente});
+  for (const FilaFicha& f : solicitudes)
+    if (fichas::ComoLeida(f, s)) return ControladorFicha::Desenlace::NoHecha;
+  // Settled as the transfer settles it: kept with its covered flags cleared, or deleted.
+  bool asentada = solicitudes.empty();
+  if (Pendiente(s.valor(QStringLiteral("CambioSeccionDatosTecnicos")))) {
+    QVariantMap borradas;
+    for (const char* f : kCubiertas)
+      if (Pendiente(s.valor(QLatin1String(f)))) borradas.insert(QLatin1String(f), QStringLiteral("No"));
+    asentada = solicitudes.size() == 1 && fichas::TieneLoEscrito(solicitudes.front(), borradas);
+  }
+  if (asentada) {
+    const std::vector<FilaFicha> abonados = fichas::FilasGuardadas(
+        c, nombres::Abonados, QStringLiteral("empresa = ? AND CodAbonado = ?"), {empresa, cliente});
+    if (abonados.size() == 1 && fichas::TieneLoEscrito(abonados.front(), escritas)) return ControladorFicha::Desenlace::Hecha;
+  }
+  throw FilaCambiada(solicitudes.empty());
 }
 
 }  // namespace traspaso_titular

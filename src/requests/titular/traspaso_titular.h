@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,14 @@ enum class Resultado { Hecho, NoExisteAbonado };
 // it is written and settled only while the stored row still holds it (else FilaCambiada). Throws
 // (FilaCambiada, ErrorBD or another std::exception) on any failure, with nothing written: customer
 // and request row stay as they were.
+// `escritas` receives the customer columns about to be written, by column.
 Resultado Traspasar(Conexion& c, int empresa, const FilaFicha& solicitud, const DatosCuenta& cuenta,
-                    QStringList& avisos);
+                    QStringList& avisos, QVariantMap* escritas = nullptr);
+// After a transfer of `solicitud` whose outcome is unknown (it wrote `escritas` into the customer
+// row): Hecha when the request is settled as the transfer settles it and the customer holds what
+// it wrote; NoHecha when the request is still as read; otherwise another clerk or the import wrote
+// since: FilaCambiada (`borrada` when the request is gone).
+ControladorFicha::Desenlace ComprobarIncierto(Conexion& c, int empresa, const FilaFicha& solicitud,
+                                              const QVariantMap& escritas);
 
 }  // namespace traspaso_titular

@@ -648,7 +648,7 @@ void VentanaFicha::Grabar() {
   if (!comprobarGrabar()) return;
   QVariantMap valores;
   if (!leerValores(valores)) return;
-  if (resolverIncierta()) return;
+  if (resolverIncierta(QStringLiteral("grabado"))) return;
   ControlErrores ce(ctx_.dialogos());
   bool sondear = true;
   if (!ce.paso([&] { sondear = controlador_->necesitaSondeo(valores, alta_); })) return;
@@ -686,31 +686,43 @@ void VentanaFicha::grabacionFallida(const std::exception& e, const ControladorFi
   mensaje(TextoGrabacionFallida(e, QStringLiteral("No se han podido grabar los datos."), QStringLiteral("se han grabado los datos"),
                                 QStringLiteral("Al pulsar Grabar otra vez se leerá antes el registro tal como está guardado, y "
                                                "no se grabará de nuevo si la grabación llegó a hacerse.")));
-  if (ControlErrores::resultadoIncierto(e)) incierta_ = escritura;
+  anotarIncierta(e, {[this, escritura](QVariantList& clave) { return controlador_->comprobarIncierta(escritura, clave); },
+                     QStringLiteral("la grabación anterior"),
+                     QStringLiteral("La grabación anterior sí llegó a hacerse: los datos ya estaban grabados y no se han "
+                                    "vuelto a grabar. Se muestra el registro tal como está guardado.")});
 }
 
-bool VentanaFicha::resolverIncierta() {
+void VentanaFicha::anotarIncierta(const std::exception& e, Incierta incierta) {
+  if (ControlErrores::resultadoIncierto(e)) incierta_ = std::move(incierta);
+}
+
+bool VentanaFicha::resolverIncierta(const QString& accion) {
   if (!incierta_) return false;
   ControladorFicha::Desenlace desenlace = ControladorFicha::Desenlace::NoHecha;
   QVariantList clave;
   try {
-    desenlace = controlador_->comprobarIncierta(*incierta_, clave);
+    desenlace = incierta_->comprobar(clave);
   } catch (const FilaCambiada& e) {
     incierta_.reset();
-    avisarFilaCambiada(e, QStringLiteral("grabado"));
+    if (enEdicion()) {
+      avisarFilaCambiada(e, accion);
+    } else {
+      avisarFilaCambiada(e, accion, true);
+      MostrarDeNuevo(controlador_->claveActual(), controlador_->posicion());
+    }
     return true;
   } catch (const std::exception& e) {
-    // Nothing is known yet: the next save reads again.
-    mensaje(QStringLiteral("No se ha podido leer el registro para saber si la grabación anterior llegó a hacerse: no se ha "
-                           "grabado nada.\n%1")
-                .arg(ControlErrores::descripcion(e)));
+    // Nothing is known yet: the next write reads again.
+    mensaje(QStringLiteral("No se ha podido leer el registro para saber si %1 llegó a hacerse: no se ha %2 nada.\n%3")
+                .arg(incierta_->anterior, accion, ControlErrores::descripcion(e)));
     return true;
   }
+  const Incierta hecha = std::move(*incierta_);
   incierta_.reset();
   if (desenlace == ControladorFicha::Desenlace::NoHecha) return false;
-  mensaje(QStringLiteral("La grabación anterior sí llegó a hacerse: los datos ya estaban grabados y no se han vuelto a "
-                         "grabar. Se muestra el registro tal como está guardado."));
-  MostrarDeNuevo(clave, 1);
+  mensaje(hecha.hecha);
+  if (hecha.mostrar) hecha.mostrar(clave);
+  else MostrarDeNuevo(clave, 1);
   return true;
 }
 

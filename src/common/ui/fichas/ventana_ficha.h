@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -121,10 +122,25 @@ class VentanaFicha : public QWidget {
   // A save that failed: says so as TextoGrabacionFallida words it (edit mode stays, as typed). One
   // whose outcome is unknown (it wrote `escritura`) is noted for the next save.
   void grabacionFallida(const std::exception& e, const ControladorFicha::EscrituraIncierta& escritura);
-  // Before a save writes, after one whose outcome was unknown: reads what is stored. True when the
-  // save stops here: that save had been done (said, and the row shown as stored, out of edit mode)
-  // or the row changed since it was read (said, edit mode stays). False: the save goes on.
-  bool resolverIncierta();
+  // A write whose outcome is unknown (a save, a transfer), noted until the next write reads what
+  // is stored.
+  struct Incierta {
+    // Reads what is stored: Hecha when that write was done (`clave` the key of the row to show),
+    // NoHecha when it was not; throws FilaCambiada when another clerk or the import wrote since.
+    std::function<ControladorFicha::Desenlace(QVariantList& clave)> comprobar;
+    QString anterior;  // "la grabación anterior", "el traspaso anterior"
+    QString hecha;     // what the clerk is told when it was done
+    // Shows what is stored when it was done; unset: the row of `clave` (or the first row).
+    std::function<void(const QVariantList& clave)> mostrar = nullptr;
+  };
+  // Notes `incierta` when `e` is an unknown outcome (ControlErrores::resultadoIncierto).
+  void anotarIncierta(const std::exception& e, Incierta incierta);
+  // Before a write (`accion`: "grabado", "traspasado"), after one whose outcome was unknown: reads
+  // what is stored. True when the write stops here: the earlier write had been done (said, and what
+  // is stored shown, out of edit mode); the row changed since it was read (said; edit mode stays, a
+  // row in browse mode is shown again); or nothing could be read (said; the next write reads again).
+  // False: the write goes on.
+  bool resolverIncierta(const QString& accion);
   // A bar button the window never uses (a print without a sheet): disabled in both modes.
   void inhabilitarSiempre(const QString& boton);
 
@@ -163,5 +179,5 @@ class VentanaFicha : public QWidget {
   QVariantMap valoresMostrados_;             // valoresGrabar right after the display
   QStringList conservadas_;                  // columns the save in progress keeps (lower case)
   QStringList inhabilitados_;
-  std::optional<ControladorFicha::EscrituraIncierta> incierta_;  // the last save's outcome is unknown
+  std::optional<Incierta> incierta_;  // the last write's outcome is unknown
 };
