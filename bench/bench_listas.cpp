@@ -120,7 +120,7 @@ int cambios(EntornoCuentas& e, int filas) {
                              const qint64 quedan = w.contarFilas(nombres::CambioContrasenaWeb);
                              if (!r.completo || r.aplicados != filas || quedan) {
                                std::printf("aplicados %d de %d, %lld siguen en la web: %s\n", r.aplicados, filas, quedan,
-                                           qPrintable(r.error));
+                                           qPrintable(r.error ? r.error->mensaje() : QString()));
                                ++fallos;
                              }
                              calma(e);
