@@ -145,7 +145,10 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
   const qint64 total = c.contarFilas(tabla);
   progreso.fase(QStringLiteral("Grabando Contraseñas"), total);
   Transaccion t(c);
-  std::vector<QVariant> escritos;
+  // The logins written, as runs of codes read one after another (the outcomes come in the order
+  // the rows were given, which is the list's): one statement marks a run as read below.
+  std::vector<std::pair<int, int>> escritos;
+  bool corte = true;
   // A stored login is written only while it is still what the list read: a password the customer
   // changed on the web and received since stays, with its date and hour. One the list read none of
   // is added while there is still none.
@@ -153,11 +156,19 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
       c, nombres::ClientesPassword, {QStringLiteral("Empresa"), QStringLiteral("Cliente")},
       {usuario, password, QStringLiteral("Fecha"), QStringLiteral("Hora")}, {usuario, password},
       [&](const ActualizacionFilasLeidas::Desenlace& d) {
-        const QString codigo = d.etiqueta.toString();
         if (d.escrita) {
           ++r.grabados;
-          escritos.push_back(d.etiqueta);
-        } else if (!d.error) {
+          const int n = d.etiqueta.toInt();
+          if (corte || n <= escritos.back().second)
+            escritos.push_back({n, n});
+          else
+            escritos.back().second = n;
+          corte = false;
+          return;
+        }
+        corte = true;
+        const QString codigo = d.etiqueta.toString();
+        if (!d.error) {
           r.cambiados << codigo;
         } else if (d.insercion && d.error->categoria() == CategoriaError::ClaveRepetida) {
           r.repetidos << codigo;  // another clerk's save stored his login first
@@ -192,12 +203,14 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
     QVariant valor(int i) const { return nativa ? nativa->valor(i) : consulta->valor(i); }
   } q{consulta ? &*consulta : nullptr, nativa.get()};
   qint64 n = 0;
+  std::vector<int> omitidas;  // in the list's order
   while (q.siguiente()) {
     progreso.avance(++n);
     const int codigo = q.valor(0).toInt();
     const QString clave = txt(q.valor(2));
     if (clave.isEmpty()) {
       ++r.omitidos;
+      omitidas.push_back(codigo);
       continue;
     }
     if (q.valor(3).toInt() != 0)
@@ -209,10 +222,20 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
   // What was written becomes the list's rows as read, in the same unit: another save of the list
   // (after this one, or after a commit whose outcome was unknown) finds the clerk's own logins as
   // read whether or not the commit was done, and never as changed by another user.
+  // A row read with no password was never given, so it cuts the run it falls in.
   if (!escritos.empty()) {
-    Sentencia leidas(c, QStringLiteral("UPDATE %1 SET Guardada = 1, UsuarioLeido = Usuario, PasswordLeido = %2 WHERE Codigo = ?")
+    Sentencia leidas(c, QStringLiteral("UPDATE %1 SET Guardada = 1, UsuarioLeido = Usuario, PasswordLeido = %2 "
+                                       "WHERE Codigo >= ? AND Codigo <= ?")
                             .arg(c.citar(tabla), c.citar(password)));
-    for (const QVariant& codigo : escritos) leidas.ejecutar({codigo});
+    auto omitida = omitidas.cbegin();
+    for (auto [desde, hasta] : escritos) {
+      for (; omitida != omitidas.cend() && *omitida < hasta; ++omitida) {
+        if (*omitida < desde) continue;
+        leidas.ejecutar({desde, *omitida - 1});
+        desde = *omitida + 1;
+      }
+      leidas.ejecutar({desde, hasta});
+    }
   }
   t.confirmar();
   progreso.terminar();

@@ -293,13 +293,16 @@ class PruebaUsuariosPasCli : public QObject {
     QTest::newRow("mariadb") << true;
   }
   // A list longer than the save's batches: the logins changed behind it at the ends of the batches
-  // and of the list are named and keep what was stored, every other one is written.
+  // and of the list are named and keep what was stored, every other one is written, and one whose
+  // password the clerk emptied is left. The list then holds as read exactly the logins written.
   void muchasFilas() {
     QFETCH(bool, mariadb);
     if (mariadb) REQUIERE_MARIADB();
     fixturas::Cuentas f(mariadb);
     Conexion& e = f.ctx.empresa();
     const int n = 700;
+    // Customers with no login yet, inserted among the stored ones.
+    const QList<int> sinLogin{151, 152, 450};
     {
       Transaccion t(e);
       Sentencia a(e, QStringLiteral("INSERT INTO Abonados (Empresa, CodAbonado, NombreAbonado, Ciudad, Domicilio, Condabo) "
@@ -307,7 +310,7 @@ class PruebaUsuariosPasCli : public QObject {
       Sentencia p(e, QStringLiteral("INSERT INTO ClientesPassword (Empresa, Cliente, Usuario, Password) VALUES (1, ?, ?, ?)"));
       for (int i = 1; i <= n; ++i) {
         a.ejecutar({i, QStringLiteral("CLIENTE %1").arg(i)});
-        p.ejecutar({i, QStringLiteral("u%1").arg(i), QStringLiteral("CLAVE%1").arg(i)});
+        if (!sinLogin.contains(i)) p.ejecutar({i, QStringLiteral("u%1").arg(i), QStringLiteral("CLAVE%1").arg(i)});
       }
       t.confirmar();
     }
@@ -316,8 +319,10 @@ class PruebaUsuariosPasCli : public QObject {
     QSqlTableModel* m = w.modelo();
     while (m->canFetchMore()) m->fetchMore();
     QCOMPARE(m->rowCount(), n);
+    const QList<int> vacias{2, 150, 299, 302, 699};
     for (int fila = 0; fila < n; ++fila)
-      QVERIFY(m->setData(m->index(fila, m->fieldIndex(QStringLiteral("Password"))), QStringLiteral("NUEVA%1").arg(fila + 1)));
+      QVERIFY(m->setData(m->index(fila, m->fieldIndex(QStringLiteral("Password"))),
+                         vacias.contains(fila + 1) ? QString() : QStringLiteral("NUEVA%1").arg(fila + 1)));
     const QList<int> detras{1, 300, 301, 600, 700};
     for (int c : detras)
       e.ejecutar(QStringLiteral("UPDATE ClientesPassword SET Password = 'OTRA' WHERE Empresa = 1 AND Cliente = ?"), {c});
@@ -330,7 +335,14 @@ class PruebaUsuariosPasCli : public QObject {
     QCOMPARE(cp.size(), n);
     for (const QVariantMap& x : cp) {
       const int c = x.value(QStringLiteral("cliente")).toInt();
-      QCOMPARE(x.value(QStringLiteral("password")).toString(), detras.contains(c) ? QStringLiteral("OTRA") : QStringLiteral("NUEVA%1").arg(c));
+      QCOMPARE(x.value(QStringLiteral("password")).toString(), detras.contains(c)   ? QStringLiteral("OTRA")
+                                                               : vacias.contains(c) ? QStringLiteral("CLAVE%1").arg(c)
+                                                                                    : QStringLiteral("NUEVA%1").arg(c));
+    }
+    for (const QVariantMap& x : fixturas::filas(e, tablaUsuarios(f.ctx), QStringLiteral("Codigo"))) {
+      const int c = x.value(QStringLiteral("codigo")).toInt();
+      QCOMPARE(x.value(QStringLiteral("passwordleido")).toString(),
+               detras.contains(c) || vacias.contains(c) ? QStringLiteral("CLAVE%1").arg(c) : QStringLiteral("NUEVA%1").arg(c));
     }
   }
 

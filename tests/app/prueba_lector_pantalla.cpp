@@ -347,6 +347,18 @@ class PruebaLectorPantalla : public QObject {
         m->Ok();
         asentar();
         recorrer(QStringLiteral(" en ") + o->objectName());
+        // One panel shows the prices of the tariffs or of the offers: its grid goes by the title shown.
+        if (auto* rejilla = m->findChild<QWidget*>(QStringLiteral("TdbgridTarifas")); rejilla && rejilla->isVisible()) {
+          const QString titulo = m->findChild<QLabel*>(QStringLiteral("Label1(0)"))->text();
+          QString error;
+          const QRect sitio(rejilla->mapToGlobal(QPoint(0, 0)), rejilla->size());
+          const QList<ControlLeido> leidos = lector_.controles(error);
+          const auto leido =
+              std::find_if(leidos.cbegin(), leidos.cend(), [&](const ControlLeido& c) { return c.sitio == sitio; });
+          if (leido == leidos.cend()) problemas << QStringLiteral("TdbgridTarifas: no se lee por AT-SPI ") + error;
+          else if (leido->nombre != titulo)
+            problemas << QStringLiteral("TdbgridTarifas en %1: se llama «%2» bajo «%3»").arg(o->objectName(), leido->nombre, titulo);
+        }
       }
     } else if (qobject_cast<VentanaFicha*>(w.get())) {
       PrepararEdicion(w.get());

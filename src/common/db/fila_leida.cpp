@@ -281,6 +281,13 @@ struct ActualizacionFilasLeidas::Fila {
   size_t hash = 0;  // of the key
 };
 
+// What became of a row, kept until its batch is committed.
+struct ActualizacionFilasLeidas::Hecho {
+  QVariant etiqueta;
+  bool insercion = false, escrita = false;
+  std::optional<ErrorBD> error;
+};
+
 // A read of a batch's keys: on SQLite through its own interface (LecturaSqlite, without the
 // driver's copy of every row), elsewhere a prepared statement.
 struct ActualizacionFilasLeidas::Lectura {
@@ -302,7 +309,46 @@ void ActualizacionFilasLeidas::actualizar(const QVariantList& clave, const QVari
 }
 
 void ActualizacionFilasLeidas::insertar(const QVariantList& clave, const QVariantList& valores, const QVariant& etiqueta) {
-  encolar({true, clave, {}, valores, etiqueta, hashValores(clave)});
+  const size_t hash = hashValores(clave);
+  if (!cola_.empty()) {
+    encolar({true, clave, {}, valores, etiqueta, hash});
+    return;
+  }
+  // Nothing waits before it, and an insert reads nothing but the stored keys (read once): written
+  // now, without the batch's copies.
+  Transaccion t(*conexion_);
+  const Hecho h = insertarFila(clave, valores, etiqueta, hash);
+  t.confirmar();
+  avisar(h);
+}
+
+ActualizacionFilasLeidas::Hecho ActualizacionFilasLeidas::insertarFila(const QVariantList& clave, const QVariantList& valores,
+                                                                     const QVariant& etiqueta, size_t hash) {
+  leerGuardadas(clave);
+  Hecho h{etiqueta, true, false, std::nullopt};
+  for (auto it = guardadas_.constFind(hash); it != guardadas_.cend() && it.key() == hash; ++it) {
+    const QVariantList& v = it.value();
+    bool misma = true;
+    for (qsizetype i = 0; i < clave.size() && misma; ++i) misma = MismoValorLeido(v.at(i), clave.at(i));
+    if (misma) return h;  // stored since the list was read
+  }
+  try {
+    escritura(true).ejecutar(clave + valores);
+    h.escrita = true;
+  } catch (const ErrorBD& e) {
+    if (!esErrorDeFila(e.categoria())) throw;
+    h.error = e;
+  }
+  return h;
+}
+
+void ActualizacionFilasLeidas::avisar(const Hecho& h) {
+  Desenlace d;
+  d.etiqueta = h.etiqueta;
+  d.insercion = h.insercion;
+  d.escrita = h.escrita;
+  d.error = h.error ? &*h.error : nullptr;
+  aviso_(d);
 }
 
 void ActualizacionFilasLeidas::encolar(Fila f) {
@@ -322,8 +368,10 @@ ActualizacionFilasLeidas::Lectura& ActualizacionFilasLeidas::lectura(int filas, 
   if (!l) {
     Conexion& c = *conexion_;
     // What is stored is read locked: it is written as it is now.
-    const QString sql = c.dialecto().seleccionParaCambiar(lista(c, clave_ + leidas_), c.citar(tabla_),
-                                                          condicionClaves(c, clave_, filas, enLista));
+    // SQLite gives each row's rowid too, which finds it for the write without the key's index.
+    const QString sql = c.dialecto().seleccionParaCambiar(
+        lista(c, clave_ + leidas_) + (c.motor() == Motor::SQLite ? QStringLiteral(", rowid") : QString()), c.citar(tabla_),
+        condicionClaves(c, clave_, filas, enLista));
     l = std::make_unique<Lectura>();
     if (c.motor() == Motor::SQLite) l->sqlite = std::make_unique<LecturaSqlite>(c, sql);
     else l->sentencia = std::make_unique<Sentencia>(c, sql);
@@ -358,8 +406,8 @@ void ActualizacionFilasLeidas::leerGuardadas(const QVariantList& clave) {
   }
 }
 
-Sentencia& ActualizacionFilasLeidas::escritura(bool insertar) {
-  std::unique_ptr<Sentencia>& s = insertar ? insercion_ : actualizacion_;
+Sentencia& ActualizacionFilasLeidas::escritura(bool insertar, bool porRowid) {
+  std::unique_ptr<Sentencia>& s = insertar ? insercion_ : porRowid ? actualizacionRowid_ : actualizacion_;
   if (!s) {
     Conexion& c = *conexion_;
     if (insertar) {
@@ -368,9 +416,12 @@ Sentencia& ActualizacionFilasLeidas::escritura(bool insertar) {
       s = std::make_unique<Sentencia>(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                              .arg(c.citar(tabla_), lista(c, clave_ + columnas_), marcas.join(QLatin1Char(','))));
     } else {
-      // By the key alone: the row read locked is the row the key finds until the transaction ends.
+      // By the key alone (or the rowid read with it): the row read locked is the row the key finds
+      // until the transaction ends.
       QStringList donde;
-      for (const QString& k : clave_) donde << c.citar(k) + QStringLiteral("=?");
+      if (porRowid) donde << QStringLiteral("rowid=?");
+      else
+        for (const QString& k : clave_) donde << c.citar(k) + QStringLiteral("=?");
       s = std::make_unique<Sentencia>(c, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                              .arg(c.citar(tabla_), asignaciones(c, columnas_), donde.join(QStringLiteral(" AND "))));
     }
@@ -387,12 +438,11 @@ void ActualizacionFilasLeidas::escribirLote() {
   QMultiHash<size_t, std::size_t> porClave;
   const qsizetype nClave = clave_.size();
   std::vector<const Fila*> filas;
-  for (const Fila& f : cola_) {
-    if (f.insertar) leerGuardadas(f.clave);
-    else filas.push_back(&f);
-  }
+  for (const Fila& f : cola_)
+    if (!f.insertar) filas.push_back(&f);
   // With nothing read but a key of whole numbers, which the server compares exactly as this does,
   // the row is as read when its key finds it: the update's own count of rows tells, without a read.
+  const bool porRowid = c.motor() == Motor::SQLite;
   const bool porCuenta = leidas_.isEmpty() && std::all_of(filas.cbegin(), filas.cend(), [](const Fila* f) {
     return std::all_of(f->clave.cbegin(), f->clave.cend(), [](const QVariant& v) { return esEntero(v); });
   });
@@ -412,42 +462,38 @@ void ActualizacionFilasLeidas::escribirLote() {
       for (const Fila* f : filas) claves << f->clave;
     }
     Lectura& l = lectura(int(filas.size()), enLista);
-    leerFilas(l.sqlite.get(), l.sentencia.get(), claves, int(nClave + leidas_.size()), [&](QVariantList& v) {
+    leerFilas(l.sqlite.get(), l.sentencia.get(), claves, int(nClave + leidas_.size()) + (porRowid ? 1 : 0), [&](QVariantList& v) {
       porClave.insert(hashValores(v, 0, nClave), halladas.size());
       halladas.push_back(std::exchange(v, {}));
     });
   }
-  struct Hecho {
-    QVariant etiqueta;
-    bool insercion = false, escrita = false;
-    std::optional<ErrorBD> error;
-  };
   std::vector<Hecho> hechos;
   hechos.reserve(cola_.size());
   QVariantList valores;
   for (const Fila& f : cola_) {
+    if (f.insertar) {
+      hechos.push_back(insertarFila(f.clave, f.valores, f.etiqueta, f.hash));
+      continue;
+    }
     // The stored rows of this key exactly, and whether the one there is holds the values read.
     int deLaClave = 0;
     bool comoLeida = false;
+    QVariant rowid;
     const auto mismaClave = [&](const QVariantList& v) {
       for (qsizetype i = 0; i < nClave; ++i)
         if (!MismoValorLeido(v.at(i), f.clave.at(i))) return false;
       return true;
     };
-    if (f.insertar) {
-      for (auto it = guardadas_.constFind(f.hash); it != guardadas_.cend() && it.key() == f.hash; ++it)
-        if (mismaClave(it.value())) ++deLaClave;
-    } else {
-      for (auto it = porClave.constFind(f.hash); it != porClave.cend() && it.key() == f.hash; ++it) {
-        const QVariantList& v = halladas[it.value()];
-        if (!mismaClave(v)) continue;
-        ++deLaClave;
-        comoLeida = true;
-        for (qsizetype i = 0; i < f.leidos.size() && comoLeida; ++i) comoLeida = MismoValorLeido(v.at(nClave + i), f.leidos.at(i));
-      }
+    for (auto it = porClave.constFind(f.hash); it != porClave.cend() && it.key() == f.hash; ++it) {
+      const QVariantList& v = halladas[it.value()];
+      if (!mismaClave(v)) continue;
+      ++deLaClave;
+      comoLeida = true;
+      for (qsizetype i = 0; i < f.leidos.size() && comoLeida; ++i) comoLeida = MismoValorLeido(v.at(nClave + i), f.leidos.at(i));
+      if (porRowid) rowid = v.back();
     }
-    Hecho h{f.etiqueta, f.insertar, false, std::nullopt};
-    if (!f.insertar && porCuenta) {
+    Hecho h{f.etiqueta, false, false, std::nullopt};
+    if (porCuenta) {
       valores.clear();
       valores << f.valores << f.clave;
       try {
@@ -456,14 +502,13 @@ void ActualizacionFilasLeidas::escribirLote() {
         if (!esErrorDeFila(e.categoria())) throw;
         h.error = e;
       }
-    } else if (f.insertar ? deLaClave == 0 : deLaClave == 1 && comoLeida) {
+    } else if (deLaClave == 1 && comoLeida) {
       valores.clear();
-      if (f.insertar) valores << f.clave << f.valores;
+      if (porRowid) valores << f.valores << rowid;
       else valores << f.valores << f.clave;
       try {
-        escritura(f.insertar).ejecutar(valores);
+        escritura(false, porRowid).ejecutar(valores);
         h.escrita = true;
-        if (f.insertar) guardadas_.insert(f.hash, f.clave);
       } catch (const ErrorBD& e) {
         if (!esErrorDeFila(e.categoria())) throw;
         h.error = e;
@@ -474,14 +519,7 @@ void ActualizacionFilasLeidas::escribirLote() {
   t.confirmar();
   cola_.clear();
   enLote_.clear();
-  for (const Hecho& h : hechos) {
-    Desenlace d;
-    d.etiqueta = h.etiqueta;
-    d.insercion = h.insercion;
-    d.escrita = h.escrita;
-    d.error = h.error ? &*h.error : nullptr;
-    aviso_(d);
-  }
+  for (const Hecho& h : hechos) avisar(h);
 }
 
 ListaSinClave::ListaSinClave(Conexion& c, const QString& tabla, const QStringList& columnas, std::size_t filas, Valor valor)

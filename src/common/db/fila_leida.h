@@ -67,8 +67,8 @@ int BorrarFilaLeida(Conexion& c, const QString& tabla, const FilaLeida& fila);
 // it is still as read. The rows wait here until a batch is full (a few hundred), then the batch's
 // rows are found by their keys in one statement (the key's index finds each), read (locked until
 // the transaction ends where the engine locks rows) and compared here, key and values, with
-// MismoValorLeido; those still as read are written one by one by their key through one prepared
-// statement. All of it in the caller's transaction (else in one of each batch's own). A row whose
+// MismoValorLeido; those still as read are written one by one by their key (on SQLite by the
+// rowid read with it) through one prepared statement. All of it in the caller's transaction (else in one of each batch's own). A row whose
 // key is given again waits for the batch before it to be written, and then finds what that wrote.
 class ActualizacionFilasLeidas {
  public:
@@ -93,9 +93,10 @@ class ActualizacionFilasLeidas {
                   const QVariant& etiqueta = {});
   // A row there was none of when it was read: inserted (key and `columnas`) while there is still none.
   // The keys stored with the same first columns are read once, without a lock (a lock on a missing
-  // key holds the gap around it, and two saves would each wait for the other's), and kept with those
-  // this save inserts: a key another save stores meanwhile is refused as ClaveRepetida, as is one the
-  // server takes for a key stored (a letter's case).
+  // key holds the gap around it, and two saves would each wait for the other's): a key another save
+  // stores meanwhile is refused as ClaveRepetida, as is one the server takes for a key stored (a
+  // letter's case) and one this save inserted already. With no row waiting before it, it is written
+  // at once.
   void insertar(const QVariantList& clave, const QVariantList& valores, const QVariant& etiqueta = {});
   // Writes the rows still waiting. A server failure is thrown (by any of these), never told.
   void terminar();
@@ -103,11 +104,14 @@ class ActualizacionFilasLeidas {
  private:
   struct Fila;
   struct Lectura;
+  struct Hecho;
+  Hecho insertarFila(const QVariantList& clave, const QVariantList& valores, const QVariant& etiqueta, size_t hash);
+  void avisar(const Hecho& h);
   void escribirLote();
   void encolar(Fila f);
   void leerGuardadas(const QVariantList& clave);
   Lectura& lectura(int filas, bool enLista);
-  Sentencia& escritura(bool insertar);
+  Sentencia& escritura(bool insertar, bool porRowid = false);
   Conexion* conexion_;
   QString tabla_;
   QStringList clave_, leidas_, columnas_;
@@ -116,10 +120,10 @@ class ActualizacionFilasLeidas {
   std::vector<Fila> cola_;
   QSet<size_t> enLote_;  // the keys of cola_ (Fila::hash)
   std::map<int, std::unique_ptr<Lectura>> lecturas_;  // by rows (negative: a list)
-  // The stored keys, for the inserts, by their hash, and the hashes of the first columns read.
+  // The keys stored before the inserts, by their hash, and the hashes of the first columns read.
   QMultiHash<size_t, QVariantList> guardadas_;
   QSet<size_t> prefijosLeidos_;
-  std::unique_ptr<Sentencia> actualizacion_, insercion_;
+  std::unique_ptr<Sentencia> actualizacion_, actualizacionRowid_, insercion_;
 };
 
 // A list read whole from a table without a key, written back. Nothing but its values finds a row,

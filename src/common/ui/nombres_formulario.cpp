@@ -10,7 +10,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QStackedWidget>
+#include <QEvent>
 #include <QHash>
+#include <QSet>
 #include <QMap>
 #include <QStringList>
 #include <QGroupBox>
@@ -271,15 +273,41 @@ QString tituloDePanel(const QWidget* control, const QWidget* formulario) {
   return {};
 }
 
+// A grid named by its panel's title follows the title: a window that fills one panel for another
+// purpose ("Tarifas Precios", "Ofertas Precios") retitles it before the grid is shown again.
+class NombreDePanel : public QObject {
+ public:
+  NombreDePanel(QAbstractItemView* rejilla, const QWidget* formulario, QString sufijo)
+      : QObject(rejilla), formulario_(formulario), sufijo_(std::move(sufijo)) {
+    rejilla->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show || e->type() == QEvent::ShowToParent) {
+      auto* rejilla = static_cast<QWidget*>(o);
+      if (const QString titulo = tituloDePanel(rejilla, formulario_); !titulo.isEmpty())
+        rejilla->setAccessibleName(titulo + sufijo_);
+    }
+    return false;
+  }
+
+ private:
+  const QWidget* formulario_;
+  QString sufijo_;
+};
+
 // Grids and lists go by the title of the panel they stand in, else by their own label, else by the
 // part of the window they stand in (a frame's name, a tab's caption), else by the window's title;
 // several so named are told apart by their place in the window. Without them a screen reader says
 // nothing but "table" or "tab list".
 void nombrarRejillas(QWidget* formulario) {
-  QMap<QString, QList<QWidget*>> porNombre;
+  QMap<QString, QList<QAbstractItemView*>> porNombre;
+  QSet<QAbstractItemView*> porTitulo;
   for (QAbstractItemView* v : formulario->findChildren<QAbstractItemView*>()) {
     if (!propia(v, formulario) || qobject_cast<QHeaderView*>(v) || !v->accessibleName().isEmpty()) continue;
     QString nombre = tituloDePanel(v, formulario);
+    if (!nombre.isEmpty()) porTitulo.insert(v);
     if (QLabel* l = EtiquetaPropia(v); nombre.isEmpty() && l) nombre = TextoEtiqueta(l);
     if (const QStringList partes = partesDe(v, formulario); nombre.isEmpty() && !partes.isEmpty()) nombre = partes.first();
     if (nombre.isEmpty()) nombre = formulario->windowTitle().trimmed();
@@ -287,8 +315,12 @@ void nombrarRejillas(QWidget* formulario) {
     porNombre[nombre] << v;
   }
   for (auto it = porNombre.cbegin(); it != porNombre.cend(); ++it)
-    for (qsizetype i = 0; i < it.value().size(); ++i)
-      it.value()[i]->setAccessibleName(i == 0 ? it.key() : QStringLiteral("%1 %2").arg(it.key()).arg(i + 1));
+    for (qsizetype i = 0; i < it.value().size(); ++i) {
+      QAbstractItemView* v = it.value()[i];
+      const QString sufijo = i == 0 ? QString() : QStringLiteral(" %1").arg(i + 1);
+      v->setAccessibleName(it.key() + sufijo);
+      if (porTitulo.contains(v)) new NombreDePanel(v, formulario, sufijo);
+    }
   // A tab bar is said by its current tab: a tab captioned blank goes by the window's title when it
   // is the only one, else by its place.
   for (QTabBar* b : formulario->findChildren<QTabBar*>()) {
