@@ -108,7 +108,8 @@ def controles(a, r):
             e = h.get_extents(Atspi.CoordType.SCREEN)
             r.append({"x": e.x, "y": e.y, "ancho": e.width, "alto": e.height,
                       "rol": h.get_role_name(), "nombre": h.get_name()})
-        if h.get_role() not in HOJAS and h.get_role() not in (Atspi.Role.COMBO_BOX, Atspi.Role.PAGE_TAB_LIST):
+        # A list box's own parts are walked too: the line edit of an editable one has the focus.
+        if h.get_role() not in HOJAS and h.get_role() != Atspi.Role.PAGE_TAB_LIST:
             controles(h, r)
 
 

@@ -239,6 +239,15 @@ QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& esta
     else if (QWidget* otro = nombrados.value(leido->nombre))
       problemas << quien + QStringLiteral(": se llama «%1», como %2").arg(leido->nombre, nombre(otro));
     else nombrados.insert(leido->nombre, w);
+    // In an editable list box the focus is on its line edit, and that is what a reader says.
+    if (auto* lista = qobject_cast<QComboBox*>(w); lista && lista->lineEdit() && leido != leidos.cend()) {
+      const QLineEdit* linea = lista->lineEdit();
+      const QRect suyo(linea->mapToGlobal(QPoint(0, 0)), linea->size());
+      const auto enLinea = std::find_if(leidos.cbegin(), leidos.cend(), [&](const ControlLeido& c) { return c.sitio == suyo; });
+      if (enLinea == leidos.cend()) problemas << quien + QStringLiteral(": su línea no se lee por AT-SPI");
+      else if (enLinea->nombre != leido->nombre)
+        problemas << quien + QStringLiteral(": su línea se llama «%1», la lista «%2»").arg(enLinea->nombre, leido->nombre);
+    }
   }
   return problemas;
 }

@@ -444,4 +444,8 @@ void NombrarCajas(QWidget* formulario) {
       w->setAccessibleName(caja->accessibleName() + QStringLiteral(": calendario"));
   nombrarRejillas(formulario);
   nombrarBotonesRepetidos(formulario);
+  // What has the focus in an editable list box is its line edit: a screen reader says its name, the box's.
+  for (QComboBox* lista : formulario->findChildren<QComboBox*>())
+    if (QLineEdit* linea = lista->lineEdit(); linea && linea->accessibleName().isEmpty() && !lista->accessibleName().isEmpty())
+      linea->setAccessibleName(lista->accessibleName());
 }
