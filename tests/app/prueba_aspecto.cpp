@@ -508,6 +508,9 @@ class PruebaAspecto : public QObject {
     QTest::newRow("facturas Cliente") << "FrmWISolFactu" << "TxtCodCli" << "Cliente";
     QTest::newRow("facturas nombre") << "FrmWISolFactu" << "TxtNomCli" << "Cliente: nombre";
     QTest::newRow("facturas dirección") << "FrmWISolFactu" << "TxtDirCli" << "Cliente: dirección";
+    QTest::newRow("visor de facturas nombre") << "FrmSolFactuWeb" << "TxtNomCli" << "Cliente: nombre";
+    QTest::newRow("visor de incidencias nombre") << "FrmIncidenciasWeb" << "TxtNomCli" << "Cliente: nombre";
+    QTest::newRow("visor de noticias enlace") << "FrmNoticiasWeb" << "TxtEnlace" << "Web: enlace";
     QTest::newRow("facturas población") << "FrmWISolFactu" << "TxtPobCli" << "Cliente: población";
     QTest::newRow("domiciliación Banco") << "FrmWIDatosRegistradosDomiciliacion" << "TxtCodBanco" << "Banco (Codificación)";
     QTest::newRow("domiciliación nombre del banco") << "FrmWIDatosRegistradosDomiciliacion" << "TxtNomBanco"

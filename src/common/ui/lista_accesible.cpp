@@ -187,3 +187,11 @@ void InstalarListasAccesibles() {
   static const bool instaladas = (QAccessible::installFactory(fabricaListas), true);
   Q_UNUSED(instaladas);
 }
+
+void AsegurarListaAccesible(QComboBox* lista) {
+  InstalarListasAccesibles();
+  // An interface made before the factory was installed (a window built before the first one was
+  // named) is Qt's own, kept for the box's life: it goes, and the next reader gets ours.
+  if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(lista); i && !dynamic_cast<ListaAccesible*>(i))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
+}

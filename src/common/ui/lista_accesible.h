@@ -6,3 +6,7 @@
 // an editable box, as the text of its line edit, its second child. Installs once, after the
 // application exists (the last interfaces installed are asked first); later calls do nothing.
 void InstalarListasAccesibles();
+
+class QComboBox;
+// Installs them, and gives `lista` one even if Qt made it its own before.
+void AsegurarListaAccesible(QComboBox* lista);

@@ -181,6 +181,14 @@ QList<const QWidget*> entreFilaYCaja(int desde, const QWidget* caja) {
   return r;
 }
 
+// Whether a box stands to the right of `caja` in its row.
+bool cajaDespues(const QWidget* caja) {
+  const QRect c = caja->geometry();
+  for (const QWidget* x : vecinos(caja))
+    if (esCaja(x) && !cajaSobre(x) && enFila(x->geometry(), c) && x->geometry().left() > c.right()) return true;
+  return false;
+}
+
 // A look-up button (CmdBuscar(n)).
 bool esBuscar(const QWidget* w) { return w->objectName().startsWith(QLatin1String("CmdBuscar")); }
 
@@ -393,6 +401,7 @@ QString RotuloDeFila(const QWidget* control) { return filaDe(control).rotulo; }
 
 void NombrarCajas(QWidget* formulario) {
   InstalarListasAccesibles();
+  for (QComboBox* lista : formulario->findChildren<QComboBox*>()) AsegurarListaAccesible(lista);
   QList<QWidget*> cajas;
   QMap<QString, int> veces;
   for (QWidget* w : formulario->findChildren<QWidget*>()) {
@@ -411,6 +420,10 @@ void NombrarCajas(QWidget* formulario) {
       } else if (antes.size() > 1 && esCaja(antes.first()) &&
                  std::all_of(antes.cbegin() + 1, antes.cend(), [](const QWidget* x) { return esBuscar(x); })) {
         // The box the row's look-up buttons search by name, after its code: "Cliente: nombre".
+        w->setAccessibleName(fila.rotulo + QStringLiteral(": nombre"));
+      } else if (antes.size() == 1 && esCaja(antes.first()) && antes.first()->width() * 2 < w->width() &&
+                 !cajaDespues(w)) {
+        // A narrow code and the wide box of the name it stands for, alone in their row: "Usuario: nombre".
         w->setAccessibleName(fila.rotulo + QStringLiteral(": nombre"));
       } else if (std::all_of(antes.cbegin(), antes.cend(), [](const QWidget* x) { return esCaja(x); })) {
         // A value typed in parts (an account, an IBAN): the row's caption and the part's place.
