@@ -68,8 +68,9 @@ int BorrarFilaLeida(Conexion& c, const QString& tabla, const FilaLeida& fila);
 // rows are found by their keys in one statement (the key's index finds each), read (locked until
 // the transaction ends where the engine locks rows) and compared here, key and values, with
 // MismoValorLeido; those still as read are written one by one by their key (on SQLite by the
-// rowid read with it) through one prepared statement. All of it in the caller's transaction (else in one of each batch's own). A row whose
-// key is given again waits for the batch before it to be written, and then finds what that wrote.
+// rowid read with it) through one prepared statement. All of it in the caller's transaction (else
+// in one of each batch's own). A row whose key is given again waits for the batch before it to be
+// written, and then finds what that wrote.
 class ActualizacionFilasLeidas {
  public:
   // What became of one row, told once its batch is written, in the order the rows were given.
