@@ -11,6 +11,8 @@
 #include "common/informes/informe.h"
 #include "common/ui/progreso.h"
 
+#include <QPoint>
+
 #include <memory>
 #include <optional>
 
@@ -25,7 +27,8 @@ DefTabla defTablaUsuarios(const QString& nombre) {
            ntexto(QStringLiteral("Usuario"), 15), ntexto(QStringLiteral("Password"), 20),
            ntexto(QStringLiteral("e-mail"), 100), ntexto(QStringLiteral("Fecha"), 10), ntexto(QStringLiteral("Hora"), 5),
            // The stored login as the list read it (Guardada 1 when there was a row), which the save
-           // compares before it writes: the grid does not show these.
+           // compares before it writes: the grid does not show these. With no row, the user and
+           // password the list showed: were they stored by then, they are this list's own.
            entero(QStringLiteral("Guardada")), ntexto(QStringLiteral("UsuarioLeido"), 100),
            ntexto(QStringLiteral("PasswordLeido"), 100), ntexto(QStringLiteral("FechaLeida"), 100),
            ntexto(QStringLiteral("HoraLeida"), 100)},
@@ -117,7 +120,8 @@ int VisualizarUsuarios(Contexto& ctx, const FiltroUsuarios& f, const QDate& limi
                     guardada ? QVariant(txt(q.valor(8)).left(15)) : QVariant(QString::number(codigo).left(15)),
                     guardada ? (clave.isNull() ? QVariant() : QVariant(txt(clave).left(20))) : QVariant(),
                     txt(q.valor(7)).left(100), guardada ? q.valor(10) : QVariant(), guardada ? q.valor(11) : QVariant(),
-                    q.valor(12).isNull() ? 0 : 1, q.valor(8), q.valor(9), q.valor(10), q.valor(11)});
+                    q.valor(12).isNull() ? 0 : 1, q.valor(12).isNull() ? QVariant(QString::number(codigo).left(15)) : q.valor(8),
+                    q.valor(9), q.valor(10), q.valor(11)});
       ++filas;
       DejarPintar();
     }
@@ -126,9 +130,12 @@ int VisualizarUsuarios(Contexto& ctx, const FiltroUsuarios& f, const QDate& limi
   if (!sinContrasena.empty()) {
     const QStringList nuevas = GenerarContrasenasUnicas(c, static_cast<int>(sinContrasena.size()), azar);
     Transaccion t(c);
-    Sentencia upd(c, QStringLiteral("UPDATE %1 SET %2=? WHERE Codigo=?").arg(c.citar(tabla), c.citar(QStringLiteral("Password"))));
+    Sentencia upd(c, QStringLiteral("UPDATE %1 SET %2=?, PasswordLeido = CASE WHEN Guardada = 0 THEN ? ELSE PasswordLeido END "
+                                    "WHERE Codigo=?")
+                         .arg(c.citar(tabla), c.citar(QStringLiteral("Password"))));
     for (size_t i = 0; i < sinContrasena.size(); ++i) {
-      upd.ejecutar({nuevas.at(static_cast<qsizetype>(i)), sinContrasena[i]});
+      const QString nueva = nuevas.at(static_cast<qsizetype>(i));
+      upd.ejecutar({nueva, nueva, sinContrasena[i]});
       DejarPintar();
     }
     t.confirmar();
@@ -145,10 +152,12 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
   const qint64 total = c.contarFilas(tabla);
   progreso.fase(QStringLiteral("Grabando Contraseñas"), total);
   Transaccion t(c);
-  // The logins written, as runs of codes read one after another (the outcomes come in the order
-  // the rows were given, which is the list's): one statement marks a run as read below.
+  // The logins written that the list must now hold as read (those typed since it was read), as runs
+  // of codes read one after another (the outcomes come in the order the rows were given, which is
+  // the list's): one statement marks a run below. A row's label is its code and whether it is one.
   std::vector<std::pair<int, int>> escritos;
   bool corte = true;
+  const auto etiqueta = [](int codigo, bool marcar) { return QVariant(QPoint(codigo, marcar ? 1 : 0)); };
   // A stored login is written only while it is still what the list read: a password the customer
   // changed on the web and received since stays, with its date and hour. One the list read none of
   // is added while there is still none.
@@ -156,18 +165,19 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
       c, nombres::ClientesPassword, {QStringLiteral("Empresa"), QStringLiteral("Cliente")},
       {usuario, password, QStringLiteral("Fecha"), QStringLiteral("Hora")}, {usuario, password},
       [&](const ActualizacionFilasLeidas::Desenlace& d) {
-        if (d.escrita) {
-          ++r.grabados;
-          const int n = d.etiqueta.toInt();
-          if (corte || n <= escritos.back().second)
-            escritos.push_back({n, n});
+        const QPoint e = d.etiqueta.toPoint();
+        if (d.escrita) ++r.grabados;
+        if (d.escrita && e.y()) {
+          if (corte || e.x() <= escritos.back().second)
+            escritos.push_back({e.x(), e.x()});
           else
-            escritos.back().second = n;
+            escritos.back().second = e.x();
           corte = false;
           return;
         }
         corte = true;
-        const QString codigo = d.etiqueta.toString();
+        if (d.escrita) return;
+        const QString codigo = QString::number(e.x());
         if (!d.error) {
           r.cambiados << codigo;
         } else if (d.insercion && d.error->categoria() == CategoriaError::ClaveRepetida) {
@@ -213,15 +223,20 @@ ResultadoGrabar GrabarContrasenas(Contexto& ctx, Progreso& progreso) {
       omitidas.push_back(codigo);
       continue;
     }
+    const QVariant usuarioLista = q.valor(1);
+    const QVariantList leidos{q.valor(4), q.valor(5), q.valor(6), q.valor(7)};
+    // Written as it was read, the list already holds it as read.
+    const bool marcar = !MismoValorLeido(usuarioLista, leidos.at(0)) || !MismoValorLeido(clave, leidos.at(1));
     if (q.valor(3).toInt() != 0)
-      logins.actualizar({empresa, codigo}, {q.valor(4), q.valor(5), q.valor(6), q.valor(7)}, {q.valor(1), clave}, codigo);
+      logins.actualizar({empresa, codigo}, leidos, {usuarioLista, clave}, etiqueta(codigo, marcar));
     else
-      logins.insertar({empresa, codigo}, {q.valor(1), clave}, codigo);
+      logins.insertar({empresa, codigo}, {usuarioLista, clave}, etiqueta(codigo, marcar), leidos);
   }
   logins.terminar();
   // What was written becomes the list's rows as read, in the same unit: another save of the list
   // (after this one, or after a commit whose outcome was unknown) finds the clerk's own logins as
-  // read whether or not the commit was done, and never as changed by another user.
+  // read whether or not the commit was done, and never as changed by another user. A new login
+  // written as shown needs no mark: the next save finds it stored as the list read it.
   // A row read with no password was never given, so it cuts the run it falls in.
   if (!escritos.empty()) {
     Sentencia leidas(c, QStringLiteral("UPDATE %1 SET Guardada = 1, UsuarioLeido = Usuario, PasswordLeido = %2 "

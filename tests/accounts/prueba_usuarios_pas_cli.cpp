@@ -287,6 +287,54 @@ class PruebaUsuariosPasCli : public QObject {
                qPrintable(aviso));
   }
 
+  void grabarOtraVez_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("mariadb") << true;
+  }
+  // The same list saved again and again: the logins it stored are its own each time, the new ones
+  // saved as shown too; one typed since is written; one another user changed behind it is named and
+  // kept.
+  void grabarOtraVez() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    fixturas::Cuentas f(mariadb);
+    for (int cod : {5, 10, 11}) f.abonado(abonado(1, cod, QStringLiteral("CLIENTE %1").arg(cod)));
+    Conexion& e = f.ctx.empresa();
+    demo::insertar(e, nombres::ClientesPassword,
+                   {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Usuario"), QStringLiteral("Password")},
+                   {1, 5, QStringLiteral("cinco"), QStringLiteral("GUARDADA")});
+    FrmCreaUsuarioPasCli w(f.ctx);
+    w.Visualizar();
+    QSqlTableModel* m = w.modelo();
+    const auto grabar = [&] {
+      f.dialogos.responder({true});
+      w.findChild<QToolButton*>(QStringLiteral("CmdGrabar"))->click();
+      return f.dialogos.mensajes().last();
+    };
+    const auto guardadas = [&] {
+      QStringList r;
+      for (const QVariantMap& x : fixturas::filas(e, nombres::ClientesPassword, QStringLiteral("Cliente")))
+        r << QStringLiteral("%1:%2").arg(x.value(QStringLiteral("cliente")).toInt()).arg(x.value(QStringLiteral("password")).toString());
+      return r;
+    };
+    const auto clave = [&](int fila) { return m->index(fila, m->fieldIndex(QStringLiteral("Password"))); };
+    const QString nueva10 = clave(1).data().toString(), nueva11 = clave(2).data().toString();
+    QCOMPARE(grabar(), QStringLiteral("Datos Grabados"));
+    const QStringList primera{QStringLiteral("5:GUARDADA"), QStringLiteral("10:") + nueva10, QStringLiteral("11:") + nueva11};
+    QCOMPARE(guardadas(), primera);
+    QCOMPARE(grabar(), QStringLiteral("Datos Grabados"));
+    QCOMPARE(guardadas(), primera);
+    QVERIFY(m->setData(clave(0), QStringLiteral("OTRA5")));
+    QVERIFY(m->setData(clave(1), QStringLiteral("OTRA10")));
+    e.ejecutar(QStringLiteral("UPDATE ClientesPassword SET Password = 'WEB' WHERE Empresa = 1 AND Cliente = 11"));
+    QCOMPARE(grabar(), QStringLiteral("Datos Grabados\n\nNo se ha grabado el cliente 11: ha cambiado desde que se mostró la lista. "
+                                      "Vuelva a visualizar los datos para verlos como están ahora."));
+    QCOMPARE(guardadas(), (QStringList{QStringLiteral("5:OTRA5"), QStringLiteral("10:OTRA10"), QStringLiteral("11:WEB")}));
+    QCOMPARE(grabar(), QStringLiteral("Datos Grabados\n\nNo se ha grabado el cliente 11: ha cambiado desde que se mostró la lista. "
+                                      "Vuelva a visualizar los datos para verlos como están ahora."));
+  }
+
   void muchasFilas_data() {
     QTest::addColumn<bool>("mariadb");
     QTest::newRow("sqlite") << false;

@@ -279,6 +279,7 @@ struct ActualizacionFilasLeidas::Fila {
   QVariantList clave, leidos, valores;
   QVariant etiqueta;
   size_t hash = 0;  // of the key
+  bool guardada = false;  // an insert's key was stored before the save
 };
 
 // What became of a row, kept until its batch is committed.
@@ -308,30 +309,31 @@ void ActualizacionFilasLeidas::actualizar(const QVariantList& clave, const QVari
   encolar({false, clave, leidos, valores, etiqueta, hashValores(clave)});
 }
 
-void ActualizacionFilasLeidas::insertar(const QVariantList& clave, const QVariantList& valores, const QVariant& etiqueta) {
+void ActualizacionFilasLeidas::insertar(const QVariantList& clave, const QVariantList& valores, const QVariant& etiqueta,
+                                        const QVariantList& comoLeida) {
   const size_t hash = hashValores(clave);
+  leerGuardadas(clave);
+  const bool guardada = guardadaAntes(clave, hash);
+  if (guardada && !comoLeida.isEmpty()) {
+    encolar({false, clave, comoLeida, valores, etiqueta, hash});
+    return;
+  }
   if (!cola_.empty()) {
-    encolar({true, clave, {}, valores, etiqueta, hash});
+    encolar({true, clave, {}, valores, etiqueta, hash, guardada});
     return;
   }
   // Nothing waits before it, and an insert reads nothing but the stored keys (read once): written
   // now, without the batch's copies.
   Transaccion t(*conexion_);
-  const Hecho h = insertarFila(clave, valores, etiqueta, hash);
+  const Hecho h = insertarFila(clave, valores, etiqueta, guardada);
   t.confirmar();
   avisar(h);
 }
 
 ActualizacionFilasLeidas::Hecho ActualizacionFilasLeidas::insertarFila(const QVariantList& clave, const QVariantList& valores,
-                                                                     const QVariant& etiqueta, size_t hash) {
-  leerGuardadas(clave);
+                                                                     const QVariant& etiqueta, bool guardada) {
   Hecho h{etiqueta, true, false, std::nullopt};
-  for (auto it = guardadas_.constFind(hash); it != guardadas_.cend() && it.key() == hash; ++it) {
-    const QVariantList& v = it.value();
-    bool misma = true;
-    for (qsizetype i = 0; i < clave.size() && misma; ++i) misma = MismoValorLeido(v.at(i), clave.at(i));
-    if (misma) return h;  // stored since the list was read
-  }
+  if (guardada) return h;  // stored since the list was read
   try {
     escritura(true).ejecutar(clave + valores);
     h.escrita = true;
@@ -340,6 +342,16 @@ ActualizacionFilasLeidas::Hecho ActualizacionFilasLeidas::insertarFila(const QVa
     h.error = e;
   }
   return h;
+}
+
+bool ActualizacionFilasLeidas::guardadaAntes(const QVariantList& clave, size_t hash) const {
+  for (auto it = guardadas_.constFind(hash); it != guardadas_.cend() && it.key() == hash; ++it) {
+    const QVariantList& v = it.value();
+    bool misma = true;
+    for (qsizetype i = 0; i < clave.size() && misma; ++i) misma = MismoValorLeido(v.at(i), clave.at(i));
+    if (misma) return true;
+  }
+  return false;
 }
 
 void ActualizacionFilasLeidas::avisar(const Hecho& h) {
@@ -472,7 +484,7 @@ void ActualizacionFilasLeidas::escribirLote() {
   QVariantList valores;
   for (const Fila& f : cola_) {
     if (f.insertar) {
-      hechos.push_back(insertarFila(f.clave, f.valores, f.etiqueta, f.hash));
+      hechos.push_back(insertarFila(f.clave, f.valores, f.etiqueta, f.guardada));
       continue;
     }
     // The stored rows of this key exactly, and whether the one there is holds the values read.

@@ -97,8 +97,10 @@ class ActualizacionFilasLeidas {
   // key holds the gap around it, and two saves would each wait for the other's): a key another save
   // stores meanwhile is refused as ClaveRepetida, as is one the server takes for a key stored (a
   // letter's case) and one this save inserted already. With no row waiting before it, it is written
-  // at once.
-  void insertar(const QVariantList& clave, const QVariantList& valores, const QVariant& etiqueta = {});
+  // at once. `comoLeida` (the `leidas` the list holds for the row): a key stored by the time of the
+  // save is written where it holds those values, as by actualizar(), else left as changed.
+  void insertar(const QVariantList& clave, const QVariantList& valores, const QVariant& etiqueta = {},
+                const QVariantList& comoLeida = {});
   // Writes the rows still waiting. A server failure is thrown (by any of these), never told.
   void terminar();
 
@@ -106,8 +108,9 @@ class ActualizacionFilasLeidas {
   struct Fila;
   struct Lectura;
   struct Hecho;
-  Hecho insertarFila(const QVariantList& clave, const QVariantList& valores, const QVariant& etiqueta, size_t hash);
+  Hecho insertarFila(const QVariantList& clave, const QVariantList& valores, const QVariant& etiqueta, bool guardada);
   void avisar(const Hecho& h);
+  bool guardadaAntes(const QVariantList& clave, size_t hash) const;
   void escribirLote();
   void encolar(Fila f);
   void leerGuardadas(const QVariantList& clave);
