@@ -287,11 +287,7 @@ class PruebaUsuariosPasCli : public QObject {
                qPrintable(aviso));
   }
 
-  void grabarOtraVez_data() {
-    QTest::addColumn<bool>("mariadb");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("mariadb") << true;
-  }
+  void grabarOtraVez_data() { muchasFilas_data(); }
   // The same list saved again and again: the logins it stored are its own each time, the new ones
   // saved as shown too; one typed since is written; one another user changed behind it is named and
   // kept.
