@@ -12,6 +12,7 @@
 #include "export/cambios/exportacion_cambios.h"
 #include "bd_prueba.h"
 #include "esquema_exportacion.h"
+#include "empresa_clientes.h"
 #include "soporte_bench.h"
 
 #include <QCoreApplication>
@@ -42,15 +43,9 @@ int main(int argc, char** argv) {
   try {
     banco::EmpresaSQLite entorno("mensaje:");
     Contexto& ctx = entorno.ctx;
-    ctx.NombreEmpresaActual = QStringLiteral("Eléctrica del Guadalquivir, S.A.");
     QElapsedTimer reloj;
     reloj.start();
-    esquema_exportacion::prepararEmpresa(ctx.empresa());
-    demo::generarLogin(ctx.empresa());
-    demo::OpcionesGenerador o;
-    o.clientes = clientes;
-    o.soloClientes = true;
-    demo::generarEmpresa(ctx.empresa(), o);
+    empresaDeClientes(ctx, clientes);
     const qint64 marcados = ctx.empresa()
                                 .valor(QStringLiteral("SELECT COUNT(*) FROM Abonados WHERE ActualizarWeb = 'S'"))
                                 .toLongLong();

@@ -13,6 +13,7 @@
 #include "export/cambios/exportacion_cambios.h"
 #include "bd_prueba.h"
 #include "esquema_exportacion.h"
+#include "empresa_clientes.h"
 #include "soporte_bench.h"
 
 #include <QCoreApplication>
@@ -119,13 +120,7 @@ int main(int argc, char** argv) {
   try {
     banco::EmpresaSQLite entorno("mensaje:");
     Contexto& ctx = entorno.ctx;
-    ctx.NombreEmpresaActual = QStringLiteral("Eléctrica del Guadalquivir, S.A.");
-    esquema_exportacion::prepararEmpresa(ctx.empresa());
-    demo::generarLogin(ctx.empresa());
-    demo::OpcionesGenerador o;
-    o.clientes = clientes;
-    o.soloClientes = true;
-    demo::generarEmpresa(ctx.empresa(), o);
+    empresaDeClientes(ctx, clientes);
     ctx.empresa().ejecutar(QStringLiteral("CREATE TABLE bench_marcados (CodAbonado INTEGER)"));
     std::printf("clientes %d\n", clientes);
 

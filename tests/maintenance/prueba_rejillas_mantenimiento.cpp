@@ -38,6 +38,16 @@ struct FilasRejilla {
   const char* caja = nullptr;  // an editor box showing the current row's `cambiada`
 };
 
+// The window shown and active, on the panel of grid `r`; the grid, or null when the window never
+// became active.
+RejillaTablaWeb* abrirRejilla(FrmMantenimientoWeb& v, R r, const FilasRejilla& f) {
+  v.show();
+  if (!QTest::qWaitForWindowActive(&v)) return nullptr;
+  if (f.opcion) elegir(v, f.opcion);
+  else v.MostrarPanelOculto(r);
+  return v.rejilla(r);
+}
+
 FilasRejilla filasRejilla(R r) {
   auto tres = [](const QVariantList& a, const QVariantList& b, const QVariantList& c) { return QList<QVariantList>{a, b, c}; };
   switch (r) {
@@ -187,11 +197,8 @@ class PruebaRejillasMantenimiento : public QObject {
     const QVariantList todas = claves();
     QCOMPARE(todas.size(), 3);
     FrmMantenimientoWeb v(b.ctx);
-    v.show();
-    QVERIFY(QTest::qWaitForWindowActive(&v));
-    if (f.opcion) elegir(v, f.opcion);
-    else v.MostrarPanelOculto(r);
-    RejillaTablaWeb* g = v.rejilla(r);
+    RejillaTablaWeb* g = abrirRejilla(v, r, f);
+    QVERIFY(g);
     QTableView* vista = g->vista();
     const int lineas = g->rowCount();
 
@@ -592,11 +599,8 @@ class PruebaRejillasMantenimiento : public QObject {
       w.ejecutar(L("CREATE TRIGGER rechazo BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END").arg(w.citar(f.tabla), motivo));
     const QVariantList antes = fixturas::columna(w, f.tabla, f.cambiada, f.clave);
     FrmMantenimientoWeb v(b.ctx);
-    v.show();
-    QVERIFY(QTest::qWaitForWindowActive(&v));
-    if (f.opcion) elegir(v, f.opcion);
-    else v.MostrarPanelOculto(r);
-    RejillaTablaWeb* g = v.rejilla(r);
+    RejillaTablaWeb* g = abrirRejilla(v, r, f);
+    QVERIFY(g);
     QTableView* vista = g->vista();
     vista->setFocus();
     vista->setCurrentIndex(g->index(0, f.columna));
