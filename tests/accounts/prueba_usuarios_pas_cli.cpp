@@ -11,6 +11,7 @@
 #include "common/cartas/combinacion.h"
 #include "common/cartas/impresion.h"
 #include "common/db/nombres_tablas.h"
+#include "common/ui/aspecto_ventana.h"
 #include "common/informes/informe.h"
 #include "common/ui/lista_busqueda.h"
 #include "common/ui/panel_progreso.h"
@@ -301,11 +302,24 @@ class PruebaUsuariosPasCli : public QObject {
                    {QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Usuario"), QStringLiteral("Password")},
                    {1, 5, QStringLiteral("cinco"), QStringLiteral("GUARDADA")});
     FrmCreaUsuarioPasCli w(f.ctx);
-    w.Visualizar();
+    PrepararAspecto(&w);  // the commands' keys, as the menu opens it
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);  // Visualizar
     QSqlTableModel* m = w.modelo();
+    QCOMPARE(m->rowCount(), 3);
+    auto* rejilla = w.findChild<QTableView*>(QStringLiteral("TdbgridDatos"));
+    // Typed over the cell the arrows reach, as a clerk does, and left with Return.
+    const auto teclear = [&](int fila, const QString& texto) {
+      rejilla->setFocus();
+      rejilla->setCurrentIndex(m->index(fila, m->fieldIndex(QStringLiteral("Password"))));
+      QTest::keyClicks(rejilla, texto.left(1));
+      QTest::keyClicks(QApplication::focusWidget(), texto.mid(1));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
     const auto grabar = [&] {
       f.dialogos.responder({true});
-      w.findChild<QToolButton*>(QStringLiteral("CmdGrabar"))->click();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);  // Grabar
       return f.dialogos.mensajes().last();
     };
     const auto guardadas = [&] {
@@ -321,8 +335,8 @@ class PruebaUsuariosPasCli : public QObject {
     QCOMPARE(guardadas(), primera);
     QCOMPARE(grabar(), QStringLiteral("Datos Grabados"));
     QCOMPARE(guardadas(), primera);
-    QVERIFY(m->setData(clave(0), QStringLiteral("OTRA5")));
-    QVERIFY(m->setData(clave(1), QStringLiteral("OTRA10")));
+    teclear(0, QStringLiteral("OTRA5"));
+    teclear(1, QStringLiteral("OTRA10"));
     e.ejecutar(QStringLiteral("UPDATE ClientesPassword SET Password = 'WEB' WHERE Empresa = 1 AND Cliente = 11"));
     QCOMPARE(grabar(), QStringLiteral("Datos Grabados\n\nNo se ha grabado el cliente 11: ha cambiado desde que se mostró la lista. "
                                       "Vuelva a visualizar los datos para verlos como están ahora."));
