@@ -342,10 +342,13 @@ bool RejillaTablaWeb::setData(const QModelIndex& i, const QVariant& v, int rol) 
   // 2.5 and MariaDB a rounded 2): anything else is refused and the cell keeps its value. The editor
   // is still closing, so it is said once it has gone.
   if (tabla_.entera(k) && !esEntero(v)) {
-    rechazo_ = QStringLiteral("La columna «%1» solo admite números enteros: «%2» no se ha admitido y la celda conserva el "
-                              "valor que tenía.")
+    rechazo_ = QStringLiteral("La columna «%1» solo admite números enteros: «%2» no se ha admitido y no se ha grabado "
+                              "nada. Corríjalo en la celda, o pulse Escape para dejarla como estaba.")
                    .arg(c.titulo.isEmpty() ? c.campo : c.titulo, v.toString().trimmed());
     QMetaObject::invokeMethod(this, &RejillaTablaWeb::avisarRechazo, Qt::QueuedConnection);
+    // What was typed stays in the cell, whatever key or click left it: the row is not written
+    // without it.
+    RechazarCelda(vista_, i, v.toString());
     return false;
   }
   if (fila == tabla_.cuenta()) {
@@ -526,6 +529,8 @@ bool RejillaTablaWeb::escribirFila(int fila) {
   columnaFalta_ = -1;
   if (!pendiente(fila)) return true;
   cerrarEditor();
+  // A value refused in one of its cells waits there: the row is not written without it.
+  if (const QModelIndex r = CeldaRechazada(vista_); r.isValid() && r.row() == fila) return false;
   const bool nueva = nuevas_.contains(fila);
   int colClave = -1;
   QVariant claveAntes;
@@ -635,6 +640,10 @@ bool RejillaTablaWeb::escribirFila(int fila) {
 
 bool RejillaTablaWeb::escribirPendientes() {
   cerrarEditor();
+  if (CeldaRechazada(vista_).isValid()) {
+    vista_->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
   std::vector<int> filas;
   for (const auto& [f, v] : originales_) filas.push_back(f);
   for (int f : nuevas_) filas.push_back(f);
@@ -658,7 +667,10 @@ bool RejillaTablaWeb::escribirPendientes() {
   return true;
 }
 
-int RejillaTablaWeb::columnaTrasRechazo(int columna) const { return columnaFalta_ >= 0 ? columnaFalta_ : columna; }
+int RejillaTablaWeb::columnaTrasRechazo(int columna) const {
+  if (const QModelIndex r = CeldaRechazada(vista_); r.isValid()) return r.column();
+  return columnaFalta_ >= 0 ? columnaFalta_ : columna;
+}
 
 bool RejillaTablaWeb::borrarFila(int fila) {
   if (fila < 0 || fila >= tabla_.cuenta()) return false;
@@ -812,6 +824,13 @@ void RejillaTablaWeb::seguirTabla() {
 void RejillaTablaWeb::filaCambiada(const QModelIndex& actual, const QModelIndex& anterior) {
   if (moviendo_) return;
   avisarRechazo();
+  // A refused cell keeps the cursor: the move is undone before anything is written.
+  if (const QModelIndex r = CeldaRechazada(vista_); r.isValid() && actual.row() != r.row()) {
+    moviendo_ = true;
+    vista_->setCurrentIndex(r);
+    moviendo_ = false;
+    return;
+  }
   if (anterior.isValid() && actual.row() != anterior.row() && pendiente(anterior.row())) {
     if (!escribirFila(anterior.row())) {
       // The refused row stays current with what was typed (in the cell a new row lacks), unless

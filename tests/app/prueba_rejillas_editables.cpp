@@ -10,6 +10,7 @@
 #include "maintenance/frm_mantenimiento_web.h"
 #include "maintenance/rejilla_tabla_web.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -234,6 +235,14 @@ struct Nueva {
   const char* enFalta;
   const char* salir;     // the panel's exit button
 };
+
+QString rechazoFases() {
+  return L("La columna «Fases» solo admite números enteros: «2,5» no se ha admitido y no se ha grabado nada. Corríjalo en "
+           "la celda, o pulse Escape para dejarla como estaba.");
+}
+
+// Every way a clerk leaves a cell.
+enum class Salida { Tab, MayusTab, Abajo, Arriba, CtrlTab, ClicFila, ClicBoton, TeclaSalir, Intro };
 
 const Nueva kNuevas[] = {
     {"ciudades", 0, 0, "5", 1, "Lugo", 0, "77", "CmdSalirCiudades"},
@@ -463,8 +472,8 @@ class PruebaRejillasEditables : public QObject {
     QCOMPARE(editor(v), L("2,5"));
     QTest::keyClick(foco(), Qt::Key_Return);
     asentar();
-    QCOMPARE(e.dialogos.mensajes(), QStringList{L("La columna «Fases» solo admite números enteros: «2,5» no se ha admitido y "
-                                                  "la celda conserva el valor que tenía.")});
+    QCOMPARE(e.dialogos.mensajes(), QStringList{rechazoFases()});
+    QCOMPARE(editor(v), L("2,5"));
     QCOMPARE(v->currentIndex(), m->index(0, 4));
     QCOMPARE(m->index(0, 4).data().toString(), L("1"));
     QCOMPARE(guardado("Fases").toString(), L("1"));
@@ -493,6 +502,98 @@ class PruebaRejillasEditables : public QObject {
     QTest::keyClick(v, Qt::Key_Delete);
     QCOMPARE(e.dialogos.mensajes(), QStringList());
     QCOMPARE(e.web().valor(L("SELECT COUNT(*) FROM %1 WHERE IdTarifa = 1").arg(e.web().citar(n::PotenciasNormalizadas))).toInt(), 0);
+    QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+  }
+
+  void valorRechazadoSeQueda_data() {
+    QTest::addColumn<int>("salida");
+    QTest::addColumn<bool>("nueva");
+    QTest::addColumn<bool>("mariadb");
+    const std::pair<Salida, const char*> salidas[] = {
+        {Salida::Tab, "Tab"},           {Salida::MayusTab, "Mayús+Tab"},     {Salida::Abajo, "flecha abajo"},
+        {Salida::Arriba, "flecha arriba"}, {Salida::CtrlTab, "Ctrl+Tab"},     {Salida::ClicFila, "clic en otra fila"},
+        {Salida::ClicBoton, "clic en Siguiente"}, {Salida::TeclaSalir, "tecla de salir"}, {Salida::Intro, "Intro"}};
+    for (bool m : {false, true})
+      for (bool nueva : {true, false})
+        for (const auto& [s, nombre] : salidas)
+          QTest::addRow("%s, %s, %s", nombre, nueva ? "fila nueva" : "fila guardada", m ? "mariadb" : "sqlite")
+              << int(s) << nueva << m;
+  }
+  // "2,5" typed into "Fases", and the cell left by any key or click: the value is refused and said,
+  // and the cursor is back in that cell with what was typed, so nothing is written without it; what
+  // is typed next replaces it and the row is written then. Escape leaves the cell as it was.
+  void valorRechazadoSeQueda() {
+    QFETCH(int, salida);
+    QFETCH(bool, nueva);
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    Entorno e(mariadb);
+    Abierta a = kCasos[2].abrir(e);
+    PrepararAspecto(a.ventana.get());
+    QTableView* v = a.vista;
+    QAbstractItemModel* m = v->model();
+    const QStringList antes = a.guardadas();
+    v->setFocus(Qt::TabFocusReason);
+    int fila = 1;
+    if (nueva) {
+      fila = m->rowCount() - 1;
+      v->setCurrentIndex(m->index(fila, 0));
+      for (const char* c : {"1", "9.2", "230", "40"}) {
+        teclear(c);
+        QTest::keyClick(foco(), Qt::Key_Tab);
+      }
+      asentar();
+    } else {
+      v->setCurrentIndex(m->index(fila, 4));
+    }
+    QCOMPARE(v->currentIndex(), m->index(fila, 4));
+    const QString tenia = m->index(fila, 4).data().toString();
+    teclear("2.5");
+    QCOMPARE(editor(v), L("2,5"));
+    switch (Salida(salida)) {
+      case Salida::Tab: QTest::keyClick(foco(), Qt::Key_Tab); break;
+      case Salida::MayusTab: QTest::keyClick(foco(), Qt::Key_Backtab, Qt::ShiftModifier); break;
+      case Salida::Abajo: QTest::keyClick(foco(), Qt::Key_Down); break;
+      case Salida::Arriba: QTest::keyClick(foco(), Qt::Key_Up); break;
+      case Salida::CtrlTab: QTest::keyClick(foco(), Qt::Key_Tab, Qt::ControlModifier); break;
+      case Salida::ClicFila: clic(v, m->index(0, 1)); break;
+      case Salida::ClicBoton:
+        QTest::mouseClick(a.ventana->findChild<QAbstractButton*>(L("CmdSiguientePotencia")), Qt::LeftButton);
+        break;
+      case Salida::TeclaSalir: QTest::keySequence(foco(), QKeySequence(QStringLiteral("Ctrl+S"))); break;
+      case Salida::Intro: QTest::keyClick(foco(), Qt::Key_Return); break;
+    }
+    asentar();
+    QCOMPARE(e.dialogos.mensajes(), QStringList{rechazoFases()});
+    QCOMPARE(v->currentIndex(), m->index(fila, 4));
+    QCOMPARE(editor(v), L("2,5"));
+    QVERIFY2(dentro(foco(), v), qPrintable(foco() ? foco()->objectName() : QString()));
+    QVERIFY(v->isVisible());
+    QCOMPARE(a.guardadas(), antes);
+    QCOMPARE(m->index(fila, 4).data().toString(), tenia);
+    e.dialogos.limpiar();
+
+    if (Salida(salida) == Salida::Tab) {
+      // Escape gives the cell back as it was; a second one discards a new row.
+      QTest::keyClick(foco(), Qt::Key_Escape);
+      asentar();
+      QCOMPARE(editor(v), QString());
+      QCOMPARE(m->index(fila, 4).data().toString(), tenia);
+      if (nueva) QTest::keyClick(foco(), Qt::Key_Escape);
+      else QTest::keyClick(foco(), Qt::Key_Down);
+      asentar();
+      QCOMPARE(e.dialogos.mensajes(), QStringList());
+      QCOMPARE(a.guardadas(), antes);
+      QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+      return;
+    }
+    // What is typed next replaces it; Enter in the row's last cell writes the row, with it.
+    teclear("2");
+    QTest::keyClick(foco(), Qt::Key_Return);
+    asentar();
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(a.guardadas().size(), antes.size() + (nueva ? 1 : 0));
+    QCOMPARE(e.web().valor(L("SELECT COUNT(*) FROM %1 WHERE Fases = 2").arg(e.web().citar(n::PotenciasNormalizadas))).toInt(), 1);
     QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
   }
 

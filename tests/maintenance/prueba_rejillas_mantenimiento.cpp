@@ -568,7 +568,8 @@ class PruebaRejillasMantenimiento : public QObject {
     g->ponerCelda(1, 0, L("x3"));
     g->intro();
     QCOMPARE(b.dialogos.mensajes().last(),
-             L("La columna «Código» solo admite números enteros: «x3» no se ha admitido y la celda conserva el valor que tenía."));
+             L("La columna «Código» solo admite números enteros: «x3» no se ha admitido y no se ha grabado nada. Corríjalo en la "
+               "celda, o pulse Escape para dejarla como estaba."));
     QCOMPARE(g->textoCelda(1, 0), L("1"));
     g->ponerCelda(1, 0, QString());
     g->intro();

@@ -27,6 +27,7 @@ QWidget* destinoTeclas(QWidget* editor) { return editor->focusProxy() ? editor->
 class HojaDatos : public QObject {
  public:
   HojaDatos(QAbstractItemView* vista, ReglaTeclaCelda regla) : QObject(vista), vista_(vista), regla_(std::move(regla)) {
+    setObjectName(QStringLiteral("hojaDatos"));
     // Qt's own triggers would open an editor with its text selected; the openings are made here.
     // They stay set, so that the grid reads as editable (the shared keyboard walks its cells).
     vista_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -55,7 +56,44 @@ class HojaDatos : public QObject {
     }
   }
 
+  void rechazar(const QModelIndex& i, const QString& texto) {
+    rechazada_ = i;
+    textoRechazado_ = texto;
+    // A value the cell takes before it is back (put there by the program) ends the wait.
+    QObject::disconnect(tomada_);
+    tomada_ = connect(vista_->model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& a, const QModelIndex& b) {
+      const QModelIndex r = rechazada_;
+      if (r.isValid() && a.row() <= r.row() && r.row() <= b.row() && a.column() <= r.column() && r.column() <= b.column())
+        rechazada_ = QPersistentModelIndex();
+    });
+    // The editor is still closing, and the move that closed it may still be under way.
+    if (!volviendo_) {
+      volviendo_ = true;
+      QMetaObject::invokeMethod(this, [this] { volver(); }, Qt::QueuedConnection);
+    }
+  }
+  QModelIndex rechazada() const { return rechazada_; }
+
  private:
+  // The refused cell takes the cursor and the focus back, its editor open on what was typed.
+  void volver() {
+    volviendo_ = false;
+    const QModelIndex i = rechazada_;
+    if (!i.isValid()) return;  // its row went (Escape on a new row)
+    if (vista_->currentIndex() != i) vista_->setCurrentIndex(i);
+    rechazada_ = QPersistentModelIndex();
+    if (vista_->currentIndex() != i || !editable(i)) return;
+    vista_->setFocus(Qt::OtherFocusReason);
+    QWidget* ed = abrir(i);
+    if (auto* le = qobject_cast<QLineEdit*>(ed)) {
+      le->setText(textoRechazado_);
+      le->selectAll();
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(ed)) {
+      p->setPlainText(textoRechazado_);
+      p->selectAll();
+    }
+  }
+
   // The open editor of the current cell.
   QWidget* editor() const { return vista_->indexWidget(vista_->currentIndex()); }
 
@@ -163,10 +201,31 @@ class HojaDatos : public QObject {
   ReglaTeclaCelda regla_;
   QPersistentModelIndex pulsada_;
   bool reenviando_ = false;
+  QPersistentModelIndex rechazada_;
+  QString textoRechazado_;
+  bool volviendo_ = false;
+  QMetaObject::Connection tomada_;
 };
+
+HojaDatos* hojaDe(const QAbstractItemView* v) {
+  if (!v) return nullptr;
+  for (QObject* o : v->children())
+    if (o->objectName() == QLatin1String("hojaDatos"))
+      if (auto* h = dynamic_cast<HojaDatos*>(o)) return h;
+  return nullptr;
+}
 
 }  // namespace
 
 void EditarComoHojaDatos(QAbstractItemView* rejilla, ReglaTeclaCelda regla) {
   if (rejilla) new HojaDatos(rejilla, std::move(regla));
+}
+
+void RechazarCelda(QAbstractItemView* rejilla, const QModelIndex& celda, const QString& texto) {
+  if (HojaDatos* h = hojaDe(rejilla)) h->rechazar(celda, texto);
+}
+
+QModelIndex CeldaRechazada(const QAbstractItemView* rejilla) {
+  const HojaDatos* h = hojaDe(rejilla);
+  return h ? h->rechazada() : QModelIndex();
 }

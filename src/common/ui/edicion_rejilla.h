@@ -21,3 +21,11 @@ using ReglaTeclaCelda = std::function<QChar(const QModelIndex& celda, QChar tecl
 // Gives `rejilla` the datasheet's editing (its edit triggers are set here); without a rule every
 // character passes. Only cells whose model says they are editable take text.
 void EditarComoHojaDatos(QAbstractItemView* rejilla, ReglaTeclaCelda regla = {});
+
+// The grid's model refused `texto`, typed into `celda`, as the cell's editor closed, whatever key or
+// click closed it: the cursor goes back to that cell, its editor open on what was typed (selected),
+// so what the clerk types next goes there; Escape leaves the cell as it was. Called by the model.
+void RechazarCelda(QAbstractItemView* rejilla, const QModelIndex& celda, const QString& texto);
+// The refused cell of `rejilla` not given back yet; invalid when none. Until it is back, no move
+// leaves it and its row is not written: the shared keyboard stops there, the model writes nothing.
+QModelIndex CeldaRechazada(const QAbstractItemView* rejilla);

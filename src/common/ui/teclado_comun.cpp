@@ -1,5 +1,6 @@
 #include "common/ui/teclado_comun.h"
 
+#include "common/ui/edicion_rejilla.h"
 #include "common/ui/foco_ventana.h"
 
 #include <QAbstractButton>
@@ -176,11 +177,16 @@ class FiltroTecladoComun : public QObject {
     QAbstractItemView* v = rejillaDe(w);
     if (!v || (k->modifiers() & Qt::AltModifier)) return false;
     const bool adelante = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+    // A cell being edited keeps its text first, as a datasheet's Tab does: the first cell typed on
+    // the new-row line makes it a row of its own with a new line after it, so Tab goes on to that
+    // line (and the grid writes the row it leaves) instead of leaving the grid. A value the grid
+    // refused keeps the cursor in its cell: the key goes nowhere.
+    if (w != v) cerrarEditor(v);
+    if (CeldaRechazada(v).isValid()) {
+      k->accept();
+      return true;
+    }
     if (!(k->modifiers() & Qt::ControlModifier) && editable(v)) {
-      // A cell being edited keeps its text first, as a datasheet's Tab does: the first cell typed
-      // on the new-row line makes it a row of its own with a new line after it, so Tab goes on to
-      // that line (and the grid writes the row it leaves) instead of leaving the grid.
-      if (w != v) cerrarEditor(v);
       const QModelIndex siguiente = celdaVecina(static_cast<QTableView*>(v), v->currentIndex(), adelante);
       if (siguiente.isValid()) {
         v->setCurrentIndex(siguiente);
@@ -189,7 +195,7 @@ class FiltroTecladoComun : public QObject {
       }
     }
     // Out of the grid: the focus goes to the control after (or before) the grid, as a Tab of
-    // the window would; an open cell editor keeps its text as it loses the focus.
+    // the window would.
     if (w != v) v->setFocus(Qt::OtherFocusReason);
     const bool celdas = v->tabKeyNavigation();
     v->setTabKeyNavigation(false);
