@@ -704,8 +704,8 @@ qint64 ImportacionBuzon::borrarCopiadas(Conexion& web, const QString& buzon, con
       t.confirmar();
       return borradas;
     }
-    // MariaDB: the values read go to a temporary table, and one delete joins it, so the inbox (which
-    // has no index) is scanned once, not once per row.
+    // MariaDB: the values read go to a temporary table, and one count and one delete join it, so the
+    // inbox (which has no index) is scanned twice in all, not once per row.
     QHash<QByteArray, int> cuenta;
     for (const Leida& l : copiadas) ++cuenta[l.clave];
     // In memory the server writes and looks up the identities in a fraction of the time it takes
@@ -757,22 +757,13 @@ qint64 ImportacionBuzon::borrarCopiadas(Conexion& web, const QString& buzon, con
     // once to look it up, where a join computes it again to check the row it found.
     const QString borrarTodas = QStringLiteral("DELETE FROM ") + tabla + QStringLiteral(" WHERE ") + idTabla +
                                 QStringLiteral(" IN (SELECT h FROM cw_copiadas)");
-    {
-      // Mostly the inbox holds each set of values as often as it was read, and one scan deletes
-      // them all. If it deletes any other number, a submission equal to one read came (or went)
-      // meanwhile: it is undone, and the rows go by counts below.
-      Transaccion t(web);
-      const qint64 todas = web.ejecutar(borrarTodas);
-      if (todas == qint64(copiadas.size())) {
-        web.ejecutar(QStringLiteral("DROP TEMPORARY TABLE cw_copiadas"));
-        t.confirmar();
-        return todas;
-      }
-    }
     qint64 borradas = 0;
     Transaccion t(web);
-    // Values the inbox now holds more often than they were read (the same submission sent again
-    // meanwhile): only as many rows as were read go. The rows scanned stay locked until the commit.
+    // Each set of values goes no more often than it was read, judged set by set before anything is
+    // deleted: a total alone would let a copy that came meanwhile stand in for a read row that was
+    // changed meanwhile. Values the inbox now holds more often than they were read (the same
+    // submission sent again): only as many rows as were read go. The rows scanned stay locked until
+    // the commit, so nothing comes or changes between the count and the delete.
     std::vector<std::pair<QString, int>> exceso;
     {
       Consulta c = web.consulta(QStringLiteral("SELECT x.h, x.n FROM ") + tabla + QStringLiteral(" t JOIN cw_copiadas x ON x.h = ") +

@@ -565,6 +565,46 @@ class PruebaImportacion : public QObject {
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2 + otros);
   }
 
+  // Between the read and the delete, one notice read is changed on the web and an exact copy of
+  // another comes: the inbox holds as many rows equal to those read as were read, yet only rows as
+  // read leave it. The changed notice and the copy stay whole for the next run, on either company.
+  void cambioYCopiaAntesDelBorrado_data() {
+    QTest::addColumn<bool>("empresaMariaDB");
+    QTest::newRow("empresa en SQLite") << false;
+    QTest::newRow("empresa en MariaDB") << true;
+  }
+  void cambioYCopiaAntesDelBorrado() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, empresaMariaDB);
+    EntornoImportacion e(QStringLiteral("cambioycopia"), true, empresaMariaDB);
+    Conexion otro(e.web().parametros());
+    otro.abrir();
+    for (int cliente : {5, 6, 7})
+      e.web(n::Incidencias, {{QStringLiteral("NumeroCliente"), cliente}, {QStringLiteral("Descripcion"), QStringLiteral("Sin luz")},
+                             {QStringLiteral("FechaRegistro"), fecha(2024, 5, 1)}, {QStringLiteral("HoraRegistro"), hora(10, cliente)}});
+    ProgresoConAccion p;
+    p.alAvanzar = [&](qint64 fila) {
+      if (fila != 3) return;
+      otro.ejecutar(QStringLiteral("UPDATE Incidencias SET Descripcion = 'Con luz' WHERE NumeroCliente = 6"));
+      otro.ejecutar(QStringLiteral("INSERT INTO Incidencias SELECT * FROM Incidencias WHERE NumeroCliente = 5"));
+    };
+    ResultadoImportacion r = ImportarIncidencias(e.ctx, p);
+    QCOMPARE(r.copiadas, 3);
+    QCOMPARE(r.borradasWeb, 2);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias, QStringLiteral("NumeroCliente = 5")), 1);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias, QStringLiteral("NumeroCliente = 6 AND Descripcion = 'Con luz'")), 1);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 2);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 3);
+    // The next run takes both; each is the same notice as one the company holds, now as it stands.
+    p.alAvanzar = {};
+    ResultadoImportacion s = ImportarIncidencias(e.ctx, p);
+    QVERIFY(s.limpia());
+    QCOMPARE(s.copiadas, 2);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias, QStringLiteral("NumeroCliente = 6 AND Descripcion = 'Con luz'")), 1);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 3);
+  }
+
   // A date-time in the hour the local clocks skip is copied as the web holds it, not moved by the
   // local zone's rules on the way.
   void horaQueElRelojSalta_data() {
