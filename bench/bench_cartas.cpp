@@ -1,7 +1,8 @@
 // The password list and letters over many customers (company on SQLite): Visualizar with no stored
 // login against a forward-only read of the list's join, the save against a one-transaction insert of
-// the same logins, and the unfiltered password letters (rows and merged ODT) against writing the same
-// rows as CSV; peak memory of each. Usage: bench_cartas [clientes=100000].
+// the same logins (in CONSOLAWEB_RONDAS rounds, each the save and then its limit), and the unfiltered
+// password letters (rows and merged ODT) against writing the same rows as CSV; peak memory of each.
+// Usage: bench_cartas [clientes=100000].
 #include "accounts/cartas_web.h"
 #include "accounts/usuarios_pas_cli.h"
 #include "common/cartas/combinacion.h"
@@ -81,31 +82,55 @@ int main(int argc, char** argv) {
               filas, visualizar, porSegundo(filas, visualizar), lectura, lectura > 0 ? double(visualizar) / lectura : 0,
               banco::picoMiB(), antes);
 
-  // 2. The save against one transaction inserting the same logins into an empty copy.
+  // 2. The save against one transaction inserting the same logins into an empty copy, in rounds. The
+  // save stores every listed login, so each round first takes the logins back to the other customer's
+  // and lists again: every round saves each customer's login as a new one, as the first did.
   DefTabla copia = tablas::defClientesPassword();
   copia.nombre = QStringLiteral("ClientesPasswordCarga");
   demo::crearTablas(c, {copia});
-  t.restart();
-  {
-    Transaccion tr(c);
-    Sentencia ins(c, QStringLiteral("INSERT INTO %1 (Empresa, Cliente, Usuario, %2) VALUES (?,?,?,?)")
-                         .arg(c.citar(copia.nombre), c.citar(QStringLiteral("Password"))));
-    Consulta q = c.consulta(QStringLiteral("SELECT Codigo, Usuario, %1 FROM %2").arg(c.citar(QStringLiteral("Password")),
-                                                                                     c.citar(tablaUsuarios(f.ctx))));
-    while (q.siguiente()) ins.ejecutar({1, q.valor(0), q.valor(1), q.valor(2)});
-    tr.confirmar();
-  }
-  const qint64 carga = t.elapsed();
-  const banco::PicoDesde picoGrabar;
-  ProgresoNulo nulo;
-  t.restart();
-  const ResultadoGrabar g = GrabarContrasenas(f.ctx, nulo);
-  const qint64 grabar = t.elapsed();
-  banco::filaTabla(QStringLiteral("Contraseñas de clientes: Grabar"), g.grabados, grabar / 1000.0,
-                   QStringLiteral("una inserción preparada en una transacción"), porSegundo(filas, carga), picoGrabar.MiB());
-  std::printf("Grabar: %d filas en %lld ms (%.0f filas/s); inserción en una transacción: %.0f filas/s (%.0f %%); pico %ld MiB\n",
-              g.grabados, grabar, porSegundo(g.grabados, grabar), porSegundo(filas, carga),
-              carga > 0 && grabar > 0 ? 100.0 * carga / grabar : 0, banco::picoMiB());
+  int fallos = 0;
+  banco::filaTablaEnRondas(
+      QStringLiteral("Contraseñas de clientes: Grabar"), QStringLiteral("una inserción preparada en una transacción"), [&](int) {
+        c.ejecutar(QStringLiteral("DELETE FROM %1 WHERE Empresa=1 AND Cliente<>?").arg(c.citar(nombres::ClientesPassword)),
+                   {clientes + 1});
+        const int listadas = VisualizarUsuarios(f.ctx, {}, limite);
+        c.ejecutar(QStringLiteral("DELETE FROM %1").arg(c.citar(copia.nombre)));
+        QElapsedTimer reloj;
+        ProgresoNulo nulo;
+        const banco::PicoDesde pico;
+        reloj.start();
+        const ResultadoGrabar g = GrabarContrasenas(f.ctx, nulo);
+        banco::Ronda r;
+        r.segundos = reloj.nsecsElapsed() / 1e9;
+        r.picoMiB = pico.MiB();
+        r.filas = g.grabados;
+        if (g.grabados != listadas || g.fallidos || !g.cambiados.isEmpty() || !g.repetidos.isEmpty()) {
+          std::printf("grabadas %d de %d (fallidas %d, cambiadas %lld, repetidas %lld)\n", g.grabados, listadas, g.fallidos,
+                      qlonglong(g.cambiados.size()), qlonglong(g.repetidos.size()));
+          ++fallos;
+        }
+        reloj.restart();
+        qint64 insertadas = 0;
+        {
+          Transaccion tr(c);
+          Sentencia ins(c, QStringLiteral("INSERT INTO %1 (Empresa, Cliente, Usuario, %2) VALUES (?,?,?,?)")
+                               .arg(c.citar(copia.nombre), c.citar(QStringLiteral("Password"))));
+          Consulta q = c.consulta(QStringLiteral("SELECT Codigo, Usuario, %1 FROM %2")
+                                      .arg(c.citar(QStringLiteral("Password")), c.citar(tablaUsuarios(f.ctx))));
+          while (q.siguiente()) {
+            ins.ejecutar({1, q.valor(0), q.valor(1), q.valor(2)});
+            ++insertadas;
+          }
+          tr.confirmar();
+        }
+        const double carga = reloj.nsecsElapsed() / 1e9;
+        r.tasaLimite = carga > 0 ? insertadas / carga : 0;
+        std::printf("Grabar: %d filas en %.3f s (%.0f filas/s); inserción en una transacción: %lld filas en %.3f s; "
+                    "pico %ld MiB\n",
+                    g.grabados, r.segundos, r.segundos > 0 ? g.grabados / r.segundos : 0, qlonglong(insertadas), carga,
+                    banco::picoMiB());
+        return r;
+      });
 
   // 3. Unfiltered password letters against writing the rows as CSV.
   const QString plantilla = f.dir.filePath(QStringLiteral("WebUsuarios.odt"));
@@ -146,5 +171,5 @@ int main(int argc, char** argv) {
               "%.2f veces; documento %lld KiB; pico %ld MiB\n",
               cartasFilas, rellenar, combinar, porSegundo(cartasFilas, combinar), csv, csv > 0 ? double(combinar) / csv : 0,
               QFile(f.dir.filePath(QStringLiteral("cartas.odt"))).size() / 1024, picoCartas);
-  return 0;
+  return fallos ? 1 : 0;
 }
