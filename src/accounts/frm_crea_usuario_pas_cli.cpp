@@ -23,13 +23,15 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
+#include <optional>
 
 namespace {
 
 // Only "Usuario" and "Contraseña" take edits, within their column widths.
 class ModeloUsuarios : public QSqlTableModel {
  public:
-  using QSqlTableModel::QSqlTableModel;
+  ModeloUsuarios(QObject* padre, Contexto& ctx)
+      : QSqlTableModel(padre, ctx.ConexionEmpresa ? ctx.ConexionEmpresa->bd() : QSqlDatabase()), ctx_(ctx) {}
   // Columns of the list's order, quoted by the driver.
   QStringList columnasOrden;
   QString orderByClause() const override {
@@ -45,6 +47,60 @@ class ModeloUsuarios : public QSqlTableModel {
       f &= ~Qt::ItemIsEditable;
     return f;
   }
+  bool select() override {
+    // Its read runs on the connection's session itself: one the connection knows lost (a write
+    // whose answer never came) is opened again first, as before a statement of its own.
+    if (ctx_.ConexionEmpresa) {
+      try {
+        ctx_.ConexionEmpresa->reabrirSiHaceFalta();
+      } catch (const std::exception&) {
+        // Not open again: the read fails and its error is the one told.
+      }
+    }
+    return QSqlTableModel::select();
+  }
+  // The failure of the last write, as the connection told it.
+  std::optional<ErrorBD> fallo;
+
+ protected:
+  // A typed cell goes through the program's connection, not through a statement the model keeps
+  // prepared on one session: the connection's rule for a lost session holds (a write whose answer
+  // never came, then a correction typed over it), and its errors are the program's.
+  bool updateRowInTable(int fila, const QSqlRecord& valores) override {
+    if (!ctx_.ConexionEmpresa) return QSqlTableModel::updateRowInTable(fila, valores);
+    Conexion& c = *ctx_.ConexionEmpresa;
+    QStringList asignaciones, condiciones;
+    QVariantList params;
+    for (int i = 0; i < valores.count(); ++i) {
+      if (!valores.isGenerated(i)) continue;
+      asignaciones << c.citar(valores.fieldName(i)) + QStringLiteral(" = ?");
+      params << valores.value(i);
+    }
+    if (asignaciones.isEmpty()) return true;
+    const QSqlRecord clave = primaryValues(fila);
+    for (int i = 0; i < clave.count(); ++i) {
+      condiciones << c.citar(clave.fieldName(i)) + QStringLiteral(" = ?");
+      params << clave.value(i);
+    }
+    fallo.reset();
+    try {
+      c.ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                     .arg(c.citar(tableName()), asignaciones.join(QStringLiteral(", ")),
+                          condiciones.join(QStringLiteral(" AND "))),
+                 params);
+      return true;
+    } catch (const ErrorBD& e) {
+      fallo = e;
+      setLastError(QSqlError(QString(), e.descripcion(), QSqlError::StatementError, e.codigoNativo()));
+      return false;
+    } catch (const std::exception& e) {
+      setLastError(QSqlError(QString(), QString::fromUtf8(e.what()), QSqlError::UnknownError));
+      return false;
+    }
+  }
+
+ private:
+  Contexto& ctx_;
 };
 
 // The editors of "Usuario" and "Contraseña": typing within the column's width. With `intro`, Enter
@@ -86,7 +142,7 @@ FrmCreaUsuarioPasCli::FrmCreaUsuarioPasCli(Contexto& ctx, QWidget* padre)
   AplicarCajasFecha(this, ctx.dialogos(),
                     {{QStringLiteral("TxtFecha"), QStringLiteral("DTPicker1(0)"), CajaFecha::Intro::SiguienteCaja,
                       QStringLiteral("TxtCodCli1"), false}});
-  modelo_ = new ModeloUsuarios(this, ctx.ConexionEmpresa ? ctx.ConexionEmpresa->bd() : QSqlDatabase());
+  modelo_ = new ModeloUsuarios(this, ctx);
   modelo_->setEditStrategy(QSqlTableModel::OnFieldChange);
   ui_->TdbgridDatos->setSelectionBehavior(QAbstractItemView::SelectItems);
   EditarComoHojaDatos(ui_->TdbgridDatos);
@@ -205,7 +261,12 @@ void FrmCreaUsuarioPasCli::Grabar() {
     return;
   }
   if (!d.preguntaSiNo(QStringLiteral("¿Desea grabar los datos visualizados?"))) return;
+  static_cast<ModeloUsuarios*>(modelo_)->fallo.reset();
   if (!modelo_->submitAll()) {
+    if (const auto& fallo = static_cast<ModeloUsuarios*>(modelo_)->fallo) {
+      d.mensaje(fallo->mensaje());
+      return;
+    }
     ErrorBD e = ErrorBD::desde(ctx_.empresa().motor(), modelo_->lastError());
     e.ponerAccion(QStringLiteral("grabar la tabla «%1»").arg(modelo_->tableName()));
     ctx_.empresa().ponerOrigen(e);

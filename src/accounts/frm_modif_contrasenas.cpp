@@ -201,7 +201,7 @@ void FrmPasCom::cargar() {
 void FrmPasCom::irA(int fila) { MoverRejilla(ui_->TdbgridDatos, fila); }
 
 void FrmPasCom::modoEdicion(bool edicion) {
-  incierta_.reset();
+  incierta_.olvidar();
   for (QWidget* b : std::initializer_list<QWidget*>{ui_->cmdPrimero, ui_->cmdAnterior, ui_->cmdSiguiente, ui_->cmdUltimo,
                                                     ui_->cmdAltas, ui_->cmdEditar, ui_->cmdBorrar, ui_->cmdSalir})
     b->setEnabled(!edicion);
@@ -253,10 +253,6 @@ void FrmPasCom::Grabar() {
   if (ui_->TxtEmpresa->text().isEmpty()) ui_->TxtEmpresa->setText(u(" "));
   if (ui_->TxtUsuario->text().isEmpty()) ui_->TxtUsuario->setText(u(" "));
   const QString nombre = ui_->TxtEmpresa->text(), usuario = ui_->TxtUsuario->text(), clave = ui_->TxtPasword->text();
-  Conexion& w = ctx_.web();
-  const QString t = w.citar(nombres::PasswordComercializadoras), cn = w.citar(u("NombreEmpresa")), cu = w.citar(u("Usuario"));
-  const QString fila = CondicionIgualNula(w, {u("NombreEmpresa"), u("Usuario"), u("Password")});
-  const QVariantList valoresFila = ValoresIgualNula({editada_.nombre, editada_.usuario, editada_.password});
   const auto quedarEn = [&] {
     ControlErrores ce(d);
     ce.paso([&] { cargar(); });
@@ -265,29 +261,27 @@ void FrmPasCom::Grabar() {
     modoEdicion(false);
     ui_->cmdAltas->setFocus();
   };
-  if (incierta_) {
-    // The last save's outcome is unknown: the row it wrote, stored as written, means it was done.
-    const Fila x = *std::exchange(incierta_, std::nullopt);
-    bool hecha = false;
-    try {
-      Consulta q = w.consulta(u("SELECT %1, %2, %3 FROM %4 WHERE %1=? AND %2=?").arg(cn, cu, w.citar(u("Password")), t),
-                              {x.nombre, x.usuario});
-      while (!hecha && q.siguiente())
-        hecha = MismoValorLeido(q.valor(0), x.nombre) && MismoValorLeido(q.valor(1), x.usuario) &&
-                MismoValorLeido(q.valor(2), x.password);
-    } catch (const std::exception& e) {
-      incierta_ = x;
-      d.mensaje(u("No se ha podido leer la web para saber si la grabación anterior llegó a hacerse: no se ha grabado nada.\n%1")
-                    .arg(mensajeError(e)));
-      return;
-    }
-    if (hecha) {
-      d.mensaje(u("La grabación anterior sí llegó a hacerse: los datos ya estaban grabados y no se han vuelto a grabar."));
+  const Fila escrita{nombre, usuario, clave};
+  // After a save whose outcome is unknown, what the web holds decides how this one goes on.
+  const GrabacionIncierta::Resolucion r = incierta_.resolver(valores(escrita), u("grabado"));
+  switch (r.paso) {
+    case GrabacionIncierta::Paso::SinLeer: d.mensaje(r.mensaje); return;
+    case GrabacionIncierta::Paso::YaGrabada:
+      d.mensaje(r.mensaje);
       quedarEn();
       return;
-    }
+    case GrabacionIncierta::Paso::Adoptar:
+      // The row that save stored is the row as read now: this save changes it (an insert's too).
+      alta_ = false;
+      editada_ = {r.fila.value(0), r.fila.value(1), r.fila.value(2)};
+      incierta_.olvidar();
+      break;
+    case GrabacionIncierta::Paso::Escribir: break;
   }
-  const Fila escrita{nombre, usuario, clave};
+  Conexion& w = ctx_.web();
+  const QString t = w.citar(nombres::PasswordComercializadoras), cn = w.citar(u("NombreEmpresa")), cu = w.citar(u("Usuario"));
+  const QString fila = CondicionIgualNula(w, {u("NombreEmpresa"), u("Usuario"), u("Password")});
+  const QVariantList valoresFila = ValoresIgualNula({editada_.nombre, editada_.usuario, editada_.password});
   try {
     if (alta_ || nombre != editada_.nombre.toString() || usuario != editada_.usuario.toString()) {
       // The pair as the web database compares texts; the edited row is not its own duplicate.
@@ -312,17 +306,42 @@ void FrmPasCom::Grabar() {
                                                 {nombre, usuario, clave}, leida(editada_));
                    },
                    u("grabado"))) {
-      if (incierto_) incierta_ = escrita;
+      if (incierto_) anotarIncierta(escrita);
       return;  // said; edit mode stays with what was typed
     }
   } catch (const std::exception& e) {
     // Refused (the boxes keep what was typed and edit mode stays), or its outcome unknown.
     d.mensaje(ControlErrores::resultadoIncierto(e) ? TextoGrabacionFallida(e, {}, u("se han grabado los datos"), comprobarGrabado())
                                                    : mensajeError(e));
-    if (ControlErrores::resultadoIncierto(e)) incierta_ = escrita;
+    if (ControlErrores::resultadoIncierto(e)) anotarIncierta(escrita);
     return;
   }
   quedarEn();
+}
+
+QVariantMap FrmPasCom::valores(const Fila& f) {
+  return {{u("NombreEmpresa"), f.nombre}, {u("Usuario"), f.usuario}, {u("Password"), f.password}};
+}
+
+void FrmPasCom::anotarIncierta(const Fila& x) {
+  // Done when a row holds exactly what it wrote; that row is then the one found.
+  const auto comprobar = [this, x](QVariantList& hallada) {
+    Conexion& w = ctx_.web();
+    Consulta q = w.consulta(u("SELECT %1, %2, %3 FROM %4 WHERE %1=? AND %2=?")
+                                .arg(w.citar(u("NombreEmpresa")), w.citar(u("Usuario")), w.citar(u("Password")),
+                                     w.citar(nombres::PasswordComercializadoras)),
+                            {x.nombre, x.usuario});
+    while (q.siguiente())
+      if (MismoValorLeido(q.valor(0), x.nombre) && MismoValorLeido(q.valor(1), x.usuario) &&
+          MismoValorLeido(q.valor(2), x.password)) {
+        hallada = {q.valor(0), q.valor(1), q.valor(2)};
+        return GrabacionIncierta::Desenlace::Hecha;
+      }
+    return GrabacionIncierta::Desenlace::NoHecha;
+  };
+  incierta_.anotar({comprobar, valores(x),
+                    {u("la grabación anterior"), u("la web"),
+                     u("La grabación anterior sí llegó a hacerse: los datos ya estaban grabados y no se han vuelto a grabar.")}});
 }
 
 FilaLeida FrmPasCom::leida(const Fila& f) {

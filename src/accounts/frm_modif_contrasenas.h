@@ -2,12 +2,12 @@
 #include <QVariant>
 #include <QWidget>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "accounts/cambios_contrasena.h"
 #include "common/db/fila_leida.h"
 #include "common/generar_contrasena.h"
+#include "common/grabacion_incierta.h"
 
 #include <functional>
 
@@ -64,6 +64,9 @@ class FrmPasCom : public QWidget {
   // Runs one write that must find exactly the row shown; says so and writes nothing otherwise.
   bool unaFila(const std::function<int(Conexion&)>& escribir, const QString& accion);
   static FilaLeida leida(const Fila& f);
+  static QVariantMap valores(const Fila& f);
+  // A save of `escrita` whose outcome is unknown: the next save reads the web first.
+  void anotarIncierta(const Fila& escrita);
   void cargar();
   void modoEdicion(bool edicion);
   void irA(int fila);
@@ -75,7 +78,7 @@ class FrmPasCom : public QWidget {
   bool alta_ = false;
   Fila editada_;
   bool incierto_ = false;         // unaFila's write had an unknown outcome
-  std::optional<Fila> incierta_;  // what the last save wrote, its outcome unknown: the next one reads first
+  GrabacionIncierta incierta_;    // the last save's outcome is unknown: the next one reads first
 };
 
 // "Cálculo Password": a fresh password for a typed DNI; it never looks up or reproduces a stored one.

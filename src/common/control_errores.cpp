@@ -17,10 +17,25 @@ bool ControlErrores::resultadoIncierto(const std::exception& e) {
   return bd && bd->resultadoIncierto();
 }
 
+QString ComoFrase(const QString& texto) {
+  QString t = texto;
+  while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
+  if (t.isEmpty()) return t;
+  static const QString finales = QStringLiteral(".!?\u2026");
+  if (!finales.contains(t.back())) t += QLatin1Char('.');
+  return t;
+}
+
 QString TextoGrabacionFallida(const std::exception& e, const QString& fallo, const QString& hecho, const QString& comprobar) {
-  const QString error = ControlErrores::descripcion(e);
-  if (!ControlErrores::resultadoIncierto(e)) return fallo + QLatin1Char('\n') + error;
-  return QStringLiteral("No se sabe si %1.\n%2\n%3").arg(hecho, error, comprobar);
+  QStringList partes;
+  if (ControlErrores::resultadoIncierto(e)) partes << QStringLiteral("No se sabe si %1").arg(hecho);
+  else partes << fallo;
+  partes << ControlErrores::descripcion(e);
+  if (ControlErrores::resultadoIncierto(e)) partes << comprobar;
+  QStringList frases;
+  for (const QString& p : partes)
+    if (const QString f = ComoFrase(p); !f.isEmpty()) frases << f;
+  return frases.join(QLatin1Char('\n'));
 }
 
 QString ControlErrores::numero(const std::exception& e) {

@@ -17,7 +17,11 @@ class Dialogos;
 // unknown is never told as a failure (nor as a success): "No se sabe si <hecho>." with the error,
 // then `comprobar`, what to look at before saving again. Any other error follows `fallo`, the
 // window's own failure sentence ("No se han podido grabar los datos.").
+// Each line ends as a sentence (ComoFrase), so lines read joined (a screen reader) stay apart.
 QString TextoGrabacionFallida(const std::exception& e, const QString& fallo, const QString& hecho, const QString& comprobar);
+// `texto` ending as a sentence: with a full stop after it when it ends with none (nor ! ? …);
+// trailing blanks dropped, an empty text left empty.
+QString ComoFrase(const QString& texto);
 
 class ControlErrores {
  public:

@@ -807,7 +807,7 @@ ControladorFicha::EscrituraIncierta ControladorFicha::incierta(const QVariantMap
                                                                const FilaFicha& leida) const {
   EscrituraIncierta e;
   e.alta = alta;
-  for (const auto& [columna, valor] : escritas(valores)) e.escritas.insert(columna, valor);
+  e.escritas = aEscribir(valores);
   if (!alta) {
     e.clave = claveActual();
     e.leida = leida;
@@ -815,7 +815,13 @@ ControladorFicha::EscrituraIncierta ControladorFicha::incierta(const QVariantMap
   return e;
 }
 
-ControladorFicha::Desenlace ControladorFicha::comprobarIncierta(const EscrituraIncierta& e, QVariantList& clave) {
+QVariantMap ControladorFicha::aEscribir(const QVariantMap& valores) const {
+  QVariantMap r;
+  for (const auto& [columna, valor] : escritas(valores)) r.insert(columna, valor);
+  return r;
+}
+
+GrabacionIncierta::Desenlace ControladorFicha::comprobarIncierta(const EscrituraIncierta& e, QVariantList& clave) {
   // The key the written row has: the written key columns, else the row's own.
   QVariantList nueva;
   for (const QString& k : d_.clave) {
@@ -825,20 +831,21 @@ ControladorFicha::Desenlace ControladorFicha::comprobarIncierta(const EscrituraI
     nueva << it.value();
   }
   if (nueva.size() != d_.clave.size()) nueva = e.clave;
-  if (nueva.isEmpty()) return Desenlace::NoHecha;  // a new row without its key: the probe and the key guard it
+  // A new row without its key: the probe and the key guard it.
+  if (nueva.isEmpty()) return GrabacionIncierta::Desenlace::NoHecha;
   std::vector<FilaFicha> antes;
   if (!e.alta) {
     antes = filasConClave(e.clave);
     for (const FilaFicha& f : antes)
-      if (fichas::ComoLeida(f, e.leida)) return Desenlace::NoHecha;
+      if (fichas::ComoLeida(f, e.leida)) return GrabacionIncierta::Desenlace::NoHecha;
   }
   const std::vector<FilaFicha> ahora = !e.alta && nueva == e.clave ? antes : filasConClave(nueva);
   for (const FilaFicha& f : ahora)
     if (fichas::TieneLoEscrito(f, e.escritas)) {
       clave = nueva;
-      return Desenlace::Hecha;
+      return GrabacionIncierta::Desenlace::Hecha;
     }
-  if (e.alta) return Desenlace::NoHecha;
+  if (e.alta) return GrabacionIncierta::Desenlace::NoHecha;
   throw FilaCambiada(antes.empty());
 }
 

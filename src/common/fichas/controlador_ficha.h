@@ -10,6 +10,8 @@
 // their place among the rows that share the key.
 #include "common/db/filas_compactas.h"
 #include "common/fichas/declaracion_ficha.h"
+#include "common/fichas/fila_cambiada.h"
+#include "common/grabacion_incierta.h"
 
 #include <QHash>
 #include <QStringList>
@@ -35,18 +37,6 @@ class FilaFicha {
 
  private:
   QHash<QString, QVariant> valores_;
-};
-
-// The stored row is no longer the one that was read and shown: another clerk or the import changed
-// or removed it since. Nothing was written.
-class FilaCambiada : public std::runtime_error {
- public:
-  explicit FilaCambiada(bool borrada)
-      : std::runtime_error(borrada ? "El registro ya no existe" : "El registro ha cambiado"), borrada_(borrada) {}
-  bool borrada() const { return borrada_; }
-
- private:
-  bool borrada_;
 };
 
 namespace fichas {
@@ -139,12 +129,13 @@ class ControladorFicha {
   };
   // The save of `valores` (as grabar takes them) about to be made on the current row, noted as unknown.
   EscrituraIncierta incierta(const QVariantMap& valores, bool alta, const FilaFicha& leida) const;
-  enum class Desenlace { Hecha, NoHecha };
+  // What a save of `valores` writes, by column (the company column aside), as EscrituraIncierta holds it.
+  QVariantMap aEscribir(const QVariantMap& valores) const;
   // Reads the stored row an unknown save went to: Hecha when it holds what that save wrote (it was
   // done: nothing is to be written again), NoHecha when an edit's row is still as read or a new row
   // is not there (it was not done: the save may go on). Otherwise another clerk or the import wrote
   // it since: FilaCambiada. `clave` receives the key of the row as now stored (Hecha).
-  Desenlace comprobarIncierta(const EscrituraIncierta& e, QVariantList& clave);
+  GrabacionIncierta::Desenlace comprobarIncierta(const EscrituraIncierta& e, QVariantList& clave);
   // In the caller's transaction: throws FilaCambiada unless the current row still holds `leida`.
   void comprobarSinCambios(const FilaFicha& leida);
   // The key of the current row as the list holds it (empty with no rows).

@@ -13,7 +13,7 @@
 void VentanaCambio::GrabarSolicitud(QVariantMap columnas) {
   const QVariant cliente = controlador_->claveActual().value(0);
   conservarMostrados(columnas);
-  if (resolverIncierta(QStringLiteral("grabado"))) return;
+  if (resolverIncierta(QStringLiteral("grabado"), columnas)) return;
   try {
     Conexion& c = ctx_.empresa();
     QStringList asignaciones;

@@ -332,13 +332,16 @@ void FrmTitular::Traspasar() {
                                                  "como están guardados, y no se traspasará de nuevo si el traspaso llegó a "
                                                  "hacerse.")));
     const int recordada = controlador_->posicion();
-    anotarIncierta(e, {[this, solicitud = filaMostrada(), escritas](QVariantList&) {
-                         return traspaso_titular::ComprobarIncierto(ctx_.empresa(), ctx_.codigoEmpresa(), solicitud, escritas);
-                       },
-                       QStringLiteral("el traspaso anterior"),
-                       QStringLiteral("El traspaso anterior sí llegó a hacerse: el cliente ya tiene los datos de la solicitud "
-                                      "y la solicitud ya estaba traspasada; no se ha vuelto a traspasar nada. Se muestran las "
-                                      "solicitudes tal como están guardadas."),
+    // Nothing typed for it to compare: a transfer found done is always told done.
+    anotarIncierta(e, {{[this, solicitud = filaMostrada(), escritas](QVariantList&) {
+                          return traspaso_titular::ComprobarIncierto(ctx_.empresa(), ctx_.codigoEmpresa(), solicitud,
+                                                                     escritas);
+                        },
+                        {},
+                        {QStringLiteral("el traspaso anterior"), QStringLiteral("el registro"),
+                         QStringLiteral("El traspaso anterior sí llegó a hacerse: el cliente ya tiene los datos de la "
+                                        "solicitud y la solicitud ya estaba traspasada; no se ha vuelto a traspasar nada. "
+                                        "Se muestran las solicitudes tal como están guardadas.")}},
                        [this, recordada](const QVariantList&) { mostrarTrasTraspaso(recordada); }});
     return;
   }

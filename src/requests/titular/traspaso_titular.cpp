@@ -218,12 +218,12 @@ Resultado Traspasar(Conexion& c, int empresa, const FilaFicha& s, const DatosCue
   return Resultado::Hecho;
 }
 
-ControladorFicha::Desenlace ComprobarIncierto(Conexion& c, int empresa, const FilaFicha& s, const QVariantMap& escritas) {
+GrabacionIncierta::Desenlace ComprobarIncierto(Conexion& c, int empresa, const FilaFicha& s, const QVariantMap& escritas) {
   const QVariant cliente = s.valor(QStringLiteral("CodigoCliente"));
   const std::vector<FilaFicha> solicitudes = fichas::FilasGuardadas(
       c, nombres::WEBIDatosRegistrados, QStringLiteral("Empresa = ? AND CodigoCliente = ?"), {empresa, cliente});
   for (const FilaFicha& f : solicitudes)
-    if (fichas::ComoLeida(f, s)) return ControladorFicha::Desenlace::NoHecha;
+    if (fichas::ComoLeida(f, s)) return GrabacionIncierta::Desenlace::NoHecha;
   // Settled as the transfer settles it: kept with its covered flags cleared, or deleted.
   bool asentada = solicitudes.empty();
   if (Pendiente(s.valor(QStringLiteral("CambioSeccionDatosTecnicos")))) {
@@ -235,7 +235,8 @@ ControladorFicha::Desenlace ComprobarIncierto(Conexion& c, int empresa, const Fi
   if (asentada) {
     const std::vector<FilaFicha> abonados = fichas::FilasGuardadas(
         c, nombres::Abonados, QStringLiteral("empresa = ? AND CodAbonado = ?"), {empresa, cliente});
-    if (abonados.size() == 1 && fichas::TieneLoEscrito(abonados.front(), escritas)) return ControladorFicha::Desenlace::Hecha;
+    if (abonados.size() == 1 && fichas::TieneLoEscrito(abonados.front(), escritas))
+      return GrabacionIncierta::Desenlace::Hecha;
   }
   throw FilaCambiada(solicitudes.empty());
 }

@@ -49,7 +49,7 @@ Resultado Traspasar(Conexion& c, int empresa, const FilaFicha& solicitud, const 
 // row): Hecha when the request is settled as the transfer settles it and the customer holds what
 // it wrote; NoHecha when the request is still as read; otherwise another clerk or the import wrote
 // since: FilaCambiada (`borrada` when the request is gone).
-ControladorFicha::Desenlace ComprobarIncierto(Conexion& c, int empresa, const FilaFicha& solicitud,
+GrabacionIncierta::Desenlace ComprobarIncierto(Conexion& c, int empresa, const FilaFicha& solicitud,
                                               const QVariantMap& escritas);
 
 }  // namespace traspaso_titular

@@ -339,7 +339,7 @@ void VentanaFicha::MostrarRegistro() {
 }
 
 void VentanaFicha::tomarMostrado(const FilaFicha& fila) {
-  incierta_.reset();
+  incierta_.olvidar();
   filaMostrada_ = fila;
   textosMostrados_.clear();
   for (const CampoFicha& c : d_.campos) textosMostrados_.insert(c.control, texto(c.control));
@@ -354,7 +354,7 @@ void VentanaFicha::tomarMostrado(const FilaFicha& fila) {
 }
 
 void VentanaFicha::olvidarMostrado() {
-  incierta_.reset();
+  incierta_.olvidar();
   filaMostrada_ = FilaFicha();
   textosMostrados_.clear();
   valoresMostrados_.clear();
@@ -648,7 +648,7 @@ void VentanaFicha::Grabar() {
   if (!comprobarGrabar()) return;
   QVariantMap valores;
   if (!leerValores(valores)) return;
-  if (resolverIncierta(QStringLiteral("grabado"))) return;
+  if (resolverIncierta(QStringLiteral("grabado"), controlador_->aEscribir(valores))) return;
   ControlErrores ce(ctx_.dialogos());
   bool sondear = true;
   if (!ce.paso([&] { sondear = controlador_->necesitaSondeo(valores, alta_); })) return;
@@ -686,24 +686,26 @@ void VentanaFicha::grabacionFallida(const std::exception& e, const ControladorFi
   mensaje(TextoGrabacionFallida(e, QStringLiteral("No se han podido grabar los datos."), QStringLiteral("se han grabado los datos"),
                                 QStringLiteral("Al pulsar Grabar otra vez se leerá antes el registro tal como está guardado, y "
                                                "no se grabará de nuevo si la grabación llegó a hacerse.")));
-  anotarIncierta(e, {[this, escritura](QVariantList& clave) { return controlador_->comprobarIncierta(escritura, clave); },
-                     QStringLiteral("la grabación anterior"),
-                     QStringLiteral("La grabación anterior sí llegó a hacerse: los datos ya estaban grabados y no se han "
-                                    "vuelto a grabar. Se muestra el registro tal como está guardado.")});
+  anotarIncierta(e, {{[this, escritura](QVariantList& clave) { return controlador_->comprobarIncierta(escritura, clave); },
+                      escritura.escritas,
+                      {QStringLiteral("la grabación anterior"), QStringLiteral("el registro"),
+                       QStringLiteral("La grabación anterior sí llegó a hacerse: los datos ya estaban grabados y no se "
+                                      "han vuelto a grabar. Se muestra el registro tal como está guardado.")}}});
 }
 
 void VentanaFicha::anotarIncierta(const std::exception& e, Incierta incierta) {
-  if (ControlErrores::resultadoIncierto(e)) incierta_ = std::move(incierta);
+  if (!ControlErrores::resultadoIncierto(e)) return;
+  incierta_.anotar(std::move(incierta.pendiente));
+  mostrarHecha_ = std::move(incierta.mostrar);
 }
 
-bool VentanaFicha::resolverIncierta(const QString& accion) {
-  if (!incierta_) return false;
-  ControladorFicha::Desenlace desenlace = ControladorFicha::Desenlace::NoHecha;
-  QVariantList clave;
+bool VentanaFicha::resolverIncierta(const QString& accion, const QVariantMap& ahora) {
+  if (!incierta_.pendiente()) return false;
+  const auto mostrar = mostrarHecha_;
+  GrabacionIncierta::Resolucion r;
   try {
-    desenlace = incierta_->comprobar(clave);
+    r = incierta_.resolver(ahora, accion);
   } catch (const FilaCambiada& e) {
-    incierta_.reset();
     if (enEdicion()) {
       avisarFilaCambiada(e, accion);
     } else {
@@ -711,19 +713,48 @@ bool VentanaFicha::resolverIncierta(const QString& accion) {
       MostrarDeNuevo(controlador_->claveActual(), controlador_->posicion());
     }
     return true;
+  }
+  switch (r.paso) {
+    case GrabacionIncierta::Paso::Escribir: return false;
+    case GrabacionIncierta::Paso::SinLeer: mensaje(r.mensaje); return true;
+    case GrabacionIncierta::Paso::YaGrabada:
+      mensaje(r.mensaje);
+      if (mostrar) mostrar(r.fila);
+      else MostrarDeNuevo(r.fila, 1);
+      return true;
+    case GrabacionIncierta::Paso::Adoptar: break;
+  }
+  // Done, and the boxes hold a correction: the save goes on over the row it stored.
+  FilaFicha guardada;
+  try {
+    controlador_->cargar();
+    if (controlador_->irAClave(r.fila)) guardada = controlador_->actual();
   } catch (const std::exception& e) {
-    // Nothing is known yet: the next write reads again.
-    mensaje(QStringLiteral("No se ha podido leer el registro para saber si %1 llegó a hacerse: no se ha %2 nada.\n%3")
-                .arg(incierta_->anterior, accion, ControlErrores::descripcion(e)));
+    mensaje(incierta_.textoSinLeer(e, accion));  // still noted: the next save reads again
     return true;
   }
-  const Incierta hecha = std::move(*incierta_);
-  incierta_.reset();
-  if (desenlace == ControladorFicha::Desenlace::NoHecha) return false;
-  mensaje(hecha.hecha);
-  if (hecha.mostrar) hecha.mostrar(clave);
-  else MostrarDeNuevo(clave, 1);
-  return true;
+  if (guardada.vacia()) {
+    // Stored, but the list no longer shows it: there is no row here for the correction to change.
+    incierta_.olvidar();
+    mensaje(QStringLiteral("La grabación anterior sí llegó a hacerse, pero el registro que grabó ya no está en esta "
+                           "lista: no se ha %1 nada más. Se muestran los datos tal como están ahora.")
+                .arg(accion));
+    MostrarDeNuevo(r.fila, 1);
+    return true;
+  }
+  adoptarGuardada(guardada);
+  return false;
+}
+
+// The row an earlier save stored becomes the row as read (a new row's save is now an edit of it,
+// so the probe does not take it for a duplicate). Every box counts as typed since then: what the
+// boxes hold is the clerk's, and a later save never takes the stored values back for them.
+void VentanaFicha::adoptarGuardada(const FilaFicha& fila) {
+  incierta_.olvidar();
+  alta_ = false;
+  filaMostrada_ = fila;
+  textosMostrados_.clear();
+  valoresMostrados_.clear();
 }
 
 // The boxes keep what was typed, blanks included, until a row is shown again; the saved row read

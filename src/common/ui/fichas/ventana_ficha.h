@@ -5,6 +5,7 @@
 // date and hour boxes, red marks and the web viewers' load. What only one window does is a hook.
 #include "common/fichas/controlador_ficha.h"
 #include "common/fichas/declaracion_ficha.h"
+#include "common/grabacion_incierta.h"
 #include "common/ui/cadena_intro.h"  // MostrarPestanaDe
 
 #include <QHash>
@@ -13,7 +14,6 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 
 class Contexto;
@@ -123,24 +123,24 @@ class VentanaFicha : public QWidget {
   // whose outcome is unknown (it wrote `escritura`) is noted for the next save.
   void grabacionFallida(const std::exception& e, const ControladorFicha::EscrituraIncierta& escritura);
   // A write whose outcome is unknown (a save, a transfer), noted until the next write reads what
-  // is stored.
+  // is stored; GrabacionIncierta holds the rule (`pendiente.comprobar` gives the key of the row to
+  // show when it was done).
   struct Incierta {
-    // Reads what is stored: Hecha when that write was done (`clave` the key of the row to show),
-    // NoHecha when it was not; throws FilaCambiada when another clerk or the import wrote since.
-    std::function<ControladorFicha::Desenlace(QVariantList& clave)> comprobar;
-    QString anterior;  // "la grabación anterior", "el traspaso anterior"
-    QString hecha;     // what the clerk is told when it was done
-    // Shows what is stored when it was done; unset: the row of `clave` (or the first row).
+    GrabacionIncierta::Pendiente pendiente;
+    // Shows what is stored when it was done; unset: the row of its key (or the first row).
     std::function<void(const QVariantList& clave)> mostrar = nullptr;
   };
   // Notes `incierta` when `e` is an unknown outcome (ControlErrores::resultadoIncierto).
   void anotarIncierta(const std::exception& e, Incierta incierta);
-  // Before a write (`accion`: "grabado", "traspasado"), after one whose outcome was unknown: reads
-  // what is stored. True when the write stops here: the earlier write had been done (said, and what
-  // is stored shown, out of edit mode); the row changed since it was read (said; edit mode stays, a
-  // row in browse mode is shown again); or nothing could be read (said; the next write reads again).
-  // False: the write goes on.
-  bool resolverIncierta(const QString& accion);
+  // Before a write (`accion`: "grabado", "traspasado") of `ahora` (what it takes from the boxes, by
+  // column, as the noted write's `escritas`; nothing for a transfer), after one whose outcome was
+  // unknown: reads what is stored. True when the write stops here: the earlier write had been done
+  // and the boxes hold what it wrote (said, and what is stored shown, out of edit mode); the row
+  // changed since it was read (said; edit mode stays, a row in browse mode is shown again); or
+  // nothing could be read (said; the next write reads again). False: the write goes on; when the
+  // earlier one was done, over the row it stored, now the row as read (a new row's save is then an
+  // edit of it).
+  bool resolverIncierta(const QString& accion, const QVariantMap& ahora = {});
   // A bar button the window never uses (a print without a sheet): disabled in both modes.
   void inhabilitarSiempre(const QString& boton);
 
@@ -170,6 +170,7 @@ class VentanaFicha : public QWidget {
   bool igualQueAlMostrar(const QString& columna, const QVariant& valor) const;
   bool nadaCambiado(const QVariantMap& propios) const;
   bool conservar(const QString& columna, QVariant& valor, bool leido, bool todo, bool esTexto);
+  void adoptarGuardada(const FilaFicha& fila);
   QString valorDeCaja(const CampoFicha& c, QVariant& valor) const;
 
   bool alta_ = false;
@@ -179,5 +180,6 @@ class VentanaFicha : public QWidget {
   QVariantMap valoresMostrados_;             // valoresGrabar right after the display
   QStringList conservadas_;                  // columns the save in progress keeps (lower case)
   QStringList inhabilitados_;
-  std::optional<Incierta> incierta_;  // the last write's outcome is unknown
+  GrabacionIncierta incierta_;  // the last write's outcome is unknown
+  std::function<void(const QVariantList& clave)> mostrarHecha_;  // its Incierta::mostrar
 };
