@@ -60,6 +60,7 @@ FrmMain::FrmMain(Contexto& ctx, const RegistroVentanas& registro, QWidget* padre
   setWindowTitle(QStringLiteral(" TARVINO WEB"));
   area_ = new QMdiArea(this);
   area_->setObjectName(QStringLiteral("AreaVentanas"));
+  area_->setAccessibleName(QStringLiteral("Área de ventanas"));  // where the focus rests with no window open
   area_->setBackground(QBrush(QColor(0x2b, 0x4f, 0x7a)));
   setCentralWidget(area_);
   InstalarTecladoComun();  // a grid keeps Ctrl+Tab, which the area would take to change windows
@@ -195,6 +196,8 @@ void FrmMain::volverTrasCerrar(QPointer<QMdiSubWindow> abridor) {
   for (qsizetype i = historia_.size() - 1; !destino && i >= 0; --i) destino = historia_.at(i);
   historia_.removeIf([](const QPointer<QMdiSubWindow>& w) { return w.isNull(); });
   if (destino) alFrente(destino);
+  // No window left: the focus rests on the area, named, rather than nowhere.
+  else area_->setFocus(Qt::OtherFocusReason);
 }
 
 bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {

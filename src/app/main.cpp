@@ -7,6 +7,7 @@
 #include "common/cartas/documentos.h"
 #include "common/contexto.h"
 #include "common/ui/dialogos_qt.h"
+#include "common/ui/foco_accesible.h"
 #include "common/ui/idioma.h"
 #include "common/ui/registro_ventanas.h"
 #include "common/ui/teclado_comun.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   InstalarEspanol(app);
   cartas::prepararCarpetaDocumentos();
   InstalarTecladoComun();
+  InstalarFocoAccesible();
   // No application display name: the window system would append it to every caption.
   DialogosQt dialogos;
   Contexto ctx(dialogos);

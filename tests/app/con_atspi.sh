@@ -10,18 +10,22 @@ if [ "${1:-}" != "--dentro" ]; then
   done
   /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
     { echo "Falta el cliente de AT-SPI de Python (gir1.2-atspi-2.0): ejecute scripts/install-deps" >&2; exit 1; }
+  # A runtime folder of its own, set before the session starts: the accessibility bus that D-Bus
+  # starts for the session puts its socket there (without one, in ~/.cache/at-spi, where two runs
+  # side by side take each other's).
+  CONSOLAWEB_ATSPI_CARPETA=$(mktemp -d)
+  export CONSOLAWEB_ATSPI_CARPETA XDG_RUNTIME_DIR="$CONSOLAWEB_ATSPI_CARPETA"
   exec dbus-run-session -- "$0" --dentro "$@"
 fi
 shift
 
-temporal=$(mktemp -d)
+temporal="${CONSOLAWEB_ATSPI_CARPETA:?con_atspi.sh --dentro se ejecuta desde el propio con_atspi.sh}"
 xvfb=""
 terminar() {
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
   rm -rf "$temporal"
 }
 trap terminar EXIT
-export XDG_RUNTIME_DIR="$temporal"
 
 # Xvfb picks a free display itself and writes its number once it accepts clients.
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$temporal/pantalla" 2>"$temporal/xvfb.log" &

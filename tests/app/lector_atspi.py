@@ -5,10 +5,17 @@ Started with the program's process id. Prints "listo" once the program is in the
 (else a message on stderr, and exits with 1); then answers each line read with one JSON line:
 - "leer": each list box shown in the program's windows: where it is, its name, description and
   interfaces, its text, the items marked selected in its list, and the text of its line edit;
-- "controles": each control shown that can take the focus: where it is, its role and its name.
-- "etiquetas": the names of the labels shown.
+- "controles": each control shown that can take the focus: where it is, its role and its name,
+  and for an option the role and name of the group it stands in;
+- "etiquetas": the names of the labels shown;
+- "escuchar": from now on, notes each control that gains the focus and each name change;
+- "focos": what was noted since the last "focos", once every event the program sent before it
+  has come: each control that gained the focus as it was when its event came (role, name, whether
+  it shows, where, its table's name for a cell, its ancestors), and each later change of its name
+  or its table's.
 """
 import json
+import os
 import sys
 import time
 
@@ -108,9 +115,104 @@ def controles(a, r):
             e = h.get_extents(Atspi.CoordType.SCREEN)
             r.append({"x": e.x, "y": e.y, "ancho": e.width, "alto": e.height,
                       "rol": h.get_role_name(), "nombre": h.get_name()})
+            # An option is said with the group around it.
+            if h.get_role() == Atspi.Role.RADIO_BUTTON:
+                r[-1]["grupo"] = {"rol": a.get_role_name(), "nombre": a.get_name()}
         # A list box's own parts are walked too: the line edit of an editable one has the focus.
         if h.get_role() not in HOJAS and h.get_role() != Atspi.Role.PAGE_TAB_LIST:
             controles(h, r)
+
+
+def extension(a):
+    e = a.get_extents(Atspi.CoordType.SCREEN)
+    return {"x": e.x, "y": e.y, "ancho": e.width, "alto": e.height}
+
+
+class Focos:
+    """The focus events and name changes of the program, as a screen reader meets them."""
+
+    def __init__(self):
+        self.llegados = []
+        self.escucha = None
+
+    def escuchar(self):
+        if self.escucha is None:
+            self.escucha = Atspi.EventListener.new(self.evento)
+            self.escucha.register("object:state-changed:focused")
+            self.escucha.register("object:property-change:accessible-name")
+
+    # Noted as they come, read only when asked for: the program answers at once while it waits for
+    # the answer, and may be busy (longer than a call may wait) when they come.
+    def evento(self, ev):
+        if ev.type.startswith("object:state-changed:focused"):
+            if ev.detail1 == 1:
+                self.llegados.append(("foco", ev.source))
+        elif ev.type.startswith("object:property-change:accessible-name") and ev.source is not None:
+            self.llegados.append(("nombre", ev.source))
+
+    @staticmethod
+    def foco(a, seguidos):
+        """What a reader says of a control that gains the focus."""
+        if a is None:
+            return {"tipo": "foco", "error": "sin objeto"}
+        r = {"tipo": "foco", "id": a.path}
+        seguidos.add(a.path)
+        try:
+            a.clear_cache()
+            celda = a.get_role() == Atspi.Role.TABLE_CELL
+            r.update(rol=a.get_role_name(), nombre=a.get_name(),
+                     mostrado=a.get_state_set().contains(Atspi.StateType.SHOWING), **extension(a))
+            ancestros = []
+            p = a.get_parent()
+            while p is not None and p.get_role() != Atspi.Role.APPLICATION:
+                ancestros.append({"rol": p.get_role_name(), "nombre": p.get_name()})
+                if celda and "tabla" not in r and p.get_role() in (
+                        Atspi.Role.TABLE, Atspi.Role.TREE_TABLE, Atspi.Role.LIST, Atspi.Role.TREE):
+                    r["tabla"] = p.get_name()
+                    r["idTabla"] = p.path
+                    seguidos.add(p.path)
+                p = p.get_parent()
+            r["ancestros"] = ancestros
+        except GLib.Error as e:  # gone meanwhile
+            r["error"] = e.message
+        return r
+
+    def recoger(self, app):
+        """What came, once what the program sent before this call has come: each control focused,
+        and each later change of its name (or its table's)."""
+        app.clear_cache()
+        app.get_name()  # answered after every event the program sent before it
+        contexto = GLib.MainContext.default()
+        while contexto.iteration(False):
+            pass
+        llegados, self.llegados = self.llegados, []
+        r, seguidos = [], set()
+        for tipo, a in llegados:
+            if tipo == "foco":
+                r.append(self.foco(a, seguidos))
+            elif a.path in seguidos:
+                r.append({"tipo": "nombre", "id": a.path})
+        return r
+
+
+def responder(app, focos, orden):
+    app.clear_cache()
+    if orden == "etiquetas":
+        nombres = []
+        etiquetas(app, nombres)
+        return {"etiquetas": nombres}
+    if orden == "controles":
+        r = []
+        controles(app, r)
+        return {"controles": r}
+    if orden == "escuchar":
+        focos.escuchar()
+        return {"escuchando": True}
+    if orden == "focos":
+        return {"focos": focos.recoger(app)}
+    listas = []
+    recorrer(app, listas)
+    return {"listas": listas}
 
 
 def main():
@@ -120,21 +222,26 @@ def main():
               file=sys.stderr)
         return 1
     print("listo", flush=True)
-    for orden in sys.stdin:
-        app.clear_cache()
-        if orden.strip() == "etiquetas":
-            nombres = []
-            etiquetas(app, nombres)
-            print(json.dumps({"etiquetas": nombres}, ensure_ascii=False), flush=True)
-            continue
-        if orden.strip() == "controles":
-            r = []
-            controles(app, r)
-            print(json.dumps({"controles": r}, ensure_ascii=False), flush=True)
-            continue
-        listas = []
-        recorrer(app, listas)
-        print(json.dumps({"listas": listas}, ensure_ascii=False), flush=True)
+    # Orders come on stdin while the events come on the bus: one main loop for both.
+    focos = Focos()
+    bucle = GLib.MainLoop()
+    pendiente = b""
+
+    def leer(fd, _condicion):
+        nonlocal pendiente
+        datos = os.read(fd, 65536)
+        if not datos:
+            bucle.quit()
+            return False
+        pendiente += datos
+        while b"\n" in pendiente:
+            linea, pendiente = pendiente.split(b"\n", 1)
+            respuesta = responder(app, focos, linea.decode().strip())
+            print(json.dumps(respuesta, ensure_ascii=False), flush=True)
+        return True
+
+    GLib.unix_fd_add_full(GLib.PRIORITY_DEFAULT, sys.stdin.fileno(), GLib.IOCondition.IN | GLib.IOCondition.HUP, leer)
+    bucle.run()
     return 0
 
 

@@ -483,7 +483,8 @@ class PruebaAspecto : public QObject {
 
   // The controls a screen reader once named by their value, their frame or their place on a row, or
   // not at all: the boxes of "Tipos de Suministro", the readings' grid of boxes (by kind and period),
-  // the boxes beside a captioned box, a request's customer boxes, the grids and a blank tab.
+  // the boxes beside a captioned box, a request's customer boxes, the grids and a blank tab; or by a
+  // caption said twice (a look-up button), or alike in two places (an option two groups repeat).
   void nombresDeSuministro_data() {
     QTest::addColumn<QString>("ventana");
     QTest::addColumn<QString>("caja");
@@ -519,6 +520,23 @@ class PruebaAspecto : public QObject {
         << "FrmWIDatosRegistradosDomiciliacion" << "CmdBuscar(3)" << "Banco: Buscar por código";
     QTest::newRow("titular búsqueda de calle") << "FrmWIDatosRegistradosTitular" << "BtnBuscar(0)"
                                                << "Calle: Buscar Coincidencias (Datos del Titular)";
+    // A look-up button named after its row once, though the caption repeats in the letters panel.
+    QTest::newRow("búsqueda del cliente inicial") << "FrmCreaUsuarioPasCli" << "CmdBuscar(0)"
+                                                  << "Cliente Inicio: Buscar por código";
+    QTest::newRow("búsqueda en cartas del cliente final")
+        << "FrmCreaUsuarioPasCli" << "CmdBuscar(11)"
+        << "Cliente Final: Buscar por nombre a partir del texto escrito (Cartas)";
+    // Groups of options by their caption (a box's heading inside it, or the name its form gives a
+    // box captioned nowhere), and an option two groups repeat by its group.
+    QTest::newRow("exportación grupo de fases") << "FrmExportarWeb" << "FrameFamilias" << "Información a actualizar";
+    QTest::newRow("exportación filtro de facturas") << "FrmExportarWeb" << "FrameFiltro" << "Filtro de facturas";
+    QTest::newRow("exportación todas las fases") << "FrmExportarWeb" << "OptTodas"
+                                                 << "Todas (Información a actualizar)";
+    QTest::newRow("exportación todas las facturas") << "FrmExportarWeb" << "OptTodasFactu"
+                                                    << "Todas (Filtro de facturas)";
+    QTest::newRow("importación contraseñas") << "FrmImportarWeb" << "PanelContra" << "Origen de las contraseñas";
+    QTest::newRow("mantenimiento opciones de la página") << "FrmMantenimientoWeb" << "Shape1(0)" << "Página Web";
+    QTest::newRow("mantenimiento opción de correo") << "FrmMantenimientoWeb" << "Shape1(1)" << "Envío E-Mail";
     QTest::newRow("cartas nombre del cliente final")
         << "FrmCreaUsuarioPasCli" << "TxtNomCli2" << "Cliente Final: nombre";
     QTest::newRow("cartas fecha") << "FrmCreaUsuarioPasCli" << "TxtFecha" << "Desde Fecha Alta";

@@ -4,6 +4,7 @@
 // list box is named by its label and its value is read without opening it: as its text, as the
 // selected item of its closed list, and for an editable box as the text of its line edit, also
 // when the program changed it.
+#include "accounts/frm_crea_usuario_pas_cli.h"
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 #include "common/informes/paginas_informe.h"
@@ -14,23 +15,30 @@
 #include "ventanas_demo.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -51,6 +59,18 @@ struct ListaLeida {
 struct ControlLeido {
   QRect sitio;
   QString rol, nombre;
+  std::optional<QString> grupo, rolGrupo;  // an option's group
+};
+
+// A control that gained the focus, as the AT-SPI client read it, or a later change of its name.
+struct FocoLeido {
+  bool cambioNombre = false;  // a change of the name of the control focused before it (or its table's)
+  QString id, rol, nombre, error;
+  std::optional<QString> tabla;  // a cell's table
+  QString idTabla;
+  bool mostrado = false;
+  QRect sitio;
+  QStringList ancestros;
 };
 
 std::optional<QString> textoOpcional(const QJsonValue& v) {
@@ -98,6 +118,43 @@ class Lector {
     return r;
   }
 
+  // From now on the client notes every focus event and name change.
+  QString escuchar() {
+    proceso_.write("escuchar\n");
+    return linea(60000) ? QString() : fallo();
+  }
+
+  // What the client noted since it was last asked, in the order it came; `error` says why there
+  // is nothing.
+  QList<FocoLeido> focos(QString& error) {
+    proceso_.write("focos\n");
+    const std::optional<QByteArray> l = linea(60000);
+    QList<FocoLeido> r;
+    if (!l) {
+      error = fallo();
+      return r;
+    }
+    for (const QJsonValue v : QJsonDocument::fromJson(*l).object().value(QStringLiteral("focos")).toArray()) {
+      const QJsonObject o = v.toObject();
+      FocoLeido f;
+      f.cambioNombre = o.value(QStringLiteral("tipo")).toString() == QLatin1String("nombre");
+      f.id = o.value(QStringLiteral("id")).toString();
+      f.rol = o.value(QStringLiteral("rol")).toString();
+      f.nombre = o.value(QStringLiteral("nombre")).toString();
+      f.error = o.value(QStringLiteral("error")).toString();
+      f.tabla = textoOpcional(o.value(QStringLiteral("tabla")));
+      f.idTabla = o.value(QStringLiteral("idTabla")).toString();
+      f.mostrado = o.value(QStringLiteral("mostrado")).toBool();
+      f.sitio = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
+                      o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt());
+      for (const QJsonValue a : o.value(QStringLiteral("ancestros")).toArray())
+        f.ancestros << QStringLiteral("%1 «%2»").arg(a[QStringLiteral("rol")].toString(),
+                                                    a[QStringLiteral("nombre")].toString());
+      r << f;
+    }
+    return r;
+  }
+
   // Every control shown that can take the focus; `error` says why there is nothing.
   QList<ControlLeido> controles(QString& error) {
     proceso_.write("controles\n");
@@ -109,9 +166,16 @@ class Lector {
     }
     for (const QJsonValue v : QJsonDocument::fromJson(*l).object().value(QStringLiteral("controles")).toArray()) {
       const QJsonObject o = v.toObject();
-      r << ControlLeido{QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
-                              o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt()),
-                        o.value(QStringLiteral("rol")).toString(), o.value(QStringLiteral("nombre")).toString()};
+      ControlLeido c;
+      c.sitio = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
+                      o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt());
+      c.rol = o.value(QStringLiteral("rol")).toString();
+      c.nombre = o.value(QStringLiteral("nombre")).toString();
+      if (const QJsonValue g = o.value(QStringLiteral("grupo")); g.isObject()) {
+        c.grupo = g[QStringLiteral("nombre")].toString();
+        c.rolGrupo = g[QStringLiteral("rol")].toString();
+      }
+      r << c;
     }
     return r;
   }
@@ -216,8 +280,22 @@ QStringList revisar(Lector& lector, QWidget* ventana, const QString& estado, QSe
   return problemas;
 }
 
+// The captions a name says twice: "Cliente Inicio: Cliente Inicio: Buscar por código", "Todas (Todas)".
+QStringList repetidas(const QString& nombre) {
+  static const QRegularExpression separador(QStringLiteral(": | \\(|\\)"));
+  QStringList vistas, r;
+  for (const QString& parte : nombre.split(separador, Qt::SkipEmptyParts)) {
+    const QString p = parte.trimmed();
+    if (p.isEmpty()) continue;
+    if (vistas.contains(p) && !r.contains(p)) r << p;
+    vistas << p;
+  }
+  return r;
+}
+
 // What is wrong with the names the client reads of the controls Tab reaches in `ventana`: each has
-// one, and no other control Tab reaches in the window has the same.
+// one that says no caption twice, no other control Tab reaches in the window has the same, and an
+// option's group has a name of its own in the window.
 QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& estado) {
   const QList<QWidget*> paradas = ParadasTab(ventana);
   if (paradas.isEmpty()) return {QStringLiteral("%1: Tab no llega a ningún control").arg(estado)};
@@ -225,7 +303,7 @@ QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& esta
   const QList<ControlLeido> leidos = lector.controles(error);
   if (!error.isEmpty()) return {error};
   QStringList problemas;
-  QHash<QString, QWidget*> nombrados;
+  QHash<QString, QWidget*> nombrados, grupos;
   for (QWidget* w : paradas) {
     // The control read where the widget is; an option's or a check box's is its clickable part.
     const QRect sitio(w->mapToGlobal(QPoint(0, 0)), w->size());
@@ -239,6 +317,22 @@ QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& esta
     else if (QWidget* otro = nombrados.value(leido->nombre))
       problemas << quien + QStringLiteral(": se llama «%1», como %2").arg(leido->nombre, nombre(otro));
     else nombrados.insert(leido->nombre, w);
+    if (leido != leidos.cend())
+      for (const QString& r : repetidas(leido->nombre))
+        problemas << quien + QStringLiteral(": se llama «%1», que dice «%2» dos veces").arg(leido->nombre, r);
+    if (auto* opcion = qobject_cast<QRadioButton*>(w); opcion && leido != leidos.cend()) {
+      // A reader says the name of the panel (a grouping) the option stands in as it enters it; the
+      // options of the window itself go by the window.
+      if (opcion->parentWidget() != ventana && leido->rolGrupo != QStringLiteral("panel"))
+        problemas << quien + QStringLiteral(": su grupo es un «%1», no un panel")
+                                 .arg(leido->rolGrupo.value_or(QStringLiteral("(nada)")));
+      if (!leido->grupo || leido->grupo->trimmed().isEmpty())
+        problemas << quien + QStringLiteral(": su grupo (%1) no tiene nombre")
+                                 .arg(leido->rolGrupo.value_or(QStringLiteral("ninguno")));
+      else if (QWidget* otro = grupos.value(*leido->grupo); otro && otro != opcion->parentWidget())
+        problemas << quien + QStringLiteral(": su grupo se llama «%1», como %2").arg(*leido->grupo, nombre(otro));
+      else grupos.insert(*leido->grupo, opcion->parentWidget());
+    }
     // In an editable list box the focus is on its line edit, and that is what a reader says.
     if (auto* lista = qobject_cast<QComboBox*>(w); lista && lista->lineEdit() && leido != leidos.cend()) {
       const QLineEdit* linea = lista->lineEdit();
@@ -250,6 +344,136 @@ QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& esta
     }
   }
   return problemas;
+}
+
+const QKeySequence kSalir(QStringLiteral("Ctrl+S"));
+
+// What a reader says of a focused control, for messages.
+QString dicho(const FocoLeido& f) {
+  QString r = QStringLiteral("%1 «%2»").arg(f.rol, f.nombre);
+  if (f.tabla) r += QStringLiteral(" de la tabla «%1»").arg(*f.tabla);
+  if (!f.ancestros.isEmpty()) r += QStringLiteral(" en ") + f.ancestros.join(QStringLiteral(" < "));
+  return r;
+}
+
+// What is wrong with the focus events since the client was last asked: each comes from a control
+// shown in `ventana`, named (a cell by its table), whose name stays as it was when it took the
+// focus. What was read goes into `leidos`.
+QStringList revisarFocos(Lector& lector, const QWidget* ventana, const QString& estado,
+                         QList<FocoLeido>* leidos = nullptr) {
+  QString error;
+  const QList<FocoLeido> focos = lector.focos(error);
+  if (!error.isEmpty()) return {error};
+  if (leidos) *leidos = focos;
+  const QRect suyo(ventana->mapToGlobal(QPoint(0, 0)), ventana->size());
+  QStringList problemas;
+  for (qsizetype i = 0; i < focos.size(); ++i) {
+    const FocoLeido& f = focos[i];
+    if (f.cambioNombre) continue;
+    const auto problema = [&](const QString& texto) {
+      problemas << QStringLiteral("%1: el foco va a %2: %3").arg(estado, dicho(f), texto);
+    };
+    if (!f.error.isEmpty()) {
+      problema(QStringLiteral("ya no existe (%1)").arg(f.error));
+      continue;
+    }
+    if (!f.mostrado) problema(QStringLiteral("no se muestra"));
+    if (f.tabla ? f.tabla->trimmed().isEmpty() : f.nombre.trimmed().isEmpty()) problema(QStringLiteral("sin nombre"));
+    if (!suyo.contains(f.sitio.center()))
+      problema(QStringLiteral("(%1, %2, %3×%4) fuera de %5")
+                   .arg(f.sitio.x())
+                   .arg(f.sitio.y())
+                   .arg(f.sitio.width())
+                   .arg(f.sitio.height())
+                   .arg(nombre(ventana)));
+    for (qsizetype j = i + 1; j < focos.size(); ++j)
+      if (focos[j].cambioNombre && (focos[j].id == f.id || (!f.idTabla.isEmpty() && focos[j].id == f.idTabla))) {
+        problema(QStringLiteral("cambia de nombre después"));
+        break;
+      }
+  }
+  return problemas;
+}
+
+// Each grid shown in `ventana` whose cells are typed in: F2 on an editable cell opens its editor,
+// which takes the focus named after the grid and the cell's column; Escape closes it.
+QStringList revisarEditores(Lector& lector, QWidget* ventana, const QString& estado) {
+  QStringList problemas;
+  for (QAbstractItemView* v : ventana->findChildren<QAbstractItemView*>()) {
+    if (qobject_cast<QHeaderView*>(v) || !v->isVisible() || !v->isEnabled() || !v->model() ||
+        !(v->editTriggers() & QAbstractItemView::EditKeyPressed))
+      continue;
+    const auto* tabla = qobject_cast<QTableView*>(v);
+    QModelIndex celda;
+    for (int f = 0; f < v->model()->rowCount() && !celda.isValid(); ++f)
+      for (int c = 0; c < v->model()->columnCount() && !celda.isValid(); ++c)
+        if ((!tabla || !tabla->isColumnHidden(c)) && (v->model()->index(f, c).flags() & Qt::ItemIsEditable))
+          celda = v->model()->index(f, c);
+    if (!celda.isValid()) continue;
+    const QString donde = QStringLiteral("%1, %2").arg(estado, nombre(v));
+    v->setFocus(Qt::TabFocusReason);
+    v->setCurrentIndex(celda);
+    asentar();
+    problemas << revisarFocos(lector, ventana, donde);
+    // Sent, not typed: while a client listens for events, Qt's AT-SPI bridge holds back each typed
+    // key until the registry has seen it.
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(v, &f2);
+    asentar();
+    QWidget* editor = v->indexWidget(celda);
+    if (!editor) {
+      problemas << donde + QStringLiteral(": F2 no abre el editor de la celda");
+      continue;
+    }
+    QList<FocoLeido> leidos;
+    problemas << revisarFocos(lector, ventana, donde + QStringLiteral(" editando"), &leidos);
+    leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+    const QString esperado =
+        QStringLiteral("%1: %2").arg(v->accessibleName(),
+                                     v->model()->headerData(celda.column(), Qt::Horizontal).toString());
+    if (leidos.isEmpty()) problemas << donde + QStringLiteral(": el editor no toma el foco");
+    else if (leidos.last().nombre != esperado)
+      problemas << donde + QStringLiteral(": el editor se llama «%1», no «%2»").arg(leidos.last().nombre, esperado);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(foco(), &escape);
+    asentar();
+    problemas << revisarFocos(lector, ventana, donde + QStringLiteral(" tras editar"));
+  }
+  return problemas;
+}
+
+// The groups of options shown and enabled in `ventana` (two or more options of one container or of
+// one exclusive button group), each in the window's Tab order.
+QList<QList<QRadioButton*>> gruposMostrados(QWidget* ventana) {
+  QList<QList<QRadioButton*>> grupos;
+  QList<const QObject*> claves;
+  for (QWidget* x = ventana->nextInFocusChain(); x && x != ventana; x = x->nextInFocusChain()) {
+    auto* o = qobject_cast<QRadioButton*>(x);
+    if (!o || !ventana->isAncestorOf(o) || !o->isVisible() || !o->isEnabled()) continue;
+    if (o->group() ? !o->group()->exclusive() : !o->autoExclusive()) continue;
+    const QObject* clave = o->group() ? static_cast<const QObject*>(o->group()) : o->parentWidget();
+    if (const qsizetype i = claves.indexOf(clave); i >= 0) {
+      grupos[i] << o;
+    } else {
+      claves << clave;
+      grupos << QList<QRadioButton*>{o};
+    }
+  }
+  grupos.removeIf([](const QList<QRadioButton*>& g) { return g.size() < 2; });
+  return grupos;
+}
+
+// Chooses none of a group's options, as a window may open.
+void ningunaElegida(const QList<QRadioButton*>& grupo) {
+  for (QRadioButton* o : grupo) {
+    const bool exclusiva = o->autoExclusive();
+    const bool deGrupo = o->group() && o->group()->exclusive();
+    o->setAutoExclusive(false);
+    if (deGrupo) o->group()->setExclusive(false);
+    o->setChecked(false);
+    if (deGrupo) o->group()->setExclusive(true);
+    o->setAutoExclusive(exclusiva);
+  }
 }
 
 // Every list box gets another value from the program, without the signals a pick sends.
@@ -325,8 +549,9 @@ class PruebaLectorPantalla : public QObject {
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 
-  // Every control Tab reaches in every window is named, each by a name of its own in the window:
-  // on each tab, in each panel of "Mantenimiento", and editing in the record windows.
+  // Every control Tab reaches in every window is named, each by a name of its own in the window that
+  // says no caption twice, and each option by a group of its own: on each tab, with each option of
+  // each group chosen, in each panel of "Mantenimiento", and editing in the record windows.
   void nombresTab_data() {
     QTest::addColumn<QString>("ventana");
     for (const QString& v : demo_->nombres()) QTest::newRow(qPrintable(v)) << v;
@@ -335,14 +560,34 @@ class PruebaLectorPantalla : public QObject {
     QFETCH(QString, ventana);
     std::unique_ptr<QWidget> w = demo_->abrir(ventana);
     QStringList problemas;
-    const auto recorrer = [&](const QString& estado) {
+    // As shown, then with each other option of each group shown chosen in turn (the Tab stop of a
+    // group is its chosen option, and a choice may show, hide or enable other controls); the
+    // choices the window had are given back.
+    const auto conOpciones = [&](const QString& estado) {
       problemas << revisarNombres(lector_, w.get(), estado);
+      for (const QList<QRadioButton*>& grupo : gruposMostrados(w.get())) {
+        QRadioButton* elegida = nullptr;
+        for (QRadioButton* o : grupo)
+          if (o->isChecked()) elegida = o;
+        for (QRadioButton* o : grupo) {
+          if (o == elegida || !o->isVisible() || !o->isEnabled()) continue;
+          o->click();
+          asentar();
+          problemas << revisarNombres(lector_, w.get(), QStringLiteral("%1 con %2").arg(estado, o->objectName()));
+        }
+        if (elegida) elegida->click();
+        else ningunaElegida(grupo);
+        asentar();
+      }
+    };
+    const auto recorrer = [&](const QString& estado) {
+      conOpciones(estado);
       for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
         if (!t->isVisible()) continue;
         for (int i = 1; i < t->count(); ++i) {
           t->setCurrentIndex(i);
           asentar();
-          problemas << revisarNombres(lector_, w.get(), QStringLiteral("%1, pestaña %2").arg(estado).arg(i));
+          conOpciones(QStringLiteral("%1, pestaña %2").arg(estado).arg(i));
         }
         t->setCurrentIndex(0);
       }
@@ -414,9 +659,104 @@ class PruebaLectorPantalla : public QObject {
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 
+  // What a reader hears while a window opens in the main window and while its exit key closes it:
+  // each focus event comes from a control shown and named, of the window in front (of the main
+  // window once it has closed), never from a hidden part (a date box's calendar), and the control
+  // bears its name before it takes the focus (a grid shared by two panels). Each grid typed in
+  // names the editor of a cell after itself and the cell's column. "Mantenimiento": each panel.
+  void focos_data() {
+    QTest::addColumn<QString>("ventana");
+    for (const QString& v : demo_->nombres()) QTest::newRow(qPrintable(v)) << v;
+  }
+  void focos() {
+    QFETCH(QString, ventana);
+    QVERIFY(escuchar());
+    std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
+    asentar();
+    QStringList problemas = revisarFocos(lector_, p.get(), QStringLiteral("la ventana principal"));
+    const bool abierta = p->AbrirFormulario(ventana);
+    asentar();
+    QWidget* w = p->ventanaAbierta(ventana);
+    if (!abierta || !w || !w->isVisible()) {
+      QString error;
+      lector_.focos(error);  // not this row's to judge, nor the next one's
+      QSKIP("la ventana no se abre con estos datos");
+    }
+    problemas << revisarFocos(lector_, w, QStringLiteral("al abrirse"));
+    problemas << revisarEditores(lector_, w, QStringLiteral("al abrirse"));
+    // The users list shows its rows, to be typed over, once asked to.
+    if (auto* u = qobject_cast<FrmCreaUsuarioPasCli*>(w)) {
+      u->Visualizar();
+      asentar();
+      problemas << revisarFocos(lector_, w, QStringLiteral("tras Visualizar"));
+      problemas << revisarEditores(lector_, w, QStringLiteral("tras Visualizar"));
+    }
+    if (auto* m = qobject_cast<FrmMantenimientoWeb*>(w))
+      for (QRadioButton* o : m->findChildren<QRadioButton*>()) {
+        if (!o->objectName().startsWith(QLatin1String("Opt"))) continue;
+        m->VolverOpciones();
+        asentar();
+        problemas << revisarFocos(lector_, w, QStringLiteral("de vuelta a las opciones"));
+        o->setChecked(true);
+        m->Ok();
+        asentar();
+        problemas << revisarFocos(lector_, w, QStringLiteral("en ") + o->objectName());
+        problemas << revisarEditores(lector_, w, QStringLiteral("en ") + o->objectName());
+      }
+    // Its exit key (a panel's goes back to the options first).
+    for (int i = 0; i < 3 && p->ventanaAbierta(ventana); ++i) {
+      QTest::keySequence(foco() ? foco() : w, kSalir);
+      asentar();
+      if (p->ventanaAbierta(ventana)) problemas << revisarFocos(lector_, w, QStringLiteral("tras su tecla de salida"));
+    }
+    // A window without one (the password calculator) is closed as a window.
+    if (QWidget* sigue = p->ventanaAbierta(ventana)) {
+      QWidget* marco = sigue;
+      while (!marco->isWindow() && !qobject_cast<QMdiSubWindow*>(marco)) marco = marco->parentWidget();
+      marco->close();
+      asentar();
+    }
+    problemas << revisarFocos(lector_, p.get(), QStringLiteral("al cerrarse"));
+    demo_->dialogos().limpiar();
+    problemas.removeDuplicates();
+    for (const QString& x : std::as_const(problemas)) qWarning().noquote() << x;
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
  private:
+  // The client listens for focus events from the first test that needs them on: Qt sends them once
+  // it has heard that a client listens (two boxes take the focus in turn until the client hears
+  // it). From then on Qt's bridge holds back each typed key until the registry has seen it, so the
+  // tests that walk the windows with real keys come before.
+  bool escuchar() {
+    if (escuchando_) return true;
+    if (const QString error = lector_.escuchar(); !error.isEmpty()) {
+      qWarning().noquote() << error;
+      return false;
+    }
+    QWidget prueba;
+    auto* a = new QLineEdit(&prueba);
+    auto* b = new QLineEdit(&prueba);
+    a->setAccessibleName(QStringLiteral("a"));
+    b->setAccessibleName(QStringLiteral("b"));
+    b->move(0, 40);
+    prueba.show();
+    prueba.activateWindow();
+    if (!QTest::qWaitForWindowActive(&prueba)) return false;
+    bool oido = false;
+    for (int i = 0; i < 100 && !oido; ++i) {
+      (i % 2 ? a : b)->setFocus();
+      QTest::qWait(50);
+      QString e;
+      for (const FocoLeido& f : lector_.focos(e)) oido = oido || (!f.cambioNombre && f.nombre.size() == 1);
+    }
+    escuchando_ = oido;
+    return oido;
+  }
+
   std::unique_ptr<VentanasDemo> demo_;
   Lector lector_;
+  bool escuchando_ = false;
 };
 
 QTEST_MAIN(PruebaLectorPantalla)

@@ -23,5 +23,6 @@ class AbridorVentanas {
   virtual QWidget* ventanaAbierta(const QString& nombre) const = 0;
 };
 
-// Unloads a task window (its exit button); the next opening builds a fresh one.
+// Unloads a task window (its exit button); the next opening builds a fresh one. The focus leaves it
+// first, for the opener to give it on.
 void CerrarFormulario(QWidget* ventana);

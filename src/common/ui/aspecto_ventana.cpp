@@ -249,7 +249,7 @@ void PrepararAspecto(QWidget* ventana) {
     // A look-up button shows only "…": it is named after its search and the row it looks up.
     if (puntos.match(b->text()).hasMatch() && b->accessibleName().isEmpty() && !b->toolTip().isEmpty()) {
       const QLabel* fila = EtiquetaDeFila(b);
-      b->setAccessibleName(fila ? TextoEtiqueta(fila) + QStringLiteral(": ") + NombreAccesible(b->toolTip())
+      b->setAccessibleName(fila ? ConRotulo(TextoEtiqueta(fila), NombreAccesible(b->toolTip()))
                                 : NombreAccesible(b->toolTip()));
     }
   }

@@ -4,7 +4,10 @@
 #include "common/ui/lista_accesible.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAbstractSpinBox>
 #include <QHeaderView>
 #include <QTabBar>
@@ -21,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <QVariant>
@@ -294,7 +299,9 @@ class NombreDePanel : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Show || e->type() == QEvent::ShowToParent) {
       auto* rejilla = static_cast<QWidget*>(o);
-      if (const QString titulo = tituloDePanel(rejilla, formulario_); !titulo.isEmpty())
+      // Only a new title is a change: a reader hears every name change of the control it is on.
+      if (const QString titulo = tituloDePanel(rejilla, formulario_);
+          !titulo.isEmpty() && rejilla->accessibleName() != titulo + sufijo_)
         rejilla->setAccessibleName(titulo + sufijo_);
     }
     return false;
@@ -305,15 +312,61 @@ class NombreDePanel : public QObject {
   QString sufijo_;
 };
 
+// The editor a grid opens on a cell (a line edit, a list box, a number box) is named as it shows,
+// before it takes the focus, after the grid and the cell's column: "Tarifas Precios: Precio".
+// Without it a screen reader says "text" and nothing else.
+class NombreDeEditor : public QObject {
+ public:
+  static constexpr const char* kNombre = "NombreDeEditor";
+
+  explicit NombreDeEditor(QAbstractItemView* vista) : QObject(vista), vista_(vista) {
+    setObjectName(QLatin1String(kNombre));
+    vista->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == vista_->viewport()) {
+      // The view makes its editors on its viewport.
+      if (e->type() == QEvent::ChildAdded) static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
+    } else if (e->type() == QEvent::Show) {
+      nombrar(static_cast<QWidget*>(o));
+    }
+    return false;
+  }
+
+ private:
+  void nombrar(QWidget* editor) const {
+    QModelIndex celda = vista_->indexAt(editor->geometry().center());
+    if (vista_->indexWidget(celda) != editor) celda = vista_->currentIndex();
+    if (!celda.isValid() || vista_->indexWidget(celda) != editor) return;  // not a cell's editor
+    QString nombre = vista_->accessibleName();
+    const QString columna = vista_->model()->headerData(celda.column(), Qt::Horizontal).toString().simplified();
+    if (!columna.isEmpty()) nombre = nombre.isEmpty() ? columna : ConRotulo(nombre, columna);
+    if (nombre.isEmpty()) return;
+    // The part that takes the focus says it: a number box's or an editable list box's line edit.
+    QList<QWidget*> partes;
+    for (QWidget* x = editor; x && !partes.contains(x); x = x->focusProxy()) partes << x;
+    if (auto* lista = qobject_cast<QComboBox*>(editor); lista && lista->lineEdit()) partes << lista->lineEdit();
+    for (QWidget* x : std::as_const(partes))
+      if (x->accessibleName() != nombre) x->setAccessibleName(nombre);
+  }
+
+  QAbstractItemView* vista_;
+};
+
 // Grids and lists go by the title of the panel they stand in, else by their own label, else by the
 // part of the window they stand in (a frame's name, a tab's caption), else by the window's title;
 // several so named are told apart by their place in the window. Without them a screen reader says
-// nothing but "table" or "tab list".
+// nothing but "table" or "tab list". Their cells' editors go by them.
 void nombrarRejillas(QWidget* formulario) {
   QMap<QString, QList<QAbstractItemView*>> porNombre;
   QSet<QAbstractItemView*> porTitulo;
   for (QAbstractItemView* v : formulario->findChildren<QAbstractItemView*>()) {
-    if (!propia(v, formulario) || qobject_cast<QHeaderView*>(v) || !v->accessibleName().isEmpty()) continue;
+    if (!propia(v, formulario) || qobject_cast<QHeaderView*>(v)) continue;
+    if (!v->findChild<QObject*>(QLatin1String(NombreDeEditor::kNombre), Qt::FindDirectChildrenOnly))
+      new NombreDeEditor(v);
+    if (!v->accessibleName().isEmpty()) continue;
     QString nombre = tituloDePanel(v, formulario);
     if (!nombre.isEmpty()) porTitulo.insert(v);
     if (QLabel* l = EtiquetaPropia(v); nombre.isEmpty() && l) nombre = TextoEtiqueta(l);
@@ -343,6 +396,67 @@ void nombrarRejillas(QWidget* formulario) {
 }  // namespace
 
 namespace {
+const char* const kGrupoOpciones = "grupoOpciones";
+
+// A container of a group of options is a grouping to a screen reader, which says the name of the
+// grouping around the option it enters (Qt makes a plain frame a window frame, which it does not).
+QAccessibleInterface* fabricaGrupos(const QString&, QObject* o) {
+  auto* w = qobject_cast<QWidget*>(o);
+  if (!w || qobject_cast<QGroupBox*>(w) || !w->property(kGrupoOpciones).toBool()) return nullptr;
+  return new QAccessibleWidget(w, QAccessible::Grouping);
+}
+
+// The label a box of options is headed by inside it: the one label above its options (a box drawn
+// with its caption at its top); null when there is none, or one over each column.
+QLabel* encabezadoDentro(const QWidget* caja) {
+  int arriba = INT_MAX;
+  for (const QObject* o : caja->children())
+    if (auto* opcion = qobject_cast<const QRadioButton*>(o); opcion && !opcion->isHidden())
+      arriba = std::min(arriba, opcion->y());
+  QLabel* encabezado = nullptr;
+  for (QObject* o : caja->children())
+    if (auto* l = qobject_cast<QLabel*>(o);
+        l && !l->isHidden() && !TextoEtiqueta(l).isEmpty() && l->geometry().bottom() <= arriba + 2) {
+      if (encabezado) return nullptr;
+      encabezado = l;
+    }
+  return encabezado;
+}
+
+// Each group of options (two or more options of one container, or of one exclusive button group)
+// goes by its caption, in each container it has options in: the name its form gives the container,
+// else its frame's title, else the label heading it inside, else its own label; options the window
+// repeats ("Todas" of two groups) are then told apart by it (nombrarBotonesRepetidos).
+void nombrarGruposOpciones(QWidget* formulario) {
+  static const bool fabrica = (QAccessible::installFactory(fabricaGrupos), true);
+  Q_UNUSED(fabrica);
+  QHash<const QObject*, QList<QRadioButton*>> grupos;
+  for (QRadioButton* o : formulario->findChildren<QRadioButton*>()) {
+    if (!propia(o, formulario) || o->parentWidget() == formulario) continue;
+    if (o->group() && o->group()->exclusive()) grupos[o->group()] << o;
+    else if (o->autoExclusive()) grupos[o->parentWidget()] << o;
+  }
+  QSet<QWidget*> cajas;
+  for (const QList<QRadioButton*>& g : std::as_const(grupos))
+    if (g.size() > 1)
+      for (QRadioButton* o : g) cajas.insert(o->parentWidget());
+  for (QWidget* caja : std::as_const(cajas)) {
+    if (!caja->property(kGrupoOpciones).toBool()) {
+      caja->setProperty(kGrupoOpciones, true);
+      // An interface Qt made before is its own: it goes, and the next reader gets the grouping.
+      QAccessibleInterface* i = QAccessible::queryAccessibleInterface(caja);
+      if (i && i->role() != QAccessible::Grouping) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
+    }
+    if (!caja->accessibleName().isEmpty()) continue;
+    if (auto* marco = qobject_cast<QGroupBox*>(caja); marco && !marco->title().trimmed().isEmpty())
+      caja->setAccessibleName(QString(marco->title()).remove(QLatin1Char('&')).simplified());
+    else if (QLabel* l = encabezadoDentro(caja))
+      caja->setAccessibleName(TextoEtiqueta(l));
+    else if (QLabel* l = EtiquetaPropia(caja))
+      caja->setAccessibleName(TextoEtiqueta(l));
+  }
+}
+
 // What a button is said: its accessible name, else its caption.
 QString dichoBoton(const QAbstractButton* b) {
   if (!b->accessibleName().isEmpty()) return b->accessibleName();
@@ -362,7 +476,7 @@ void nombrarBotonesRepetidos(QWidget* formulario) {
   for (const QList<QAbstractButton*>& iguales : repetidos())
     for (QAbstractButton* b : iguales)
       if (const QString fila = RotuloDeFila(b); iguales.size() > 1 && !fila.isEmpty())
-        b->setAccessibleName(fila + QStringLiteral(": ") + dichoBoton(b));
+        b->setAccessibleName(ConRotulo(fila, dichoBoton(b)));
   for (const QList<QAbstractButton*>& iguales : repetidos()) {
     if (iguales.size() < 2) continue;
     QHash<QAbstractButton*, QString> nombres;
@@ -371,7 +485,7 @@ void nombrarBotonesRepetidos(QWidget* formulario) {
       for (QAbstractButton* x : iguales)
         if (x != b) otras << partesDe(x, formulario);
       for (const QString& parte : partesDe(b, formulario))
-        if (!otras.contains(parte)) {
+        if (!otras.contains(parte) && !DiceYa(dichoBoton(b), parte)) {
           nombres.insert(b, QStringLiteral("%1 (%2)").arg(dichoBoton(b), parte));
           break;
         }
@@ -380,6 +494,23 @@ void nombrarBotonesRepetidos(QWidget* formulario) {
   }
 }
 }  // namespace
+
+QString ConRotulo(const QString& rotulo, const QString& nombre) {
+  if (rotulo.isEmpty() || DiceYa(nombre, rotulo)) return nombre;
+  return rotulo + QStringLiteral(": ") + nombre;
+}
+
+bool DiceYa(const QString& nombre, const QString& rotulo) {
+  return !rotulo.isEmpty() && PartesNombre(nombre).contains(rotulo);
+}
+
+QStringList PartesNombre(const QString& nombre) {
+  static const QRegularExpression separador(QStringLiteral(": |\\s*\\(|\\)\\s*"));
+  QStringList r = nombre.split(separador, Qt::SkipEmptyParts);
+  for (QString& x : r) x = x.trimmed();
+  r.removeAll(QString());
+  return r;
+}
 
 QString TextoEtiqueta(const QLabel* etiqueta) {
   QString t = etiqueta->text();
@@ -446,7 +577,7 @@ void NombrarCajas(QWidget* formulario) {
     for (QWidget* x : std::as_const(cajas))
       if (x != w && x->accessibleName() == w->accessibleName()) otras << partesDe(x, formulario);
     for (const QString& parte : partesDe(w, formulario))
-      if (!otras.contains(parte) && parte != w->accessibleName()) {
+      if (!otras.contains(parte) && !DiceYa(w->accessibleName(), parte)) {
         nombres.insert(w, QStringLiteral("%1 (%2)").arg(w->accessibleName(), parte));
         break;
       }
@@ -456,6 +587,7 @@ void NombrarCajas(QWidget* formulario) {
     if (const QWidget* caja = cajaSobre(w); caja && w->accessibleName().isEmpty() && !caja->accessibleName().isEmpty())
       w->setAccessibleName(caja->accessibleName() + QStringLiteral(": calendario"));
   nombrarRejillas(formulario);
+  nombrarGruposOpciones(formulario);
   nombrarBotonesRepetidos(formulario);
   // What has the focus in an editable list box is its line edit: a screen reader says its name, the box's.
   for (QComboBox* lista : formulario->findChildren<QComboBox*>())

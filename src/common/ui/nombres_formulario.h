@@ -1,4 +1,5 @@
 #pragma once
+#include <QtContainerFwd>
 
 class QLabel;
 class QString;
@@ -39,3 +40,11 @@ QLabel* EtiquetaDeFila(const QWidget* control);
 QString RotuloDeFila(const QWidget* control);
 // A label's caption as a name: without access-key marks, line breaks or a closing colon.
 QString TextoEtiqueta(const QLabel* etiqueta);
+// The captions a name says, in order: "Cliente Inicio: Buscar por código (Filtro)" says "Cliente
+// Inicio", "Buscar por código" and "Filtro".
+QStringList PartesNombre(const QString& nombre);
+// Whether `nombre` already says `rotulo` as one of its parts.
+bool DiceYa(const QString& nombre, const QString& rotulo);
+// "<rotulo>: <nombre>", or `nombre` as it is when it says `rotulo` already: a name never says a
+// caption twice ("Cliente Inicio: Cliente Inicio: Buscar por código").
+QString ConRotulo(const QString& rotulo, const QString& nombre);

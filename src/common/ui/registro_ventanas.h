@@ -1,5 +1,6 @@
 #pragma once
 #include "common/ui/aspecto_ventana.h"
+#include "common/ui/foco_accesible.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,8 @@ class RegistroVentanas {
   QWidget* crear(const QString& nombre, Contexto& ctx) const {
     auto it = fabricas_.find(nombre);
     if (it == fabricas_.end()) return nullptr;
+    // Before it is built: a window's parts may tell a focus that is not there as they are made.
+    InstalarFocoAccesible();
     QWidget* w = it->second(ctx);
     PrepararAspecto(w);
     return w;

@@ -1,0 +1,9 @@
+#pragma once
+
+// A screen reader says whatever control a focus event names. Qt 6.4 sends some for controls that
+// are not shown or do not hold the keyboard focus: a table view at every change of its current cell
+// (a date box's hidden calendar as it is made and each time the box writes it, a grid filled behind
+// another panel), setFocus on a control that is not shown (Qt leaves the focus where it was, or puts
+// it there for a moment), clearFocus for the control that loses it. Installed once, the program's
+// accessibility updates pass on every other event and drop those; later calls do nothing.
+void InstalarFocoAccesible();
