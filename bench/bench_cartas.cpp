@@ -11,6 +11,7 @@
 #include "common/ui/progreso.h"
 #include "demo/tablas.h"
 #include "fixturas_cuentas.h"
+#include "grabar_contrasenas_ronda.h"
 #include "soporte_bench.h"
 
 #include <QApplication>
@@ -95,21 +96,11 @@ int main(int argc, char** argv) {
                    {clientes + 1});
         const int listadas = VisualizarUsuarios(f.ctx, {}, limite);
         c.ejecutar(QStringLiteral("DELETE FROM %1").arg(c.citar(copia.nombre)));
+        bool bien = true;
+        banco::Ronda r = banco::grabarContrasenasEnRonda(f.ctx, listadas, bien);
+        if (!bien) ++fallos;
         QElapsedTimer reloj;
-        ProgresoNulo nulo;
-        const banco::PicoDesde pico;
         reloj.start();
-        const ResultadoGrabar g = GrabarContrasenas(f.ctx, nulo);
-        banco::Ronda r;
-        r.segundos = reloj.nsecsElapsed() / 1e9;
-        r.picoMiB = pico.MiB();
-        r.filas = g.grabados;
-        if (g.grabados != listadas || g.fallidos || !g.cambiados.isEmpty() || !g.repetidos.isEmpty()) {
-          std::printf("grabadas %d de %d (fallidas %d, cambiadas %lld, repetidas %lld)\n", g.grabados, listadas, g.fallidos,
-                      qlonglong(g.cambiados.size()), qlonglong(g.repetidos.size()));
-          ++fallos;
-        }
-        reloj.restart();
         qint64 insertadas = 0;
         {
           Transaccion tr(c);
@@ -127,7 +118,7 @@ int main(int argc, char** argv) {
         r.tasaLimite = carga > 0 ? insertadas / carga : 0;
         std::printf("Grabar: %d filas en %.3f s (%.0f filas/s); inserción en una transacción: %lld filas en %.3f s; "
                     "pico %ld MiB\n",
-                    g.grabados, r.segundos, r.segundos > 0 ? g.grabados / r.segundos : 0, qlonglong(insertadas), carga,
+                    int(r.filas), r.segundos, r.segundos > 0 ? r.filas / r.segundos : 0, qlonglong(insertadas), carga,
                     banco::picoMiB());
         return r;
       });

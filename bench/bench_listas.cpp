@@ -11,6 +11,7 @@
 #include "common/ui/progreso.h"
 #include "common/zona_horaria.h"
 #include "entorno_cuentas.h"
+#include "grabar_contrasenas_ronda.h"
 #include "soporte_bench.h"
 
 #include <QCoreApplication>
@@ -69,20 +70,9 @@ int usuarios(EntornoCuentas& e, int filas) {
                              VisualizarUsuarios(e.ctx, {}, FechaCorteActivos(QDate::currentDate()));
                              c.ejecutar(u("UPDATE %1 SET %2 = UPPER(%2)").arg(c.citar(tablaUsuarios(e.ctx)), c.citar(u("Password"))));
                              calma(e);
-                             ProgresoNulo nulo;
-                             const banco::PicoDesde pico;
-                             QElapsedTimer t;
-                             t.start();
-                             const ResultadoGrabar r = GrabarContrasenas(e.ctx, nulo);
-                             banco::Ronda ronda;
-                             ronda.segundos = t.elapsed() / 1000.0;
-                             ronda.picoMiB = pico.MiB();
-                             ronda.filas = r.grabados;
-                             if (r.grabados != filas || !r.cambiados.isEmpty() || r.fallidos) {
-                               std::printf("grabadas %d de %d (cambiadas %lld, fallidas %d)\n", r.grabados, filas,
-                                           qlonglong(r.cambiados.size()), r.fallidos);
-                               ++fallos;
-                             }
+                             bool bien = true;
+                             banco::Ronda ronda = banco::grabarContrasenasEnRonda(e.ctx, filas, bien);
+                             if (!bien) ++fallos;
                              calma(e);
                              ronda.tasaLimite = limite(c, filas, true);
                              return ronda;
