@@ -144,6 +144,10 @@ QString siHecha() {
            "muestra el registro tal como está guardado.");
 }
 
+// What a record window's unknown outcome says to check, and what its second save says.
+QString grabarOtraVez() { return s("Al pulsar Grabar otra vez se leerá antes el registro tal como está guardado"); }
+QStringList segundaDeFicha(bool hecha) { return hecha ? QStringList{siHecha()} : QStringList{}; }
+
 // "Password de Comercializadoras" over a web database reached through the relay: ACME's login and
 // BETA's.
 void comercializadoras(Caso& c, bool conAcme) {
@@ -204,8 +208,8 @@ const std::map<QString, Grabador>& grabadores() {
             },
         .grabar = [](Caso& c) { c.pulsar("CmdGrabar"); },
         .guardado = solicitudesGuardadas,
-        .comprobar = s("Al pulsar Grabar otra vez se leerá antes el registro tal como está guardado"),
-        .segunda = [](bool hecha) { return hecha ? QStringList{siHecha()} : QStringList{}; },
+        .comprobar = grabarOtraVez(),
+        .segunda = segundaDeFicha,
         .escritura = s("^(INSERT INTO|UPDATE)\\W+WEBISolicitudFacturas\\b"),
         .mostrado = clienteYObservaciones("TxtCodCli"),
         // The new request's remarks: the row the first save stored takes them (no second request),
@@ -232,8 +236,8 @@ const std::map<QString, Grabador>& grabadores() {
             },
         .grabar = [](Caso& c) { c.pulsar("CmdGrabar"); },
         .guardado = solicitudesGuardadas,
-        .comprobar = s("Al pulsar Grabar otra vez se leerá antes el registro tal como está guardado"),
-        .segunda = [](bool hecha) { return hecha ? QStringList{siHecha()} : QStringList{}; },
+        .comprobar = grabarOtraVez(),
+        .segunda = segundaDeFicha,
         .otro =
             [](Caso& c) {
               c.directa->ejecutar(s("UPDATE %1 SET Observaciones = 'AJENA' WHERE Empresa = 1 AND NumeroCliente = 3")
@@ -280,8 +284,8 @@ const std::map<QString, Grabador>& grabadores() {
               return c.filas(s("SELECT CodigoCliente, Observaciones FROM %1 WHERE Empresa = 1 AND CodigoCliente = 40")
                                  .arg(c.directa->citar(nombres::WEBIDatosRegistrados)));
             },
-        .comprobar = s("Al pulsar Grabar otra vez se leerá antes el registro tal como está guardado"),
-        .segunda = [](bool hecha) { return hecha ? QStringList{siHecha()} : QStringList{}; },
+        .comprobar = grabarOtraVez(),
+        .segunda = segundaDeFicha,
         .escritura = s("^UPDATE\\W+WEBIDatosRegistrados\\b"),
         .mostrado = clienteYObservaciones("COD"),
         .corregir =
