@@ -319,14 +319,16 @@ class NombreDeEditor : public QObject {
  public:
   static constexpr const char* kNombre = "NombreDeEditor";
 
-  explicit NombreDeEditor(QAbstractItemView* vista) : QObject(vista), vista_(vista) {
+  explicit NombreDeEditor(QAbstractItemView* vista) : QObject(vista), vista_(vista), viewport_(vista->viewport()) {
     setObjectName(QLatin1String(kNombre));
-    vista->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
   }
 
  protected:
+  // The viewport is known from the start: the view is asked nothing here while it is being destroyed,
+  // when its viewport still sends events.
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (o == vista_->viewport()) {
+    if (o == viewport_) {
       // The view makes its editors on its viewport.
       if (e->type() == QEvent::ChildAdded) static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
     } else if (e->type() == QEvent::Show) {
@@ -353,6 +355,7 @@ class NombreDeEditor : public QObject {
   }
 
   QAbstractItemView* vista_;
+  QWidget* const viewport_;
 };
 
 // Grids and lists go by the title of the panel they stand in, else by their own label, else by the
