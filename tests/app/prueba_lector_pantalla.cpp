@@ -704,8 +704,16 @@ class PruebaLectorPantalla : public QObject {
         problemas << revisarEditores(lector_, w, QStringLiteral("en ") + o->objectName());
       }
     // Its exit key (a panel's goes back to the options first).
+    // The key goes up where the focus is once it has acted, as a keyboard's does: Qt's bridge holds
+    // each key until the registry has seen it, and one held for a control gone with its window would
+    // never be handed back (nor freed).
     for (int i = 0; i < 3 && p->ventanaAbierta(ventana); ++i) {
-      QTest::keySequence(foco() ? foco() : w, kSalir);
+      QWidget* antes = foco() ? foco() : w;
+      const QKeyCombination salir = kSalir[0];
+      QTest::keyPress(antes, salir.key(), salir.keyboardModifiers());
+      static_cast<void>(QTest::qWaitFor([&] { return foco() != antes || !p->ventanaAbierta(ventana); }, 2000));
+      QTest::keyRelease(foco() ? foco() : p.get(), salir.key(), salir.keyboardModifiers());
+      QTest::qWait(200);  // longer than the bridge waits for the registry
       asentar();
       if (p->ventanaAbierta(ventana)) problemas << revisarFocos(lector_, w, QStringLiteral("tras su tecla de salida"));
     }
