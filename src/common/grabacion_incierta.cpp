@@ -45,6 +45,14 @@ GrabacionIncierta::Resolucion GrabacionIncierta::resolver(const QVariantMap& aho
     r.fila.clear();
     return r;
   }
+  if (pendiente_->escritas.isEmpty() && !ahora.isEmpty() && !pendiente_->textos.hechaAntesDeOtra.isEmpty()) {
+    // Done, and what the clerk saves now is no correction of it: the row it was meant for went
+    // with the transfer.
+    r.paso = Paso::YaGrabada;
+    r.mensaje = pendiente_->textos.hechaAntesDeOtra.arg(accion);
+    pendiente_.reset();
+    return r;
+  }
   if (MismosValores(ahora, pendiente_->escritas)) {
     r.paso = Paso::YaGrabada;
     r.mensaje = pendiente_->textos.hecha;

@@ -22,6 +22,9 @@ class GrabacionIncierta {
     QString anterior;  // "la grabación anterior", "el traspaso anterior"
     QString donde;     // what is read: "el registro", "la web"
     QString hecha;     // said when it was done and the boxes hold what it wrote
+    // A write the clerk cannot correct (a transfer), found done by another save since: said instead
+    // of that save, which writes nothing ("%1": what it would have done, "grabado").
+    QString hechaAntesDeOtra = {};
   };
   struct Pendiente {
     Comprobar comprobar;

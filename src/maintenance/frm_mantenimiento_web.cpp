@@ -344,7 +344,11 @@ FrmMantenimientoWeb::FrmMantenimientoWeb(Contexto& ctx, QWidget* padre)
   connect(ui_->CmdActuPot, &QToolButton::clicked, this, &FrmMantenimientoWeb::RecargarPotencias);
   connect(ui_->CmdActuTipoTension, &QToolButton::clicked, this, &FrmMantenimientoWeb::RecargarTiposTension);
   connect(ui_->CmdActuPrecios, &QToolButton::clicked, this, &FrmMantenimientoWeb::RecargarTarifas);
-  connect(ui_->cmbIdiomaFiltro, &QComboBox::activated, this, [this] { CargarTarifasTextos(); });
+  connect(ui_->cmbIdiomaFiltro, &QComboBox::activated, this, [this] {
+    // A refused value in the grid keeps it, and the language it shows.
+    if (rejilla(R::TarifasTextos)->valorRechazadoPendiente()) ui_->cmbIdiomaFiltro->setCurrentIndex(idiomaCargado_);
+    else CargarTarifasTextos();
+  });
 
   // Keys of the editors' boxes.
   AplicarCajasFecha(this, ctx_.dialogos(),
@@ -541,7 +545,10 @@ void FrmMantenimientoWeb::MostrarPanelOculto(Rejilla r) {
   }
 }
 
-void FrmMantenimientoWeb::CargarTarifasTextos() { CargarTarifasTextosOCiudades(E::TarifasTextos); }
+void FrmMantenimientoWeb::CargarTarifasTextos() {
+  idiomaCargado_ = ui_->cmbIdiomaFiltro->currentIndex();
+  CargarTarifasTextosOCiudades(E::TarifasTextos);
+}
 
 void FrmMantenimientoWeb::CargarTarifas() {
   Conexion& web = ctx_.web();
@@ -572,6 +579,7 @@ void FrmMantenimientoWeb::CargarTarifas() {
 
 void FrmMantenimientoWeb::Navegar(Editor e, Navegacion como) {
   const DefEditor& d = def(e);
+  if (d.conRejilla && rejilla(d.rejilla)->valorRechazadoPendiente()) return;
   bool fin = false;
   const bool mostrar = ::Navegar(tabla(e), como, &fin);
   if (d.conRejilla) rejilla(d.rejilla)->seguirTabla();
@@ -580,6 +588,7 @@ void FrmMantenimientoWeb::Navegar(Editor e, Navegacion como) {
 }
 
 void FrmMantenimientoWeb::NavegarRejilla(Rejilla r, Navegacion como) {
+  if (rejilla(r)->valorRechazadoPendiente()) return;
   ::Navegar(tabla(r), como);
   rejilla(r)->seguirTabla();
 }
@@ -875,26 +884,31 @@ void FrmMantenimientoWeb::Grabar(Editor e) {
 }
 
 void FrmMantenimientoWeb::RecargarCiudades() {
+  if (rejilla(R::Ciudades)->valorRechazadoPendiente()) return;
   if (Recargar(ctx_, *ui_->PanelInformacion, RecargaCiudades())) CargarTarifasTextosOCiudades(E::Ciudades);
   ui_->PanelInformacion->hide();
 }
 
 void FrmMantenimientoWeb::RecargarEntidades() {
+  if (rejilla(R::Entidades)->valorRechazadoPendiente()) return;
   if (Recargar(ctx_, *ui_->PanelInformacion, RecargaEntidades())) recargarRejilla(R::Entidades, n::EntidadesBancarias, "CodigoInterno");
   ui_->PanelInformacion->hide();
 }
 
 void FrmMantenimientoWeb::RecargarPotencias() {
+  if (rejilla(R::Potencias)->valorRechazadoPendiente()) return;
   if (Recargar(ctx_, *ui_->PanelInformacion, RecargaPotencias())) recargarRejilla(R::Potencias, n::PotenciasNormalizadas, "IdTarifa");
   ui_->PanelInformacion->hide();
 }
 
 void FrmMantenimientoWeb::RecargarTiposTension() {
+  if (rejilla(R::TipoTension)->valorRechazadoPendiente()) return;
   if (Recargar(ctx_, *ui_->PanelInformacion, RecargaTiposTension())) recargarRejilla(R::TipoTension, n::TipoTension, "IdTension");
   ui_->PanelInformacion->hide();
 }
 
 void FrmMantenimientoWeb::RecargarTarifas() {
+  if (rejilla(R::Tarifas)->valorRechazadoPendiente()) return;
   if (::RecargarTarifas(ctx_, *ui_->PanelInformacion)) CargarTarifas();
   ui_->PanelInformacion->hide();
 }

@@ -76,4 +76,5 @@ class FrmMantenimientoWeb : public QWidget {
   std::array<RejillaTablaWeb*, 11> rejillas_{};
   std::array<bool, 5> alta_{};
   int ModoTarifas = 0;
+  int idiomaCargado_ = 0;  // the language filter of the rows loaded
 };

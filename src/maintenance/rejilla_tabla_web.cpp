@@ -14,6 +14,7 @@
 #include "maintenance/fila_guardada.h"
 #include "maintenance/idiomas_web.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QHeaderView>
@@ -214,7 +215,14 @@ void RejillaTablaWeb::recargado() {
 }
 
 void RejillaTablaWeb::vaciar() {
-  cerrarEditor();
+  // What the grid held goes: an open editor is dropped uncommitted and nothing is said, for the
+  // window may be on its way out (a box then would run the event loop inside its destructor).
+  if (Delegado* dg = delegado(vista_); dg && dg->editor) {
+    QWidget* e = dg->editor;
+    dg->editor = nullptr;
+    emit dg->closeEditor(e, QAbstractItemDelegate::NoHint);
+  }
+  rechazo_.clear();
   beginResetModel();
   vacia_ = true;
   originales_.clear();
@@ -333,9 +341,12 @@ bool RejillaTablaWeb::setData(const QModelIndex& i, const QVariant& v, int rol) 
   const ColumnaRejilla& c = d_.columnas.at(std::size_t(i.column()));
   if (c.campo.isEmpty()) return false;
   int fila = i.row();
-  // An editor closed as it opened changes nothing: the row keeps its stored values.
-  if (fila < tabla_.cuenta() && v.typeId() == QMetaType::QString && v.toString() == data(i, Qt::EditRole).toString())
+  // An editor closed as it opened changes nothing: the row keeps its stored values. The cell took
+  // its value all the same (a refusal waiting there ends).
+  if (fila < tabla_.cuenta() && v.typeId() == QMetaType::QString && v.toString() == data(i, Qt::EditRole).toString()) {
+    emit dataChanged(i, i);
     return true;
+  }
   const int k = tabla_.columna(c.campo);
   if (k < 0) return false;
   // A whole-number column takes whole numbers only, the same on every engine (SQLite would keep
@@ -343,7 +354,8 @@ bool RejillaTablaWeb::setData(const QModelIndex& i, const QVariant& v, int rol) 
   // is still closing, so it is said once it has gone.
   if (tabla_.entera(k) && !esEntero(v)) {
     rechazo_ = QStringLiteral("La columna «%1» solo admite números enteros: «%2» no se ha admitido y no se ha grabado "
-                              "nada. Corríjalo en la celda, o pulse Escape para dejarla como estaba.")
+                              "nada. Corríjalo en la celda, o pulse Escape para dejarla como estaba; hasta entonces "
+                              "no se sale de ella ni se cierra el panel.")
                    .arg(c.titulo.isEmpty() ? c.campo : c.titulo, v.toString().trimmed());
     QMetaObject::invokeMethod(this, &RejillaTablaWeb::avisarRechazo, Qt::QueuedConnection);
     // What was typed stays in the cell, whatever key or click left it: the row is not written
@@ -639,9 +651,10 @@ bool RejillaTablaWeb::escribirFila(int fila) {
 }
 
 bool RejillaTablaWeb::escribirPendientes() {
-  cerrarEditor();
-  if (CeldaRechazada(vista_).isValid()) {
-    vista_->setFocus(Qt::OtherFocusReason);
+  if (cerrarEditor()) {
+    // The refused cell has the focus back, in its editor: taking it for the grid would close that
+    // editor and refuse its text a second time.
+    if (QWidget* f = QApplication::focusWidget(); f != vista_ && !vista_->isAncestorOf(f)) vista_->setFocus(Qt::OtherFocusReason);
     return false;
   }
   std::vector<int> filas;
@@ -741,21 +754,25 @@ bool RejillaTablaWeb::borrarSeleccionada() {
 }
 
 bool RejillaTablaWeb::cerrarEditor() {
-  Delegado* dg = delegado(vista_);
-  if (!dg || !dg->editor) return avisarRechazo();
-  QWidget* e = dg->editor;
-  dg->editor = nullptr;
-  emit dg->commitData(e);
-  emit dg->closeEditor(e, QAbstractItemDelegate::NoHint);
-  return avisarRechazo();
+  if (Delegado* dg = delegado(vista_); dg && dg->editor) {
+    QWidget* e = dg->editor;
+    dg->editor = nullptr;
+    emit dg->commitData(e);
+    emit dg->closeEditor(e, QAbstractItemDelegate::NoHint);
+  }
+  avisarRechazo();
+  // Read after the message: the box ran the event loop.
+  return CeldaRechazada(vista_).isValid();
 }
 
-bool RejillaTablaWeb::avisarRechazo() {
-  if (rechazo_.isEmpty()) return false;
+bool RejillaTablaWeb::valorRechazadoPendiente() { return cerrarEditor(); }
+
+void RejillaTablaWeb::avisarRechazo() {
+  if (rechazo_.isEmpty()) return;
   const QString m = rechazo_;
   rechazo_.clear();
-  ctx_.dialogos().mensaje(m);
-  return true;
+  // A window closing says nothing more.
+  if (vista_->isVisible()) ctx_.dialogos().mensaje(m);
 }
 
 void RejillaTablaWeb::resultadoDesconocido(const ErrorBD& e) {
@@ -807,7 +824,8 @@ void RejillaTablaWeb::intro() {
 }
 
 void RejillaTablaWeb::seguirTabla() {
-  cerrarEditor();  // what is being typed belongs to the row left
+  // What is being typed belongs to the row left; a refused value keeps the grid where it is.
+  if (cerrarEditor()) return;
   const QModelIndex actual = vista_->currentIndex();
   if (actual.isValid() && actual.row() != tabla_.posicion() && pendiente(actual.row())) escribirFila(actual.row());
   if (!tabla_.hayActual()) return;
@@ -823,14 +841,18 @@ void RejillaTablaWeb::seguirTabla() {
 
 void RejillaTablaWeb::filaCambiada(const QModelIndex& actual, const QModelIndex& anterior) {
   if (moviendo_) return;
-  avisarRechazo();
-  // A refused cell keeps the cursor: the move is undone before anything is written.
-  if (const QModelIndex r = CeldaRechazada(vista_); r.isValid() && actual.row() != r.row()) {
-    moviendo_ = true;
-    vista_->setCurrentIndex(r);
-    moviendo_ = false;
+  // A refused cell keeps the cursor: the move is undone before anything is written or said, and
+  // nothing else follows the message (while it is open, queued steps run).
+  if (const QModelIndex r = CeldaRechazada(vista_); r.isValid()) {
+    if (actual != r) {
+      moviendo_ = true;
+      vista_->setCurrentIndex(r);
+      moviendo_ = false;
+    }
+    avisarRechazo();
     return;
   }
+  avisarRechazo();
   if (anterior.isValid() && actual.row() != anterior.row() && pendiente(anterior.row())) {
     if (!escribirFila(anterior.row())) {
       // The refused row stays current with what was typed (in the cell a new row lacks), unless

@@ -117,6 +117,9 @@ class RejillaTablaWeb : public QAbstractTableModel {
   bool hayPendientes() const { return !originales_.empty() || !nuevas_.isEmpty(); }
   // Writes every row typed into and not written yet, as leaving them would; false when one was refused.
   bool escribirPendientes();
+  // Closes the open editor, its text committed; true when a value refused in a cell waits there
+  // (said once). Whatever would leave the grid asks this first.
+  bool valorRechazadoPendiente();
 
   // The table moved (navigation, a load): the grid's current row follows and the panel hears of it.
   void seguirTabla();
@@ -128,10 +131,11 @@ class RejillaTablaWeb : public QAbstractTableModel {
 
  private:
   void filaCambiada(const QModelIndex& actual, const QModelIndex& anterior);
-  // Closes the open editor, its text committed; true when a value was refused (then said).
+  // Closes the open editor, its text committed; true when a refused value waits in a cell (a
+  // refusal just made is said).
   bool cerrarEditor();
-  // Says a value the grid refused as it was committed, once; false when there was none.
-  bool avisarRechazo();
+  // Says a value the grid refused as it was committed, once; nothing while the grid is not shown.
+  void avisarRechazo();
   // After a refused write: the row's cell to stand on (the missing key's, else `columna`).
   int columnaTrasRechazo(int columna) const;
   void irA(int fila, int columna);

@@ -97,9 +97,10 @@ struct Grabador {
   QString patron = QStringLiteral("^COMMIT");  // the statement whose answer is held or lost
   std::function<QStringList(Caso&)> mostrado = nullptr;  // what the window shows, as rows of `guardado`
   // The clerk's correction after the unknown outcome, typed key by key (it sets `corregida` and
-  // `mostrada`), and what a save says when it writes.
+  // `mostrada`), what the save then says, and whether it writes `escritura` once more.
   std::function<void(Caso&)> corregir = nullptr;
-  QStringList dichoCorregida = {};
+  std::function<QStringList(bool hecha)> dichoCorregida = [](bool) { return QStringList{}; };
+  bool corregidaEscribe = true;
 };
 
 // "Solicitud Facturas": one request of customer 3, as a record window lists them.
@@ -110,6 +111,14 @@ void solicitudes(Caso& c) {
   c.porIntermediario();
   c.ventana = std::make_unique<FrmSolicitud>(c.ctx(), VarianteSolicitud::Facturas);
   c.ventana->show();
+}
+
+// The holder change's customer and every request, as stored.
+QStringList titularGuardado(Caso& c) {
+  return c.filas(s("SELECT CodAbonado, NombreAbonado, ActualizarWeb FROM %1 WHERE empresa = 1 AND CodAbonado = 13")
+                     .arg(c.directa->citar(nombres::Abonados))) +
+         c.filas(s("SELECT 'solicitud', CodigoCliente, CambioTitular FROM %1 WHERE Empresa = 1 ORDER BY CodigoCliente")
+                     .arg(c.directa->citar(nombres::WEBIDatosRegistrados)));
 }
 
 QStringList solicitudesGuardadas(Caso& c) {
@@ -383,7 +392,7 @@ const std::map<QString, Grabador>& grabadores() {
               QCOMPARE(m->index(0, m->fieldIndex(s("Password"))).data().toString(), s("CORREGIDA"));
               c.corregida = c.mostrada = {s("1|1|CORREGIDA"), c.final.at(1)};
             },
-        .dichoCorregida = {s("Datos Grabados")}}},
+        .dichoCorregida = [](bool) { return QStringList{s("Datos Grabados")}; }}},
       // A retailer's web login typed as a new one: its INSERT is a write of its own, no transaction.
       {s("comercializadora, alta"),
        {.preparar =
@@ -453,14 +462,7 @@ const std::map<QString, Grabador>& grabadores() {
               c.dialogos().responder({true});
               c.pulsar("CmdTraspasar");
             },
-        .guardado =
-            [](Caso& c) {
-              return c.filas(s("SELECT CodAbonado, NombreAbonado, ActualizarWeb FROM %1 WHERE empresa = 1 AND CodAbonado = 13")
-                                 .arg(c.directa->citar(nombres::Abonados))) +
-                     c.filas(s("SELECT 'solicitud', CodigoCliente, CambioTitular FROM %1 WHERE Empresa = 1 ORDER BY "
-                               "CodigoCliente")
-                                 .arg(c.directa->citar(nombres::WEBIDatosRegistrados)));
-            },
+        .guardado = titularGuardado,
         .comprobar = s("Al pulsar Traspasar otra vez se leerán antes el cliente y la solicitud tal como están guardados"),
         .segunda =
             [](bool hecha) {
@@ -478,7 +480,24 @@ const std::map<QString, Grabador>& grabadores() {
         .dichoConOtro = s("Este registro ya no existe: otro usuario o la recepción de la Web lo ha borrado o cambiado desde "
                           "que se mostró.\nNo se ha traspasado nada. Se muestran los datos tal como están ahora."),
         .edita = false,
-        .escritura = s("^UPDATE\\W+Abonados\\b")}},
+        .escritura = s("^UPDATE\\W+Abonados\\b"),
+        // A remark typed on the request since: a transfer that was done took the request with it,
+        // and nothing is written; one that was not leaves the request there to take the remark.
+        .corregir =
+            [](Caso& c) {
+              c.pulsar("cmdEditar");
+              teclearObservaciones(c, s("nota"));
+              c.corregida = titularGuardado(c);
+            },
+        .dichoCorregida =
+            [](bool hecha) {
+              return hecha ? QStringList{s("El traspaso anterior sí llegó a hacerse: el cliente ya tiene los datos de la "
+                                           "solicitud, y la solicitud, ya traspasada, no está entre las pendientes. No se ha "
+                                           "grabado nada de lo escrito en ella. Se muestran las solicitudes tal como están "
+                                           "guardadas.")}
+                           : QStringList{};
+            },
+        .corregidaEscribe = false}},
   };
   return g;
 }
@@ -550,7 +569,7 @@ class PruebaGrabacionIncierta : public QObject {
     };
     const qsizetype escritas = g.escritura.isEmpty() ? 0 : escrituras();
     g.grabar(c);
-    QCOMPARE(c.dialogos().mensajes(), otro ? QStringList{g.dichoConOtro} : corregida ? g.dichoCorregida : g.segunda(hecha));
+    QCOMPARE(c.dialogos().mensajes(), otro ? QStringList{g.dichoConOtro} : corregida ? g.dichoCorregida(hecha) : g.segunda(hecha));
     const QStringList guardado = g.guardado(c);
     QCOMPARE(guardado, otro ? c.ajeno : corregida ? c.corregida : c.final);
     if (const std::optional<bool> edicion = enEdicion(c)) QCOMPARE(*edicion, otro && g.edita);
@@ -562,7 +581,8 @@ class PruebaGrabacionIncierta : public QObject {
     }
     // Written once in all: not again when the first one was done (or another clerk's stands), but
     // a correction is.
-    if (!g.escritura.isEmpty()) QCOMPARE(escrituras() - escritas, hecha && !corregida ? 0 : 1);
+    if (!g.escritura.isEmpty())
+      QCOMPARE(escrituras() - escritas, corregida ? (g.corregidaEscribe ? 1 : 0) : hecha ? 0 : 1);
   }
 };
 

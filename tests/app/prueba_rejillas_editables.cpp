@@ -3,7 +3,11 @@
 // column's key rule still filters, Escape leaves the cell as it was, Enter moves on; and once the
 // grid has written a row, it shows what its table holds, row for row, on both engines.
 #include "accounts/frm_crea_usuario_pas_cli.h"
+#include "app/frm_main.h"
+#include "app/ventanas.h"
+#include "common/cartas/documentos.h"
 #include "common/db/nombres_tablas.h"
+#include "common/ui/registro_ventanas.h"
 #include "common/ui/aspecto_ventana.h"
 #include "common/ui/teclado_comun.h"
 #include "entorno_importacion.h"
@@ -14,13 +18,18 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QTest>
+#include <QTextStream>
+#include <QTimer>
+#include <csignal>
 #include <functional>
 
 namespace n = nombres;
@@ -238,11 +247,52 @@ struct Nueva {
 
 QString rechazoFases() {
   return L("La columna «Fases» solo admite números enteros: «2,5» no se ha admitido y no se ha grabado nada. Corríjalo en "
-           "la celda, o pulse Escape para dejarla como estaba.");
+           "la celda, o pulse Escape para dejarla como estaba; hasta entonces no se sale de ella ni se cierra el panel.");
 }
 
 // Every way a clerk leaves a cell.
-enum class Salida { Tab, MayusTab, Abajo, Arriba, CtrlTab, ClicFila, ClicBoton, TeclaSalir, Intro };
+enum class Salida { Tab, MayusTab, Abajo, Arriba, CtrlTab, ClicFila, ClicBoton, AltInicio, BotonSalir, TeclaSalir, Intro };
+// The row the refused value is typed into: the new-row line, a stored row, or a stored row whose
+// "Intensidad" was typed first.
+enum class FilaRechazo { Nueva, Guardada, GuardadaConOtra };
+
+// "Potencias Normalizadas por Tarifas" as stored, one row a line in key order.
+QStringList potenciasGuardadas(Conexion& web) {
+  QStringList r;
+  Consulta q = web.consulta(L("SELECT IdTarifa, Potencia, Tension, Intensidad, Fases FROM %1 ORDER BY IdTarifa, Potencia")
+                                .arg(web.citar(n::PotenciasNormalizadas)));
+  while (q.siguiente()) {
+    QStringList f;
+    for (int i = 0; i < 5; ++i) f << q.valor(i).toString();
+    r << f.join(QLatin1Char('|'));
+  }
+  return r;
+}
+
+// On `v`, "Potencias Normalizadas por Tarifas", with the focus in it: the cursor to the row of
+// `como`, its cells typed, and "2,5" typed into "Fases" (its editor still open). The row's index.
+int teclearRechazo(QTableView* v, FilaRechazo como) {
+  QAbstractItemModel* m = v->model();
+  v->setFocus(Qt::TabFocusReason);
+  int fila = 1;
+  if (como == FilaRechazo::Nueva) {
+    fila = m->rowCount() - 1;
+    v->setCurrentIndex(m->index(fila, 0));
+    for (const char* c : {"1", "9.2", "230", "40"}) {
+      teclear(c);
+      QTest::keyClick(foco(), Qt::Key_Tab);
+    }
+  } else if (como == FilaRechazo::GuardadaConOtra) {
+    v->setCurrentIndex(m->index(fila, 3));
+    teclear("26");
+    QTest::keyClick(foco(), Qt::Key_Tab);
+  } else {
+    v->setCurrentIndex(m->index(fila, 4));
+  }
+  asentar();
+  teclear("2.5");
+  return fila;
+}
 
 const Nueva kNuevas[] = {
     {"ciudades", 0, 0, "5", 1, "Lugo", 0, "77", "CmdSalirCiudades"},
@@ -253,6 +303,66 @@ const Nueva kNuevas[] = {
     {"textos de protección de datos", 6, 0, "9", -1, "", -1, "", "CmdSalirLOPD"},
     {"tipos de alquiler", 7, 1, "X", 2, "Contador", -1, "", "CmdSalirAlquiler"},
 };
+
+// How the program ends with a refused value in a cell.
+enum class Fin { Salir, CerrarPrincipal, Sigterm, CerrarVentana };
+const char* const kVariableFin = "CONSOLAWEB_PRUEBA_FIN";
+const char* const kVariableFila = "CONSOLAWEB_PRUEBA_FILA";
+
+// The program as its start-up builds it (the main window, the shared keyboard, the signal handling),
+// over SQLite, with "2,5" refused in "Fases" of "Potencias Normalizadas por Tarifas" and kept there
+// by Tab, then ended as the environment says. It prints what the web table held before and after,
+// and the messages shown; its exit code is the program's.
+int programaConRechazo(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+  InstalarTecladoComun();
+  cartas::prepararCarpetaDocumentos();
+  const auto fin = Fin(qEnvironmentVariableIntValue(kVariableFin));
+  const auto como = FilaRechazo(qEnvironmentVariableIntValue(kVariableFila));
+  // A program that does not end by itself fails the test, not the machine.
+  QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(99); });
+  Entorno e(false);
+  for (const QVariantMap& f : {fila({{"IdTarifa", 1}, {"Potencia", 3.45}, {"Tension", L("230")}, {"Intensidad", 15.0}, {"Fases", 1}}),
+                               fila({{"IdTarifa", 2}, {"Potencia", 5.75}, {"Tension", L("400")}, {"Intensidad", 25.0}, {"Fases", 3}})})
+    e.web(n::PotenciasNormalizadas, f);
+  QTextStream salida(stdout);
+  salida << "ANTES " << potenciasGuardadas(e.web()).join(QLatin1Char(';')) << Qt::endl;
+  int codigo = 0;
+  {
+    RegistroVentanas registro;
+    registrarTodasLasVentanas(registro);
+    auto principal = std::make_unique<FrmMain>(e.ctx, registro);
+    principal->resize(1280, 900);
+    principal->show();
+    principal->activateWindow();
+    if (!QTest::qWaitForWindowActive(principal.get())) return 98;
+    principal->entrada(L("Principal(0)"))->trigger();
+    auto* ventana = qobject_cast<FrmMantenimientoWeb*>(principal->ventanaAbierta(L("FrmMantenimientoWeb")));
+    if (!ventana) return 97;
+    ventana->findChild<QRadioButton*>(L("OptPotencias"))->setChecked(true);
+    ventana->Ok();
+    QTableView* v = ventana->rejilla(R::Potencias)->vista();
+    teclearRechazo(v, como);
+    QTest::keyClick(foco(), Qt::Key_Tab);
+    asentar();
+    QTimer::singleShot(0, &app, [&, ventana] {
+      switch (fin) {
+        case Fin::Salir: principal->entrada(L("Principal(6)"))->trigger(); break;
+        case Fin::CerrarPrincipal: principal->close(); break;
+        case Fin::Sigterm: std::raise(SIGTERM); break;
+        case Fin::CerrarVentana:
+          CerrarFormulario(ventana);
+          QTimer::singleShot(0, principal.get(), [&] { principal->close(); });
+          break;
+      }
+    });
+    codigo = app.exec();
+  }
+  salida << "DESPUES " << potenciasGuardadas(e.web()).join(QLatin1Char(';')) << Qt::endl;
+  for (const QString& m : e.dialogos.todo()) salida << "MENSAJE " << QString(m).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
+  return codigo;
+}
 }  // namespace
 
 class PruebaRejillasEditables : public QObject {
@@ -507,24 +617,28 @@ class PruebaRejillasEditables : public QObject {
 
   void valorRechazadoSeQueda_data() {
     QTest::addColumn<int>("salida");
-    QTest::addColumn<bool>("nueva");
+    QTest::addColumn<int>("filaRechazo");
     QTest::addColumn<bool>("mariadb");
     const std::pair<Salida, const char*> salidas[] = {
         {Salida::Tab, "Tab"},           {Salida::MayusTab, "Mayús+Tab"},     {Salida::Abajo, "flecha abajo"},
         {Salida::Arriba, "flecha arriba"}, {Salida::CtrlTab, "Ctrl+Tab"},     {Salida::ClicFila, "clic en otra fila"},
-        {Salida::ClicBoton, "clic en Siguiente"}, {Salida::TeclaSalir, "tecla de salir"}, {Salida::Intro, "Intro"}};
+        {Salida::ClicBoton, "clic en Siguiente"}, {Salida::AltInicio, "Alt+Inicio"},
+        {Salida::BotonSalir, "botón de salir"}, {Salida::TeclaSalir, "tecla de salir"}, {Salida::Intro, "Intro"}};
+    const std::pair<FilaRechazo, const char*> filas[] = {{FilaRechazo::Nueva, "fila nueva"},
+                                                         {FilaRechazo::Guardada, "fila guardada"},
+                                                         {FilaRechazo::GuardadaConOtra, "fila guardada con otra celda"}};
     for (bool m : {false, true})
-      for (bool nueva : {true, false})
+      for (const auto& [f, nombreFila] : filas)
         for (const auto& [s, nombre] : salidas)
-          QTest::addRow("%s, %s, %s", nombre, nueva ? "fila nueva" : "fila guardada", m ? "mariadb" : "sqlite")
-              << int(s) << nueva << m;
+          QTest::addRow("%s, %s, %s", nombre, nombreFila, m ? "mariadb" : "sqlite") << int(s) << int(f) << m;
   }
-  // "2,5" typed into "Fases", and the cell left by any key or click: the value is refused and said,
-  // and the cursor is back in that cell with what was typed, so nothing is written without it; what
-  // is typed next replaces it and the row is written then. Escape leaves the cell as it was.
+  // "2,5" typed into "Fases", and the cell left by any key or click: the value is refused and said
+  // once (while the box is open the event loop runs), and the cursor is back in that cell with what
+  // was typed, the panel still open, so nothing is written without it; what is typed next replaces
+  // it and the row is written then, once. Escape leaves the cell as it was.
   void valorRechazadoSeQueda() {
     QFETCH(int, salida);
-    QFETCH(bool, nueva);
+    QFETCH(int, filaRechazo);
     QFETCH(bool, mariadb);
     if (mariadb) REQUIERE_MARIADB();
     Entorno e(mariadb);
@@ -533,22 +647,14 @@ class PruebaRejillasEditables : public QObject {
     QTableView* v = a.vista;
     QAbstractItemModel* m = v->model();
     const QStringList antes = a.guardadas();
-    v->setFocus(Qt::TabFocusReason);
-    int fila = 1;
-    if (nueva) {
-      fila = m->rowCount() - 1;
-      v->setCurrentIndex(m->index(fila, 0));
-      for (const char* c : {"1", "9.2", "230", "40"}) {
-        teclear(c);
-        QTest::keyClick(foco(), Qt::Key_Tab);
-      }
-      asentar();
-    } else {
-      v->setCurrentIndex(m->index(fila, 4));
-    }
+    const QStringList guardadasAntes = potenciasGuardadas(e.web());
+    const auto como = FilaRechazo(filaRechazo);
+    const bool nueva = como == FilaRechazo::Nueva;
+    auto* panel = a.ventana->findChild<QWidget*>(L("PanelPotencias"));
+    QVERIFY(panel && panel->isVisible());
+    const QString tenia = m->index(como == FilaRechazo::Nueva ? m->rowCount() - 1 : 1, 4).data().toString();
+    const int fila = teclearRechazo(v, como);
     QCOMPARE(v->currentIndex(), m->index(fila, 4));
-    const QString tenia = m->index(fila, 4).data().toString();
-    teclear("2.5");
     QCOMPARE(editor(v), L("2,5"));
     switch (Salida(salida)) {
       case Salida::Tab: QTest::keyClick(foco(), Qt::Key_Tab); break;
@@ -560,6 +666,10 @@ class PruebaRejillasEditables : public QObject {
       case Salida::ClicBoton:
         QTest::mouseClick(a.ventana->findChild<QAbstractButton*>(L("CmdSiguientePotencia")), Qt::LeftButton);
         break;
+      case Salida::AltInicio: QTest::keyClick(foco(), Qt::Key_Home, Qt::AltModifier); break;
+      case Salida::BotonSalir:
+        QTest::mouseClick(a.ventana->findChild<QAbstractButton*>(L("CmdSalirPotencias")), Qt::LeftButton);
+        break;
       case Salida::TeclaSalir: QTest::keySequence(foco(), QKeySequence(QStringLiteral("Ctrl+S"))); break;
       case Salida::Intro: QTest::keyClick(foco(), Qt::Key_Return); break;
     }
@@ -569,12 +679,27 @@ class PruebaRejillasEditables : public QObject {
     QCOMPARE(editor(v), L("2,5"));
     QVERIFY2(dentro(foco(), v), qPrintable(foco() ? foco()->objectName() : QString()));
     QVERIFY(v->isVisible());
+    QVERIFY(panel->isVisible());
     QCOMPARE(a.guardadas(), antes);
+    QCOMPARE(potenciasGuardadas(e.web()), guardadasAntes);
     QCOMPARE(m->index(fila, 4).data().toString(), tenia);
     e.dialogos.limpiar();
 
+    // The same way out once more: the same single message, and still nothing written.
+    if (Salida(salida) == Salida::Abajo || Salida(salida) == Salida::TeclaSalir) {
+      if (Salida(salida) == Salida::Abajo) QTest::keyClick(foco(), Qt::Key_Down);
+      else QTest::keySequence(foco(), QKeySequence(QStringLiteral("Ctrl+S")));
+      asentar();
+      QCOMPARE(e.dialogos.mensajes(), QStringList{rechazoFases()});
+      QCOMPARE(editor(v), L("2,5"));
+      QVERIFY(panel->isVisible());
+      QCOMPARE(potenciasGuardadas(e.web()), guardadasAntes);
+      e.dialogos.limpiar();
+    }
+
     if (Salida(salida) == Salida::Tab) {
-      // Escape gives the cell back as it was; a second one discards a new row.
+      // Escape gives the cell back as it was; a second one discards a new row, and a stored row is
+      // written as left, with what else was typed in it.
       QTest::keyClick(foco(), Qt::Key_Escape);
       asentar();
       QCOMPARE(editor(v), QString());
@@ -583,18 +708,64 @@ class PruebaRejillasEditables : public QObject {
       else QTest::keyClick(foco(), Qt::Key_Down);
       asentar();
       QCOMPARE(e.dialogos.mensajes(), QStringList());
-      QCOMPARE(a.guardadas(), antes);
+      if (como == FilaRechazo::GuardadaConOtra) {
+        QCOMPARE(a.guardadas().size(), antes.size());
+        QCOMPARE(e.web().valor(L("SELECT COUNT(*) FROM %1 WHERE Intensidad = 26 AND Fases = %2")
+                                   .arg(e.web().citar(n::PotenciasNormalizadas), tenia)).toInt(), 1);
+      } else {
+        QCOMPARE(a.guardadas(), antes);
+      }
       QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
       return;
     }
-    // What is typed next replaces it; Enter in the row's last cell writes the row, with it.
+    // What is typed next replaces it; Enter in the row's last cell writes the row, with it, once.
     teclear("2");
     QTest::keyClick(foco(), Qt::Key_Return);
     asentar();
     QCOMPARE(e.dialogos.mensajes(), QStringList());
     QCOMPARE(a.guardadas().size(), antes.size() + (nueva ? 1 : 0));
-    QCOMPARE(e.web().valor(L("SELECT COUNT(*) FROM %1 WHERE Fases = 2").arg(e.web().citar(n::PotenciasNormalizadas))).toInt(), 1);
+    const QString donde = como == FilaRechazo::GuardadaConOtra ? L(" AND Intensidad = 26") : QString();
+    QCOMPARE(e.web().valor(L("SELECT COUNT(*) FROM %1 WHERE Fases = 2%2").arg(e.web().citar(n::PotenciasNormalizadas), donde)).toInt(), 1);
     QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+  }
+
+  void finConValorRechazado_data() {
+    QTest::addColumn<int>("fin");
+    QTest::addColumn<int>("filaRechazo");
+    const std::pair<Fin, const char*> fines[] = {{Fin::Salir, "Salir"},
+                                                 {Fin::CerrarPrincipal, "cerrar la ventana principal"},
+                                                 {Fin::Sigterm, "SIGTERM"},
+                                                 {Fin::CerrarVentana, "cerrar la ventana"}};
+    for (const auto& [f, nombre] : fines)
+      for (FilaRechazo como : {FilaRechazo::Nueva, FilaRechazo::GuardadaConOtra})
+        QTest::addRow("%s, %s", nombre, como == FilaRechazo::Nueva ? "fila nueva" : "fila guardada") << int(f) << int(como);
+  }
+  // The program ended with a refused value in a cell, in a process of its own: it ends normally,
+  // writes nothing, and says nothing beyond the refusal itself.
+  void finConValorRechazado() {
+    QFETCH(int, fin);
+    QFETCH(int, filaRechazo);
+    QProcess p;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(L(kVariableFin), QString::number(fin));
+    entorno.insert(L(kVariableFila), QString::number(filaRechazo));
+    p.setProcessEnvironment(entorno);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(p.waitForFinished(120000));
+    const QStringList lineas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), Fin(fin) == Fin::Sigterm ? 128 + SIGTERM : 0);
+    QString antes, despues;
+    QStringList mensajes;
+    for (const QString& l : lineas) {
+      if (l.startsWith(L("ANTES "))) antes = l.mid(6);
+      else if (l.startsWith(L("DESPUES "))) despues = l.mid(8);
+      else if (l.startsWith(L("MENSAJE "))) mensajes << l.mid(8);
+    }
+    QVERIFY(!antes.isEmpty());
+    QCOMPARE(despues, antes);
+    QCOMPARE(mensajes, QStringList{rechazoFases()});
   }
 
   void tablaSinClave_data() { fasesConDecimales_data(); }
@@ -637,5 +808,12 @@ class PruebaRejillasEditables : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaRejillasEditables)
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsSet(kVariableFin)) return programaConRechazo(argc, argv);
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi, true);
+  PruebaRejillasEditables prueba;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&prueba, argc, argv);
+}
 #include "prueba_rejillas_editables.moc"

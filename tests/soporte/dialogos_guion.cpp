@@ -1,10 +1,27 @@
 #include "dialogos_guion.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+void DialogosGuion::abierta() {
+  if (!QCoreApplication::instance()) return;
+  // A modal box runs an event loop of its own until it is answered: what was queued before it
+  // opened runs, and so does what that queues in turn.
+  QEventLoop bucle;
+  for (int vuelta = 0; vuelta < 3; ++vuelta) {
+    QTimer::singleShot(0, &bucle, &QEventLoop::quit);
+    bucle.exec();
+  }
+}
+
 void DialogosGuion::mensaje(const QString& texto, const QString& titulo, Icono icono) {
   registro.append({Registro::Mensaje, texto, titulo, icono});
+  abierta();
 }
 
 bool DialogosGuion::respuesta(bool siPorDefecto) {
+  abierta();
   if (respuestas_.isEmpty()) {
     ++preguntasSinGuion;
     return false;
@@ -30,6 +47,7 @@ bool DialogosGuion::preguntaDestructiva(const QString& texto, const QString& tit
 
 std::optional<QString> DialogosGuion::entrada(const QString& texto, const QString& titulo, const QString&) {
   registro.append({Registro::Entrada, texto, titulo, Icono::Ninguno});
+  abierta();
   if (entradas_.isEmpty()) {
     ++preguntasSinGuion;
     return std::nullopt;

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-// The person at the keyboard in tests: answers from a script and records everything shown.
+// The person at the keyboard in tests: answers from a script and records everything shown. While
+// a box, question or dialog is "open" the event loop runs (queued calls, timers, posted events)
+// before the answer returns, as under a real modal box.
 class DialogosGuion : public Dialogos {
  public:
   struct Registro {
@@ -27,6 +29,7 @@ class DialogosGuion : public Dialogos {
   // The print dialog: the next scripted printer; without one it is cancelled and noted.
   std::optional<QString> elegirImpresora() override {
     ++dialogosImpresion;
+    abierta();
     if (impresoras_.isEmpty()) {
       ++preguntasSinGuion;
       return std::nullopt;
@@ -38,6 +41,7 @@ class DialogosGuion : public Dialogos {
   std::optional<QString> guardarComo(const QString& titulo, const QString&, const QString& filtro,
                                      const QString&) override {
     dialogosGuardar << titulo + QLatin1Char(' ') + filtro;
+    abierta();
     if (ficheros_.isEmpty()) {
       ++preguntasSinGuion;
       return std::nullopt;
@@ -71,6 +75,8 @@ class DialogosGuion : public Dialogos {
   QStringList dialogosGuardar;  // title and filter of each save dialog shown
 
  private:
+  // What runs while the box is open, before the clerk answers.
+  static void abierta();
   bool respuesta(bool siPorDefecto);
   QQueue<std::optional<bool>> respuestas_;
   QQueue<std::optional<QString>> entradas_;

@@ -1,5 +1,6 @@
 #include "common/ui/edicion_rejilla.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -56,16 +57,26 @@ class HojaDatos : public QObject {
     }
   }
 
+  // The mark holds until the cell takes a value (the model says so with dataChanged) or Escape
+  // gives it back; nothing else clears it, so that whatever runs while the refusal is said (a
+  // message box runs the event loop) still finds it.
   void rechazar(const QModelIndex& i, const QString& texto) {
     rechazada_ = i;
     textoRechazado_ = texto;
-    // A value the cell takes before it is back (put there by the program) ends the wait.
     QObject::disconnect(tomada_);
     tomada_ = connect(vista_->model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& a, const QModelIndex& b) {
       const QModelIndex r = rechazada_;
       if (r.isValid() && a.row() <= r.row() && r.row() <= b.row() && a.column() <= r.column() && r.column() <= b.column())
         rechazada_ = QPersistentModelIndex();
     });
+    // Escape in the refused cell's editor: the delegate reverts it, and the cell is given back.
+    QObject::disconnect(devuelta_);
+    devuelta_ = connect(vista_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                        [this](QWidget*, QAbstractItemDelegate::EndEditHint h) {
+                          if (h == QAbstractItemDelegate::RevertModelCache && rechazada_.isValid() &&
+                              vista_->currentIndex() == rechazada_)
+                            rechazada_ = QPersistentModelIndex();
+                        });
     // The editor is still closing, and the move that closed it may still be under way.
     if (!volviendo_) {
       volviendo_ = true;
@@ -80,10 +91,12 @@ class HojaDatos : public QObject {
     volviendo_ = false;
     const QModelIndex i = rechazada_;
     if (!i.isValid()) return;  // its row went (Escape on a new row)
+    // A window on its way out opens no editor.
+    if (!vista_->isVisible()) return;
     if (vista_->currentIndex() != i) vista_->setCurrentIndex(i);
-    rechazada_ = QPersistentModelIndex();
     if (vista_->currentIndex() != i || !editable(i)) return;
     vista_->setFocus(Qt::OtherFocusReason);
+    if (editor()) return;  // already back, with what the clerk types now
     QWidget* ed = abrir(i);
     if (auto* le = qobject_cast<QLineEdit*>(ed)) {
       le->setText(textoRechazado_);
@@ -205,6 +218,7 @@ class HojaDatos : public QObject {
   QString textoRechazado_;
   bool volviendo_ = false;
   QMetaObject::Connection tomada_;
+  QMetaObject::Connection devuelta_;
 };
 
 HojaDatos* hojaDe(const QAbstractItemView* v) {

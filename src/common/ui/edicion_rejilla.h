@@ -24,7 +24,9 @@ void EditarComoHojaDatos(QAbstractItemView* rejilla, ReglaTeclaCelda regla = {})
 
 // The grid's model refused `texto`, typed into `celda`, as the cell's editor closed, whatever key or
 // click closed it: the cursor goes back to that cell, its editor open on what was typed (selected),
-// so what the clerk types next goes there; Escape leaves the cell as it was. Called by the model.
+// so what the clerk types next goes there; Escape leaves the cell as it was. Called by the model,
+// which ends the refusal by announcing (dataChanged) a value the cell took. A grid no longer shown
+// (its window closing) opens no editor.
 void RechazarCelda(QAbstractItemView* rejilla, const QModelIndex& celda, const QString& texto);
 // The refused cell of `rejilla` not given back yet; invalid when none. Until it is back, no move
 // leaves it and its row is not written: the shared keyboard stops there, the model writes nothing.

@@ -341,7 +341,11 @@ void FrmTitular::Traspasar() {
                         {QStringLiteral("el traspaso anterior"), QStringLiteral("el registro"),
                          QStringLiteral("El traspaso anterior sí llegó a hacerse: el cliente ya tiene los datos de la "
                                         "solicitud y la solicitud ya estaba traspasada; no se ha vuelto a traspasar nada. "
-                                        "Se muestran las solicitudes tal como están guardadas.")}},
+                                        "Se muestran las solicitudes tal como están guardadas."),
+                         QStringLiteral("El traspaso anterior sí llegó a hacerse: el cliente ya tiene los datos de la "
+                                        "solicitud, y la solicitud, ya traspasada, no está entre las pendientes. No se ha "
+                                        "%1 nada de lo escrito en ella. Se muestran las solicitudes tal como están "
+                                        "guardadas.")}},
                        [this, recordada](const QVariantList&) { mostrarTrasTraspaso(recordada); }});
     return;
   }

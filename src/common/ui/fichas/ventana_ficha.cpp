@@ -717,11 +717,15 @@ bool VentanaFicha::resolverIncierta(const QString& accion, const QVariantMap& ah
   switch (r.paso) {
     case GrabacionIncierta::Paso::Escribir: return false;
     case GrabacionIncierta::Paso::SinLeer: mensaje(r.mensaje); return true;
-    case GrabacionIncierta::Paso::YaGrabada:
+    case GrabacionIncierta::Paso::YaGrabada: {
       mensaje(r.mensaje);
+      // Out of edit mode the window shows what is stored.
+      ControlErrores ce(ctx_.dialogos());
+      ce.paso([&] { DeshabilitarEdicion(); });
       if (mostrar) mostrar(r.fila);
       else MostrarDeNuevo(r.fila, 1);
       return true;
+    }
     case GrabacionIncierta::Paso::Adoptar: break;
   }
   // Done, and the boxes hold a correction: the save goes on over the row it stored.
