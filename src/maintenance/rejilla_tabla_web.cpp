@@ -772,7 +772,7 @@ void RejillaTablaWeb::avisarRechazo() {
   const QString m = rechazo_;
   rechazo_.clear();
   // A window closing says nothing more.
-  if (vista_->isVisible()) ctx_.dialogos().mensaje(m);
+  if (!RejillaRetirada(vista_)) ctx_.dialogos().mensaje(m);
 }
 
 void RejillaTablaWeb::resultadoDesconocido(const ErrorBD& e) {

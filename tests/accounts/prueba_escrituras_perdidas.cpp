@@ -148,6 +148,8 @@ class PruebaEscriturasPerdidas : public QObject {
           auto w = std::make_shared<FrmAnulaUsuariosBaja>(c.ctx());
           c.ventana = w;
           w->show();
+          // Typed as the clerk types: into the focused box of the active window.
+          QVERIFY(QTest::qWaitForWindowActive(w.get()));
           listar(*w, s("1/2/2024"));
         },
         [](Caso& c) {

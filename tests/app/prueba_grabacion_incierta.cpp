@@ -101,6 +101,7 @@ struct Grabador {
   std::function<void(Caso&)> corregir = nullptr;
   std::function<QStringList(bool hecha)> dichoCorregida = [](bool) { return QStringList{}; };
   bool corregidaEscribe = true;
+  std::function<void(Caso&)> grabarCorregida = nullptr;  // the save of the correction, when not `grabar`
 };
 
 // "Solicitud Facturas": one request of customer 3, as a record window lists them.
@@ -488,6 +489,8 @@ const std::map<QString, Grabador>& grabadores() {
               c.pulsar("cmdEditar");
               teclearObservaciones(c, s("nota"));
               c.corregida = titularGuardado(c);
+              // The window's own save writes its flags as "Si" or "No".
+              c.corregida.replaceInStrings(QRegularExpression(s("^(solicitud\\|13\\|)SI$")), s("\\1Si"));
             },
         .dichoCorregida =
             [](bool hecha) {
@@ -497,7 +500,8 @@ const std::map<QString, Grabador>& grabadores() {
                                            "guardadas.")}
                            : QStringList{};
             },
-        .corregidaEscribe = false}},
+        .corregidaEscribe = false,
+        .grabarCorregida = [](Caso& c) { c.pulsar("CmdGrabar"); }}},
   };
   return g;
 }
@@ -568,7 +572,8 @@ class PruebaGrabacionIncierta : public QObject {
       return c.intermediario.sentencias().filter(x).size();
     };
     const qsizetype escritas = g.escritura.isEmpty() ? 0 : escrituras();
-    g.grabar(c);
+    if (corregida && g.grabarCorregida) g.grabarCorregida(c);
+    else g.grabar(c);
     QCOMPARE(c.dialogos().mensajes(), otro ? QStringList{g.dichoConOtro} : corregida ? g.dichoCorregida(hecha) : g.segunda(hecha));
     const QStringList guardado = g.guardado(c);
     QCOMPARE(guardado, otro ? c.ajeno : corregida ? c.corregida : c.final);

@@ -170,6 +170,9 @@ class PruebaLogin : public QObject {
     QCOMPARE(m->de<QComboBox>("CodUsuario")->currentText(), QStringLiteral("5"));
     cod->setEditText(QStringLiteral("5"));
     m->splash->BuscarCodigoEmpresa();
+    // Typed where the clerk types it: the focus is in the user's code (the messages before ran the
+    // event loop, so the window is active and its focus moves are real).
+    m->de<QComboBox>("CodUsuario")->setFocus();
     m->de<QComboBox>("CodUsuario")->setEditText(QStringLiteral("7"));
     m->splash->BuscarCodigoUsuario();
     QCOMPARE(m->de<QComboBox>("NomUsuario")->currentText(), QStringLiteral(" "));
@@ -547,7 +550,11 @@ class PruebaLogin : public QObject {
     // A viewer that fails while loading shows its own message only and is not shown.
     aperturas_.fallaAlCargar = QStringLiteral("FrmDatosRegistradosTitularWeb");
     m->d.limpiar();
+    // The clerk presses OK in the chooser, which is in front then (the menu brings it there).
+    p.entrada(QStringLiteral("Principal(2)"))->trigger();
+    QCoreApplication::processEvents();
     QMdiSubWindow* activa = p.area()->activeSubWindow();
+    QCOMPARE(activa->objectName(), QStringLiteral("SubFrmConsultarWeb"));
     consultar->findChild<QRadioButton*>(QStringLiteral("OptTitular"))->setChecked(true);
     consultar->Aceptar();
     QCOMPARE(m->d.mensajes(), QStringList{QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo")});

@@ -569,7 +569,7 @@ class PruebaRejillasMantenimiento : public QObject {
     g->intro();
     QCOMPARE(b.dialogos.mensajes().last(),
              L("La columna «Código» solo admite números enteros: «x3» no se ha admitido y no se ha grabado nada. Corríjalo en la "
-               "celda, o pulse Escape para dejarla como estaba."));
+               "celda, o pulse Escape para dejarla como estaba; hasta entonces no se sale de ella ni se cierra el panel."));
     QCOMPARE(g->textoCelda(1, 0), L("1"));
     g->ponerCelda(1, 0, QString());
     g->intro();

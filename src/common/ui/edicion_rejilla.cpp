@@ -29,6 +29,7 @@ class HojaDatos : public QObject {
  public:
   HojaDatos(QAbstractItemView* vista, ReglaTeclaCelda regla) : QObject(vista), vista_(vista), regla_(std::move(regla)) {
     setObjectName(QStringLiteral("hojaDatos"));
+    mostrada_ = vista_->isVisible();
     // Qt's own triggers would open an editor with its text selected; the openings are made here.
     // They stay set, so that the grid reads as editable (the shared keyboard walks its cells).
     vista_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -38,6 +39,9 @@ class HojaDatos : public QObject {
 
   bool eventFilter(QObject* o, QEvent* e) override {
     switch (e->type()) {
+      case QEvent::Show:
+        if (o == vista_) mostrada_ = true;
+        return false;
       case QEvent::ChildAdded:
         // The cells' editors are made on the viewport: their keys pass the rule.
         if (o == vista_->viewport()) static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
@@ -84,6 +88,7 @@ class HojaDatos : public QObject {
     }
   }
   QModelIndex rechazada() const { return rechazada_; }
+  bool retirada() const { return mostrada_ && !vista_->isVisible(); }
 
  private:
   // The refused cell takes the cursor and the focus back, its editor open on what was typed.
@@ -92,7 +97,7 @@ class HojaDatos : public QObject {
     const QModelIndex i = rechazada_;
     if (!i.isValid()) return;  // its row went (Escape on a new row)
     // A window on its way out opens no editor.
-    if (!vista_->isVisible()) return;
+    if (retirada()) return;
     if (vista_->currentIndex() != i) vista_->setCurrentIndex(i);
     if (vista_->currentIndex() != i || !editable(i)) return;
     vista_->setFocus(Qt::OtherFocusReason);
@@ -219,6 +224,7 @@ class HojaDatos : public QObject {
   bool volviendo_ = false;
   QMetaObject::Connection tomada_;
   QMetaObject::Connection devuelta_;
+  bool mostrada_ = false;
 };
 
 HojaDatos* hojaDe(const QAbstractItemView* v) {
@@ -237,6 +243,11 @@ void EditarComoHojaDatos(QAbstractItemView* rejilla, ReglaTeclaCelda regla) {
 
 void RechazarCelda(QAbstractItemView* rejilla, const QModelIndex& celda, const QString& texto) {
   if (HojaDatos* h = hojaDe(rejilla)) h->rechazar(celda, texto);
+}
+
+bool RejillaRetirada(const QAbstractItemView* rejilla) {
+  const HojaDatos* h = hojaDe(rejilla);
+  return h && h->retirada();
 }
 
 QModelIndex CeldaRechazada(const QAbstractItemView* rejilla) {

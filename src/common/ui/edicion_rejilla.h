@@ -31,3 +31,6 @@ void RechazarCelda(QAbstractItemView* rejilla, const QModelIndex& celda, const Q
 // The refused cell of `rejilla` not given back yet; invalid when none. Until it is back, no move
 // leaves it and its row is not written: the shared keyboard stops there, the model writes nothing.
 QModelIndex CeldaRechazada(const QAbstractItemView* rejilla);
+// Whether `rejilla` was shown and is no longer: its window is closing or closed. Such a grid says
+// nothing more and opens no editor.
+bool RejillaRetirada(const QAbstractItemView* rejilla);
