@@ -762,7 +762,8 @@ qint64 ImportacionBuzon::borrarCopiadas(Conexion& web, const QString& buzon, con
     // Each set of values goes no more often than it was read, judged set by set before anything is
     // deleted: a total alone would let a copy that came meanwhile stand in for a read row that was
     // changed meanwhile. Values the inbox now holds more often than they were read (the same
-    // submission sent again): only as many rows as were read go. The rows scanned stay locked until
+    // submission sent again): only as many rows as were read go. The rows scanned, and the gaps
+    // between them (the session works at repeatable read: Conexion::abrirSesion), stay locked until
     // the commit, so nothing comes or changes between the count and the delete.
     std::vector<std::pair<QString, int>> exceso;
     {

@@ -4,18 +4,14 @@
 // database, on SQLite files and on MariaDB servers.
 #include "bd_prueba.h"
 #include "grafias_prueba.h"
+#include "servidor_propio.h"
 #include "common/db/identidad_base.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 #include <memory>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 QString identidad(const ParametrosConexion& p) {
@@ -23,104 +19,6 @@ QString identidad(const ParametrosConexion& p) {
   c.abrir();
   return IdentidadBase(c);
 }
-
-// A MariaDB server of this test's own: a data folder made by scripts/mariadb, started again by the
-// test as each case says, without networking (as scripts/test starts its server) or listening on
-// a TCP port of 127.0.0.1.
-class ServidorPropio {
- public:
-  ServidorPropio() {
-    const QString guion = qEnvironmentVariable("CONSOLAWEB_FUENTES", QStringLiteral(".")) + QStringLiteral("/scripts/mariadb");
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"), {guion, QStringLiteral("start"), dir_.path()});
-    p.waitForFinished(180000);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-      error_ = QString::fromUtf8(p.readAll());
-      return;
-    }
-    // The script's own start made the data folder and the user; this test starts it as it needs.
-    try {
-      Conexion c(porSocket(QString()));
-      c.abrir();
-      c.ejecutar(QStringLiteral("CREATE USER IF NOT EXISTS 'consolaweb'@'127.0.0.1' IDENTIFIED BY 'consolaweb'"));
-      c.ejecutar(QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'consolaweb'@'127.0.0.1'"));
-    } catch (const ErrorBD& e) {
-      error_ = e.mensaje();
-    }
-    p.start(QStringLiteral("bash"), {guion, QStringLiteral("stop"), dir_.path()});
-    p.waitForFinished(60000);
-  }
-  ~ServidorPropio() { parar(); }
-  ServidorPropio(const ServidorPropio&) = delete;
-  ServidorPropio& operator=(const ServidorPropio&) = delete;
-
-  const QString& error() const { return error_; }
-
-  // Starts the server on its data folder: without networking when `puerto` is 0. False (error()
-  // says why) when it does not answer within a minute.
-  bool arrancar(int puerto) {
-    const passwd* cuenta = getpwuid(geteuid());
-    const QString usuario = cuenta ? QString::fromLocal8Bit(cuenta->pw_name) : QStringLiteral("root");
-    QStringList a{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir_.filePath(QStringLiteral("data")),
-                  QStringLiteral("--socket=") + socket(), QStringLiteral("--pid-file=") + dir_.filePath(QStringLiteral("mysqld.pid")),
-                  QStringLiteral("--log-error=") + dir_.filePath(QStringLiteral("error.log")),
-                  QStringLiteral("--user=") + usuario};
-    if (puerto == 0) a << QStringLiteral("--skip-networking");
-    else a << QStringLiteral("--port=%1").arg(puerto) << QStringLiteral("--bind-address=127.0.0.1");
-    proceso_.start(QStringLiteral("mariadbd"), a);
-    if (!proceso_.waitForStarted(10000)) {
-      error_ = QStringLiteral("mariadbd no arranca: ") + proceso_.errorString();
-      return false;
-    }
-    for (int i = 0; i < 240 && proceso_.state() == QProcess::Running; ++i) {
-      try {
-        Conexion c(porSocket(QString()));
-        c.abrir();
-        error_.clear();
-        return true;
-      } catch (const ErrorBD& e) {
-        error_ = e.mensaje();
-      }
-      QThread::msleep(250);
-    }
-    QFile registro(dir_.filePath(QStringLiteral("error.log")));
-    if (registro.open(QIODevice::ReadOnly)) error_ += QLatin1Char('\n') + QString::fromUtf8(registro.readAll().right(2000));
-    return false;
-  }
-  void parar() {
-    if (proceso_.state() == QProcess::NotRunning) return;
-    proceso_.terminate();
-    if (!proceso_.waitForFinished(60000)) {
-      proceso_.kill();
-      proceso_.waitForFinished(10000);
-    }
-  }
-
-  QString socket() const { return dir_.filePath(QStringLiteral("mysqld.sock")); }
-  ParametrosConexion porSocket(const QString& base) const {
-    ParametrosConexion p;
-    p.motor = Motor::MySQL;
-    p.servidor = QStringLiteral("localhost");
-    p.socket = socket();
-    p.usuario = p.clave = QStringLiteral("consolaweb");
-    p.baseDatos = base;
-    p.segundosEspera = 2;
-    return p;
-  }
-  ParametrosConexion porTcp(const QString& base, int puerto) const {
-    ParametrosConexion p = porSocket(base);
-    p.servidor = QStringLiteral("127.0.0.1");
-    p.socket.clear();
-    p.puerto = QString::number(puerto);
-    return p;
-  }
-
- private:
-  QTemporaryDir dir_;
-  QProcess proceso_;
-  QString error_;
-};
 
 // A TCP port of 127.0.0.1 nobody listens on now.
 int puertoLibre() {
@@ -178,7 +76,7 @@ class PruebaIdentidadBase : public QObject {
     QFETCH(int, antes);
     QFETCH(int, despues);
     QFETCH(bool, porTcp);
-    if (!servidor_) servidor_ = std::make_unique<ServidorPropio>();
+    if (!servidor_) servidor_ = std::make_unique<prueba::ServidorPropio>();
     QVERIFY2(servidor_->error().isEmpty(), qPrintable(servidor_->error()));
     servidor_->parar();  // a case that failed half way
     int puertos[] = {0, puertoLibre(), puertoLibre()};
@@ -230,7 +128,7 @@ class PruebaIdentidadBase : public QObject {
   void cleanupTestCase() { servidor_.reset(); }
 
  private:
-  std::unique_ptr<ServidorPropio> servidor_;
+  std::unique_ptr<prueba::ServidorPropio> servidor_;
 };
 
 QTEST_GUILESS_MAIN(PruebaIdentidadBase)

@@ -14,9 +14,9 @@ void comprobar(const QStringList& fallos) {
 }
 
 std::unique_ptr<Conexion> abrir(const QString& prefijo, bool mariadb, const QTemporaryDir& dir, const QString& fichero,
-                                QString& base) {
+                                QString& base, const ParametrosConexion& servidor = {}) {
   if (!mariadb) return prueba::sqlite(dir, fichero);
-  ParametrosConexion p = prueba::mariadbNueva(prefijo);
+  ParametrosConexion p = servidor.socket.isEmpty() ? prueba::mariadbNueva(prefijo) : prueba::mariadbNueva(prefijo, servidor);
   base = p.baseDatos;
   auto c = std::make_unique<Conexion>(p);
   c->abrir();
@@ -25,8 +25,16 @@ std::unique_ptr<Conexion> abrir(const QString& prefijo, bool mariadb, const QTem
 }  // namespace
 
 EntornoImportacion::EntornoImportacion(const QString& prefijo, bool webEnMariaDB, bool empresaEnMariaDB) {
+  preparar(prefijo, webEnMariaDB, empresaEnMariaDB);
+}
+
+EntornoImportacion::EntornoImportacion(const QString& prefijo, const ParametrosConexion& servidor) : servidorWeb(servidor) {
+  preparar(prefijo, true, false);
+}
+
+void EntornoImportacion::preparar(const QString& prefijo, bool webEnMariaDB, bool empresaEnMariaDB) {
   ctx.ConexionEmpresa = abrir(prefijo + QStringLiteral("_e"), empresaEnMariaDB, dir, QStringLiteral("empresa.sqlite"), baseEmpresa);
-  ctx.ConexionWeb = abrir(prefijo + QStringLiteral("_w"), webEnMariaDB, dir, QStringLiteral("web.sqlite"), baseWeb);
+  ctx.ConexionWeb = abrir(prefijo + QStringLiteral("_w"), webEnMariaDB, dir, QStringLiteral("web.sqlite"), baseWeb, servidorWeb);
   // The company's wide interface tables pass MariaDB's row-size check only as a warning; the values
   // the tests write fit.
   if (empresaEnMariaDB) empresa().ejecutar(QStringLiteral("SET SESSION innodb_strict_mode = OFF"));
@@ -45,7 +53,10 @@ EntornoImportacion::EntornoImportacion(const QString& prefijo, bool webEnMariaDB
 EntornoImportacion::~EntornoImportacion() {
   ctx.ConexionWeb.reset();
   ctx.ConexionEmpresa.reset();
-  if (!baseWeb.isEmpty()) prueba::borrarMariaDB(baseWeb);
+  if (!baseWeb.isEmpty()) {
+    if (servidorWeb.socket.isEmpty()) prueba::borrarMariaDB(baseWeb);
+    else prueba::borrarMariaDB(baseWeb, servidorWeb);
+  }
   if (!baseEmpresa.isEmpty()) prueba::borrarMariaDB(baseEmpresa);
 }
 

@@ -12,6 +12,9 @@
 // processes, company 1 logged in.
 struct EntornoImportacion {
   EntornoImportacion(const QString& prefijo, bool webEnMariaDB = true, bool empresaEnMariaDB = false);
+  // The web database on the MariaDB server `servidorWeb` reaches (a server of the test's own), the
+  // company on SQLite.
+  EntornoImportacion(const QString& prefijo, const ParametrosConexion& servidorWeb);
   ~EntornoImportacion();
   Conexion& empresa() { return ctx.empresa(); }
   Conexion& web() { return ctx.web(); }
@@ -32,6 +35,10 @@ struct EntornoImportacion {
   DialogosGuion dialogos;
   Contexto ctx{dialogos};
   QString baseWeb, baseEmpresa;
+  ParametrosConexion servidorWeb;  // no socket: the test run's server
+
+ private:
+  void preparar(const QString& prefijo, bool webEnMariaDB, bool empresaEnMariaDB);
 };
 
 // Records what an import reports.

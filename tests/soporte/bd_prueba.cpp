@@ -28,9 +28,11 @@ static ParametrosConexion base() {
   return p;
 }
 
-ParametrosConexion mariadbNueva(const QString& prefijo) {
+ParametrosConexion mariadbNueva(const QString& prefijo) { return mariadbNueva(prefijo, base()); }
+
+ParametrosConexion mariadbNueva(const QString& prefijo, ParametrosConexion p) {
   static QAtomicInt n;
-  ParametrosConexion p = base();
+  p.baseDatos.clear();
   const QString nombre = QStringLiteral("p_%1_%2_%3_%4")
                              .arg(prefijo.left(20))
                              .arg(QCoreApplication::applicationPid())
@@ -58,8 +60,11 @@ void conEsperaMaxima(std::unique_ptr<Conexion>& c, int segundos) {
   c->abrir();
 }
 
-void borrarMariaDB(const QString& baseDatos) {
-  Conexion servidor(base());
+void borrarMariaDB(const QString& baseDatos) { borrarMariaDB(baseDatos, base()); }
+
+void borrarMariaDB(const QString& baseDatos, ParametrosConexion p) {
+  p.baseDatos.clear();
+  Conexion servidor(p);
   servidor.abrir();
   servidor.ejecutar(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(baseDatos));
 }
@@ -128,12 +133,13 @@ std::optional<ErrorBD> fallo(const std::function<void()>& f) {
   return std::nullopt;
 }
 
-Intermediario::Intermediario() {
+Intermediario::Intermediario(const QString& socketServidor) {
   const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
   proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   proceso_.start(python, {qEnvironmentVariable("CONSOLAWEB_FUENTES", QStringLiteral(".")) +
                               QStringLiteral("/tests/soporte/intermediario_mysql.py"),
-                          dir_.filePath(QStringLiteral("intermediario.sock")), base().socket});
+                          dir_.filePath(QStringLiteral("intermediario.sock")),
+                          socketServidor.isEmpty() ? base().socket : socketServidor});
   listo_ = proceso_.waitForStarted(10000) && esperarLinea(QStringLiteral("listo"));
 }
 
@@ -196,6 +202,16 @@ void Intermediario::tragar(const QString& patron) {
   if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
 }
 
+void Intermediario::pausar(const QString& patron) {
+  proceso_.write(QStringLiteral("pausar %1\n").arg(patron).toUtf8());
+  if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
+}
+
+void Intermediario::soltar() {
+  proceso_.write("soltar\n");
+  if (!esperarLinea(QStringLiteral("soltada"))) throw std::runtime_error("el intermediario no responde");
+}
+
 void Intermediario::colgar(const QString& patron) {
   if (!patron.isEmpty()) {
     proceso_.write(QStringLiteral("colgar %1\n").arg(patron).toUtf8());
@@ -231,6 +247,12 @@ QStringList Intermediario::tragadas() {
   proceso_.waitForReadyRead(50);
   leer();
   return conPrefijo(lineas_, QStringLiteral("tragada "));
+}
+
+QStringList Intermediario::pausadas() {
+  proceso_.waitForReadyRead(50);
+  leer();
+  return conPrefijo(lineas_, QStringLiteral("pausada "));
 }
 
 QStringList Intermediario::sentencias() {

@@ -21,9 +21,12 @@ bool hayMariaDB();
 // Parameters of a fresh, empty database (default charset latin1) on the test server; the
 // database is created now. Use QSKIP when hayMariaDB() is false.
 ParametrosConexion mariadbNueva(const QString& prefijo);
+// The same on the server `servidor` reaches (its database not used).
+ParametrosConexion mariadbNueva(const QString& prefijo, ParametrosConexion servidor);
 // Opened connection to such a database.
 std::unique_ptr<Conexion> mariadb(const QString& prefijo);
 void borrarMariaDB(const QString& baseDatos);
+void borrarMariaDB(const QString& baseDatos, ParametrosConexion servidor);
 // Puts in `c`'s place an opened connection to the same database whose statements wait at most
 // `segundos` for the server (a hung or locked server shows within that time).
 void conEsperaMaxima(std::unique_ptr<Conexion>& c, int segundos);
@@ -77,11 +80,12 @@ class ZonaLocal {
 
 // A real relay process between the program and the test server (tests/soporte/intermediario_mysql.py)
 // on a Unix socket of its own: it passes every statement on, and on command drops a connection after
-// the server took a statement and before its answer reaches the client, holds that answer, or stops
-// answering at all.
+// the server took a statement and before its answer reaches the client, holds that answer, holds a
+// statement before the server gets it, or stops answering at all.
 class Intermediario {
  public:
-  Intermediario();
+  // To the server listening on `socketServidor`; none: the test run's server.
+  explicit Intermediario(const QString& socketServidor = {});
   // Stops the process.
   ~Intermediario();
   Intermediario(const Intermediario&) = delete;
@@ -102,14 +106,20 @@ class Intermediario {
   // The next statement whose text matches `patron` never reaches the server, and its connection
   // hears nothing more (a request lost on the way); the others go on.
   void tragar(const QString& patron);
+  // The next statement whose text matches `patron` is held before it reaches the server, its
+  // connection waiting for the answer, until soltar() passes it on (whatever another session does
+  // meanwhile comes between that connection's statements). pausadas() tells when it is held.
+  void pausar(const QString& patron);
+  void soltar();
   // From now on nothing passes, either way, and new connections get no answer (a hung server). With
   // a pattern: from the next statement whose text matches, which the server never gets.
   void colgar(const QString& patron = {});
-  // The statements dropped so far, those whose answer was held, those swallowed, and every statement
-  // relayed, in order.
+  // The statements dropped so far, those whose answer was held, those swallowed, those held before
+  // the server got them, and every statement relayed, in order.
   QStringList cortadas();
   QStringList retenidas();
   QStringList tragadas();
+  QStringList pausadas();
   QStringList sentencias();
   // How many connections clients have opened through the relay so far.
   int conexiones();

@@ -21,6 +21,10 @@ an execution names). Commands, one a line on standard input:
                  hears nothing more until the client gives up; then both ends are closed (the server
                  ends the session and undoes what it had not committed). Other connections go on.
                  Says "tragada <text>".
+  pausar REGEX   the next statement whose text matches is held before it reaches the server: that
+                 connection waits (the client waiting for its answer) until "soltar", which passes
+                 it on and lets the connection go on. Says "pausada <text>" once it holds it, and
+                 "soltada" on "soltar".
   colgar         from now on nothing passes any more, either way, on any connection, and new
                  connections get no answer at all (a server that hangs).
   colgar REGEX   the same, from the next statement whose text matches, which is not passed on.
@@ -43,6 +47,8 @@ retencion = None  # the compiled pattern of the armed hold, or None
 retencion_todas = None  # the compiled pattern of every statement to hold, or None
 trago = None  # the compiled pattern of the armed swallow, or None
 cuelgue = None  # the compiled pattern the relay hangs at, or None
+pausa = None  # the compiled pattern of the armed pause, or None
+soltada = threading.Event()  # set by "soltar": the statement held goes on
 colgado = False
 
 
@@ -74,7 +80,7 @@ class Enlace(threading.Thread):
         self.ruta_servidor = ruta_servidor
 
     def run(self):
-        global corte, retencion, trago, cuelgue, colgado
+        global corte, retencion, trago, cuelgue, colgado, pausa
         if colgado:
             self.esperar_sin_responder()
             return
@@ -131,6 +137,13 @@ class Enlace(threading.Thread):
                                 decir("tragada " + texto)
                                 self.esperar_sin_responder(servidor)
                                 return
+                            with bloqueo:
+                                pausar = pausa is not None and pausa.search(texto) is not None
+                                if pausar:
+                                    pausa = None
+                            if pausar:
+                                decir("pausada " + texto)
+                                soltada.wait()
                             decir("sentencia " + texto)
                             with bloqueo:
                                 cortar = corte is not None and corte.search(texto) is not None
@@ -187,7 +200,7 @@ class Enlace(threading.Thread):
 
 
 def main():
-    global corte, retencion, retencion_todas, trago, cuelgue, colgado
+    global corte, retencion, retencion_todas, trago, cuelgue, colgado, pausa
     escucha, ruta_servidor = sys.argv[1], sys.argv[2]
     if os.path.exists(escucha):
         os.unlink(escucha)
@@ -224,6 +237,14 @@ def main():
             with bloqueo:
                 trago = re.compile(resto, re.IGNORECASE)
             decir("armado")
+        elif orden == "pausar":
+            with bloqueo:
+                soltada.clear()
+                pausa = re.compile(resto, re.IGNORECASE)
+            decir("armado")
+        elif orden == "soltar":
+            soltada.set()
+            decir("soltada")
         elif orden == "colgar" and resto:
             with bloqueo:
                 cuelgue = re.compile(resto, re.IGNORECASE)

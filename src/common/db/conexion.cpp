@@ -262,9 +262,10 @@ void Conexion::abrirSesion(bool reapertura) {
     ajustar(QStringLiteral("SET SESSION innodb_lock_wait_timeout = LEAST(@@SESSION.innodb_lock_wait_timeout, %1), "
                            "lock_wait_timeout = LEAST(@@SESSION.innodb_lock_wait_timeout, %1)")
                 .arg(bloqueo));
-    // What the program reasons may or may not come between two statements of one transaction (the
-    // import counts the rows it read under lock, then deletes them) holds under repeatable read:
-    // never left to the server's default, and a session that cannot have it is not used.
+    // What the program reasons cannot come between two statements of one transaction (the import's
+    // locked count and its delete, a save's locked look and its write) holds at repeatable read, where
+    // a locking read also holds the gaps between the rows it scans: never left to the server's
+    // default, and a session that cannot have it is not used.
     const QString aislamiento = QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
     QSqlQuery q(db);
     if (!q.exec(aislamiento)) {

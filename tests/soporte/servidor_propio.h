@@ -1,0 +1,38 @@
+#pragma once
+#include "common/db/conexion.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace prueba {
+
+// A MariaDB server of a test's own: a data folder made by scripts/mariadb, started by the test as
+// each case says (with settings of its own), without networking (as scripts/test starts its server)
+// or listening on a TCP port of 127.0.0.1. Stopped with the object.
+class ServidorPropio {
+ public:
+  ServidorPropio();
+  ~ServidorPropio();
+  ServidorPropio(const ServidorPropio&) = delete;
+  ServidorPropio& operator=(const ServidorPropio&) = delete;
+
+  const QString& error() const { return error_; }
+
+  // Starts the server on its data folder: without networking when `puerto` is 0, `argumentos`
+  // added to its command line. False (error() says why) when it does not answer within a minute.
+  bool arrancar(int puerto, const QStringList& argumentos = {});
+  void parar();
+
+  QString socket() const;
+  ParametrosConexion porSocket(const QString& base) const;
+  ParametrosConexion porTcp(const QString& base, int puerto) const;
+
+ private:
+  QTemporaryDir dir_;
+  QProcess proceso_;
+  QString error_;
+};
+
+}  // namespace prueba
