@@ -11,8 +11,8 @@ Started with the program's process id. Prints "listo" once the program is in the
 - "escuchar": from now on, notes each control that gains the focus and each name change;
 - "focos": what was noted since the last "focos", once every event the program sent before it
   has come: each control that gained the focus as it was when its event came (role, name, whether
-  it shows, where, its table's name for a cell, its ancestors), and each later change of its name
-  or its table's.
+  it shows, where, for a cell its table's name and its column's heading, its ancestors), and each
+  later change of its name or its table's.
 """
 import json
 import os
@@ -123,6 +123,15 @@ def controles(a, r):
             controles(h, r)
 
 
+def cabecera(tabla, celda):
+    """The heading a reader says over a cell: its column's header, as the table gives it."""
+    if "Table" not in tabla.get_interfaces():
+        return None
+    columna = Atspi.Table.get_column_at_index(tabla, celda.get_index_in_parent())
+    h = Atspi.Table.get_column_header(tabla, columna) if columna >= 0 else None
+    return h.get_name() if h is not None else None
+
+
 def extension(a):
     e = a.get_extents(Atspi.CoordType.SCREEN)
     return {"x": e.x, "y": e.y, "ancho": e.width, "alto": e.height}
@@ -170,6 +179,7 @@ class Focos:
                         Atspi.Role.TABLE, Atspi.Role.TREE_TABLE, Atspi.Role.LIST, Atspi.Role.TREE):
                     r["tabla"] = p.get_name()
                     r["idTabla"] = p.path
+                    r["cabecera"] = cabecera(p, a)
                     seguidos.add(p.path)
                 p = p.get_parent()
             r["ancestros"] = ancestros

@@ -9,6 +9,7 @@
 #include "app/frm_splash.h"
 #include "common/informes/paginas_informe.h"
 #include "common/informes/vista_previa.h"
+#include "common/ui/caja_fecha.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/nombres_formulario.h"
 #include "maintenance/frm_mantenimiento_web.h"
@@ -19,7 +20,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QHash>
@@ -67,6 +70,7 @@ struct FocoLeido {
   bool cambioNombre = false;  // a change of the name of the control focused before it (or its table's)
   QString id, rol, nombre, error;
   std::optional<QString> tabla;  // a cell's table
+  std::optional<QString> cabecera;  // a cell's column heading
   QString idTabla;
   bool mostrado = false;
   QRect sitio;
@@ -143,6 +147,7 @@ class Lector {
       f.nombre = o.value(QStringLiteral("nombre")).toString();
       f.error = o.value(QStringLiteral("error")).toString();
       f.tabla = textoOpcional(o.value(QStringLiteral("tabla")));
+      f.cabecera = textoOpcional(o.value(QStringLiteral("cabecera")));
       f.idTabla = o.value(QStringLiteral("idTabla")).toString();
       f.mostrado = o.value(QStringLiteral("mostrado")).toBool();
       f.sitio = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
@@ -357,15 +362,17 @@ QString dicho(const FocoLeido& f) {
 }
 
 // What is wrong with the focus events since the client was last asked: each comes from a control
-// shown in `ventana`, named (a cell by its table), whose name stays as it was when it took the
-// focus. What was read goes into `leidos`.
+// shown in `ventana` (or in `emergente`, a pop-up of it that may stand partly outside it: a date
+// box's calendar), named (a cell by its table), whose name stays as it was when it took the focus.
+// What was read goes into `leidos`.
 QStringList revisarFocos(Lector& lector, const QWidget* ventana, const QString& estado,
-                         QList<FocoLeido>* leidos = nullptr) {
+                         QList<FocoLeido>* leidos = nullptr, const QWidget* emergente = nullptr) {
   QString error;
   const QList<FocoLeido> focos = lector.focos(error);
   if (!error.isEmpty()) return {error};
   if (leidos) *leidos = focos;
   const QRect suyo(ventana->mapToGlobal(QPoint(0, 0)), ventana->size());
+  const QRect delEmergente = emergente ? QRect(emergente->mapToGlobal(QPoint(0, 0)), emergente->size()) : QRect();
   QStringList problemas;
   for (qsizetype i = 0; i < focos.size(); ++i) {
     const FocoLeido& f = focos[i];
@@ -379,7 +386,7 @@ QStringList revisarFocos(Lector& lector, const QWidget* ventana, const QString& 
     }
     if (!f.mostrado) problema(QStringLiteral("no se muestra"));
     if (f.tabla ? f.tabla->trimmed().isEmpty() : f.nombre.trimmed().isEmpty()) problema(QStringLiteral("sin nombre"));
-    if (!suyo.contains(f.sitio.center()))
+    if (!suyo.contains(f.sitio.center()) && !delEmergente.contains(f.sitio.center()))
       problema(QStringLiteral("(%1, %2, %3×%4) fuera de %5")
                    .arg(f.sitio.x())
                    .arg(f.sitio.y())
@@ -438,6 +445,89 @@ QStringList revisarEditores(Lector& lector, QWidget* ventana, const QString& est
     QCoreApplication::sendEvent(foco(), &escape);
     asentar();
     problemas << revisarFocos(lector, ventana, donde + QStringLiteral(" tras editar"));
+  }
+  return problemas;
+}
+
+// Each date box shown and enabled in `ventana`, whose picker opens: F4 and then Alt+Down open its
+// calendar, which takes the focus inside a calendar named after the box and says the month and year
+// shown; after F4 an arrow goes to a day, said under its weekday's heading; Escape closes it, the
+// focus back in the box, the box and its picker as they were.
+QStringList revisarCalendarios(Lector& lector, QWidget* ventana, const QString& estado) {
+  QStringList problemas;
+  for (QLineEdit* caja : ventana->findChildren<QLineEdit*>()) {
+    const CajaFecha* def = DefinicionCajaFecha(caja);
+    auto* picker = def ? ventana->findChild<QDateEdit*>(def->picker) : nullptr;
+    if (!picker || !picker->isEnabled() || !caja->isVisible() || !caja->isEnabled()) continue;
+    QCalendarWidget* calendario = picker->calendarWidget();
+    QWidget* emergente = calendario->window();
+    const QString donde = QStringLiteral("%1, %2").arg(estado, nombre(caja));
+    caja->setFocus(Qt::TabFocusReason);
+    asentar();
+    problemas << revisarFocos(lector, ventana, donde);
+    const QString texto = caja->text();
+    const QDate fecha = picker->date();
+    const QString esperado = QStringLiteral("«Calendario: %1»")
+                                 .arg(QAccessible::queryAccessibleInterface(caja)->text(QAccessible::Name));
+    for (const QKeyCombination tecla : {QKeyCombination(Qt::Key_F4), QKeyCombination(Qt::ALT, Qt::Key_Down)}) {
+      const bool f4 = tecla.key() == Qt::Key_F4;
+      const QString como = donde + (f4 ? QStringLiteral(" con F4") : QStringLiteral(" con Alt+Abajo"));
+      // Sent, not typed (see revisarEditores).
+      QKeyEvent abrir(QEvent::KeyPress, tecla.key(), tecla.keyboardModifiers());
+      QCoreApplication::sendEvent(caja, &abrir);
+      if (!QTest::qWaitFor([&] { return emergente->isVisible() && emergente->isAncestorOf(foco()); }, 5000)) {
+        problemas << como + QStringLiteral(": no abre el calendario");
+        continue;
+      }
+      asentar();
+      // What was said last, of a focus: its name, or its table's; the calendar's name among what holds it.
+      const auto oido = [&](const QString& paso) -> std::optional<FocoLeido> {
+        QList<FocoLeido> leidos;
+        problemas << revisarFocos(lector, ventana, como + paso, &leidos, emergente);
+        leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+        if (leidos.isEmpty()) {
+          problemas << como + paso + QStringLiteral(": el foco no se oye");
+          return std::nullopt;
+        }
+        const FocoLeido& f = leidos.last();
+        const QString mes = calendario->locale().standaloneMonthName(calendario->monthShown());
+        const QString dice = f.tabla.value_or(f.nombre);
+        if (!dice.contains(mes, Qt::CaseInsensitive) || !dice.contains(QString::number(calendario->yearShown())))
+          problemas << como + paso + QStringLiteral(": se oye «%1», sin el mes y el año (%2 de %3)")
+                                         .arg(dice, mes)
+                                         .arg(calendario->yearShown());
+        if (std::none_of(f.ancestros.cbegin(), f.ancestros.cend(),
+                         [&](const QString& a) { return a.endsWith(esperado); }))
+          problemas << como + paso + QStringLiteral(": %1 no está en un calendario %2").arg(dicho(f), esperado);
+        return f;
+      };
+      oido(QString());
+      if (f4) {
+        // To a day of the same page (the page's name stays).
+        const QDate antes = calendario->selectedDate();
+        QKeyEvent flecha(QEvent::KeyPress, antes.day() < antes.daysInMonth() ? Qt::Key_Right : Qt::Key_Left,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(foco(), &flecha);
+        asentar();
+        const QDate dia = calendario->selectedDate();
+        const QString semana = calendario->locale().dayName(dia.dayOfWeek());
+        if (const std::optional<FocoLeido> f = oido(QStringLiteral(", flecha"));
+            f && (f->nombre != QString::number(dia.day()) || f->cabecera != semana))
+          problemas << como + QStringLiteral(", flecha: se oye %1 bajo «%2», no «%3» bajo «%4»")
+                                  .arg(dicho(*f), f->cabecera.value_or(QStringLiteral("(nada)")))
+                                  .arg(dia.day())
+                                  .arg(semana);
+      }
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(foco(), &escape);
+      if (!QTest::qWaitFor([&] { return emergente->isHidden() && foco() == caja && picker->date() == fecha; }, 5000))
+        problemas << como + QStringLiteral(": Escape no cierra el calendario de vuelta a la caja como estaba");
+      asentar();
+      problemas << revisarFocos(lector, ventana, como + QStringLiteral(", Escape"), nullptr, emergente);
+      if (caja->text() != texto || picker->date() != fecha)
+        problemas << como + QStringLiteral(", Escape: la caja dice «%1» y su calendario %2, no «%3» y %4")
+                                .arg(caja->text(), TextoFecha(picker->date()), texto, TextoFecha(fecha));
+    }
   }
   return problemas;
 }
@@ -663,7 +753,8 @@ class PruebaLectorPantalla : public QObject {
   // each focus event comes from a control shown and named, of the window in front (of the main
   // window once it has closed), never from a hidden part (a date box's calendar), and the control
   // bears its name before it takes the focus (a grid shared by two panels). Each grid typed in
-  // names the editor of a cell after itself and the cell's column. "Mantenimiento": each panel.
+  // names the editor of a cell after itself and the cell's column; each date box's calendar, open,
+  // is heard by the box's name, the month and year and the weekdays. "Mantenimiento": each panel.
   void focos_data() {
     QTest::addColumn<QString>("ventana");
     for (const QString& v : demo_->nombres()) QTest::newRow(qPrintable(v)) << v;
@@ -684,6 +775,7 @@ class PruebaLectorPantalla : public QObject {
     }
     problemas << revisarFocos(lector_, w, QStringLiteral("al abrirse"));
     problemas << revisarEditores(lector_, w, QStringLiteral("al abrirse"));
+    problemas << revisarCalendarios(lector_, w, QStringLiteral("al abrirse"));
     // The users list shows its rows, to be typed over, once asked to.
     if (auto* u = qobject_cast<FrmCreaUsuarioPasCli*>(w)) {
       u->Visualizar();
@@ -702,6 +794,7 @@ class PruebaLectorPantalla : public QObject {
         asentar();
         problemas << revisarFocos(lector_, w, QStringLiteral("en ") + o->objectName());
         problemas << revisarEditores(lector_, w, QStringLiteral("en ") + o->objectName());
+        problemas << revisarCalendarios(lector_, w, QStringLiteral("en ") + o->objectName());
       }
     // Its exit key (a panel's goes back to the options first).
     // The key goes up where the focus is once it has acted, as a keyboard's does: Qt's bridge holds

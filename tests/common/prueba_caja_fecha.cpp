@@ -2,12 +2,15 @@
 #include "common/ui/caja_fecha.h"
 #include "dialogos_guion.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -46,6 +49,9 @@ struct Ventana : QWidget {
 class PruebaCajaFecha : public QObject {
   Q_OBJECT
  private slots:
+  // The program speaks Spanish whatever the machine's settings.
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
+
   void leerFecha_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QDate>("fecha");
@@ -259,6 +265,115 @@ class PruebaCajaFecha : public QObject {
     // The other keys are the box's: F4 with Ctrl opens nothing.
     QTest::keyClick(caja, Qt::Key_F4, Qt::ControlModifier);
     QVERIFY(calendario->isHidden());
+  }
+
+  // The open calendar as a screen reader meets it: it and the window it opens in are named after the
+  // box as it opens (a name given after the set-up counts, a box without one gives "Calendario"),
+  // its day grid by the month and year shown, kept as the page turns, like the month and year
+  // buttons; the buttons that turn the page by the way they turn it. The grid's headings are the
+  // weekdays, over the right days whatever day the week begins on, and its first row says them
+  // whole. Escape leaves the box as it was.
+  void calendarioNombrado_data() {
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<int>("primerDia");
+    QTest::addColumn<QStringList>("semana");
+    QTest::newRow("lunes primero")
+        << "F. Ini." << int(Qt::Monday)
+        << QStringList{"lunes", "martes", "miércoles", "jueves", "viernes", "sábado", "domingo"};
+    QTest::newRow("domingo primero, caja sin nombre")
+        << "" << int(Qt::Sunday)
+        << QStringList{"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
+  }
+  void calendarioNombrado() {
+    QFETCH(QString, nombre);
+    QFETCH(int, primerDia);
+    QFETCH(QStringList, semana);
+    DialogosGuion d;
+    Ventana v(d);
+    QLineEdit* caja = v.cajas[0];
+    QCalendarWidget* calendario = v.pickers[0]->calendarWidget();
+    caja->setAccessibleName(nombre);
+    calendario->setFirstDayOfWeek(Qt::DayOfWeek(primerDia));
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    caja->setText(QStringLiteral("16/12/2026"));
+    v.pickers[0]->setDate(QDate(2026, 12, 16));
+    caja->setFocus();
+    const auto nombreDe = [](QObject* o) { return QAccessible::queryAccessibleInterface(o)->text(QAccessible::Name); };
+    const auto parte = [&](const char* n) { return nombreDe(calendario->findChild<QWidget*>(QLatin1String(n))); };
+    QAccessibleInterface* rejilla = QAccessible::queryAccessibleInterface(
+        calendario->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview")));
+    // The day the grid is on, as a reader is told of it: its name and its column's heading.
+    const auto dia = [&] {
+      QAccessibleInterface* celda = rejilla->focusChild();
+      if (!celda || !celda->tableCellInterface()) return QStringList{};
+      QStringList r{celda->text(QAccessible::Name)};
+      for (QAccessibleInterface* h : celda->tableCellInterface()->columnHeaderCells()) r << h->text(QAccessible::Name);
+      return r;
+    };
+    const QString esperado = nombre.isEmpty() ? QStringLiteral("Calendario") : QStringLiteral("Calendario: ") + nombre;
+
+    // The event loop runs between two keys, as it does for a clerk.
+    const auto pulsar = [](QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+      QTest::keyClick(w, k, m);
+      QCoreApplication::processEvents();
+    };
+    pulsar(caja, Qt::Key_F4);
+    QTRY_VERIFY(calendario->window()->isVisible());
+    QCOMPARE(nombreDe(calendario->window()), esperado);
+    QCOMPARE(nombreDe(calendario), esperado);
+    QCOMPARE(rejilla->role(), QAccessible::Table);
+    QCOMPARE(rejilla->text(QAccessible::Name), QStringLiteral("diciembre de 2026"));
+    QCOMPARE(parte("qt_calendar_prevmonth"), QStringLiteral("Mes anterior"));
+    QCOMPARE(parte("qt_calendar_nextmonth"), QStringLiteral("Mes siguiente"));
+    QCOMPARE(parte("qt_calendar_monthbutton"), QStringLiteral("Mes: diciembre"));
+    QCOMPARE(parte("qt_calendar_yearbutton"), QStringLiteral("Año: 2026"));
+    QCOMPARE(parte("qt_calendar_yearedit"), QStringLiteral("Año"));
+    QAccessibleTableInterface* tabla = rejilla->tableInterface();
+    QVERIFY(tabla);
+    QCOMPARE(tabla->columnCount(), 7);
+    QStringList cabeceras, descripciones, primeraFila;
+    for (int c = 0; c < tabla->columnCount(); ++c) {
+      const QList<QAccessibleInterface*> h = tabla->cellAt(3, c)->tableCellInterface()->columnHeaderCells();
+      QCOMPARE(h.size(), 1);
+      QCOMPARE(h[0]->role(), QAccessible::ColumnHeader);
+      QCOMPARE(rejilla->indexOfChild(h[0]), c + 1);
+      cabeceras << h[0]->text(QAccessible::Name);
+      descripciones << tabla->columnDescription(c);
+      primeraFila << tabla->cellAt(0, c)->text(QAccessible::Name);
+    }
+    QCOMPARE(cabeceras, semana);
+    QCOMPARE(descripciones, semana);
+    QCOMPARE(primeraFila, semana);
+    QCOMPARE(dia(), (QStringList{"16", "miércoles"}));
+    QVERIFY(rejilla->focusChild()->state().focused);
+
+    // Arrows and pages: the day under its weekday, the page named anew.
+    pulsar(nullptr, Qt::Key_Right);
+    QCOMPARE(dia(), (QStringList{"17", "jueves"}));
+    pulsar(nullptr, Qt::Key_PageDown);
+    QCOMPARE(rejilla->text(QAccessible::Name), QStringLiteral("enero de 2027"));
+    QCOMPARE(parte("qt_calendar_monthbutton"), QStringLiteral("Mes: enero"));
+    QCOMPARE(parte("qt_calendar_yearbutton"), QStringLiteral("Año: 2027"));
+    QCOMPARE(dia(), (QStringList{"17", "domingo"}));
+    pulsar(nullptr, Qt::Key_Escape);
+    QTRY_VERIFY(calendario->window()->isHidden());
+    QTRY_COMPARE(v.pickers[0]->date(), QDate(2026, 12, 16));
+    QCOMPARE(caja->text(), QStringLiteral("16/12/2026"));
+    QTRY_COMPARE(QApplication::focusWidget(), caja);
+
+    // Named again as it opens again, after the box's new name.
+    caja->setAccessibleName(QStringLiteral("F. Fin."));
+    pulsar(caja, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(calendario->window()->isVisible());
+    QCOMPARE(nombreDe(calendario->window()), QStringLiteral("Calendario: F. Fin."));
+    QCOMPARE(nombreDe(calendario), QStringLiteral("Calendario: F. Fin."));
+    QCOMPARE(rejilla->text(QAccessible::Name), QStringLiteral("diciembre de 2026"));
+    QCOMPARE(dia(), (QStringList{"16", "miércoles"}));
+    pulsar(nullptr, Qt::Key_Escape);
+    QTRY_VERIFY(calendario->window()->isHidden());
+    QCOMPARE(caja->text(), QStringLiteral("16/12/2026"));
+    QVERIFY(d.todo().isEmpty());
   }
 
   // A day clicked in the calendar goes into its box, unchecked, wherever the focus is.

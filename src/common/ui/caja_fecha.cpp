@@ -2,10 +2,12 @@
 
 #include "common/dialogos.h"
 #include "common/ui/cadena_intro.h"
+#include "common/ui/calendario_accesible.h"
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/guarda_salida.h"
 #include "common/ui/limite_tecleo.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -49,6 +51,7 @@ class FiltroCajaFecha : public QObject {
     caja_->installEventFilter(this);
     if (picker_) {
       if (QCalendarWidget* c = picker_->calendarWidget()) {
+        PrepararCalendarioAccesible(c);
         calendario_ = c->window();
         calendario_->installEventFilter(this);
         // A day is taken by Return or a click on it; any other close (Escape, a click elsewhere)
@@ -87,6 +90,9 @@ class FiltroCajaFecha : public QObject {
         abierto_ = true;
         elegido_ = false;
         fechaAlAbrir_ = picker_->date();
+        // Named as it opens, not as it was made: the form may name the box later.
+        QAccessibleInterface* suya = QAccessible::queryAccessibleInterface(caja_);
+        NombrarCalendario(picker_->calendarWidget(), suya ? suya->text(QAccessible::Name) : caja_->accessibleName());
       }
       // The calendar closes before it tells a chosen day: what it was is known once it has told.
       if (ev->type() == QEvent::Hide && abierto_) QTimer::singleShot(0, this, [this] { cerrado(); });

@@ -39,7 +39,8 @@ struct CajaFecha {
 // and the focus comes back with the text selected). F4 and Alt+Down open the picker's calendar as
 // its button does; a day taken in it (Return, a click) is written into the box, unchecked, and
 // closing it otherwise (Escape) leaves the box and the picker as they were. The pickers start on
-// today.
+// today. A screen reader hears the open calendar by its box's name, and its month and year
+// (calendario_accesible.h).
 void AplicarCajasFecha(QWidget* ventana, Dialogos& dialogos, const QList<CajaFecha>& cajas);
 
 // The check of one box, as leaving it runs it; true when the text is empty or a date.
