@@ -729,6 +729,88 @@ class PruebaRejillasEditables : public QObject {
     QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
   }
 
+  void rechazoEnCadaRejilla_data() {
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("salirPanel");
+    QTest::addColumn<bool>("nueva");
+    QTest::addColumn<int>("salida");
+    QTest::addColumn<bool>("mariadb");
+    struct Rejilla {
+      const char* nombre;
+      int caso, columna;
+      const char* titulo;
+      const char* salir;
+      bool altas;
+    };
+    // Text in a whole-number key column that takes any key.
+    const Rejilla rejillas[] = {{"direcciones", 3, 0, "idEMail", "CmdSalirDirec", true},
+                                {"tarifas precios", 1, 0, "Tarifa", "CmdSalirTarifas", false}};
+    const std::pair<Salida, const char*> salidas[] = {{Salida::Arriba, "flecha arriba"},
+                                                      {Salida::ClicFila, "clic en otra fila"},
+                                                      {Salida::TeclaSalir, "tecla de salir"},
+                                                      {Salida::BotonSalir, "botón de salir"}};
+    for (bool m : {false, true})
+      for (const Rejilla& r : rejillas)
+        for (bool nueva : {true, false}) {
+          if (nueva && !r.altas) continue;
+          for (const auto& [salida, nombre] : salidas)
+            QTest::addRow("%s, %s, %s, %s", r.nombre, nueva ? "fila nueva" : "fila guardada", nombre, m ? "mariadb" : "sqlite")
+                << r.caso << r.columna << L(r.titulo) << L(r.salir) << nueva << int(salida) << m;
+        }
+  }
+  // The same refusal in the other grids whose whole-number column takes any key: one message, the
+  // text back in its cell, the panel open, nothing written; Escape gives the cell back.
+  void rechazoEnCadaRejilla() {
+    QFETCH(int, caso);
+    QFETCH(int, columna);
+    QFETCH(QString, titulo);
+    QFETCH(QString, salirPanel);
+    QFETCH(bool, nueva);
+    QFETCH(int, salida);
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    Entorno e(mariadb);
+    Abierta a = kCasos[caso].abrir(e);
+    PrepararAspecto(a.ventana.get());
+    QTableView* v = a.vista;
+    QAbstractItemModel* m = v->model();
+    const QStringList antes = a.guardadas();
+    QWidget* panel = v->parentWidget();
+    v->setFocus(Qt::TabFocusReason);
+    const int fila = nueva ? m->rowCount() - 1 : 1;
+    v->setCurrentIndex(m->index(fila, columna));
+    const QString tenia = m->index(fila, columna).data().toString();
+    teclear("w1");
+    QCOMPARE(editor(v), L("w1"));
+    switch (Salida(salida)) {
+      case Salida::Arriba: QTest::keyClick(foco(), Qt::Key_Up); break;
+      case Salida::ClicFila: clic(v, m->index(0, columna + 1)); break;
+      case Salida::TeclaSalir: QTest::keySequence(foco(), QKeySequence(QStringLiteral("Ctrl+S"))); break;
+      default: QTest::mouseClick(a.ventana->findChild<QAbstractButton*>(salirPanel), Qt::LeftButton); break;
+    }
+    asentar();
+    QCOMPARE(e.dialogos.mensajes(),
+             QStringList{L("La columna «%1» solo admite números enteros: «w1» no se ha admitido y no se ha grabado nada. "
+                           "Corríjalo en la celda, o pulse Escape para dejarla como estaba; hasta entonces no se sale de "
+                           "ella ni se cierra el panel.")
+                             .arg(titulo)});
+    QCOMPARE(v->currentIndex(), m->index(fila, columna));
+    QCOMPARE(editor(v), L("w1"));
+    QVERIFY(dentro(foco(), v));
+    QVERIFY(panel->isVisible());
+    QCOMPARE(a.guardadas(), antes);
+    e.dialogos.limpiar();
+    QTest::keyClick(foco(), Qt::Key_Escape);
+    asentar();
+    QCOMPARE(m->index(fila, columna).data().toString(), tenia);
+    QTest::keyClick(foco(), Qt::Key_Up);
+    asentar();
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(a.guardadas(), antes);
+  }
+
   void finConValorRechazado_data() {
     QTest::addColumn<int>("fin");
     QTest::addColumn<int>("filaRechazo");
