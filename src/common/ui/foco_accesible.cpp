@@ -1,7 +1,10 @@
 #include "common/ui/foco_accesible.h"
 
+#include "common/ui/interfaz_accesible.h"
+
 #include <QAccessible>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -14,6 +17,29 @@ bool focoFalso(const QAccessibleEvent* e) {
   auto* w = qobject_cast<QWidget*>(e->object());
   if (!w || w->inherits("QMenu") || w->inherits("QMenuBar")) return false;
   return !w->isVisible() || !w->hasFocus();
+}
+
+// The same change of text, told as a reader may know it; null when nothing in it is hidden.
+std::unique_ptr<QAccessibleEvent> sinTextoOculto(QAccessibleEvent* e) {
+  QObject* caja = e->object();
+  if (!caja || !OcultaLoTecleado(caja)) return nullptr;
+  switch (e->type()) {
+    case QAccessible::TextInserted: {
+      const auto* c = static_cast<const QAccessibleTextInsertEvent*>(e);
+      return std::make_unique<QAccessibleTextInsertEvent>(caja, c->changePosition(), TextoDicho(caja, c->textInserted()));
+    }
+    case QAccessible::TextRemoved: {
+      const auto* c = static_cast<const QAccessibleTextRemoveEvent*>(e);
+      return std::make_unique<QAccessibleTextRemoveEvent>(caja, c->changePosition(), TextoDicho(caja, c->textRemoved()));
+    }
+    case QAccessible::TextUpdated: {
+      const auto* c = static_cast<const QAccessibleTextUpdateEvent*>(e);
+      return std::make_unique<QAccessibleTextUpdateEvent>(caja, c->changePosition(), TextoDicho(caja, c->textRemoved()),
+                                                          TextoDicho(caja, c->textInserted()));
+    }
+    default:
+      return nullptr;
+  }
 }
 
 void filtrar(QAccessibleEvent* e) {
@@ -32,8 +58,11 @@ void filtrar(QAccessibleEvent* e) {
     datos->setFirstColumn(cambio->firstColumn());
     datos->setLastColumn(cambio->lastColumn());
   }
+  // A box that hides what is typed: its change of text without the clear text (Qt puts it there).
+  const std::unique_ptr<QAccessibleEvent> oculto = sinTextoOculto(e);
+  QAccessibleEvent* pasado = datos ? &*datos : oculto ? oculto.get() : e;
   QAccessible::installUpdateHandler(siguiente);
-  QAccessible::updateAccessibility(datos ? &*datos : e);
+  QAccessible::updateAccessibility(pasado);
   QAccessible::installUpdateHandler(filtrar);
 }
 }  // namespace
