@@ -42,8 +42,17 @@ std::unique_ptr<QAccessibleEvent> sinTextoOculto(QAccessibleEvent* e) {
   }
 }
 
+// A move of the cursor (or of the selection) in a box that does not hold the keyboard focus: the
+// program writing or clearing a box. Orca takes a box whose cursor moves, once it holds the focus,
+// as the focus, silently; the focus event that follows then says nothing ("Cabecera" after Ctrl+N).
+bool cursorAjeno(const QAccessibleEvent* e) {
+  if (e->type() != QAccessible::TextCaretMoved && e->type() != QAccessible::TextSelectionChanged) return false;
+  auto* w = qobject_cast<QWidget*>(e->object());
+  return w && !w->hasFocus();
+}
+
 void filtrar(QAccessibleEvent* e) {
-  if (focoFalso(e) || (!siguiente && !QAccessible::isActive())) return;
+  if (focoFalso(e) || cursorAjeno(e) || (!siguiente && !QAccessible::isActive())) return;
   // Passed on through Qt's own way in, with this handler out of it for the while. Qt has already
   // brought a table's cache of cells up to date with a change of its model before it called here:
   // passed on as it is the change would be applied twice; as a change of data it leaves the cache
