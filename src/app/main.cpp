@@ -9,6 +9,7 @@
 #include "common/ui/dialogos_qt.h"
 #include "common/ui/foco_accesible.h"
 #include "common/ui/idioma.h"
+#include "common/ui/interfaz_accesible.h"
 #include "common/ui/registro_ventanas.h"
 #include "common/ui/teclado_comun.h"
 #include "common/zona_horaria.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   cartas::prepararCarpetaDocumentos();
   InstalarTecladoComun();
   InstalarFocoAccesible();
+  InstalarInterfacesAccesibles();
   // No application display name: the window system would append it to every caption.
   DialogosQt dialogos;
   Contexto ctx(dialogos);

@@ -8,11 +8,18 @@ Started with the program's process id. Prints "listo" once the program is in the
 - "controles": each control shown that can take the focus: where it is, its role and its name,
   and for an option the role and name of the group it stands in;
 - "etiquetas": the names of the labels shown;
-- "escuchar": from now on, notes each control that gains the focus and each name change;
+- "cajas": each text box shown (a one-line box, an editable list box's line): where it is, its
+  role, name and states, and what a reader reads of its text: all of it, its character count,
+  the line at its start, and the run of attributes from its start;
+- "escuchar": from now on, notes each control that gains the focus, each name change and each
+  change of a text;
 - "focos": what was noted since the last "focos", once every event the program sent before it
   has come: each control that gained the focus as it was when its event came (role, name, whether
-  it shows, where, for a cell its table's name and its column's heading, its ancestors), and each
-  later change of its name or its table's.
+  it shows, where, for a cell its table's name and its column's heading, its ancestors, and the
+  outermost frame around it, which a reader takes as its window, with whether it is active), and
+  each later change of its name or its table's;
+- "textos": each change of a text noted since the last "textos" (its box's role and name, the
+  kind of change and the text the event carried).
 """
 import json
 import os
@@ -130,6 +137,29 @@ def cabecera(tabla, celda):
     columna = Atspi.Table.get_column_at_index(tabla, celda.get_index_in_parent())
     h = Atspi.Table.get_column_header(tabla, columna) if columna >= 0 else None
     return h.get_name() if h is not None else None
+# Text boxes: what "cajas" reads.
+CAJAS = {Atspi.Role.TEXT, Atspi.Role.ENTRY, Atspi.Role.PASSWORD_TEXT}
+
+
+def cajas(a, r):
+    for i in range(a.get_child_count()):
+        h = a.get_child_at_index(i)
+        if h is None or not visible(h):
+            continue
+        if h.get_role() in CAJAS and "Text" in h.get_interfaces():
+            e = h.get_extents(Atspi.CoordType.SCREEN)
+            r.append({"x": e.x, "y": e.y, "ancho": e.width, "alto": e.height,
+                      "rol": h.get_role_name(), "nombre": h.get_name()})
+            try:
+                _, inicio, fin = Atspi.Text.get_attribute_run(h, 0, False)
+                # What Qt's bridge answers (it has no GetStringAtOffset).
+                linea = Atspi.Text.get_text_at_offset(h, 0, Atspi.TextBoundaryType.LINE_START)
+                r[-1].update(texto=Atspi.Text.get_text(h, 0, -1), caracteres=Atspi.Text.get_character_count(h),
+                             linea=linea.content, tramo=[inicio, fin])
+            except GLib.Error as error:
+                r[-1]["error"] = error.message
+        elif h.get_role() not in HOJAS or h.get_role() == Atspi.Role.COMBO_BOX:
+            cajas(h, r)
 
 
 def extension(a):
@@ -142,6 +172,7 @@ class Focos:
 
     def __init__(self):
         self.llegados = []
+        self.textos = []
         self.escucha = None
 
     def escuchar(self):
@@ -149,6 +180,7 @@ class Focos:
             self.escucha = Atspi.EventListener.new(self.evento)
             self.escucha.register("object:state-changed:focused")
             self.escucha.register("object:property-change:accessible-name")
+            self.escucha.register("object:text-changed")
 
     # Noted as they come, read only when asked for: the program answers at once while it waits for
     # the answer, and may be busy (longer than a call may wait) when they come.
@@ -158,6 +190,10 @@ class Focos:
                 self.llegados.append(("foco", ev.source))
         elif ev.type.startswith("object:property-change:accessible-name") and ev.source is not None:
             self.llegados.append(("nombre", ev.source))
+        elif ev.type.startswith("object:text-changed") and ev.source is not None:
+            datos = ev.any_data if isinstance(ev.any_data, str) else str(ev.any_data)
+            self.textos.append((ev.source, {"cambio": ev.type.split(":")[-1], "posicion": ev.detail1,
+                                            "largo": ev.detail2, "texto": datos}))
 
     @staticmethod
     def foco(a, seguidos):
@@ -183,18 +219,34 @@ class Focos:
                     seguidos.add(p.path)
                 p = p.get_parent()
             r["ancestros"] = ancestros
+            # The window a reader takes it in: the outermost frame around it (Orca's rule).
+            marco = None
+            p = a.get_parent()
+            while p is not None and p.get_role() != Atspi.Role.APPLICATION:
+                if p.get_role() == Atspi.Role.FRAME:
+                    marco = p
+                p = p.get_parent()
+            if marco is not None:
+                marco.clear_cache()
+                r["marco"] = {"nombre": marco.get_name(),
+                              "activo": marco.get_state_set().contains(Atspi.StateType.ACTIVE)}
         except GLib.Error as e:  # gone meanwhile
             r["error"] = e.message
         return r
 
-    def recoger(self, app):
-        """What came, once what the program sent before this call has come: each control focused,
-        and each later change of its name (or its table's)."""
+    @staticmethod
+    def esperar(app):
+        """Once what the program sent before this call has come."""
         app.clear_cache()
         app.get_name()  # answered after every event the program sent before it
         contexto = GLib.MainContext.default()
         while contexto.iteration(False):
             pass
+
+    def recoger(self, app):
+        """What came, once what the program sent before this call has come: each control focused,
+        and each later change of its name (or its table's)."""
+        self.esperar(app)
         llegados, self.llegados = self.llegados, []
         r, seguidos = [], set()
         for tipo, a in llegados:
@@ -220,6 +272,21 @@ def responder(app, focos, orden):
         return {"escuchando": True}
     if orden == "focos":
         return {"focos": focos.recoger(app)}
+    if orden == "textos":
+        focos.esperar(app)
+        textos, focos.textos = focos.textos, []
+        r = []
+        for fuente, cambio in textos:
+            try:
+                cambio.update(rol=fuente.get_role_name(), nombre=fuente.get_name())
+            except GLib.Error as e:  # gone meanwhile
+                cambio["error"] = e.message
+            r.append(cambio)
+        return {"textos": r}
+    if orden == "cajas":
+        r = []
+        cajas(app, r)
+        return {"cajas": r}
     listas = []
     recorrer(app, listas)
     return {"listas": listas}

@@ -10,6 +10,7 @@
 #include "common/informes/paginas_informe.h"
 #include "common/informes/vista_previa.h"
 #include "common/ui/caja_fecha.h"
+#include "common/ui/cadena_intro.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/nombres_formulario.h"
 #include "maintenance/frm_mantenimiento_web.h"
@@ -75,6 +76,20 @@ struct FocoLeido {
   bool mostrado = false;
   QRect sitio;
   QStringList ancestros;
+  std::optional<QString> marco;  // the outermost frame around it, which a reader takes as its window
+  bool marcoActivo = false;
+};
+
+// A text box as the AT-SPI client read it: what a reader reads of its text.
+struct CajaLeida {
+  QRect sitio;
+  QString rol, nombre, texto, linea, error;
+  int caracteres = 0, inicioTramo = 0, finTramo = 0;  // the run of attributes from its start
+};
+
+// A change of a text, as the AT-SPI client heard it.
+struct TextoOido {
+  QString rol, nombre, cambio, texto;
 };
 
 std::optional<QString> textoOpcional(const QJsonValue& v) {
@@ -155,7 +170,44 @@ class Lector {
       for (const QJsonValue a : o.value(QStringLiteral("ancestros")).toArray())
         f.ancestros << QStringLiteral("%1 «%2»").arg(a[QStringLiteral("rol")].toString(),
                                                     a[QStringLiteral("nombre")].toString());
+      if (const QJsonValue m = o.value(QStringLiteral("marco")); m.isObject()) {
+        f.marco = m[QStringLiteral("nombre")].toString();
+        f.marcoActivo = m[QStringLiteral("activo")].toBool();
+      }
       r << f;
+    }
+    return r;
+  }
+
+  // The changes of texts heard since it was last asked; `error` says why there is nothing.
+  QList<TextoOido> textos(QString& error) {
+    QList<TextoOido> r;
+    for (const QJsonValue v : pedir("textos", error)) {
+      const QJsonObject o = v.toObject();
+      r << TextoOido{o.value(QStringLiteral("rol")).toString(), o.value(QStringLiteral("nombre")).toString(),
+                     o.value(QStringLiteral("cambio")).toString(), o.value(QStringLiteral("texto")).toString()};
+    }
+    return r;
+  }
+
+  // Every text box shown; `error` says why there is nothing.
+  QList<CajaLeida> cajas(QString& error) {
+    QList<CajaLeida> r;
+    for (const QJsonValue v : pedir("cajas", error)) {
+      const QJsonObject o = v.toObject();
+      CajaLeida c;
+      c.sitio = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
+                      o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt());
+      c.rol = o.value(QStringLiteral("rol")).toString();
+      c.nombre = o.value(QStringLiteral("nombre")).toString();
+      c.texto = o.value(QStringLiteral("texto")).toString();
+      c.linea = o.value(QStringLiteral("linea")).toString();
+      c.error = o.value(QStringLiteral("error")).toString();
+      c.caracteres = o.value(QStringLiteral("caracteres")).toInt();
+      const QJsonArray tramo = o.value(QStringLiteral("tramo")).toArray();
+      c.inicioTramo = tramo.at(0).toInt();
+      c.finTramo = tramo.at(1).toInt();
+      r << c;
     }
     return r;
   }
@@ -201,6 +253,16 @@ class Lector {
     }
     if (!proceso_.canReadLine()) return std::nullopt;
     return proceso_.readLine().trimmed();
+  }
+  // The list the client answers `orden` with (its name is the order's).
+  QJsonArray pedir(const char* orden, QString& error) {
+    proceso_.write(QByteArray(orden) + '\n');
+    const std::optional<QByteArray> l = linea(60000);
+    if (!l) {
+      error = fallo();
+      return {};
+    }
+    return QJsonDocument::fromJson(*l).object().value(QLatin1String(orden)).toArray();
   }
   QString fallo() {
     return QStringLiteral("el lector de AT-SPI no responde (%1): %2")
@@ -351,6 +413,71 @@ QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& esta
   return problemas;
 }
 
+// What a reader may read of a one-line box's text: all of it; in a box that hides what is typed a
+// '*' per character (nothing in one that shows nothing).
+QString legible(const QLineEdit* l) {
+  if (l->echoMode() == QLineEdit::Normal) return l->text();
+  return l->echoMode() == QLineEdit::NoEcho ? QString() : QString(l->text().size(), QLatin1Char('*'));
+}
+
+// The one-line boxes shown in `ventana` (an editable list box's line too; a date picker's own line
+// goes by the picker).
+QList<QLineEdit*> lineasMostradas(QWidget* ventana) {
+  QList<QLineEdit*> r;
+  for (QLineEdit* l : ventana->findChildren<QLineEdit*>())
+    if (l->isVisible() && l->objectName() != QLatin1String("qt_spinbox_lineedit")) r << l;
+  return r;
+}
+
+QString nombreLinea(const QLineEdit* l) {
+  return l->objectName().isEmpty() && l->parentWidget() ? nombre(l->parentWidget()) : nombre(l);
+}
+
+// What is wrong with what a reader reads of the text of each one-line box shown in `ventana`: the
+// text, its count of characters and its line are the box's whole text (no clear text in a box that
+// hides it), and the run of attributes from its start ends at its end (Orca reads the text up to
+// the end of the runs).
+QStringList revisarCajas(Lector& lector, QWidget* ventana, const QString& estado) {
+  const QList<QLineEdit*> lineas = lineasMostradas(ventana);
+  if (lineas.isEmpty()) return {};
+  QString error;
+  const QList<CajaLeida> leidas = lector.cajas(error);
+  if (!error.isEmpty()) return {error};
+  QStringList problemas;
+  for (QLineEdit* l : lineas) {
+    const QRect sitio(l->mapToGlobal(QPoint(0, 0)), l->size());
+    const auto leida = std::find_if(leidas.cbegin(), leidas.cend(), [&](const CajaLeida& c) { return c.sitio == sitio; });
+    const QString quien = nombreLinea(l) + estado;
+    if (leida == leidas.cend()) {
+      problemas << quien + QStringLiteral(": no se lee por AT-SPI");
+      continue;
+    }
+    if (!leida->error.isEmpty()) {
+      problemas << quien + QStringLiteral(": no responde por su texto (%1)").arg(leida->error);
+      continue;
+    }
+    const QString esperado = legible(l);
+    if (leida->texto != esperado) problemas << quien + QStringLiteral(": su texto se lee «%1», no «%2»").arg(leida->texto, esperado);
+    if (leida->caracteres != esperado.size())
+      problemas << quien + QStringLiteral(": dice tener %1 caracteres, no %2").arg(leida->caracteres).arg(esperado.size());
+    if (leida->linea != esperado) problemas << quien + QStringLiteral(": su línea se lee «%1», no «%2»").arg(leida->linea, esperado);
+    if (leida->inicioTramo != 0 || leida->finTramo != esperado.size())
+      problemas << quien + QStringLiteral(": sus atributos van de %1 a %2, no de 0 a %3 (el lector no dice el texto entero)")
+                               .arg(leida->inicioTramo)
+                               .arg(leida->finTramo)
+                               .arg(esperado.size());
+  }
+  return problemas;
+}
+
+// Every one-line box shown gets a value from the program, without the signals an edit sends.
+void escribirCajas(QWidget* ventana) {
+  for (QLineEdit* l : lineasMostradas(ventana)) {
+    const QSignalBlocker quieta(l);
+    l->setText(QStringLiteral("Valor 44"));
+  }
+}
+
 const QKeySequence kSalir(QStringLiteral("Ctrl+S"));
 
 // What a reader says of a focused control, for messages.
@@ -385,6 +512,9 @@ QStringList revisarFocos(Lector& lector, const QWidget* ventana, const QString& 
       continue;
     }
     if (!f.mostrado) problema(QStringLiteral("no se muestra"));
+    // A reader drops the focus of a control whose window, as it finds it, is not active.
+    if (f.marco && !f.marcoActivo)
+      problema(QStringLiteral("su ventana para el lector, el marco «%1», no está activa").arg(*f.marco));
     if (f.tabla ? f.tabla->trimmed().isEmpty() : f.nombre.trimmed().isEmpty()) problema(QStringLiteral("sin nombre"));
     if (!suyo.contains(f.sitio.center()) && !delEmergente.contains(f.sitio.center()))
       problema(QStringLiteral("(%1, %2, %3×%4) fuera de %5")
@@ -529,6 +659,44 @@ QStringList revisarCalendarios(Lector& lector, QWidget* ventana, const QString& 
                                 .arg(caja->text(), TextoFecha(picker->date()), texto, TextoFecha(fecha));
     }
   }
+  return problemas;
+}
+
+// What is wrong with what a reader hears of a box that hides what is typed while a secret is typed
+// into it, the program writes another and empties it: every change of its text is heard without
+// the clear text (a '*' per character, or nothing).
+QStringList revisarClave(Lector& lector, QLineEdit* caja) {
+  QString error;
+  lector.textos(error);  // what came before is not this box's
+  caja->setFocus(Qt::TabFocusReason);
+  asentar();
+  // Sent, not typed: while a client listens, Qt's AT-SPI bridge holds back each typed key.
+  if (!caja->isReadOnly()) {
+    caja->end(false);
+    for (const QChar c : QStringLiteral("Clave7")) {
+      QKeyEvent pulsa(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A'),
+                      c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(caja, &pulsa);
+    }
+    QKeyEvent borra(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QCoreApplication::sendEvent(caja, &borra);
+  }
+  caja->setText(QStringLiteral("Otra 99"));
+  caja->clear();
+  asentar();
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(caja);
+  const QString suNombre = i ? i->text(QAccessible::Name) : QString();
+  const QList<TextoOido> oidos = lector.textos(error);
+  if (!error.isEmpty()) return {error};
+  QStringList problemas;
+  int suyos = 0;
+  for (const TextoOido& t : oidos) {
+    if (t.nombre != suNombre) continue;
+    ++suyos;
+    if (!QRegularExpression(QStringLiteral("^\\**$")).match(t.texto).hasMatch())
+      problemas << QStringLiteral("%1: el cambio «%2» lleva el texto «%3»").arg(nombre(caja), t.cambio, t.texto);
+  }
+  if (!suyos) problemas << QStringLiteral("%1 («%2»): no se oye ningún cambio de su texto").arg(nombre(caja), suNombre);
   return problemas;
 }
 
@@ -726,8 +894,33 @@ class PruebaLectorPantalla : public QObject {
     QVERIFY(splash.findChild<QComboBox*>(QStringLiteral("NomUsuario"))->isVisible());
     QStringList problemas = revisar(lector_, &splash, QString());
     problemas << revisarNombres(lector_, &splash, QString());
+    problemas << revisarCajas(lector_, &splash, QString());
     cambiarValores(&splash);
     problemas << revisar(lector_, &splash, QStringLiteral(" (cambiada)"));
+    escribirCajas(&splash);
+    problemas << revisarCajas(lector_, &splash, QStringLiteral(" (escrita)"));
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // What a reader reads of every one-line box shown in every window, as it opens and with values the
+  // program wrote: the whole text (a '*' per character where the box hides it), to its end.
+  void cajasTexto_data() {
+    QTest::addColumn<QString>("ventana");
+    for (const QString& v : demo_->nombres()) {
+      const std::unique_ptr<QWidget> w = demo_->crear(v);
+      const QList<QLineEdit*> lineas = w->findChildren<QLineEdit*>();
+      if (std::any_of(lineas.cbegin(), lineas.cend(), [](QLineEdit* l) { return !l->isHidden(); }))
+        QTest::newRow(qPrintable(v)) << v;
+    }
+    demo_->dialogos().limpiar();
+  }
+  void cajasTexto() {
+    QFETCH(QString, ventana);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    QStringList problemas = revisarCajas(lector_, w.get(), QString());
+    escribirCajas(w.get());
+    problemas << revisarCajas(lector_, w.get(), QStringLiteral(" (escrita)"));
+    demo_->dialogos().limpiar();
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 
@@ -821,6 +1014,65 @@ class PruebaLectorPantalla : public QObject {
     demo_->dialogos().limpiar();
     problemas.removeDuplicates();
     for (const QString& x : std::as_const(problemas)) qWarning().noquote() << x;
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // The login, as the program shows it before its main window: each control Tab stops at is heard
+  // with its name as it takes the focus, in a window the reader takes as active; the password is
+  // heard without its clear text.
+  void entradaOida() {
+    QVERIFY(escuchar());
+    demo_->ctx().ConexionEmpresaCopia = demo_->ctx().empresa().parametros();
+    FrmMain principal(demo_->ctx(), demo_->registro());
+    frmSplash splash(demo_->ctx(), principal);
+    splash.resize(1024, 700);
+    splash.show();
+    splash.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&splash));
+    asentar();
+    QList<FocoLeido> alAbrirse;
+    QStringList problemas = revisarFocos(lector_, &splash, QStringLiteral("al abrirse"), &alAbrirse);
+    alAbrirse.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+    if (alAbrirse.isEmpty()) problemas << QStringLiteral("se abre sin que se oiga dónde está el foco");
+    for (const char* n : {"CodEmpresa", "CodUsuario", "Pasword3", "BtnAceptar", "BtnSalir", "NomEmpresa", "NomUsuario"}) {
+      QWidget* c = splash.findChild<QWidget*>(QLatin1String(n));
+      QVERIFY(c);
+      if (!c->isVisible() || c->hasFocus()) continue;
+      c->setFocus(Qt::TabFocusReason);
+      asentar();
+      QList<FocoLeido> leidos;
+      problemas << revisarFocos(lector_, &splash, QStringLiteral("en ") + QLatin1String(n), &leidos);
+      leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+      if (leidos.isEmpty()) problemas << QLatin1String(n) + QStringLiteral(": toma el foco sin que se oiga");
+    }
+    problemas << revisarClave(lector_, splash.findChild<QLineEdit*>(QStringLiteral("Pasword3")));
+    demo_->dialogos().limpiar();
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // Every other box that hides what is typed, in every window: no clear text is heard.
+  void clavesOcultas_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("control");
+    for (const QString& v : demo_->nombres()) {
+      const std::unique_ptr<QWidget> w = demo_->crear(v);
+      for (QLineEdit* l : w->findChildren<QLineEdit*>())
+        if (l->echoMode() != QLineEdit::Normal) QTest::newRow(qPrintable(v + QLatin1String(": ") + l->objectName())) << v << l->objectName();
+    }
+    demo_->dialogos().limpiar();
+  }
+  void clavesOcultas() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, control);
+    QVERIFY(escuchar());
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    PrepararEdicion(w.get(), control);
+    auto* caja = w->findChild<QLineEdit*>(control);
+    QVERIFY(caja);
+    MostrarPestanaDe(caja);
+    if (!caja->isVisible()) QSKIP("la caja no se muestra en esta ventana");
+    const QStringList problemas = revisarClave(lector_, caja);
+    demo_->dialogos().limpiar();
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -34,6 +35,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
@@ -679,6 +681,64 @@ class PruebaTeclado : public QObject {
     if (celdas.size() > 1) QCOMPARE(v->currentIndex(), celdas[celdas.size() - 2]);
     v->setCurrentIndex(celdas.first());
     salida(Qt::Key_Backtab, Qt::ShiftModifier);
+  }
+
+  // Boxes of several lines, as any other box: Tab and Shift+Tab take the focus where Qt takes it from
+  // a box that types nothing (a read-only one), typing nothing, whether they can be typed into or
+  // not; in one that can, Ctrl+Tab types the tab where the cursor is, and the focus stays.
+  void tabEnCajasVariasLineas_data() {
+    filasDeControles(*demo_, [](QWidget* c) { return qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QTextEdit*>(c); });
+  }
+  void tabEnCajasVariasLineas() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, control);
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    PrepararEdicion(w.get(), control);
+    auto* caja = w->findChild<QAbstractScrollArea*>(control);
+    QVERIFY(caja);
+    MostrarPestanaDe(caja);
+    if (!caja->isVisible() || !caja->isEnabled()) QSKIP("la caja no se muestra en esta ventana");
+    auto* p = qobject_cast<QPlainTextEdit*>(caja);
+    auto* t = qobject_cast<QTextEdit*>(caja);
+    const auto texto = [&] { return p ? p->toPlainText() : t->toPlainText(); };
+    const auto soloLectura = [&] { return p ? p->isReadOnly() : t->isReadOnly(); };
+    const auto ponerSoloLectura = [&](bool si) {
+      if (p) p->setReadOnly(si);
+      else t->setReadOnly(si);
+    };
+    const bool editable = !soloLectura();
+    const QString antes = texto();
+    for (const auto& [tecla, mod] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers()},
+                                     std::pair{Qt::Key_Backtab, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+      const QString cual = QKeySequence(tecla | mod).toString();
+      // Qt's own answer, given straight to the box made read-only (no filter on the way).
+      caja->setFocus(Qt::TabFocusReason);
+      QCOMPARE(foco(), caja);
+      ponerSoloLectura(true);
+      QKeyEvent sola(QEvent::KeyPress, tecla, mod);
+      static_cast<QObject*>(caja)->event(&sola);
+      asentar();
+      QWidget* esperado = foco();
+      ponerSoloLectura(!editable);
+      QVERIFY2(dentro(esperado, w.get()), qPrintable(cual + QLatin1String(": ") + nombre(esperado)));
+      // The key as the clerk presses it.
+      caja->setFocus(Qt::TabFocusReason);
+      QCOMPARE(foco(), caja);
+      QTest::keyClick(caja, tecla, mod);
+      asentar();
+      QVERIFY2(foco() == esperado, qPrintable(cual + QLatin1String(": ") + nombre(foco()) + QLatin1String(", no ") + nombre(esperado)));
+      QVERIFY2(texto() == antes, qPrintable(cual + QLatin1String(": se escribió en la caja")));
+    }
+    if (!editable) return;
+    if (p) p->setPlainText(QStringLiteral("Línea"));
+    else t->setPlainText(QStringLiteral("Línea"));
+    caja->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(caja, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(caja, Qt::Key_Tab, Qt::ControlModifier);
+    asentar();
+    QCOMPARE(foco(), caja);
+    QCOMPARE(texto(), QStringLiteral("Línea\t"));
+    demo_->dialogos().limpiar();
   }
 
   // "Comunicaciones a Clientes" in the main window, beside another window: the focus lands in the

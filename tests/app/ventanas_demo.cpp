@@ -3,6 +3,8 @@
 #include "app/frm_main.h"
 #include "app/ventanas.h"
 #include "common/ui/fichas/ventana_ficha.h"
+#include "common/ui/foco_accesible.h"
+#include "common/ui/interfaz_accesible.h"
 #include "common/ui/teclado_comun.h"
 #include "demo/bases_demo.h"
 #include "maintenance/frm_mantenimiento_web.h"
@@ -26,7 +28,10 @@ bool editable(QWidget* w) {
 }  // namespace
 
 VentanasDemo::VentanasDemo() {
-  InstalarTecladoComun();  // as the program's start-up does
+  // As the program's start-up does.
+  InstalarTecladoComun();
+  InstalarFocoAccesible();
+  InstalarInterfacesAccesibles();
   // The demo program as it is, at a small size: every window finds the rows it shows.
   QProcess demo;
   demo.start(QStringLiteral(CONSOLAWEB_PROGRAMA_DEMO),

@@ -21,8 +21,10 @@ namespace {
 QList<QObject*> focos;
 QStringList falsos;
 QList<QAccessible::Event> otros;
+QList<QObject*> cursores;  // the controls whose cursor moves were told
 
 void capturar(QAccessibleEvent* e) {
+  if (e->type() == QAccessible::TextCaretMoved) cursores << e->object();
   if (e->type() != QAccessible::Focus) {
     otros << e->type();
     return;
@@ -83,6 +85,7 @@ class PruebaFocoAccesible : public QObject {
     focos.clear();
     falsos.clear();
     otros.clear();
+    cursores.clear();
   }
 
   // Each way Qt tells a focus, and whether a reader hears it.
@@ -136,6 +139,28 @@ class PruebaFocoAccesible : public QObject {
     QCOMPARE(focos.contains(control), dicho);
     // Whatever is told came from a control shown that held the focus.
     QVERIFY2(falsos.isEmpty(), qPrintable(falsos.join(QLatin1Char(' '))));
+  }
+
+  // A box's cursor moves are told while it holds the focus only: a box the program writes while the
+  // focus is elsewhere (and takes the focus right after) would be taken by a reader as the focus,
+  // and its focus then not said.
+  void cursorDicho_data() {
+    QTest::addColumn<bool>("conFoco");
+    QTest::newRow("caja con el foco") << true;
+    QTest::newRow("caja sin el foco") << false;
+  }
+  void cursorDicho() {
+    QFETCH(bool, conFoco);
+    Ventana v;
+    if (!conFoco) v.tabla->setFocus();
+    asentar();
+    init();
+    v.caja->setText(QStringLiteral("Aviso de corte"));
+    v.caja->setCursorPosition(3);
+    asentar();
+    QCOMPARE(cursores.contains(v.caja), conFoco);
+    // The change of its text is told all the same.
+    QVERIFY(otros.contains(QAccessible::TextInserted) || otros.contains(QAccessible::TextUpdated));
   }
 
   // The other events pass, and a table's cache of cells follows a change of its rows once: the

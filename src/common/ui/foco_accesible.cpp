@@ -1,7 +1,10 @@
 #include "common/ui/foco_accesible.h"
 
+#include "common/ui/interfaz_accesible.h"
+
 #include <QAccessible>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -16,8 +19,40 @@ bool focoFalso(const QAccessibleEvent* e) {
   return !w->isVisible() || !w->hasFocus();
 }
 
+// The same change of text, told as a reader may know it; null when nothing in it is hidden.
+std::unique_ptr<QAccessibleEvent> sinTextoOculto(QAccessibleEvent* e) {
+  QObject* caja = e->object();
+  if (!caja || !OcultaLoTecleado(caja)) return nullptr;
+  switch (e->type()) {
+    case QAccessible::TextInserted: {
+      const auto* c = static_cast<const QAccessibleTextInsertEvent*>(e);
+      return std::make_unique<QAccessibleTextInsertEvent>(caja, c->changePosition(), TextoDicho(caja, c->textInserted()));
+    }
+    case QAccessible::TextRemoved: {
+      const auto* c = static_cast<const QAccessibleTextRemoveEvent*>(e);
+      return std::make_unique<QAccessibleTextRemoveEvent>(caja, c->changePosition(), TextoDicho(caja, c->textRemoved()));
+    }
+    case QAccessible::TextUpdated: {
+      const auto* c = static_cast<const QAccessibleTextUpdateEvent*>(e);
+      return std::make_unique<QAccessibleTextUpdateEvent>(caja, c->changePosition(), TextoDicho(caja, c->textRemoved()),
+                                                          TextoDicho(caja, c->textInserted()));
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// A move of the cursor (or of the selection) in a box that does not hold the keyboard focus: the
+// program writing or clearing a box. Orca takes a box whose cursor moves, once it holds the focus,
+// as the focus, silently; the focus event that follows then says nothing ("Cabecera" after Ctrl+N).
+bool cursorAjeno(const QAccessibleEvent* e) {
+  if (e->type() != QAccessible::TextCaretMoved && e->type() != QAccessible::TextSelectionChanged) return false;
+  auto* w = qobject_cast<QWidget*>(e->object());
+  return w && !w->hasFocus();
+}
+
 void filtrar(QAccessibleEvent* e) {
-  if (focoFalso(e) || (!siguiente && !QAccessible::isActive())) return;
+  if (focoFalso(e) || cursorAjeno(e) || (!siguiente && !QAccessible::isActive())) return;
   // Passed on through Qt's own way in, with this handler out of it for the while. Qt has already
   // brought a table's cache of cells up to date with a change of its model before it called here:
   // passed on as it is the change would be applied twice; as a change of data it leaves the cache
@@ -32,8 +67,11 @@ void filtrar(QAccessibleEvent* e) {
     datos->setFirstColumn(cambio->firstColumn());
     datos->setLastColumn(cambio->lastColumn());
   }
+  // A box that hides what is typed: its change of text without the clear text (Qt puts it there).
+  const std::unique_ptr<QAccessibleEvent> oculto = sinTextoOculto(e);
+  QAccessibleEvent* pasado = datos ? &*datos : oculto ? oculto.get() : e;
   QAccessible::installUpdateHandler(siguiente);
-  QAccessible::updateAccessibility(datos ? &*datos : e);
+  QAccessible::updateAccessibility(pasado);
   QAccessible::installUpdateHandler(filtrar);
 }
 }  // namespace

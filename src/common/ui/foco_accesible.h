@@ -5,5 +5,7 @@
 // (a date box's hidden calendar as it is made and each time the box writes it, a grid filled behind
 // another panel), setFocus on a control that is not shown (Qt leaves the focus where it was, or puts
 // it there for a moment), clearFocus for the control that loses it. Installed once, the program's
-// accessibility updates pass on every other event and drop those; later calls do nothing.
+// accessibility updates pass on every other event and drop those; later calls do nothing. A box
+// that hides what is typed has its changes of text passed on without the clear text; a box's move
+// of its cursor is passed on only while the box holds the focus.
 void InstalarFocoAccesible();

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/ui/aspecto_ventana.h"
 #include "common/ui/foco_accesible.h"
+#include "common/ui/interfaz_accesible.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@ class RegistroVentanas {
     if (it == fabricas_.end()) return nullptr;
     // Before it is built: a window's parts may tell a focus that is not there as they are made.
     InstalarFocoAccesible();
+    InstalarInterfacesAccesibles();
     QWidget* w = it->second(ctx);
     PrepararAspecto(w);
     return w;

@@ -2,6 +2,7 @@
 
 #include "common/ui/edicion_rejilla.h"
 #include "common/ui/foco_ventana.h"
+#include "common/ui/limite_tecleo.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTableView>
+#include <QTextEdit>
 
 namespace {
 // A button that acts when pressed (not a tick box nor an option).
@@ -92,6 +95,14 @@ QPushButton* botonPorDefecto(QWidget* opcion) {
     if (x->isWindow() || x->windowType() == Qt::SubWindow) break;
   }
   return nullptr;
+}
+
+// Moves the focus along the Tab order from `w`, as Tab in it does (Qt keeps the move protected).
+void siguienteControl(QWidget* w, bool adelante) {
+  struct Acceso : QWidget {
+    static void mover(QWidget* w, bool adelante) { (w->*&Acceso::focusNextPrevChild)(adelante); }
+  };
+  Acceso::mover(w, adelante);
 }
 
 // The menu bar's keys: Alt alone navigates it (as on Windows), and the menu the keyboard stands on
@@ -175,7 +186,8 @@ class FiltroTecladoComun : public QObject {
   // leave at once.
   bool tabulador(QWidget* w, QKeyEvent* k) {
     QAbstractItemView* v = rejillaDe(w);
-    if (!v || (k->modifiers() & Qt::AltModifier)) return false;
+    if (!v) return variasLineas(w, k);
+    if (k->modifiers() & Qt::AltModifier) return false;
     const bool adelante = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
     // A cell being edited keeps its text first, as a datasheet's Tab does: the first cell typed on
     // the new-row line makes it a row of its own with a new line after it, so Tab goes on to that
@@ -205,6 +217,36 @@ class FiltroTecladoComun : public QObject {
     QCoreApplication::sendEvent(v, &tab);
     reenviando_ = false;
     v->setTabKeyNavigation(celdas);
+    k->accept();
+    return true;
+  }
+
+  // Tab and Shift+Tab leave a box of several lines as they leave any other box, whatever the box's
+  // own setting (a text box must not keep the keyboard); Ctrl+Tab types the tab into an editable
+  // one, within its typing limit.
+  bool variasLineas(QWidget* w, QKeyEvent* k) {
+    auto* p = qobject_cast<QPlainTextEdit*>(w);
+    auto* t = qobject_cast<QTextEdit*>(w);
+    if ((!p && !t) || (k->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) return false;
+    if (k->modifiers() & Qt::ControlModifier) {
+      const bool soloLectura = p ? p->isReadOnly() : t->isReadOnly();
+      if (k->key() != Qt::Key_Tab || (k->modifiers() & Qt::ShiftModifier) || soloLectura) return false;
+      const QString tab = CabeEnCaja(w, QStringLiteral("\t"));
+      if (p) p->insertPlainText(tab);
+      else t->insertPlainText(tab);
+      k->accept();
+      return true;
+    }
+    const auto tabMueveFoco = [&](bool si) {
+      if (p) p->setTabChangesFocus(si);
+      else t->setTabChangesFocus(si);
+    };
+    const bool antes = p ? p->tabChangesFocus() : t->tabChangesFocus();
+    tabMueveFoco(true);
+    QPointer<QWidget> caja(w);
+    // Moved here, not passed on: a box that is the window's only stop would type the tab.
+    siguienteControl(w, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+    if (caja) tabMueveFoco(antes);  // a check run as the focus left may have closed its window
     k->accept();
     return true;
   }

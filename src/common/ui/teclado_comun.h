@@ -4,6 +4,8 @@
 //   button whose own handler gives Enter another meaning keeps it;
 // - Tab and Shift+Tab leave a grid or list for the next or previous control: a read-only one at
 //   once, an editable one after its last cell (before its first); Ctrl+Tab leaves either at once;
+//   a box of several lines is left as any other box, whatever its own setting, and Ctrl+Tab
+//   types a tab into an editable one;
 // - the arrow keys in an option group move the choice along with the focus, in the group's own
 //   order (the window's Tab order), not the screen's: Down and Right to the next option, Up and
 //   Left to the previous, round at the ends;
