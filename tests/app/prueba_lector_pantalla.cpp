@@ -492,6 +492,18 @@ QString dicho(const FocoLeido& f) {
 // shown in `ventana` (or in `emergente`, a pop-up of it that may stand partly outside it: a date
 // box's calendar), named (a cell by its table), whose name stays as it was when it took the focus.
 // What was read goes into `leidos`.
+// One row ("ventana") per registered window that shows a control of type T when it opens.
+template <class T>
+void filasDeVentanasCon(VentanasDemo& demo) {
+  QTest::addColumn<QString>("ventana");
+  for (const QString& v : demo.nombres()) {
+    const std::unique_ptr<QWidget> w = demo.crear(v);
+    const QList<T*> controles = w->findChildren<T*>();
+    if (std::any_of(controles.cbegin(), controles.cend(), [](T* c) { return !c->isHidden(); }))
+      QTest::newRow(qPrintable(v)) << v;
+  }
+}
+
 QStringList revisarFocos(Lector& lector, const QWidget* ventana, const QString& estado,
                          QList<FocoLeido>* leidos = nullptr, const QWidget* emergente = nullptr) {
   QString error;
@@ -763,15 +775,7 @@ class PruebaLectorPantalla : public QObject {
   }
 
   // Every registered window with list boxes, as it opens and with values the program wrote.
-  void ventanas_data() {
-    QTest::addColumn<QString>("ventana");
-    for (const QString& v : demo_->nombres()) {
-      const std::unique_ptr<QWidget> w = demo_->crear(v);
-      const QList<QComboBox*> cajas = w->findChildren<QComboBox*>();
-      if (std::any_of(cajas.cbegin(), cajas.cend(), [](QComboBox* c) { return !c->isHidden(); }))
-        QTest::newRow(qPrintable(v)) << v;
-    }
-  }
+  void ventanas_data() { filasDeVentanasCon<QComboBox>(*demo_); }
   void ventanas() {
     QFETCH(QString, ventana);
     std::unique_ptr<QWidget> w = demo_->abrir(ventana);
@@ -905,13 +909,7 @@ class PruebaLectorPantalla : public QObject {
   // What a reader reads of every one-line box shown in every window, as it opens and with values the
   // program wrote: the whole text (a '*' per character where the box hides it), to its end.
   void cajasTexto_data() {
-    QTest::addColumn<QString>("ventana");
-    for (const QString& v : demo_->nombres()) {
-      const std::unique_ptr<QWidget> w = demo_->crear(v);
-      const QList<QLineEdit*> lineas = w->findChildren<QLineEdit*>();
-      if (std::any_of(lineas.cbegin(), lineas.cend(), [](QLineEdit* l) { return !l->isHidden(); }))
-        QTest::newRow(qPrintable(v)) << v;
-    }
+    filasDeVentanasCon<QLineEdit>(*demo_);
     demo_->dialogos().limpiar();
   }
   void cajasTexto() {
