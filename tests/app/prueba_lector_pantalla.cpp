@@ -987,17 +987,18 @@ class PruebaLectorPantalla : public QObject {
         problemas << revisarEditores(lector_, w, QStringLiteral("en ") + o->objectName());
         problemas << revisarCalendarios(lector_, w, QStringLiteral("en ") + o->objectName());
       }
-    // Its exit key (a panel's goes back to the options first).
-    // The key goes up where the focus is once it has acted, as a keyboard's does: Qt's bridge holds
-    // each key until the registry has seen it, and one held for a control gone with its window would
-    // never be handed back (nor freed).
+    // Its exit key (a panel's goes back to the options first), sent rather than typed, like F2 in
+    // the grids: Qt's AT-SPI bridge holds each typed key until the registry has answered, and never
+    // frees one whose control went meanwhile (the window the key closes), however long a test waits.
+    // The key goes up where the focus is once it has acted, as a keyboard's does.
+    const QKeyCombination salir = kSalir[0];
     for (int i = 0; i < 3 && p->ventanaAbierta(ventana); ++i) {
-      QWidget* antes = foco() ? foco() : w;
-      const QKeyCombination salir = kSalir[0];
-      QTest::keyPress(antes, salir.key(), salir.keyboardModifiers());
-      static_cast<void>(QTest::qWaitFor([&] { return foco() != antes || !p->ventanaAbierta(ventana); }, 2000));
-      QTest::keyRelease(foco() ? foco() : p.get(), salir.key(), salir.keyboardModifiers());
-      QTest::qWait(200);  // longer than the bridge waits for the registry
+      QKeyEvent baja(QEvent::KeyPress, salir.key(), salir.keyboardModifiers());
+      QCoreApplication::sendEvent(foco() ? foco() : w, &baja);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the window it closed
+      asentar();
+      QKeyEvent sube(QEvent::KeyRelease, salir.key(), salir.keyboardModifiers());
+      QCoreApplication::sendEvent(foco() ? foco() : p.get(), &sube);
       asentar();
       if (p->ventanaAbierta(ventana)) problemas << revisarFocos(lector_, w, QStringLiteral("tras su tecla de salida"));
     }
