@@ -5,8 +5,8 @@ Started with the program's process id. Prints "listo" once the program is in the
 (else a message on stderr, and exits with 1); then answers each line read with one JSON line:
 - "leer": each list box shown in the program's windows: where it is, its name, description and
   interfaces, its text, the items marked selected in its list, and the text of its line edit;
-- "controles": each control shown that can take the focus: where it is, its role and its name,
-  and for an option the role and name of the group it stands in;
+- "controles": each control shown that can take the focus: where it is, its role, its name and
+  description, and for an option the role and name of the group it stands in;
 - "etiquetas": the names of the labels shown;
 - "escuchar": from now on, notes each control that gains the focus and each name change;
 - "focos": what was noted since the last "focos", once every event the program sent before it
@@ -114,7 +114,8 @@ def controles(a, r):
         if h.get_state_set().contains(Atspi.StateType.FOCUSABLE):
             e = h.get_extents(Atspi.CoordType.SCREEN)
             r.append({"x": e.x, "y": e.y, "ancho": e.width, "alto": e.height,
-                      "rol": h.get_role_name(), "nombre": h.get_name()})
+                      "rol": h.get_role_name(), "nombre": h.get_name(),
+                      "descripcion": h.get_description()})
             # An option is said with the group around it.
             if h.get_role() == Atspi.Role.RADIO_BUTTON:
                 r[-1]["grupo"] = {"rol": a.get_role_name(), "nombre": a.get_name()}

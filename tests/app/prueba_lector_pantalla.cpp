@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
@@ -58,7 +59,7 @@ struct ListaLeida {
 // A control that can take the focus, as the AT-SPI client read it.
 struct ControlLeido {
   QRect sitio;
-  QString rol, nombre;
+  QString rol, nombre, descripcion;
   std::optional<QString> grupo, rolGrupo;  // an option's group
 };
 
@@ -171,6 +172,7 @@ class Lector {
                       o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt());
       c.rol = o.value(QStringLiteral("rol")).toString();
       c.nombre = o.value(QStringLiteral("nombre")).toString();
+      c.descripcion = o.value(QStringLiteral("descripcion")).toString();
       if (const QJsonValue g = o.value(QStringLiteral("grupo")); g.isObject()) {
         c.grupo = g[QStringLiteral("nombre")].toString();
         c.rolGrupo = g[QStringLiteral("rol")].toString();
@@ -320,6 +322,17 @@ QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& esta
     if (leido != leidos.cend())
       for (const QString& r : repetidas(leido->nombre))
         problemas << quien + QStringLiteral(": se llama «%1», que dice «%2» dos veces").arg(leido->nombre, r);
+    // A reader says the description after the name unless the name holds it: then it must not say
+    // the name again ("Nuevo (Ctrl+N)" after "Nuevo"). A button's key is said there.
+    if (leido != leidos.cend() && !leido->nombre.trimmed().isEmpty()) {
+      const QString& d = leido->descripcion;
+      if (!d.isEmpty() && !leido->nombre.contains(d, Qt::CaseInsensitive) && d.contains(leido->nombre, Qt::CaseInsensitive))
+        problemas << quien + QStringLiteral(": se describe «%1», que repite su nombre «%2»").arg(d, leido->nombre);
+      if (qobject_cast<QAbstractButton*>(w))
+        for (const QShortcut* atajo : w->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+          if (const QString tecla = atajo->key().toString(QKeySequence::NativeText); !d.contains(tecla))
+            problemas << quien + QStringLiteral(": se describe «%1», sin su tecla %2").arg(d, tecla);
+    }
     if (auto* opcion = qobject_cast<QRadioButton*>(w); opcion && leido != leidos.cend()) {
       // A reader says the name of the panel (a grouping) the option stands in as it enters it; the
       // options of the window itself go by the window.
@@ -550,8 +563,9 @@ class PruebaLectorPantalla : public QObject {
   }
 
   // Every control Tab reaches in every window is named, each by a name of its own in the window that
-  // says no caption twice, and each option by a group of its own: on each tab, with each option of
-  // each group chosen, in each panel of "Mantenimiento", and editing in the record windows.
+  // says no caption twice and a description that does not say it again, and each option by a group
+  // of its own: on each tab, with each option of each group chosen, in each panel of
+  // "Mantenimiento", and editing in the record windows.
   void nombresTab_data() {
     QTest::addColumn<QString>("ventana");
     for (const QString& v : demo_->nombres()) QTest::newRow(qPrintable(v)) << v;

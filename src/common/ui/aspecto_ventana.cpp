@@ -198,6 +198,17 @@ void NombrarBotonImagen(QAbstractButton* boton) {
     boton->setAccessibleName(NombreAccesible(boton->toolTip()));
 }
 
+void DescribirSinRepetir(QWidget* w) {
+  if (!w || !w->accessibleDescription().isEmpty() || w->toolTip().isEmpty() || w->accessibleName().isEmpty()) return;
+  const QString nombre = w->accessibleName();
+  const QString ayuda = NombreAccesible(w->toolTip());
+  if (!ayuda.startsWith(nombre, Qt::CaseInsensitive)) return;
+  const QString resto = ayuda.mid(nombre.size());
+  if (!resto.isEmpty() && resto.at(0).isLetterOrNumber()) return;  // another word that begins alike
+  // What the tool tip adds; a description that is the name itself goes unsaid.
+  w->setAccessibleDescription(resto.trimmed().isEmpty() ? nombre : resto.trimmed());
+}
+
 // The three look-up buttons of a field, in the order the windows place them: by code, by a name
 // containing the typed text, by the names from the typed text on. A window whose buttons mean
 // something else gives them its own tool tips.
@@ -254,6 +265,7 @@ void PrepararAspecto(QWidget* ventana) {
     }
   }
   NombrarCajas(ventana);
+  for (QWidget* w : ventana->findChildren<QWidget*>()) DescribirSinRepetir(w);
   bool hayRejillas = false;
   for (QWidget* w : ventana->findChildren<QWidget*>()) {
     if (!creciente(w)) continue;
