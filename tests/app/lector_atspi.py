@@ -10,9 +10,9 @@ Started with the program's process id. Prints "listo" once the program is in the
 - "etiquetas": the names of the labels shown;
 - "escuchar": from now on, notes each control that gains the focus and each name change;
 - "focos": what was noted since the last "focos", once every event the program sent before it
-  has come: each control that gained the focus as it was when its event came (role, name, whether
-  it shows, where, its table's name for a cell, its ancestors), and each later change of its name
-  or its table's.
+  has come: each control that gained the focus as it was when its event came (role, name,
+  description, whether it shows, where, its table's name for a cell, its ancestors), and each
+  later change of its name or its table's.
 """
 import json
 import os
@@ -161,7 +161,7 @@ class Focos:
         try:
             a.clear_cache()
             celda = a.get_role() == Atspi.Role.TABLE_CELL
-            r.update(rol=a.get_role_name(), nombre=a.get_name(),
+            r.update(rol=a.get_role_name(), nombre=a.get_name(), descripcion=a.get_description(),
                      mostrado=a.get_state_set().contains(Atspi.StateType.SHOWING), **extension(a))
             ancestros = []
             p = a.get_parent()

@@ -66,7 +66,7 @@ struct ControlLeido {
 // A control that gained the focus, as the AT-SPI client read it, or a later change of its name.
 struct FocoLeido {
   bool cambioNombre = false;  // a change of the name of the control focused before it (or its table's)
-  QString id, rol, nombre, error;
+  QString id, rol, nombre, descripcion, error;
   std::optional<QString> tabla;  // a cell's table
   QString idTabla;
   bool mostrado = false;
@@ -142,6 +142,7 @@ class Lector {
       f.id = o.value(QStringLiteral("id")).toString();
       f.rol = o.value(QStringLiteral("rol")).toString();
       f.nombre = o.value(QStringLiteral("nombre")).toString();
+      f.descripcion = o.value(QStringLiteral("descripcion")).toString();
       f.error = o.value(QStringLiteral("error")).toString();
       f.tabla = textoOpcional(o.value(QStringLiteral("tabla")));
       f.idTabla = o.value(QStringLiteral("idTabla")).toString();
@@ -742,6 +743,98 @@ class PruebaLectorPantalla : public QObject {
     demo_->dialogos().limpiar();
     problemas.removeDuplicates();
     for (const QString& x : std::as_const(problemas)) qWarning().noquote() << x;
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // A grid typed in, followed by keys: Tab into it says the cell the cursor stands on, Escape the
+  // cell as it is again; the new-row line, a row written by Tab and a row discarded by Escape are
+  // said after the cell the cursor lands on, once. Last: it writes to the demo's web office.
+  void rejillaDicha() {
+    QVERIFY(escuchar());
+    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
+    auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get());
+    QVERIFY(m);
+    m->VolverOpciones();
+    m->findChild<QRadioButton*>(QStringLiteral("OptCiudades"))->setChecked(true);
+    m->Ok();
+    asentar();
+    auto* v = m->findChild<QTableView*>(QStringLiteral("TDBGridCiudades"));
+    QVERIFY(v && v->isVisible());
+    QAbstractItemModel* modelo = v->model();
+    const int linea = modelo->rowCount() - 1;  // the new-row line
+    QVERIFY(linea >= 1);
+    QStringList problemas;
+    // The cell a reader was last told of since the step before; checked against the cell current.
+    const auto dicha = [&](const QString& paso, const QString& descripcion) {
+      QList<FocoLeido> leidos;
+      problemas << revisarFocos(lector_, m, paso, &leidos);
+      leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+      const QString celda = v->currentIndex().data().toString();
+      if (leidos.isEmpty() || leidos.last().tabla != v->accessibleName())
+        problemas << QStringLiteral("%1: no se dice la celda «%2»%3")
+                         .arg(paso, celda, leidos.isEmpty() ? QString() : QStringLiteral(", sino ") + dicho(leidos.last()));
+      else if (leidos.last().nombre != celda || leidos.last().descripcion != descripcion)
+        problemas << QStringLiteral("%1: se dice «%2» («%3»), no «%4» («%5»)")
+                         .arg(paso, leidos.last().nombre, leidos.last().descripcion, celda, descripcion);
+    };
+    // Sent, not typed (see revisarEditores).
+    const auto pulsar = [](Qt::Key tecla, const QString& texto = {}) {
+      QKeyEvent p(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+      QCoreApplication::sendEvent(foco(), &p);
+      QKeyEvent s(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+      QCoreApplication::sendEvent(foco(), &s);
+      asentar();
+    };
+    // A step whose focus goes to what a later step removes (a cell's editor, a row discarded):
+    // read before it goes.
+    const auto paso = [&](const QString& nombre, Qt::Key tecla, const QString& texto = {}) {
+      pulsar(tecla, texto);
+      problemas << revisarFocos(lector_, m, nombre);
+    };
+    // Into the grid, its cursor put there while the focus was elsewhere.
+    QWidget* antes = nullptr;
+    for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
+      if (!antes && b->isVisible() && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus)) antes = b;
+    QVERIFY(antes);
+    antes->setFocus(Qt::TabFocusReason);
+    v->setCurrentIndex(modelo->index(0, 1));
+    asentar();
+    QString error;
+    lector_.focos(error);
+    v->setFocus(Qt::TabFocusReason);
+    asentar();
+    dicha(QStringLiteral("Tab a la rejilla"), QString());
+    // A cell typed over and given back.
+    paso(QStringLiteral("x en la celda"), Qt::Key_X, QStringLiteral("x"));
+    pulsar(Qt::Key_Escape);
+    QCOMPARE(v->currentIndex(), modelo->index(0, 1));
+    dicha(QStringLiteral("Escape en la celda"), QString());
+    // Its row written by Tab from its last cell.
+    paso(QStringLiteral("x en la celda"), Qt::Key_X, QStringLiteral("x"));
+    pulsar(Qt::Key_Tab);
+    QCOMPARE(v->currentIndex(), modelo->index(1, 0));
+    QCOMPARE(modelo->index(0, 1).data().toString(), QStringLiteral("x"));
+    const QString trasGrabar = linea == 1 ? QStringLiteral("Fila grabada. Fila nueva") : QStringLiteral("Fila grabada");
+    dicha(QStringLiteral("Tab al final de la fila"), trasGrabar);
+    // Said once: not after the next move.
+    pulsar(Qt::Key_Right);
+    dicha(QStringLiteral("Derecha tras grabar"), linea == 1 ? QStringLiteral("Fila nueva") : QString());
+    // Down onto the new-row line.
+    v->setCurrentIndex(modelo->index(linea - 1, 1));
+    asentar();
+    pulsar(Qt::Key_Down);
+    QCOMPARE(v->currentIndex(), modelo->index(linea, 1));
+    dicha(QStringLiteral("Abajo a la fila nueva"), QStringLiteral("Fila nueva"));
+    // A new row begun and discarded.
+    v->setCurrentIndex(modelo->index(linea, 0));
+    asentar();
+    paso(QStringLiteral("7 en la fila nueva"), Qt::Key_7, QStringLiteral("7"));
+    paso(QStringLiteral("Tab en la fila nueva"), Qt::Key_Tab);
+    QCOMPARE(modelo->rowCount(), linea + 2);
+    pulsar(Qt::Key_Escape);
+    QCOMPARE(modelo->rowCount(), linea + 1);
+    dicha(QStringLiteral("Escape en la fila nueva"), QStringLiteral("Fila descartada. Fila nueva"));
+    QCOMPARE(demo_->dialogos().mensajes(), QStringList());
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 

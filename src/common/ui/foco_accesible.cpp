@@ -1,6 +1,9 @@
 #include "common/ui/foco_accesible.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QListView>
+#include <QTableView>
 #include <QWidget>
 #include <optional>
 
@@ -14,6 +17,25 @@ bool focoFalso(const QAccessibleEvent* e) {
   auto* w = qobject_cast<QWidget*>(e->object());
   if (!w || w->inherits("QMenu") || w->inherits("QMenuBar")) return false;
   return !w->isVisible() || !w->hasFocus();
+}
+
+// The focus event of a grid's or list's current cell, for a focus event of the view itself: Qt
+// tells a cell's focus only as the cell changes, so a view entered by Tab (or given the focus back
+// by a cell's editor as it closes) was said as a table, without the cell the cursor stands on.
+// The current cell's index among the view's accessible children; -1 for none.
+int celdaActual(QAbstractItemView* v) {
+  if (!v || (!qobject_cast<QTableView*>(v) && !qobject_cast<QListView*>(v)) || v->window()->windowType() == Qt::Popup)
+    return -1;
+  const QModelIndex i = v->currentIndex();
+  QAccessibleInterface* vista = QAccessible::queryAccessibleInterface(v);
+  QAccessibleTableInterface* tabla = vista ? vista->tableInterface() : nullptr;
+  QAccessibleInterface* celda = i.isValid() && tabla ? tabla->cellAt(i.row(), i.column()) : nullptr;
+  return celda ? vista->indexOfChild(celda) : -1;
+}
+
+int focoCelda(const QAccessibleEvent* e) {
+  if (e->type() != QAccessible::Focus || e->child() >= 0) return -1;
+  return celdaActual(qobject_cast<QAbstractItemView*>(e->object()));
 }
 
 void filtrar(QAccessibleEvent* e) {
@@ -32,8 +54,14 @@ void filtrar(QAccessibleEvent* e) {
     datos->setFirstColumn(cambio->firstColumn());
     datos->setLastColumn(cambio->lastColumn());
   }
+  const int celda = focoCelda(e);
   QAccessible::installUpdateHandler(siguiente);
   QAccessible::updateAccessibility(datos ? &*datos : e);
+  if (celda >= 0) {
+    QAccessibleEvent foco(e->object(), QAccessible::Focus);
+    foco.setChild(celda);
+    QAccessible::updateAccessibility(&foco);
+  }
   QAccessible::installUpdateHandler(filtrar);
 }
 }  // namespace
@@ -41,4 +69,13 @@ void filtrar(QAccessibleEvent* e) {
 void InstalarFocoAccesible() {
   static const bool instalado = (siguiente = QAccessible::installUpdateHandler(filtrar), true);
   Q_UNUSED(instalado);
+}
+
+void DecirCeldaActual(QAbstractItemView* vista) {
+  if (!QAccessible::isActive()) return;
+  const int celda = celdaActual(vista);
+  if (celda < 0) return;
+  QAccessibleEvent foco(vista, QAccessible::Focus);
+  foco.setChild(celda);
+  QAccessible::updateAccessibility(&foco);
 }
