@@ -317,6 +317,8 @@ QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& esta
     const QString quien = nombre(w) + estado;
     if (leido == leidos.cend()) problemas << quien + QStringLiteral(": no se lee por AT-SPI");
     else if (leido->nombre.trimmed().isEmpty()) problemas << quien + QStringLiteral(": %1 sin nombre").arg(leido->rol);
+    else if (qobject_cast<QAbstractButton*>(w) && leido->nombre.trimmed().size() < 2)
+      problemas << quien + QStringLiteral(": se llama «%1», que no dice lo que hace").arg(leido->nombre);
     else if (QWidget* otro = nombrados.value(leido->nombre))
       problemas << quien + QStringLiteral(": se llama «%1», como %2").arg(leido->nombre, nombre(otro));
     else nombrados.insert(leido->nombre, w);

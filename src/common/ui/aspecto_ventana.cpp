@@ -240,7 +240,8 @@ void PrepararAspecto(QWidget* ventana) {
     paleta.setColor(QPalette::Disabled, r, gris);
   ventana->setPalette(paleta);
   for (QLabel* l : ventana->findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
-  static const QRegularExpression puntos(QStringLiteral("^\\s*(…|\\.\\.\\.)\\s*$"));
+  // A caption that says nothing to a reader: "…", or one sign ("#", "*", ">" of a look-up's three).
+  static const QRegularExpression puntos(QStringLiteral("^\\s*(…|\\.\\.\\.|[^\\p{L}\\p{N}\\s])\\s*$"));
   for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>()) {
     if (b->toolTip().isEmpty()) b->setToolTip(ayudaBusqueda(b->objectName()));
     // The window's top bar: picture buttons, one picture per action.
@@ -255,9 +256,12 @@ void PrepararAspecto(QWidget* ventana) {
     if (b->text().isEmpty() && b->toolTip().isEmpty() && qobject_cast<QTableView*>(b->parentWidget()))
       b->setAccessibleName(QStringLiteral("Seleccionar todo"));
     NombrarBotonImagen(b);
+    // A button captioned only "X" closes its window: a reader says that, not the letter.
+    if (b->text() == QLatin1String("X") && b->accessibleName().isEmpty())
+      b->setAccessibleName(b->toolTip().isEmpty() ? QStringLiteral("Cerrar") : NombreAccesible(b->toolTip()));
     // Its command's key, once the accessible name is taken from the tool tip without it.
     if (barra) PonerTeclaBoton(b, TeclaAccion(b->toolTip()));
-    // A look-up button shows only "…": it is named after its search and the row it looks up.
+    // A look-up button shows only "…" or a sign: it is named after its search and the row it looks up.
     if (puntos.match(b->text()).hasMatch() && b->accessibleName().isEmpty() && !b->toolTip().isEmpty()) {
       const QLabel* fila = EtiquetaDeFila(b);
       b->setAccessibleName(fila ? ConRotulo(TextoEtiqueta(fila), NombreAccesible(b->toolTip()))
