@@ -8,6 +8,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
 #include "common/ui/edicion_rejilla.h"
+#include "common/ui/foco_accesible.h"
 #include "common/ui/tecla_decimal.h"
 #include "common/ui/valor_numerico.h"
 #include "common/varios.h"
@@ -251,6 +252,13 @@ Qt::ItemFlags RejillaTablaWeb::flags(const QModelIndex& i) const {
 
 QVariant RejillaTablaWeb::data(const QModelIndex& i, int rol) const {
   if (!i.isValid()) return {};
+  if (rol == Qt::AccessibleDescriptionRole) {
+    // A reader says it after the cell: the empty cells of the new-row line say nothing else.
+    QStringList d;
+    if (!aviso_.isEmpty() && i == celdaAviso_) d << aviso_;
+    if (d_.editable && d_.altas && i.row() == tabla_.cuenta()) d << QStringLiteral("Fila nueva");
+    return d.join(QStringLiteral(". "));
+  }
   const ColumnaRejilla& c = d_.columnas.at(std::size_t(i.column()));
   if (c.campo.isEmpty()) return {};
   const QVariant v = tabla_.valor(i.row(), c.campo);
@@ -782,6 +790,12 @@ void RejillaTablaWeb::resultadoDesconocido(const ErrorBD& e) {
   releerTodo();
 }
 
+void RejillaTablaWeb::avisar(const QString& aviso) {
+  // Read as the reader presents the cell's focus, once the move that wrote the row is over.
+  aviso_ = aviso;
+  celdaAviso_ = vista_->currentIndex();
+}
+
 void RejillaTablaWeb::irA(int fila, int columna) {
   while (columna < columnCount() - 1 && vista_->isColumnHidden(columna)) ++columna;
   vista_->setCurrentIndex(index(fila, columna));
@@ -810,6 +824,7 @@ void RejillaTablaWeb::intro() {
     return;
   if (c == d_.ultimaColumna) {
     if (d_.comprobadaAlFinal >= 0 && !numero(d_.comprobadaAlFinal, false)) return;
+    const bool escrita = pendiente(f);
     if (!escribirFila(f)) {
       if (f < rowCount()) irA(f, columnaTrasRechazo(c));
       return;
@@ -818,6 +833,7 @@ void RejillaTablaWeb::intro() {
     int siguiente = f + 1;
     if (siguiente >= datos) siguiente = d_.nuevaFilaTrasUltima && d_.altas ? datos : std::max(0, datos - 1);
     irA(siguiente, d_.columnaTrasFila);
+    if (escrita) avisar(QStringLiteral("Fila grabada"));
     return;
   }
   if (c + 1 < columnCount()) irA(f, c + 1);
@@ -841,6 +857,7 @@ void RejillaTablaWeb::seguirTabla() {
 
 void RejillaTablaWeb::filaCambiada(const QModelIndex& actual, const QModelIndex& anterior) {
   if (moviendo_) return;
+  aviso_.clear();
   // A refused cell keeps the cursor: the move is undone before anything is written or said, and
   // nothing else follows the message (while it is open, queued steps run).
   if (const QModelIndex r = CeldaRechazada(vista_); r.isValid()) {
@@ -864,6 +881,7 @@ void RejillaTablaWeb::filaCambiada(const QModelIndex& actual, const QModelIndex&
       }
       return;
     }
+    avisar(QStringLiteral("Fila grabada"));
   }
   if (actual.isValid() && actual.row() < tabla_.cuenta() && (!anterior.isValid() || actual.row() != anterior.row())) {
     tabla_.irA(actual.row());
@@ -888,6 +906,9 @@ bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
     moviendo_ = true;
     irA(tabla_.cuenta(), columna);
     moviendo_ = false;
+    avisar(QStringLiteral("Fila descartada"));
+    // Qt told the move as the row went, of a cell about to go.
+    DecirCeldaActual(vista_);
     return true;
   }
   if (atajo) return false;

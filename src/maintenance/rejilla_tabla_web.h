@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QSet>
 #include <functional>
 #include <map>
@@ -139,6 +140,9 @@ class RejillaTablaWeb : public QAbstractTableModel {
   // After a refused write: the row's cell to stand on (the missing key's, else `columna`).
   int columnaTrasRechazo(int columna) const;
   void irA(int fila, int columna);
+  // What a reader hears after the cell the cursor stands on now: a row written or discarded. Said
+  // once: the next move of the cursor drops it.
+  void avisar(const QString& aviso);
   // What a cell's value is written as; `entera`: a whole-number column of the table.
   QVariant valorEscrito(const ColumnaRejilla& c, const QVariant& v, bool entera = false) const;
   QVariant siguienteClave();
@@ -170,6 +174,8 @@ class RejillaTablaWeb : public QAbstractTableModel {
   QHash<QString, QString> nombresTarifa_;
   QString rechazo_;      // a committed value refused, not said yet
   int columnaFalta_ = -1;  // the column a new row last refused lacked
+  QString aviso_;
+  QPersistentModelIndex celdaAviso_;
 };
 
 // "###,##0.000000"-style number: thousands grouped, `decimales` fixed, the locale's separators.

@@ -5,8 +5,8 @@ Started with the program's process id. Prints "listo" once the program is in the
 (else a message on stderr, and exits with 1); then answers each line read with one JSON line:
 - "leer": each list box shown in the program's windows: where it is, its name, description and
   interfaces, its text, the items marked selected in its list, and the text of its line edit;
-- "controles": each control shown that can take the focus: where it is, its role and its name,
-  and for an option the role and name of the group it stands in;
+- "controles": each control shown that can take the focus: where it is, its role, its name and
+  description, and for an option the role and name of the group it stands in;
 - "etiquetas": the names of the labels shown;
 - "cajas": each text box shown (a one-line box, an editable list box's line): where it is, its
   role, name and states, and what a reader reads of its text: all of it, its character count,
@@ -14,8 +14,8 @@ Started with the program's process id. Prints "listo" once the program is in the
 - "escuchar": from now on, notes each control that gains the focus, each name change and each
   change of a text;
 - "focos": what was noted since the last "focos", once every event the program sent before it
-  has come: each control that gained the focus as it was when its event came (role, name, whether
-  it shows, where, for a cell its table's name and its column's heading, its ancestors, and the
+  has come: each control that gained the focus as it was when its event came (role, name,
+  description, whether it shows, where, for a cell its table's name and its column's heading, its ancestors, and the
   outermost frame around it, which a reader takes as its window, with whether it is active), and
   each later change of its name or its table's;
 - "textos": each change of a text noted since the last "textos" (its box's role and name, the
@@ -121,7 +121,8 @@ def controles(a, r):
         if h.get_state_set().contains(Atspi.StateType.FOCUSABLE):
             e = h.get_extents(Atspi.CoordType.SCREEN)
             r.append({"x": e.x, "y": e.y, "ancho": e.width, "alto": e.height,
-                      "rol": h.get_role_name(), "nombre": h.get_name()})
+                      "rol": h.get_role_name(), "nombre": h.get_name(),
+                      "descripcion": h.get_description()})
             # An option is said with the group around it.
             if h.get_role() == Atspi.Role.RADIO_BUTTON:
                 r[-1]["grupo"] = {"rol": a.get_role_name(), "nombre": a.get_name()}
@@ -205,7 +206,7 @@ class Focos:
         try:
             a.clear_cache()
             celda = a.get_role() == Atspi.Role.TABLE_CELL
-            r.update(rol=a.get_role_name(), nombre=a.get_name(),
+            r.update(rol=a.get_role_name(), nombre=a.get_name(), descripcion=a.get_description(),
                      mostrado=a.get_state_set().contains(Atspi.StateType.SHOWING), **extension(a))
             ancestros = []
             p = a.get_parent()

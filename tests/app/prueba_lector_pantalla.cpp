@@ -40,6 +40,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
@@ -62,14 +63,14 @@ struct ListaLeida {
 // A control that can take the focus, as the AT-SPI client read it.
 struct ControlLeido {
   QRect sitio;
-  QString rol, nombre;
+  QString rol, nombre, descripcion;
   std::optional<QString> grupo, rolGrupo;  // an option's group
 };
 
 // A control that gained the focus, as the AT-SPI client read it, or a later change of its name.
 struct FocoLeido {
   bool cambioNombre = false;  // a change of the name of the control focused before it (or its table's)
-  QString id, rol, nombre, error;
+  QString id, rol, nombre, descripcion, error;
   std::optional<QString> tabla;  // a cell's table
   std::optional<QString> cabecera;  // a cell's column heading
   QString idTabla;
@@ -160,6 +161,7 @@ class Lector {
       f.id = o.value(QStringLiteral("id")).toString();
       f.rol = o.value(QStringLiteral("rol")).toString();
       f.nombre = o.value(QStringLiteral("nombre")).toString();
+      f.descripcion = o.value(QStringLiteral("descripcion")).toString();
       f.error = o.value(QStringLiteral("error")).toString();
       f.tabla = textoOpcional(o.value(QStringLiteral("tabla")));
       f.cabecera = textoOpcional(o.value(QStringLiteral("cabecera")));
@@ -228,6 +230,7 @@ class Lector {
                       o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt());
       c.rol = o.value(QStringLiteral("rol")).toString();
       c.nombre = o.value(QStringLiteral("nombre")).toString();
+      c.descripcion = o.value(QStringLiteral("descripcion")).toString();
       if (const QJsonValue g = o.value(QStringLiteral("grupo")); g.isObject()) {
         c.grupo = g[QStringLiteral("nombre")].toString();
         c.rolGrupo = g[QStringLiteral("rol")].toString();
@@ -381,12 +384,25 @@ QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& esta
     const QString quien = nombre(w) + estado;
     if (leido == leidos.cend()) problemas << quien + QStringLiteral(": no se lee por AT-SPI");
     else if (leido->nombre.trimmed().isEmpty()) problemas << quien + QStringLiteral(": %1 sin nombre").arg(leido->rol);
+    else if (qobject_cast<QAbstractButton*>(w) && leido->nombre.trimmed().size() < 2)
+      problemas << quien + QStringLiteral(": se llama «%1», que no dice lo que hace").arg(leido->nombre);
     else if (QWidget* otro = nombrados.value(leido->nombre))
       problemas << quien + QStringLiteral(": se llama «%1», como %2").arg(leido->nombre, nombre(otro));
     else nombrados.insert(leido->nombre, w);
     if (leido != leidos.cend())
       for (const QString& r : repetidas(leido->nombre))
         problemas << quien + QStringLiteral(": se llama «%1», que dice «%2» dos veces").arg(leido->nombre, r);
+    // A reader says the description after the name unless the name holds it: then it must not say
+    // the name again ("Nuevo (Ctrl+N)" after "Nuevo"). A button's key is said there.
+    if (leido != leidos.cend() && !leido->nombre.trimmed().isEmpty()) {
+      const QString& d = leido->descripcion;
+      if (!d.isEmpty() && !leido->nombre.contains(d, Qt::CaseInsensitive) && d.contains(leido->nombre, Qt::CaseInsensitive))
+        problemas << quien + QStringLiteral(": se describe «%1», que repite su nombre «%2»").arg(d, leido->nombre);
+      if (qobject_cast<QAbstractButton*>(w))
+        for (const QShortcut* atajo : w->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+          if (const QString tecla = atajo->key().toString(QKeySequence::NativeText); !d.contains(tecla))
+            problemas << quien + QStringLiteral(": se describe «%1», sin su tecla %2").arg(d, tecla);
+    }
     if (auto* opcion = qobject_cast<QRadioButton*>(w); opcion && leido != leidos.cend()) {
       // A reader says the name of the panel (a grouping) the option stands in as it enters it; the
       // options of the window itself go by the window.
@@ -812,8 +828,9 @@ class PruebaLectorPantalla : public QObject {
   }
 
   // Every control Tab reaches in every window is named, each by a name of its own in the window that
-  // says no caption twice, and each option by a group of its own: on each tab, with each option of
-  // each group chosen, in each panel of "Mantenimiento", and editing in the record windows.
+  // says no caption twice and a description that does not say it again, and each option by a group
+  // of its own: on each tab, with each option of each group chosen, in each panel of
+  // "Mantenimiento", and editing in the record windows.
   void nombresTab_data() {
     QTest::addColumn<QString>("ventana");
     for (const QString& v : demo_->nombres()) QTest::newRow(qPrintable(v)) << v;
@@ -1072,6 +1089,98 @@ class PruebaLectorPantalla : public QObject {
     if (!caja->isVisible()) QSKIP("la caja no se muestra en esta ventana");
     const QStringList problemas = revisarClave(lector_, caja);
     demo_->dialogos().limpiar();
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // A grid typed in, followed by keys: Tab into it says the cell the cursor stands on, Escape the
+  // cell as it is again; the new-row line, a row written by Tab and a row discarded by Escape are
+  // said after the cell the cursor lands on, once. Last: it writes to the demo's web office.
+  void rejillaDicha() {
+    QVERIFY(escuchar());
+    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
+    auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get());
+    QVERIFY(m);
+    m->VolverOpciones();
+    m->findChild<QRadioButton*>(QStringLiteral("OptCiudades"))->setChecked(true);
+    m->Ok();
+    asentar();
+    auto* v = m->findChild<QTableView*>(QStringLiteral("TDBGridCiudades"));
+    QVERIFY(v && v->isVisible());
+    QAbstractItemModel* modelo = v->model();
+    const int linea = modelo->rowCount() - 1;  // the new-row line
+    QVERIFY(linea >= 1);
+    QStringList problemas;
+    // The cell a reader was last told of since the step before; checked against the cell current.
+    const auto dicha = [&](const QString& paso, const QString& descripcion) {
+      QList<FocoLeido> leidos;
+      problemas << revisarFocos(lector_, m, paso, &leidos);
+      leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+      const QString celda = v->currentIndex().data().toString();
+      if (leidos.isEmpty() || leidos.last().tabla != v->accessibleName())
+        problemas << QStringLiteral("%1: no se dice la celda «%2»%3")
+                         .arg(paso, celda, leidos.isEmpty() ? QString() : QStringLiteral(", sino ") + dicho(leidos.last()));
+      else if (leidos.last().nombre != celda || leidos.last().descripcion != descripcion)
+        problemas << QStringLiteral("%1: se dice «%2» («%3»), no «%4» («%5»)")
+                         .arg(paso, leidos.last().nombre, leidos.last().descripcion, celda, descripcion);
+    };
+    // Sent, not typed (see revisarEditores).
+    const auto pulsar = [](Qt::Key tecla, const QString& texto = {}) {
+      QKeyEvent p(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+      QCoreApplication::sendEvent(foco(), &p);
+      QKeyEvent s(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+      QCoreApplication::sendEvent(foco(), &s);
+      asentar();
+    };
+    // A step whose focus goes to what a later step removes (a cell's editor, a row discarded):
+    // read before it goes.
+    const auto paso = [&](const QString& nombre, Qt::Key tecla, const QString& texto = {}) {
+      pulsar(tecla, texto);
+      problemas << revisarFocos(lector_, m, nombre);
+    };
+    // Into the grid, its cursor put there while the focus was elsewhere.
+    QWidget* antes = nullptr;
+    for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
+      if (!antes && b->isVisible() && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus)) antes = b;
+    QVERIFY(antes);
+    antes->setFocus(Qt::TabFocusReason);
+    v->setCurrentIndex(modelo->index(0, 1));
+    asentar();
+    QString error;
+    lector_.focos(error);
+    v->setFocus(Qt::TabFocusReason);
+    asentar();
+    dicha(QStringLiteral("Tab a la rejilla"), QString());
+    // A cell typed over and given back.
+    paso(QStringLiteral("x en la celda"), Qt::Key_X, QStringLiteral("x"));
+    pulsar(Qt::Key_Escape);
+    QCOMPARE(v->currentIndex(), modelo->index(0, 1));
+    dicha(QStringLiteral("Escape en la celda"), QString());
+    // Its row written by Tab from its last cell.
+    paso(QStringLiteral("x en la celda"), Qt::Key_X, QStringLiteral("x"));
+    pulsar(Qt::Key_Tab);
+    QCOMPARE(v->currentIndex(), modelo->index(1, 0));
+    QCOMPARE(modelo->index(0, 1).data().toString(), QStringLiteral("x"));
+    const QString trasGrabar = linea == 1 ? QStringLiteral("Fila grabada. Fila nueva") : QStringLiteral("Fila grabada");
+    dicha(QStringLiteral("Tab al final de la fila"), trasGrabar);
+    // Said once: not after the next move.
+    pulsar(Qt::Key_Right);
+    dicha(QStringLiteral("Derecha tras grabar"), linea == 1 ? QStringLiteral("Fila nueva") : QString());
+    // Down onto the new-row line.
+    v->setCurrentIndex(modelo->index(linea - 1, 1));
+    asentar();
+    pulsar(Qt::Key_Down);
+    QCOMPARE(v->currentIndex(), modelo->index(linea, 1));
+    dicha(QStringLiteral("Abajo a la fila nueva"), QStringLiteral("Fila nueva"));
+    // A new row begun and discarded.
+    v->setCurrentIndex(modelo->index(linea, 0));
+    asentar();
+    paso(QStringLiteral("7 en la fila nueva"), Qt::Key_7, QStringLiteral("7"));
+    paso(QStringLiteral("Tab en la fila nueva"), Qt::Key_Tab);
+    QCOMPARE(modelo->rowCount(), linea + 2);
+    pulsar(Qt::Key_Escape);
+    QCOMPARE(modelo->rowCount(), linea + 1);
+    dicha(QStringLiteral("Escape en la fila nueva"), QStringLiteral("Fila descartada. Fila nueva"));
+    QCOMPARE(demo_->dialogos().mensajes(), QStringList());
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 

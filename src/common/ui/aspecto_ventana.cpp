@@ -198,6 +198,17 @@ void NombrarBotonImagen(QAbstractButton* boton) {
     boton->setAccessibleName(NombreAccesible(boton->toolTip()));
 }
 
+void DescribirSinRepetir(QWidget* w) {
+  if (!w || !w->accessibleDescription().isEmpty() || w->toolTip().isEmpty() || w->accessibleName().isEmpty()) return;
+  const QString nombre = w->accessibleName();
+  const QString ayuda = NombreAccesible(w->toolTip());
+  if (!ayuda.startsWith(nombre, Qt::CaseInsensitive)) return;
+  const QString resto = ayuda.mid(nombre.size());
+  if (!resto.isEmpty() && resto.at(0).isLetterOrNumber()) return;  // another word that begins alike
+  // What the tool tip adds; a description that is the name itself goes unsaid.
+  w->setAccessibleDescription(resto.trimmed().isEmpty() ? nombre : resto.trimmed());
+}
+
 // The three look-up buttons of a field, in the order the windows place them: by code, by a name
 // containing the typed text, by the names from the typed text on. A window whose buttons mean
 // something else gives them its own tool tips.
@@ -229,7 +240,8 @@ void PrepararAspecto(QWidget* ventana) {
     paleta.setColor(QPalette::Disabled, r, gris);
   ventana->setPalette(paleta);
   for (QLabel* l : ventana->findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
-  static const QRegularExpression puntos(QStringLiteral("^\\s*(…|\\.\\.\\.)\\s*$"));
+  // A caption that says nothing to a reader: "…", or one sign ("#", "*", ">" of a look-up's three).
+  static const QRegularExpression puntos(QStringLiteral("^\\s*(…|\\.\\.\\.|[^\\p{L}\\p{N}\\s])\\s*$"));
   for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>()) {
     if (b->toolTip().isEmpty()) b->setToolTip(ayudaBusqueda(b->objectName()));
     // The window's top bar: picture buttons, one picture per action.
@@ -244,9 +256,12 @@ void PrepararAspecto(QWidget* ventana) {
     if (b->text().isEmpty() && b->toolTip().isEmpty() && qobject_cast<QTableView*>(b->parentWidget()))
       b->setAccessibleName(QStringLiteral("Seleccionar todo"));
     NombrarBotonImagen(b);
+    // A button captioned only "X" closes its window: a reader says that, not the letter.
+    if (b->text() == QLatin1String("X") && b->accessibleName().isEmpty())
+      b->setAccessibleName(b->toolTip().isEmpty() ? QStringLiteral("Cerrar") : NombreAccesible(b->toolTip()));
     // Its command's key, once the accessible name is taken from the tool tip without it.
     if (barra) PonerTeclaBoton(b, TeclaAccion(b->toolTip()));
-    // A look-up button shows only "…": it is named after its search and the row it looks up.
+    // A look-up button shows only "…" or a sign: it is named after its search and the row it looks up.
     if (puntos.match(b->text()).hasMatch() && b->accessibleName().isEmpty() && !b->toolTip().isEmpty()) {
       const QLabel* fila = EtiquetaDeFila(b);
       b->setAccessibleName(fila ? ConRotulo(TextoEtiqueta(fila), NombreAccesible(b->toolTip()))
@@ -254,6 +269,7 @@ void PrepararAspecto(QWidget* ventana) {
     }
   }
   NombrarCajas(ventana);
+  for (QWidget* w : ventana->findChildren<QWidget*>()) DescribirSinRepetir(w);
   bool hayRejillas = false;
   for (QWidget* w : ventana->findChildren<QWidget*>()) {
     if (!creciente(w)) continue;

@@ -24,6 +24,11 @@ void PrepararAspecto(QWidget* ventana);
 // A picture button's accessible name from its tool tip.
 void NombrarBotonImagen(QAbstractButton* boton);
 
+// Qt reads a control's tool tip as its description, said after its name: a tool tip that begins
+// with the name ("Fecha formato dd/mm/aaaa" of a box named "Fecha", "Salir al menu principal." of
+// a button named from it) gets a description that says only what it adds.
+void DescribirSinRepetir(QWidget* w);
+
 // The picture of a bar button's action, told by its tool tip ("Mostrar Primero", "Grabar los datos
 // visualizados.", "Salir al menú principal. "...); a null icon for an action without one.
 QIcon DibujoAccion(const QWidget* boton, const QString& ayuda);

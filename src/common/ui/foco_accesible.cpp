@@ -2,7 +2,10 @@
 
 #include "common/ui/interfaz_accesible.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QListView>
+#include <QTableView>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -51,6 +54,25 @@ bool cursorAjeno(const QAccessibleEvent* e) {
   return w && !w->hasFocus();
 }
 
+// The focus event of a grid's or list's current cell, for a focus event of the view itself: Qt
+// tells a cell's focus only as the cell changes, so a view entered by Tab (or given the focus back
+// by a cell's editor as it closes) was said as a table, without the cell the cursor stands on.
+// The current cell's index among the view's accessible children; -1 for none.
+int celdaActual(QAbstractItemView* v) {
+  if (!v || (!qobject_cast<QTableView*>(v) && !qobject_cast<QListView*>(v)) || v->window()->windowType() == Qt::Popup)
+    return -1;
+  const QModelIndex i = v->currentIndex();
+  QAccessibleInterface* vista = QAccessible::queryAccessibleInterface(v);
+  QAccessibleTableInterface* tabla = vista ? vista->tableInterface() : nullptr;
+  QAccessibleInterface* celda = i.isValid() && tabla ? tabla->cellAt(i.row(), i.column()) : nullptr;
+  return celda ? vista->indexOfChild(celda) : -1;
+}
+
+int focoCelda(const QAccessibleEvent* e) {
+  if (e->type() != QAccessible::Focus || e->child() >= 0) return -1;
+  return celdaActual(qobject_cast<QAbstractItemView*>(e->object()));
+}
+
 void filtrar(QAccessibleEvent* e) {
   if (focoFalso(e) || cursorAjeno(e) || (!siguiente && !QAccessible::isActive())) return;
   // Passed on through Qt's own way in, with this handler out of it for the while. Qt has already
@@ -70,8 +92,14 @@ void filtrar(QAccessibleEvent* e) {
   // A box that hides what is typed: its change of text without the clear text (Qt puts it there).
   const std::unique_ptr<QAccessibleEvent> oculto = sinTextoOculto(e);
   QAccessibleEvent* pasado = datos ? &*datos : oculto ? oculto.get() : e;
+  const int celda = focoCelda(e);
   QAccessible::installUpdateHandler(siguiente);
   QAccessible::updateAccessibility(pasado);
+  if (celda >= 0) {
+    QAccessibleEvent foco(e->object(), QAccessible::Focus);
+    foco.setChild(celda);
+    QAccessible::updateAccessibility(&foco);
+  }
   QAccessible::installUpdateHandler(filtrar);
 }
 }  // namespace
@@ -79,4 +107,13 @@ void filtrar(QAccessibleEvent* e) {
 void InstalarFocoAccesible() {
   static const bool instalado = (siguiente = QAccessible::installUpdateHandler(filtrar), true);
   Q_UNUSED(instalado);
+}
+
+void DecirCeldaActual(QAbstractItemView* vista) {
+  if (!QAccessible::isActive()) return;
+  const int celda = celdaActual(vista);
+  if (celda < 0) return;
+  QAccessibleEvent foco(vista, QAccessible::Focus);
+  foco.setChild(celda);
+  QAccessible::updateAccessibility(&foco);
 }

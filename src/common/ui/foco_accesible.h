@@ -5,7 +5,13 @@
 // (a date box's hidden calendar as it is made and each time the box writes it, a grid filled behind
 // another panel), setFocus on a control that is not shown (Qt leaves the focus where it was, or puts
 // it there for a moment), clearFocus for the control that loses it. Installed once, the program's
-// accessibility updates pass on every other event and drop those; later calls do nothing. A box
-// that hides what is typed has its changes of text passed on without the clear text; a box's move
-// of its cursor is passed on only while the box holds the focus.
+// accessibility updates pass on every other event and drop those, and follow the focus of a grid
+// or list with its current cell's; later calls do nothing. A box that hides what is typed has its
+// changes of text passed on without the clear text; a box's move of its cursor is passed on only
+// while the box holds the focus.
 void InstalarFocoAccesible();
+
+class QAbstractItemView;
+// Tells a reader the cell `vista` stands on, as after a move: for a move Qt told while rows came
+// and went, or did not tell. Nothing while the view does not hold the keyboard focus.
+void DecirCeldaActual(QAbstractItemView* vista);

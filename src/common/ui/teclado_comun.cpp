@@ -338,5 +338,9 @@ void PonerTeclaBoton(QAbstractButton* boton, const QKeySequence& tecla) {
   QObject::connect(atajo, &QShortcut::activated, boton, &QAbstractButton::click);
   QString ayuda = boton->toolTip();
   while (ayuda.endsWith(QLatin1Char(' '))) ayuda.chop(1);
-  boton->setToolTip(ayuda + QStringLiteral(" (") + tecla.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+  const QString texto = tecla.toString(QKeySequence::NativeText);
+  boton->setToolTip(ayuda + QStringLiteral(" (") + texto + QLatin1Char(')'));
+  // A reader says the description after the name, and without one it reads the tool tip, which
+  // holds the name again: the key alone is what it adds.
+  boton->setAccessibleDescription(texto);
 }

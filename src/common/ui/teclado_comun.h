@@ -22,5 +22,6 @@ class QKeySequence;
 void InstalarTecladoComun();
 
 // Gives a bar button its command's key: pressed while the button can be pressed (shown and
-// enabled, in the active window), and written after its tool tip ("Grabar… (Ctrl+G)").
+// enabled, in the active window), written after its tool tip ("Grabar… (Ctrl+G)") and its
+// accessible description.
 void PonerTeclaBoton(QAbstractButton* boton, const QKeySequence& tecla);
