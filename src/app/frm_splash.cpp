@@ -112,7 +112,11 @@ void frmSplash::elegido(const std::function<void()>& busqueda) {
   });
 }
 
-frmSplash::~frmSplash() = default;
+frmSplash::~frmSplash() {
+  // QWidget's destructor takes the focus off an edited list box, which then says it was chosen:
+  // nothing of this half-destroyed window may hear it.
+  for (QComboBox* c : {CodEmpresa, NomEmpresa, CodUsuario, NomUsuario}) c->disconnect(this);
+}
 
 bool frmSplash::dentro(QWidget* w, QWidget* control) const {
   return w && (w == control || control->isAncestorOf(w));
