@@ -527,13 +527,12 @@ class PruebaAspecto : public QObject {
         << "FrmCreaUsuarioPasCli" << "CmdBuscar(11)"
         << "Cliente Final: Buscar por nombre a partir del texto escrito (Cartas)";
     // Groups of options by their caption (a box's heading inside it, or the name its form gives a
-    // box captioned nowhere), and an option two groups repeat by its group.
+    // box captioned nowhere); an option two groups repeat by its own caption, for its group's name,
+    // said as a reader enters the group, tells it apart.
     QTest::newRow("exportación grupo de fases") << "FrmExportarWeb" << "FrameFamilias" << "Información a actualizar";
     QTest::newRow("exportación filtro de facturas") << "FrmExportarWeb" << "FrameFiltro" << "Filtro de facturas";
-    QTest::newRow("exportación todas las fases") << "FrmExportarWeb" << "OptTodas"
-                                                 << "Todas (Información a actualizar)";
-    QTest::newRow("exportación todas las facturas") << "FrmExportarWeb" << "OptTodasFactu"
-                                                    << "Todas (Filtro de facturas)";
+    QTest::newRow("exportación todas las fases") << "FrmExportarWeb" << "OptTodas" << "Todas";
+    QTest::newRow("exportación todas las facturas") << "FrmExportarWeb" << "OptTodasFactu" << "Todas";
     QTest::newRow("importación contraseñas") << "FrmImportarWeb" << "PanelContra" << "Origen de las contraseñas";
     QTest::newRow("mantenimiento opciones de la página") << "FrmMantenimientoWeb" << "Shape1(0)" << "Página Web";
     QTest::newRow("mantenimiento opción de correo") << "FrmMantenimientoWeb" << "Shape1(1)" << "Envío E-Mail";

@@ -386,9 +386,13 @@ QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& esta
     else if (leido->nombre.trimmed().isEmpty()) problemas << quien + QStringLiteral(": %1 sin nombre").arg(leido->rol);
     else if (qobject_cast<QAbstractButton*>(w) && leido->nombre.trimmed().size() < 2)
       problemas << quien + QStringLiteral(": se llama «%1», que no dice lo que hace").arg(leido->nombre);
-    else if (QWidget* otro = nombrados.value(leido->nombre))
+    // An option is told apart by its group too, which a reader says as it enters the group.
+    else if (const QString clave = qobject_cast<QRadioButton*>(w) && leido->grupo
+                                       ? *leido->grupo + QStringLiteral(" > ") + leido->nombre
+                                       : leido->nombre;
+             QWidget* otro = nombrados.value(clave))
       problemas << quien + QStringLiteral(": se llama «%1», como %2").arg(leido->nombre, nombre(otro));
-    else nombrados.insert(leido->nombre, w);
+    else nombrados.insert(clave, w);
     if (leido != leidos.cend())
       for (const QString& r : repetidas(leido->nombre))
         problemas << quien + QStringLiteral(": se llama «%1», que dice «%2» dos veces").arg(leido->nombre, r);
@@ -415,6 +419,9 @@ QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& esta
       else if (QWidget* otro = grupos.value(*leido->grupo); otro && otro != opcion->parentWidget())
         problemas << quien + QStringLiteral(": su grupo se llama «%1», como %2").arg(*leido->grupo, nombre(otro));
       else grupos.insert(*leido->grupo, opcion->parentWidget());
+      // Said as the reader enters the group, not again with each option ("Todas (Filtro de facturas)").
+      if (leido->grupo && !leido->grupo->trimmed().isEmpty() && leido->nombre.contains(*leido->grupo, Qt::CaseInsensitive))
+        problemas << quien + QStringLiteral(": se llama «%1», que repite su grupo").arg(leido->nombre);
     }
     // In an editable list box the focus is on its line edit, and that is what a reader says.
     if (auto* lista = qobject_cast<QComboBox*>(w); lista && lista->lineEdit() && leido != leidos.cend()) {

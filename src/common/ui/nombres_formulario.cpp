@@ -466,6 +466,13 @@ QString dichoBoton(const QAbstractButton* b) {
   return QString(b->text()).remove(QLatin1Char('&')).trimmed();
 }
 
+// The name a reader says of a container: its own, else its frame's title.
+QString nombreDeGrupo(const QWidget* p) {
+  if (!p || !p->accessibleName().isEmpty()) return p ? p->accessibleName() : QString();
+  const auto* g = qobject_cast<const QGroupBox*>(p);
+  return g ? g->title() : QString();
+}
+
 // Buttons a window repeats ("Buscar Coincidencias" beside several boxes, a look-up's "Buscar por
 // código", an "Ok" per frame) are said with their row's caption, and when that repeats too, with
 // the part of the window they stand in, so that each is told apart from the others.
@@ -489,7 +496,9 @@ void nombrarBotonesRepetidos(QWidget* formulario) {
         if (x != b) otras << partesDe(x, formulario);
       for (const QString& parte : partesDe(b, formulario))
         if (!otras.contains(parte) && !DiceYa(dichoBoton(b), parte)) {
-          nombres.insert(b, QStringLiteral("%1 (%2)").arg(dichoBoton(b), parte));
+          // An option's own group is said as the reader enters it: the option keeps its caption.
+          if (!qobject_cast<QRadioButton*>(b) || parte != nombreDeGrupo(b->parentWidget()))
+            nombres.insert(b, QStringLiteral("%1 (%2)").arg(dichoBoton(b), parte));
           break;
         }
     }
