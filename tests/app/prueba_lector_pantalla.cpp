@@ -98,6 +98,12 @@ std::optional<QString> textoOpcional(const QJsonValue& v) {
 }
 
 // The AT-SPI client: one process for the whole test, asked to read once per state of a window.
+// Where the reader says a control is on the screen.
+QRect sitioDe(const QJsonObject& o) {
+  return QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
+               o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt());
+}
+
 class Lector {
  public:
   // Empty when the client found the program in the AT-SPI registry; else why not.
@@ -125,8 +131,7 @@ class Lector {
     for (const QJsonValue v : QJsonDocument::fromJson(*l).object().value(QStringLiteral("listas")).toArray()) {
       const QJsonObject o = v.toObject();
       ListaLeida x;
-      x.sitio = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
-                      o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt());
+      x.sitio = sitioDe(o);
       x.nombre = o.value(QStringLiteral("nombre")).toString();
       for (const QJsonValue i : o.value(QStringLiteral("interfaces")).toArray()) x.interfaces << i.toString();
       x.texto = textoOpcional(o.value(QStringLiteral("texto")));
@@ -167,8 +172,7 @@ class Lector {
       f.cabecera = textoOpcional(o.value(QStringLiteral("cabecera")));
       f.idTabla = o.value(QStringLiteral("idTabla")).toString();
       f.mostrado = o.value(QStringLiteral("mostrado")).toBool();
-      f.sitio = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
-                      o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt());
+      f.sitio = sitioDe(o);
       for (const QJsonValue a : o.value(QStringLiteral("ancestros")).toArray())
         f.ancestros << QStringLiteral("%1 «%2»").arg(a[QStringLiteral("rol")].toString(),
                                                     a[QStringLiteral("nombre")].toString());
@@ -198,8 +202,7 @@ class Lector {
     for (const QJsonValue v : pedir("cajas", error)) {
       const QJsonObject o = v.toObject();
       CajaLeida c;
-      c.sitio = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
-                      o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt());
+      c.sitio = sitioDe(o);
       c.rol = o.value(QStringLiteral("rol")).toString();
       c.nombre = o.value(QStringLiteral("nombre")).toString();
       c.texto = o.value(QStringLiteral("texto")).toString();
@@ -226,8 +229,7 @@ class Lector {
     for (const QJsonValue v : QJsonDocument::fromJson(*l).object().value(QStringLiteral("controles")).toArray()) {
       const QJsonObject o = v.toObject();
       ControlLeido c;
-      c.sitio = QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
-                      o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt());
+      c.sitio = sitioDe(o);
       c.rol = o.value(QStringLiteral("rol")).toString();
       c.nombre = o.value(QStringLiteral("nombre")).toString();
       c.descripcion = o.value(QStringLiteral("descripcion")).toString();
