@@ -218,11 +218,7 @@ void RejillaTablaWeb::recargado() {
 void RejillaTablaWeb::vaciar() {
   // What the grid held goes: an open editor is dropped uncommitted and nothing is said, for the
   // window may be on its way out (a box then would run the event loop inside its destructor).
-  if (Delegado* dg = delegado(vista_); dg && dg->editor) {
-    QWidget* e = dg->editor;
-    dg->editor = nullptr;
-    emit dg->closeEditor(e, QAbstractItemDelegate::NoHint);
-  }
+  soltarEditor(false);
   rechazo_.clear();
   beginResetModel();
   vacia_ = true;
@@ -762,18 +758,22 @@ bool RejillaTablaWeb::borrarSeleccionada() {
 }
 
 bool RejillaTablaWeb::cerrarEditor() {
-  if (Delegado* dg = delegado(vista_); dg && dg->editor) {
-    QWidget* e = dg->editor;
-    dg->editor = nullptr;
-    emit dg->commitData(e);
-    emit dg->closeEditor(e, QAbstractItemDelegate::NoHint);
-  }
+  soltarEditor(true);
   avisarRechazo();
   // Read after the message: the box ran the event loop.
   return CeldaRechazada(vista_).isValid();
 }
 
 bool RejillaTablaWeb::valorRechazadoPendiente() { return cerrarEditor(); }
+
+void RejillaTablaWeb::soltarEditor(bool confirmar) {
+  Delegado* dg = delegado(vista_);
+  if (!dg || !dg->editor) return;
+  QWidget* e = dg->editor;
+  dg->editor = nullptr;
+  if (confirmar) emit dg->commitData(e);
+  emit dg->closeEditor(e, QAbstractItemDelegate::NoHint);
+}
 
 void RejillaTablaWeb::avisarRechazo() {
   if (rechazo_.isEmpty()) return;

@@ -135,6 +135,8 @@ class RejillaTablaWeb : public QAbstractTableModel {
   // Closes the open editor, its text committed; true when a refused value waits in a cell (a
   // refusal just made is said).
   bool cerrarEditor();
+  // Closes the open editor, its text committed or not.
+  void soltarEditor(bool confirmar);
   // Says a value the grid refused as it was committed, once; nothing while the grid is not shown.
   void avisarRechazo();
   // After a refused write: the row's cell to stand on (the missing key's, else `columna`).
