@@ -19,7 +19,9 @@ Started with the program's process id. Prints "listo" once the program is in the
   outermost frame around it, which a reader takes as its window, with whether it is active), and
   each later change of its name or its table's;
 - "textos": each change of a text noted since the last "textos" (its box's role and name, the
-  kind of change and the text the event carried).
+  kind of change and the text the event carried);
+- "ventanas": the name of each window told activated since the last "ventanas" (a reader says
+  its title each time).
 """
 import json
 import os
@@ -126,6 +128,11 @@ def controles(a, r):
             # An option is said with the group around it.
             if h.get_role() == Atspi.Role.RADIO_BUTTON:
                 r[-1]["grupo"] = {"rol": a.get_role_name(), "nombre": a.get_name()}
+            # What labels it: a reader says these beside its name (an option's first one as its group).
+            r[-1]["etiquetas"] = [rel.get_target(j).get_name()
+                                  for rel in h.get_relation_set()
+                                  if rel.get_relation_type() == Atspi.RelationType.LABELLED_BY
+                                  for j in range(rel.get_n_targets())]
         # A list box's own parts are walked too: the line edit of an editable one has the focus.
         if h.get_role() not in HOJAS and h.get_role() != Atspi.Role.PAGE_TAB_LIST:
             controles(h, r)
@@ -174,6 +181,7 @@ class Focos:
     def __init__(self):
         self.llegados = []
         self.textos = []
+        self.ventanas = []
         self.escucha = None
 
     def escuchar(self):
@@ -182,6 +190,7 @@ class Focos:
             self.escucha.register("object:state-changed:focused")
             self.escucha.register("object:property-change:accessible-name")
             self.escucha.register("object:text-changed")
+            self.escucha.register("window:activate")
 
     # Noted as they come, read only when asked for: the program answers at once while it waits for
     # the answer, and may be busy (longer than a call may wait) when they come.
@@ -191,6 +200,8 @@ class Focos:
                 self.llegados.append(("foco", ev.source))
         elif ev.type.startswith("object:property-change:accessible-name") and ev.source is not None:
             self.llegados.append(("nombre", ev.source))
+        elif ev.type.startswith("window:activate"):
+            self.ventanas.append(ev.any_data if isinstance(ev.any_data, str) else str(ev.any_data))
         elif ev.type.startswith("object:text-changed") and ev.source is not None:
             datos = ev.any_data if isinstance(ev.any_data, str) else str(ev.any_data)
             self.textos.append((ev.source, {"cambio": ev.type.split(":")[-1], "posicion": ev.detail1,
@@ -284,6 +295,10 @@ def responder(app, focos, orden):
                 cambio["error"] = e.message
             r.append(cambio)
         return {"textos": r}
+    if orden == "ventanas":
+        focos.esperar(app)
+        ventanas, focos.ventanas = focos.ventanas, []
+        return {"ventanas": ventanas}
     if orden == "cajas":
         r = []
         cajas(app, r)

@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
@@ -36,6 +37,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -46,6 +49,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <optional>
 
@@ -65,6 +69,7 @@ struct ControlLeido {
   QRect sitio;
   QString rol, nombre, descripcion;
   std::optional<QString> grupo, rolGrupo;  // an option's group
+  QStringList etiquetas;  // the names of what labels it
 };
 
 // A control that gained the focus, as the AT-SPI client read it, or a later change of its name.
@@ -196,6 +201,13 @@ class Lector {
     return r;
   }
 
+  // The title of each window told activated since it was last asked.
+  QStringList ventanasDichas(QString& error) {
+    QStringList r;
+    for (const QJsonValue v : pedir("ventanas", error)) r << v.toString();
+    return r;
+  }
+
   // Every text box shown; `error` says why there is nothing.
   QList<CajaLeida> cajas(QString& error) {
     QList<CajaLeida> r;
@@ -237,6 +249,7 @@ class Lector {
         c.grupo = g[QStringLiteral("nombre")].toString();
         c.rolGrupo = g[QStringLiteral("rol")].toString();
       }
+      for (const QJsonValue e : o.value(QStringLiteral("etiquetas")).toArray()) c.etiquetas << e.toString();
       r << c;
     }
     return r;
@@ -365,6 +378,14 @@ QStringList repetidas(const QString& nombre) {
   return r;
 }
 
+// A box a clerk types or picks a value in (a list box's or number box's own line aside).
+bool esCajaTexto(const QWidget* w) {
+  if (qobject_cast<const QLineEdit*>(w))
+    return !qobject_cast<const QComboBox*>(w->parentWidget()) && !qobject_cast<const QAbstractSpinBox*>(w->parentWidget());
+  return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
 // What is wrong with the names the client reads of the controls Tab reaches in `ventana`: each has
 // one that says no caption twice, no other control Tab reaches in the window has the same, and an
 // option's group has a name of its own in the window.
@@ -395,6 +416,17 @@ QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& esta
              QWidget* otro = nombrados.value(clave))
       problemas << quien + QStringLiteral(": se llama «%1», como %2").arg(leido->nombre, nombre(otro));
     else nombrados.insert(clave, w);
+    // A box the program gives no name is read by its frame's title (Qt's last resort), which says
+    // nothing of it when the frame holds other boxes.
+    if (const auto* marco = qobject_cast<const QGroupBox*>(w->parentWidget());
+        marco && leido != leidos.cend() && esCajaTexto(w) && w->accessibleName().isEmpty() &&
+        leido->nombre.trimmed() == QString(marco->title()).remove(QLatin1Char('&')).simplified())
+      for (const QWidget* x : marco->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (x != w && x->isVisible() && esCajaTexto(x)) {
+          problemas << quien + QStringLiteral(": se llama «%1» por su marco, como %2, sin rótulo propio")
+                                   .arg(leido->nombre, nombre(x));
+          break;
+        }
     if (leido != leidos.cend())
       for (const QString& r : repetidas(leido->nombre))
         problemas << quien + QStringLiteral(": se llama «%1», que dice «%2» dos veces").arg(leido->nombre, r);
@@ -421,6 +453,17 @@ QStringList revisarNombres(Lector& lector, QWidget* ventana, const QString& esta
       else if (QWidget* otro = grupos.value(*leido->grupo); otro && otro != opcion->parentWidget())
         problemas << quien + QStringLiteral(": su grupo se llama «%1», como %2").arg(*leido->grupo, nombre(otro));
       else grupos.insert(*leido->grupo, opcion->parentWidget());
+      // A note above the options, over several lines, is said whole at each entry: no caption.
+      if (leido->grupo)
+        for (const QLabel* l : ventana->findChildren<QLabel*>())
+          if (l->isVisible() && l->wordWrap() && l->heightForWidth(l->width()) > l->fontMetrics().height() * 3 / 2 &&
+              TextoEtiqueta(l) == leido->grupo->trimmed()) {
+            problemas << quien + QStringLiteral(": su grupo se llama con el párrafo %1").arg(nombre(l));
+            break;
+          }
+      // Orca says an option's label after the group it enters ("Orden panel. Orden. Cliente").
+      if (leido->grupo && leido->etiquetas.contains(*leido->grupo))
+        problemas << quien + QStringLiteral(": su grupo «%1» la etiqueta, y se dice dos veces").arg(*leido->grupo);
       // Said as the reader enters the group, not again with each option ("Todas (Filtro de facturas)").
       if (leido->grupo && !leido->grupo->trimmed().isEmpty() && leido->nombre.contains(*leido->grupo, Qt::CaseInsensitive))
         problemas << quien + QStringLiteral(": se llama «%1», que repite su grupo").arg(leido->nombre);
@@ -1073,6 +1116,61 @@ class PruebaLectorPantalla : public QObject {
     problemas << revisarClave(lector_, splash.findChild<QLineEdit*>(QStringLiteral("Pasword3")));
     demo_->dialogos().limpiar();
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // The main window's activation is told once: not again as each of its menus opens and closes
+  // (Orca said its title each time), nor a menu's own; it is told again when it comes back from
+  // another window.
+  void activacionUnaVez() {
+    QVERIFY(escuchar());
+    FrmMain principal(demo_->ctx(), demo_->registro());
+    principal.mostrarSesion(QDate(2026, 12, 16));
+    principal.resize(1024, 700);
+    principal.show();
+    principal.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&principal));
+    asentar();
+    QString error;
+    lector_.ventanasDichas(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Where a key goes: the open menu, else the focused control, else the window.
+    const auto tecla = [&](Qt::Key k) {
+      QWidget* destino = QApplication::activePopupWidget();
+      if (!destino) destino = QApplication::focusWidget();
+      QTest::keyClick(destino ? destino : &principal, k);
+      asentar();
+    };
+    // "Actualizar Web" opened by keys and closed by Escape, twice. A key reaches the program once
+    // the accessibility bus has seen it.
+    for (int vez = 0; vez < 2; ++vez) {
+      tecla(Qt::Key_F10);
+      QTRY_VERIFY(qobject_cast<QMenuBar*>(QApplication::focusWidget()));
+      tecla(Qt::Key_Right);
+      QTRY_COMPARE(principal.menuBar()->activeAction()->text(), QStringLiteral("Actualizar Web"));
+      tecla(Qt::Key_Down);
+      QTRY_VERIFY(QApplication::activePopupWidget());
+      tecla(Qt::Key_Escape);
+      QTRY_VERIFY(!QApplication::activePopupWidget());
+      tecla(Qt::Key_Escape);
+      QTRY_VERIFY(!qobject_cast<QMenuBar*>(QApplication::focusWidget()));
+    }
+    QStringList dichas = lector_.ventanasDichas(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(dichas.isEmpty(), qPrintable(QStringLiteral("con sus menús se dice: «%1»").arg(dichas.join(QStringLiteral("», «")))));
+    // Another window comes forward, then the main window again: each is told.
+    QWidget otra;
+    otra.setWindowTitle(QStringLiteral("Otra"));
+    otra.resize(300, 200);
+    otra.show();
+    otra.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&otra));
+    asentar();
+    principal.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&principal));
+    asentar();
+    dichas = lector_.ventanasDichas(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(dichas, (QStringList{QStringLiteral("Otra"), principal.windowTitle()}));
   }
 
   // Every other box that hides what is typed, in every window: no clear text is heard.

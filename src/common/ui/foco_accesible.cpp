@@ -4,7 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QListView>
+#include <QPointer>
 #include <QTableView>
 #include <QWidget>
 #include <memory>
@@ -73,8 +75,31 @@ int focoCelda(const QAccessibleEvent* e) {
   return celdaActual(qobject_cast<QAbstractItemView*>(e->object()));
 }
 
+// The window a reader was last told has become active.
+QPointer<QWidget> ventanaActiva;
+
+// A window told active again that was never told inactive: Qt tells the activation of a window at
+// the opening of each of its menus and again as the menu closes (and the menu's own), and Orca says
+// the window's title each time, as if another window had come forward. A window's activation is
+// told once, until it loses it to another window or program; the pop-ups' are not told.
+bool activacionRepetida(const QAccessibleEvent* e) {
+  if (e->type() != QAccessible::StateChanged || !static_cast<const QAccessibleStateChangeEvent*>(e)->changedStates().active)
+    return false;
+  auto* w = qobject_cast<QWidget*>(e->object());
+  if (!w || !w->isWindow()) return false;
+  if (w->windowType() == Qt::Popup) return true;
+  if (!w->isActiveWindow()) {
+    if (w == ventanaActiva) ventanaActiva = nullptr;
+    return false;
+  }
+  // Told as one of its pop-ups opens, or again: the same window, still active.
+  const bool repetida = w == ventanaActiva || QApplication::activePopupWidget();
+  ventanaActiva = w;
+  return repetida;
+}
+
 void filtrar(QAccessibleEvent* e) {
-  if (focoFalso(e) || cursorAjeno(e) || (!siguiente && !QAccessible::isActive())) return;
+  if (focoFalso(e) || cursorAjeno(e) || activacionRepetida(e) || (!siguiente && !QAccessible::isActive())) return;
   // Passed on through Qt's own way in, with this handler out of it for the while. Qt has already
   // brought a table's cache of cells up to date with a change of its model before it called here:
   // passed on as it is the change would be applied twice; as a change of data it leaves the cache

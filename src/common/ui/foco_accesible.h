@@ -8,7 +8,8 @@
 // accessibility updates pass on every other event and drop those, and follow the focus of a grid
 // or list with its current cell's; later calls do nothing. A box that hides what is typed has its
 // changes of text passed on without the clear text; a box's move of its cursor is passed on only
-// while the box holds the focus.
+// while the box holds the focus. A window's activation is passed on once, not again as its menus
+// and lists open and close (a reader said its title each time), and a pop-up's not at all.
 void InstalarFocoAccesible();
 
 class QAbstractItemView;

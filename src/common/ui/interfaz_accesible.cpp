@@ -4,7 +4,10 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QValidator>
 
 namespace {
@@ -129,7 +132,69 @@ class LineaAccesible : public QAccessibleWidget,
   int enCursor(int posicion) const { return posicion == -2 ? cursorPosition() : posicion; }
 };
 
+// A caption as it is said: without its access-key marks ("&&" is one '&').
+QString sinMarcas(const QString& texto) {
+  static const QRegularExpression marca(QStringLiteral("&(.)"));
+  return QString(texto).replace(marca, QStringLiteral("\\1"));
+}
+
+// An option as Qt tells it, but not labelled by the titled frame around it: Orca says an option's
+// label as its group, after the frame it enters, so the frame's title was said twice ("Orden panel.
+// Orden. Cliente").
+class OpcionAccesible : public QAccessibleWidget {
+ public:
+  explicit OpcionAccesible(QRadioButton* opcion) : QAccessibleWidget(opcion, QAccessible::RadioButton) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = opcion()->isChecked();
+    s.pressed = opcion()->isDown();
+    return s;
+  }
+  // Its own name, else its caption: never the frame's title, Qt's last resort.
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const QString nombre = opcion()->accessibleName();
+      return nombre.isEmpty() ? sinMarcas(opcion()->text()) : nombre;
+    }
+    if (t == QAccessible::Accelerator) {
+      const QKeySequence tecla = QKeySequence::mnemonic(opcion()->text());
+      if (!tecla.isEmpty()) return tecla.toString(QKeySequence::NativeText);
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation tipo) const override {
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> r = QAccessibleWidget::relations(tipo);
+    r.removeIf([this](const QPair<QAccessibleInterface*, QAccessible::Relation>& x) {
+      return (x.second & QAccessible::Label) && x.first && x.first->object() &&
+             x.first->object()->isWidgetType() && static_cast<QWidget*>(x.first->object())->isAncestorOf(opcion());
+    });
+    return r;
+  }
+
+  QStringList actionNames() const override {
+    QStringList r;
+    if (opcion()->isEnabled()) r << toggleAction();
+    return r + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& accion) override {
+    if (!opcion()->isEnabled()) return;
+    if (accion == toggleAction() || accion == pressAction()) opcion()->animateClick();
+    else QAccessibleWidget::doAction(accion);
+  }
+  QStringList keyBindingsForAction(const QString& accion) const override {
+    if (accion == toggleAction() && !opcion()->shortcut().isEmpty())
+      return {opcion()->shortcut().toString(QKeySequence::NativeText)};
+    return QAccessibleWidget::keyBindingsForAction(accion);
+  }
+
+ private:
+  QRadioButton* opcion() const { return static_cast<QRadioButton*>(widget()); }
+};
+
 QAccessibleInterface* fabrica(const QString& clase, QObject* o) {
+  if (auto* opcion = qobject_cast<QRadioButton*>(o)) return new OpcionAccesible(opcion);
   if (auto* caja = qobject_cast<QLineEdit*>(o)) {
     // A spin box's own line is told through the spin box, as Qt does.
     if (caja->objectName() == QLatin1String("qt_spinbox_lineedit")) return nullptr;

@@ -9,7 +9,9 @@
 //   for one that shows nothing), as its value already was;
 // - a plain frame (QFrame) is a panel, not a window frame: Orca takes the outermost frame around a
 //   control as its window, and drops the focus of every control of a window frame that is not
-//   active (the login's fields, inside its frames, were never said).
+//   active (the login's fields, inside its frames, were never said);
+// - an option (QRadioButton) is not labelled by the titled frame around it: Orca says an option's
+//   label as its group, after the frame it has just said ("Orden panel. Orden. Cliente").
 // Installs once, after the application exists and before the windows are built (the last
 // interfaces installed are asked first); later calls do nothing.
 void InstalarInterfacesAccesibles();

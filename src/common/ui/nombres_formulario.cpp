@@ -163,9 +163,17 @@ const QWidget* cajaSobre(const QWidget* selector) {
 struct FilaRotulada {
   QString rotulo;
   int desde = 0;
+  bool primera = true;  // nothing stands left of the caption on its row
 };
 FilaRotulada filaDe(const QWidget* control) {
-  if (const QLabel* l = EtiquetaDeFila(control)) return {TextoEtiqueta(l), l->geometry().right()};
+  if (const QLabel* l = EtiquetaDeFila(control)) {
+    const QRect e = l->geometry();
+    bool primera = true;
+    for (const QWidget* x : vecinos(control)) primera = primera && !(enFila(x->geometry(), e) && x->geometry().right() < e.left());
+    for (const QLabel* x : etiquetasVecinas(control))
+      primera = primera && !(x != l && enFila(x->geometry(), e) && x->geometry().right() < e.left());
+    return {TextoEtiqueta(l), e.right(), primera};
+  }
   const QRect c = control->geometry();
   auto* marco = qobject_cast<const QGroupBox*>(control->parentWidget());
   if (!marco || marco->title().trimmed().isEmpty()) return {};
@@ -426,9 +434,21 @@ QLabel* encabezadoDentro(const QWidget* caja) {
   return encabezado;
 }
 
+// A label whose text runs over more than one line: a note, not a caption.
+bool esParrafo(const QLabel* l) {
+  return l->wordWrap() && l->heightForWidth(l->width()) > l->fontMetrics().height() * 3 / 2;
+}
+
+// The label heading a box of options inside it, else its own label.
+QLabel* rotuloDeGrupo(const QWidget* caja) {
+  QLabel* l = encabezadoDentro(caja);
+  return l && !esParrafo(l) ? l : EtiquetaPropia(caja);
+}
+
 // Each group of options (two or more options of one container, or of one exclusive button group)
 // goes by its caption, in each container it has options in: the name its form gives the container,
-// else its frame's title, else the label heading it inside, else its own label; options the window
+// else its frame's title, else the label heading it inside, else its own label, else (a note above
+// it) the window's title; options the window
 // repeats ("Todas" of two groups) are then told apart by it (nombrarBotonesRepetidos).
 void nombrarGruposOpciones(QWidget* formulario) {
   static const bool fabrica = (QAccessible::installFactory(fabricaGrupos), true);
@@ -453,10 +473,14 @@ void nombrarGruposOpciones(QWidget* formulario) {
     if (!caja->accessibleName().isEmpty()) continue;
     if (auto* marco = qobject_cast<QGroupBox*>(caja); marco && !marco->title().trimmed().isEmpty())
       caja->setAccessibleName(QString(marco->title()).remove(QLatin1Char('&')).simplified());
-    else if (QLabel* l = encabezadoDentro(caja))
+    else if (QLabel* l = rotuloDeGrupo(caja); l && !esParrafo(l))
       caja->setAccessibleName(TextoEtiqueta(l));
-    else if (QLabel* l = EtiquetaPropia(caja))
-      caja->setAccessibleName(TextoEtiqueta(l));
+    else if (!formulario->windowTitle().trimmed().isEmpty()) {
+      // A note above the options is no caption: a reader would say all of it at each entry. It
+      // stays the group's description, read on demand.
+      caja->setAccessibleName(formulario->windowTitle().trimmed());
+      if (l && caja->accessibleDescription().isEmpty()) caja->setAccessibleDescription(TextoEtiqueta(l));
+    }
   }
 }
 
@@ -548,8 +572,10 @@ void NombrarCajas(QWidget* formulario) {
   QList<QWidget*> cajas;
   QMap<QString, int> veces;
   for (QWidget* w : formulario->findChildren<QWidget*>()) {
-    if (!esCaja(w) || !w->accessibleName().isEmpty() || w->isHidden() || cajaSobre(w)) continue;
-    if (const QString celda = nombreCelda(w); !celda.isEmpty()) {
+    if (!esCaja(w) || w->isHidden() || cajaSobre(w)) continue;
+    if (!w->accessibleName().isEmpty()) {
+      // Named by its form: kept, and told apart like the others when its name repeats.
+    } else if (const QString celda = nombreCelda(w); !celda.isEmpty()) {
       if (QLabel* l = EtiquetaPropia(w); l && !l->buddy()) l->setBuddy(w);
       w->setAccessibleName(celda);
     } else if (QLabel* l = EtiquetaPropia(w)) {
@@ -565,7 +591,7 @@ void NombrarCajas(QWidget* formulario) {
         // The box the row's look-up buttons search by name, after its code: "Cliente: nombre".
         w->setAccessibleName(fila.rotulo + QStringLiteral(": nombre"));
       } else if (antes.size() == 1 && esCaja(antes.first()) && antes.first()->width() * 2 < w->width() &&
-                 !cajaDespues(w)) {
+                 !cajaDespues(w) && fila.primera) {
         // A narrow code and the wide box of the name it stands for, alone in their row: "Usuario: nombre".
         w->setAccessibleName(fila.rotulo + QStringLiteral(": nombre"));
       } else if (std::all_of(antes.cbegin(), antes.cend(), [](const QWidget* x) { return esCaja(x); })) {
