@@ -596,6 +596,9 @@ QStringList revisarFocos(Lector& lector, const QWidget* ventana, const QString& 
     if (f.marco && !f.marcoActivo)
       problema(QStringLiteral("su ventana para el lector, el marco «%1», no está activa").arg(*f.marco));
     if (f.tabla ? f.tabla->trimmed().isEmpty() : f.nombre.trimmed().isEmpty()) problema(QStringLiteral("sin nombre"));
+    // A tab's page: a reader says its name as the focus enters it (else "panel superpuesto").
+    for (const QString& a : f.ancestros)
+      if (a == QStringLiteral("layered pane «»")) problema(QStringLiteral("está en un panel superpuesto sin nombre"));
     if (!suyo.contains(f.sitio.center()) && !delEmergente.contains(f.sitio.center()))
       problema(QStringLiteral("(%1, %2, %3×%4) fuera de %5")
                    .arg(f.sitio.x())
@@ -1036,6 +1039,26 @@ class PruebaLectorPantalla : public QObject {
     problemas << revisarFocos(lector_, w, QStringLiteral("al abrirse"));
     problemas << revisarEditores(lector_, w, QStringLiteral("al abrirse"));
     problemas << revisarCalendarios(lector_, w, QStringLiteral("al abrirse"));
+    // Each tab's first control: a reader says the page it enters.
+    for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
+      if (!t->isVisible()) continue;
+      for (int i = 0; i < t->count(); ++i) {
+        t->setCurrentIndex(i);
+        asentar();
+        QWidget* pagina = t->widget(i);
+        for (QWidget* x = pagina->nextInFocusChain(); x && x != pagina; x = x->nextInFocusChain())
+          if (pagina->isAncestorOf(x) && x->isVisible() && x->isEnabled() && (x->focusPolicy() & Qt::TabFocus)) {
+            x->setFocus(Qt::TabFocusReason);
+            asentar();
+            problemas << revisarFocos(lector_, w, QStringLiteral("en la pestaña %1").arg(i));
+            break;
+          }
+      }
+      t->setCurrentIndex(0);
+      asentar();
+      QString error;
+      lector_.focos(error);
+    }
     // The users list shows its rows, to be typed over, once asked to.
     if (auto* u = qobject_cast<FrmCreaUsuarioPasCli*>(w)) {
       u->Visualizar();

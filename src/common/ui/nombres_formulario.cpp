@@ -403,6 +403,20 @@ void nombrarRejillas(QWidget* formulario) {
       b->setAccessibleTabName(i, b->count() == 1 && !titulo.isEmpty() ? titulo : QStringLiteral("Pestaña %1").arg(i + 1));
     }
   }
+  // The pages of a tab control stand in a layered pane a reader says as the focus enters a page:
+  // named after the tab in front ("panel superpuesto" alone said nothing of the page).
+  for (QTabWidget* t : formulario->findChildren<QTabWidget*>()) {
+    auto* pila = t->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!propia(t, formulario) || !pila || pila->property("nombrePestana").toBool()) continue;
+    pila->setProperty("nombrePestana", true);
+    const auto nombrar = [t, pila](int i) {
+      QString nombre = t->tabBar()->accessibleTabName(i);
+      if (nombre.isEmpty()) nombre = t->tabText(i).remove(QLatin1Char('&')).simplified();
+      if (i >= 0 && pila->accessibleName() != nombre) pila->setAccessibleName(nombre);
+    };
+    nombrar(t->currentIndex());
+    QObject::connect(t, &QTabWidget::currentChanged, pila, nombrar);
+  }
 }
 }  // namespace
 

@@ -23,7 +23,8 @@ void NombresFormulario(QWidget* formulario);
 // screen carries its name in the form (its accessibleName), which is kept. Grids and lists go by
 // the title of the panel they stand in (its heading, a label in a larger letter, or its frame's
 // title), else by their own label, else by the part of the window they stand in (its name, a tab's
-// caption), else by the window's title; a tab captioned blank by the window's title, or its place.
+// caption), else by the window's title; a tab captioned blank by the window's title, or its place,
+// and the pages of a tab control by the tab in front.
 // Buttons the window repeats go with their row's caption, and if need be their part's name. Run once
 // the window has hidden what it does not show (PrepararAspecto does it for every registered window).
 void NombrarCajas(QWidget* formulario);
