@@ -456,7 +456,8 @@ class PruebaAspecto : public QObject {
       if (c->isHidden() || pickerBajoCaja(c)) continue;
       QLabel* etiqueta = EtiquetaPropia(c);
       QLabel* fila = etiqueta ? nullptr : EtiquetaDeFila(c);
-      if (!etiqueta && !fila) continue;
+      // A box with no caption of its own named by its form says what it holds.
+      if ((!etiqueta && !fila) || (!etiqueta && c->property(kNombreDeFormulario).toBool())) continue;
       if (etiqueta) {
         const auto rotulos = QAccessible::queryAccessibleInterface(c)->relations(QAccessible::Label);
         if (rotulos.isEmpty() || rotulos.first().first->object() != etiqueta)

@@ -47,6 +47,7 @@ void NombresFormulario(QWidget* formulario) {
 }
 
 namespace {
+constexpr const char* kNombrada = "cajaNombrada";
 // Labels further from their box than this are not its caption.
 constexpr int kHuecoIzquierda = 40;
 constexpr int kHuecoArriba = 24;
@@ -587,6 +588,9 @@ void NombrarCajas(QWidget* formulario) {
   QMap<QString, int> veces;
   for (QWidget* w : formulario->findChildren<QWidget*>()) {
     if (!esCaja(w) || w->isHidden() || cajaSobre(w)) continue;
+    // Named before the program named any box: by its form.
+    if (!w->property(kNombrada).isValid()) w->setProperty(kNombreDeFormulario, !w->accessibleName().isEmpty());
+    w->setProperty(kNombrada, true);
     if (!w->accessibleName().isEmpty()) {
       // Named by its form: kept, and told apart like the others when its name repeats.
     } else if (const QString celda = nombreCelda(w); !celda.isEmpty()) {

@@ -28,6 +28,8 @@ void NombresFormulario(QWidget* formulario);
 // Buttons the window repeats go with their row's caption, and if need be their part's name. Run once
 // the window has hidden what it does not show (PrepararAspecto does it for every registered window).
 void NombrarCajas(QWidget* formulario);
+// The property NombrarCajas sets true on a box its form names (a box with no caption on the screen).
+inline constexpr char kNombreDeFormulario[] = "nombreDeFormulario";
 
 // The label of a shown box: in the same container, just left of it on its row or else just above
 // it (a label with a control beside it captions that one), with no other control between them; null
