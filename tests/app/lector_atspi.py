@@ -21,7 +21,9 @@ Started with the program's process id. Prints "listo" once the program is in the
 - "textos": each change of a text noted since the last "textos" (its box's role and name, the
   kind of change and the text the event carried);
 - "ventanas": the name of each window told activated since the last "ventanas" (a reader says
-  its title each time).
+  its title each time);
+- "avisos": the name of each notification shown since the last "avisos" (a reader says it as
+  it shows).
 """
 import json
 import os
@@ -182,6 +184,7 @@ class Focos:
         self.llegados = []
         self.textos = []
         self.ventanas = []
+        self.avisos = []
         self.escucha = None
 
     def escuchar(self):
@@ -191,6 +194,7 @@ class Focos:
             self.escucha.register("object:property-change:accessible-name")
             self.escucha.register("object:text-changed")
             self.escucha.register("window:activate")
+            self.escucha.register("object:state-changed:showing")
 
     # Noted as they come, read only when asked for: the program answers at once while it waits for
     # the answer, and may be busy (longer than a call may wait) when they come.
@@ -200,6 +204,14 @@ class Focos:
                 self.llegados.append(("foco", ev.source))
         elif ev.type.startswith("object:property-change:accessible-name") and ev.source is not None:
             self.llegados.append(("nombre", ev.source))
+        elif ev.type.startswith("object:state-changed:showing") and ev.detail1 == 1 and ev.source is not None:
+            # Read at once: the next notice renames it.
+            try:
+                if ev.source.get_role() == Atspi.Role.NOTIFICATION:
+                    ev.source.clear_cache()
+                    self.avisos.append(ev.source.get_name())
+            except GLib.Error:  # gone meanwhile
+                pass
         elif ev.type.startswith("window:activate"):
             self.ventanas.append(ev.any_data if isinstance(ev.any_data, str) else str(ev.any_data))
         elif ev.type.startswith("object:text-changed") and ev.source is not None:
@@ -299,6 +311,10 @@ def responder(app, focos, orden):
         focos.esperar(app)
         ventanas, focos.ventanas = focos.ventanas, []
         return {"ventanas": ventanas}
+    if orden == "avisos":
+        focos.esperar(app)
+        avisos, focos.avisos = focos.avisos, []
+        return {"avisos": avisos}
     if orden == "cajas":
         r = []
         cajas(app, r)

@@ -13,6 +13,7 @@
 #include "common/ui/cadena_intro.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/nombres_formulario.h"
+#include "common/ui/panel_progreso.h"
 #include "maintenance/frm_mantenimiento_web.h"
 #include "ventanas_demo.h"
 
@@ -40,6 +41,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -205,6 +207,13 @@ class Lector {
   QStringList ventanasDichas(QString& error) {
     QStringList r;
     for (const QJsonValue v : pedir("ventanas", error)) r << v.toString();
+    return r;
+  }
+
+  // The name of each notification shown since it was last asked.
+  QStringList avisos(QString& error) {
+    QStringList r;
+    for (const QJsonValue v : pedir("avisos", error)) r << v.toString();
     return r;
   }
 
@@ -1194,6 +1203,46 @@ class PruebaLectorPantalla : public QObject {
     dichas = lector_.ventanasDichas(error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(dichas, (QStringList{QStringLiteral("Otra"), principal.windowTitle()}));
+  }
+
+  // Long work is heard as it goes: each phase's caption and every tenth of its bar, as
+  // notifications (Orca says a bar's value at most once every ten seconds). The work lets the
+  // windows paint now and then, and the reader's questions through.
+  void progresoDicho() {
+    QVERIFY(escuchar());
+    QWidget ventana;
+    ventana.resize(700, 400);
+    auto* boton = new QPushButton(QStringLiteral("Actualizar"), &ventana);
+    auto* panel = new PanelProgreso(&ventana);
+    panel->move(20, 60);
+    ventana.show();
+    ventana.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ventana));
+    boton->setFocus();
+    asentar();
+    QString error;
+    lector_.avisos(error);
+    const auto fase = [&](const QString& titulo, int filas) {
+      panel->fase(titulo, filas);
+      for (int i = 1; i <= filas; ++i) {
+        panel->avance(i);
+        QTest::qWait(2);
+      }
+    };
+    fase(QStringLiteral("Clientes"), 250);
+    fase(QStringLiteral("Facturas"), 3);
+    panel->terminar();
+    asentar();
+    const QStringList oidos = lector_.avisos(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList esperados{QStringLiteral("Clientes")};
+    for (int d = 10; d < 100; d += 10) esperados << QStringLiteral("%1 %").arg(d);
+    esperados << QStringLiteral("Facturas") << QStringLiteral("30 %") << QStringLiteral("60 %");
+    QCOMPARE(oidos, esperados);
+    // The notices take no place in the window's Tab order, and the last few only stay.
+    QVERIFY(ParadasTab(&ventana) == QList<QWidget*>{boton});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(ventana.findChildren<QWidget*>(QStringLiteral("AvisoLector")).size() <= 4);
   }
 
   // Every other box that hides what is typed, in every window: no clear text is heard.

@@ -142,3 +142,23 @@ void DecirCeldaActual(QAbstractItemView* vista) {
   foco.setChild(celda);
   QAccessible::updateAccessibility(&foco);
 }
+
+void DecirAlLector(const QString& aviso) {
+  QWidget* ventana = QApplication::activeWindow();
+  if (aviso.isEmpty() || !ventana || !QAccessible::isActive()) return;
+  // A notice of its own each time, named before it shows: a reader asks its name after the event,
+  // maybe once the next notice is out. The last few stay for the late question.
+  QList<QWidget*> anteriores = ventana->findChildren<QWidget*>(QLatin1String(kAvisoLector), Qt::FindDirectChildrenOnly);
+  for (qsizetype i = 0; i + 3 < anteriores.size(); ++i) anteriores[i]->deleteLater();
+  // A point of the window that draws nothing and takes no focus, click or place in the Tab order.
+  auto* nuevo = new QWidget(ventana);
+  nuevo->setObjectName(QLatin1String(kAvisoLector));
+  nuevo->setAccessibleName(aviso);
+  nuevo->setFocusPolicy(Qt::NoFocus);
+  nuevo->setAttribute(Qt::WA_TransparentForMouseEvents);
+  nuevo->setGeometry(0, 0, 1, 1);
+  // An interface Qt made as it was built is a plain one: it goes, and the next is a notification.
+  if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(nuevo); i && i->role() != QAccessible::Notification)
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
+  nuevo->show();
+}

@@ -16,3 +16,9 @@ class QAbstractItemView;
 // Tells a reader the cell `vista` stands on, as after a move: for a move Qt told while rows came
 // and went, or did not tell. Nothing while the view does not hold the keyboard focus.
 void DecirCeldaActual(QAbstractItemView* vista);
+
+class QString;
+// Tells a reader `aviso` at once, as a notification of the active window that shows with it as
+// its name (Orca says it as it shows; Qt 6.4 has no announcement of its own, and its bridge tells a
+// change of a description or a name without the text). Nothing without a reader or an active window.
+void DecirAlLector(const QString& aviso);

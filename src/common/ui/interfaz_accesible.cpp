@@ -195,6 +195,8 @@ class OpcionAccesible : public QAccessibleWidget {
 
 QAccessibleInterface* fabrica(const QString& clase, QObject* o) {
   if (auto* opcion = qobject_cast<QRadioButton*>(o)) return new OpcionAccesible(opcion);
+  if (auto* w = qobject_cast<QWidget*>(o); w && w->objectName() == QLatin1String(kAvisoLector))
+    return new QAccessibleWidget(w, QAccessible::Notification);
   if (auto* caja = qobject_cast<QLineEdit*>(o)) {
     // A spin box's own line is told through the spin box, as Qt does.
     if (caja->objectName() == QLatin1String("qt_spinbox_lineedit")) return nullptr;

@@ -11,10 +11,15 @@
 //   control as its window, and drops the focus of every control of a window frame that is not
 //   active (the login's fields, inside its frames, were never said);
 // - an option (QRadioButton) is not labelled by the titled frame around it: Orca says an option's
-//   label as its group, after the frame it has just said ("Orden panel. Orden. Cliente").
+//   label as its group, after the frame it has just said ("Orden panel. Orden. Cliente");
+// - the widget named kAvisoLector is a notification.
 // Installs once, after the application exists and before the windows are built (the last
 // interfaces installed are asked first); later calls do nothing.
 void InstalarInterfacesAccesibles();
+
+// The object name of the notification a reader is told notices by (DecirAlLector): a
+// notification to a screen reader.
+inline constexpr char kAvisoLector[] = "AvisoLector";
 
 class QObject;
 class QString;

@@ -1,5 +1,6 @@
 #include "common/ui/panel_progreso.h"
 
+#include "common/ui/foco_accesible.h"
 #include "ui_panel_progreso.h"
 
 #include <QAbstractButton>
@@ -113,11 +114,19 @@ void PanelProgreso::fase(const QString& titulo, qint64 total) {
     if (fasesQueColocan_.contains(titulo)) move(lugarTrabajo_);
   }
   mostrar();
+  decimoDicho_ = 0;
+  DecirAlLector(titulo);
 }
 
 void PanelProgreso::avance(qint64 actual, const QString& lineaActual) {
   ui_->pBR->setValue(int(std::min<qint64>(actual, ui_->pBR->maximum())));
   if (!lineaActual.isEmpty()) ponerLinea(lineaActual);
+  // The end is said by the reader itself, with the bar's last value.
+  if (const int decimo = int(qint64(ui_->pBR->value()) * 10 / std::max(1, ui_->pBR->maximum()));
+      decimo > decimoDicho_ && decimo < 10) {
+    decimoDicho_ = decimo;
+    DecirAlLector(QStringLiteral("%1 %").arg(decimo * 10));
+  }
   if (reloj_.elapsed() >= msEntreRepintados || actual >= ui_->pBR->maximum()) {
     repaint();
     reloj_.restart();

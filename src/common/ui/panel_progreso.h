@@ -19,6 +19,8 @@ class PanelProgreso;
 // and lets the other pending paint events through (DejarPintar) a few times a second. A phase
 // caption longer than the panel widens it (within its window), the current-row line is shortened
 // with "…" when it does not fit, and the panel stands clear of the window's option captions and buttons.
+// A screen reader is told each phase's caption and every tenth of its bar ("40 %") as they show:
+// Orca says a bar's value at most once every ten seconds.
 class PanelProgreso : public QFrame, public Progreso {
   Q_OBJECT
  public:
@@ -51,4 +53,5 @@ class PanelProgreso : public QFrame, public Progreso {
   QPoint lugarTrabajo_;
   QStringList fasesQueColocan_;
   QString linea_;  // the current-row line, whole
+  int decimoDicho_ = 0;  // the last tenth of the phase a reader was told
 };
