@@ -98,8 +98,28 @@ bool activacionRepetida(const QAccessibleEvent* e) {
   return repetida;
 }
 
+constexpr const char* kCallado = "cambiosCallados";
+
+// A change of a control whose changes are not told (CallarCambios).
+bool cambioCallado(const QAccessibleEvent* e) {
+  switch (e->type()) {
+    case QAccessible::ValueChanged:
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+      return e->object() && e->object()->property(kCallado).toBool();
+    default:
+      return false;
+  }
+}
+
 void filtrar(QAccessibleEvent* e) {
-  if (focoFalso(e) || cursorAjeno(e) || activacionRepetida(e) || (!siguiente && !QAccessible::isActive())) return;
+  if (focoFalso(e) || cursorAjeno(e) || activacionRepetida(e) || cambioCallado(e) ||
+      (!siguiente && !QAccessible::isActive()))
+    return;
   // Passed on through Qt's own way in, with this handler out of it for the while. Qt has already
   // brought a table's cache of cells up to date with a change of its model before it called here:
   // passed on as it is the change would be applied twice; as a change of data it leaves the cache
@@ -162,3 +182,5 @@ void DecirAlLector(const QString& aviso) {
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
   nuevo->show();
 }
+
+void CallarCambios(QWidget* w) { w->setProperty(kCallado, true); }

@@ -22,3 +22,9 @@ class QString;
 // its name (Orca says it as it shows; Qt 6.4 has no announcement of its own, and its bridge tells a
 // change of a description or a name without the text). Nothing without a reader or an active window.
 void DecirAlLector(const QString& aviso);
+
+class QWidget;
+// A reader is told nothing of the changes of `w`'s value, name and text: a control the program
+// changes at every row of long work (the progress panel's bar and current-row line), whose
+// thousands of events Orca fell minutes behind on, notices and keys included.
+void CallarCambios(QWidget* w);

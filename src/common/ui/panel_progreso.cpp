@@ -18,6 +18,9 @@ constexpr qint64 msEntreRepintados = 40;
 
 PanelProgreso::PanelProgreso(QWidget* padre) : QFrame(padre), ui_(std::make_unique<Ui::PanelProgreso>()) {
   ui_->setupUi(this);
+  // Changed at every row: a reader hears the tenths and the phases instead (DecirAlLector).
+  CallarCambios(ui_->pBR);
+  CallarCambios(ui_->LblInfor);
   hide();
   reloj_.start();
 }

@@ -19,8 +19,9 @@ class PanelProgreso;
 // and lets the other pending paint events through (DejarPintar) a few times a second. A phase
 // caption longer than the panel widens it (within its window), the current-row line is shortened
 // with "…" when it does not fit, and the panel stands clear of the window's option captions and buttons.
-// A screen reader is told each phase's caption and every tenth of its bar ("40 %") as they show:
-// Orca says a bar's value at most once every ten seconds.
+// A screen reader is told each phase's caption and every tenth of its bar ("40 %") as they show,
+// and nothing of each row's change of the bar and the current-row line: Orca says a bar's value at
+// most once every ten seconds, and fell minutes behind on an event per row.
 class PanelProgreso : public QFrame, public Progreso {
   Q_OBJECT
  public:
