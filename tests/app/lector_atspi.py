@@ -23,7 +23,9 @@ Started with the program's process id. Prints "listo" once the program is in the
 - "ventanas": the name of each window told activated since the last "ventanas" (a reader says
   its title each time);
 - "avisos": the name of each notification shown since the last "avisos" (a reader says it as
-  it shows).
+  it shows);
+- "valores": how many changes of a value (a bar's, a number box's) came since the last
+  "valores".
 """
 import json
 import os
@@ -185,6 +187,7 @@ class Focos:
         self.textos = []
         self.ventanas = []
         self.avisos = []
+        self.valores = 0
         self.escucha = None
 
     def escuchar(self):
@@ -195,6 +198,7 @@ class Focos:
             self.escucha.register("object:text-changed")
             self.escucha.register("window:activate")
             self.escucha.register("object:state-changed:showing")
+            self.escucha.register("object:property-change:accessible-value")
 
     # Noted as they come, read only when asked for: the program answers at once while it waits for
     # the answer, and may be busy (longer than a call may wait) when they come.
@@ -212,6 +216,8 @@ class Focos:
                     self.avisos.append(ev.source.get_name())
             except GLib.Error:  # gone meanwhile
                 pass
+        elif ev.type.startswith("object:property-change:accessible-value"):
+            self.valores += 1
         elif ev.type.startswith("window:activate"):
             self.ventanas.append(ev.any_data if isinstance(ev.any_data, str) else str(ev.any_data))
         elif ev.type.startswith("object:text-changed") and ev.source is not None:
@@ -311,6 +317,10 @@ def responder(app, focos, orden):
         focos.esperar(app)
         ventanas, focos.ventanas = focos.ventanas, []
         return {"ventanas": ventanas}
+    if orden == "valores":
+        focos.esperar(app)
+        valores, focos.valores = focos.valores, 0
+        return {"valores": [valores]}
     if orden == "avisos":
         focos.esperar(app)
         avisos, focos.avisos = focos.avisos, []

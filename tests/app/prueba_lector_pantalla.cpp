@@ -210,6 +210,9 @@ class Lector {
     return r;
   }
 
+  // How many changes of a value came since it was last asked.
+  int valores(QString& error) { return pedir("valores", error).first().toInt(); }
+
   // The name of each notification shown since it was last asked.
   QStringList avisos(QString& error) {
     QStringList r;
@@ -1222,6 +1225,7 @@ class PruebaLectorPantalla : public QObject {
     asentar();
     QString error;
     lector_.avisos(error);
+    lector_.valores(error);
     const auto fase = [&](const QString& titulo, int filas) {
       panel->fase(titulo, filas);
       for (int i = 1; i <= filas; ++i) {
@@ -1239,6 +1243,10 @@ class PruebaLectorPantalla : public QObject {
     for (int d = 10; d < 100; d += 10) esperados << QStringLiteral("%1 %").arg(d);
     esperados << QStringLiteral("Facturas") << QStringLiteral("30 %") << QStringLiteral("60 %");
     QCOMPARE(oidos, esperados);
+    // Nor is it told each row's value of the bar: Orca fell behind on one event a row.
+    const int valores = lector_.valores(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(valores, 0);
     // The notices take no place in the window's Tab order, and the last few only stay.
     QVERIFY(ParadasTab(&ventana) == QList<QWidget*>{boton});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
