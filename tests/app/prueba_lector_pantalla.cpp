@@ -724,6 +724,9 @@ QStringList revisarCalendarios(Lector& lector, QWidget* ventana, const QString& 
         if (std::none_of(f.ancestros.cbegin(), f.ancestros.cend(),
                          [&](const QString& a) { return a.endsWith(esperado); }))
           problemas << como + paso + QStringLiteral(": %1 no está en un calendario %2").arg(dicho(f), esperado);
+        // Orca says no name of the pop-up window: the grid's says the box's calendar.
+        if (!(QStringLiteral("«") + dice + QStringLiteral("»")).startsWith(esperado.chopped(1)))
+          problemas << como + paso + QStringLiteral(": se oye «%1», no %2").arg(dice, esperado);
         return f;
       };
       oido(QString());
@@ -742,6 +745,27 @@ QStringList revisarCalendarios(Lector& lector, QWidget* ventana, const QString& 
                                   .arg(dicho(*f), f->cabecera.value_or(QStringLiteral("(nada)")))
                                   .arg(dia.day())
                                   .arg(semana);
+        // A page further: its day says the new month and year as the focus comes to it, once.
+        const auto pagina = [&] {
+          return QStringLiteral("%1 de %2")
+              .arg(calendario->locale().standaloneMonthName(calendario->monthShown()))
+              .arg(calendario->yearShown());
+        };
+        QKeyEvent avance(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QCoreApplication::sendEvent(foco(), &avance);
+        asentar();
+        if (const std::optional<FocoLeido> f = oido(QStringLiteral(", avance de página"));
+            f && f->descripcion != pagina())
+          problemas << como + QStringLiteral(", avance de página: se oye %1, descrito «%2», no «%3»")
+                                  .arg(dicho(*f), f->descripcion, pagina());
+        const QDate trasPagina = calendario->selectedDate();
+        QKeyEvent otra(QEvent::KeyPress, trasPagina.day() < trasPagina.daysInMonth() ? Qt::Key_Right : Qt::Key_Left,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(foco(), &otra);
+        asentar();
+        if (const std::optional<FocoLeido> f = oido(QStringLiteral(", flecha tras la página")); f && !f->descripcion.isEmpty())
+          problemas << como + QStringLiteral(", flecha tras la página: se oye %1, descrito «%2» otra vez")
+                                  .arg(dicho(*f), f->descripcion);
       }
       QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QCoreApplication::sendEvent(foco(), &escape);

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCalendarWidget>
+#include <QDate>
+#include <QEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -36,6 +38,37 @@ QString nombreColumna(const QCalendarWidget* c, int columna) {
 // Qt tells a reader of every name set, the same one too.
 void nombrar(QWidget* w, const QString& nombre) {
   if (w && w->accessibleName() != nombre) w->setAccessibleName(nombre);
+}
+
+// The date the calendar chose as it turned to its page, until the page is told (its day's
+// description says the page, PiezaRejilla).
+const char* const kFechaTrasPagina = "fechaTrasPagina";
+const char* const kPaginaSinDia = "paginaSinDia";
+
+QString nombrePagina(const QCalendarWidget* c) {
+  return QStringLiteral("%1 de %2")
+      .arg(c->locale().standaloneMonthName(c->monthShown(), QLocale::LongFormat))
+      .arg(c->yearShown());
+}
+
+// A calendar that opens is named by its grid: the page it opens on is no turn of the page.
+class AlAbrirse : public QObject {
+ public:
+  explicit AlAbrirse(QCalendarWidget* c) : QObject(c) { c->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show) o->setProperty(kFechaTrasPagina, QVariant());
+    return false;
+  }
+};
+
+// The grid as a reader hears it as the calendar opens: the calendar's name (its box's) and the page
+// shown. Orca says no name of the pop-up window around it.
+void nombrarRejilla(QCalendarWidget* c) {
+  const QString pagina = nombrePagina(c);
+  nombrar(c->findChild<QTableView*>(QLatin1String(kRejilla)),
+          c->accessibleName().isEmpty() ? pagina : c->accessibleName() + QStringLiteral(", ") + pagina);
 }
 
 // A child of the grid, at its place in the layout Qt gives a table view's children and numbers the
@@ -72,6 +105,7 @@ class PiezaRejilla : public QAccessibleInterface, public QAccessibleTableCellInt
   }
 
   QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Description && isValid() && celda()) return descripcion();
     if (t != QAccessible::Name || !isValid() || columna_ == 0) return {};
     const QCalendarWidget* c = calendarioDe(rejilla_);
     if (fila_ == 0) return c ? nombreColumna(c, columna_ - 1) : QString();
@@ -81,6 +115,15 @@ class PiezaRejilla : public QAccessibleInterface, public QAccessibleTableCellInt
     const QModelIndex i = indice();
     const QString propio = i.data(Qt::AccessibleTextRole).toString();
     return propio.isEmpty() ? i.data(Qt::DisplayRole).toString() : propio;
+  }
+  QString descripcion() const {
+    // The day the calendar chose as it turned the page: the page too, said as the focus comes to it
+    // (a name change of the grid, a reader would not say).
+    const QCalendarWidget* c = calendarioDe(rejilla_);
+    const QItemSelectionModel* m = rejilla_->selectionModel();
+    if (!c || !m || m->currentIndex() != indice() || c->property(kFechaTrasPagina).toDate() != c->selectedDate())
+      return {};
+    return nombrePagina(c);
   }
 
   QRect rect() const override {
@@ -262,15 +305,26 @@ void PrepararCalendarioAccesible(QCalendarWidget* calendario) {
   nombrar(boton("qt_calendar_prevmonth"), QStringLiteral("Mes anterior"));
   nombrar(boton("qt_calendar_nextmonth"), QStringLiteral("Mes siguiente"));
   nombrar(calendario->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit")), QStringLiteral("Año"));
-  const auto pagina = [calendario, rejilla, mes = boton("qt_calendar_monthbutton"),
-                       anio = boton("qt_calendar_yearbutton")](int a, int m) {
+  const auto pagina = [calendario, mes = boton("qt_calendar_monthbutton"), anio = boton("qt_calendar_yearbutton")](int a, int m) {
     const QString nombreMes = calendario->locale().standaloneMonthName(m, QLocale::LongFormat);
-    nombrar(rejilla, QStringLiteral("%1 de %2").arg(nombreMes).arg(a));
+    nombrarRejilla(calendario);
     nombrar(mes, QStringLiteral("Mes: ") + nombreMes);
     nombrar(anio, QStringLiteral("Año: %1").arg(a));
+    // The day it chooses on the new page, as it chooses it (before or after turning).
+    const QDate d = calendario->selectedDate();
+    const bool enPagina = d.year() == a && d.month() == m;
+    calendario->setProperty(kFechaTrasPagina, enPagina ? QVariant(d) : QVariant());
+    calendario->setProperty(kPaginaSinDia, !enPagina);
   };
   pagina(calendario->yearShown(), calendario->monthShown());
+  calendario->setProperty(kFechaTrasPagina, QVariant());
+  new AlAbrirse(calendario);
   QObject::connect(calendario, &QCalendarWidget::currentPageChanged, calendario, pagina);
+  QObject::connect(calendario, &QCalendarWidget::selectionChanged, calendario, [calendario] {
+    if (!calendario->property(kPaginaSinDia).toBool()) return;
+    calendario->setProperty(kPaginaSinDia, false);
+    calendario->setProperty(kFechaTrasPagina, calendario->selectedDate());
+  });
 }
 
 void NombrarCalendario(QCalendarWidget* calendario, const QString& caja) {
@@ -278,4 +332,5 @@ void NombrarCalendario(QCalendarWidget* calendario, const QString& caja) {
       caja.trimmed().isEmpty() ? QStringLiteral("Calendario") : QStringLiteral("Calendario: ") + caja.trimmed();
   nombrar(calendario, nombre);
   if (QWidget* ventana = calendario->window(); ventana != calendario) nombrar(ventana, nombre);
+  nombrarRejilla(calendario);
 }

@@ -4,7 +4,9 @@ class QCalendarWidget;
 class QString;
 
 // A calendar (a date box's, as its picker opens it) as a screen reader meets it: its day grid is
-// named by the month and year shown ("diciembre de 2026"), its month and year buttons by what they
+// named by the calendar and the month and year shown ("Calendario: F. Ini., diciembre de 2026"; Orca
+// says no name of the pop-up around it), the day it turns a page to describes the new page as the
+// focus comes to it (Orca would not say the grid's new name), its month and year buttons by what they
 // show ("Mes: diciembre", "Año: 2026"), all kept as the page changes; the buttons that turn the
 // page "Mes anterior" and "Mes siguiente", the year's box "Año". The grid's weekday headings are
 // the weekdays ("martes"): Qt names a grid's headings by its model's header data, which the
