@@ -323,7 +323,8 @@ class PruebaCajaFecha : public QObject {
     QCOMPARE(nombreDe(calendario->window()), esperado);
     QCOMPARE(nombreDe(calendario), esperado);
     QCOMPARE(rejilla->role(), QAccessible::Table);
-    QCOMPARE(rejilla->text(QAccessible::Name), QStringLiteral("diciembre de 2026"));
+    // Orca says no name of the pop-up window: the grid's says the box's calendar and the page.
+    QCOMPARE(rejilla->text(QAccessible::Name), esperado + QStringLiteral(", diciembre de 2026"));
     QCOMPARE(parte("qt_calendar_prevmonth"), QStringLiteral("Mes anterior"));
     QCOMPARE(parte("qt_calendar_nextmonth"), QStringLiteral("Mes siguiente"));
     QCOMPARE(parte("qt_calendar_monthbutton"), QStringLiteral("Mes: diciembre"));
@@ -347,15 +348,24 @@ class PruebaCajaFecha : public QObject {
     QCOMPARE(primeraFila, semana);
     QCOMPARE(dia(), (QStringList{"16", "miércoles"}));
     QVERIFY(rejilla->focusChild()->state().focused);
+    const auto descrito = [&] { return rejilla->focusChild()->text(QAccessible::Description); };
+    QCOMPARE(descrito(), QString());  // the page it opens on is the grid's name
 
     // Arrows and pages: the day under its weekday, the page named anew.
     pulsar(nullptr, Qt::Key_Right);
     QCOMPARE(dia(), (QStringList{"17", "jueves"}));
+    QCOMPARE(descrito(), QString());
+    // A turned page: the day it lands on says it (Orca does not say the grid's new name), once.
     pulsar(nullptr, Qt::Key_PageDown);
-    QCOMPARE(rejilla->text(QAccessible::Name), QStringLiteral("enero de 2027"));
+    QCOMPARE(rejilla->text(QAccessible::Name), esperado + QStringLiteral(", enero de 2027"));
     QCOMPARE(parte("qt_calendar_monthbutton"), QStringLiteral("Mes: enero"));
     QCOMPARE(parte("qt_calendar_yearbutton"), QStringLiteral("Año: 2027"));
     QCOMPARE(dia(), (QStringList{"17", "domingo"}));
+    QCOMPARE(descrito(), QStringLiteral("enero de 2027"));
+    pulsar(nullptr, Qt::Key_Right);
+    QCOMPARE(dia(), (QStringList{"18", "lunes"}));
+    QCOMPARE(descrito(), QString());
+    pulsar(nullptr, Qt::Key_Left);
     pulsar(nullptr, Qt::Key_Escape);
     QTRY_VERIFY(calendario->window()->isHidden());
     QTRY_COMPARE(v.pickers[0]->date(), QDate(2026, 12, 16));
@@ -368,7 +378,7 @@ class PruebaCajaFecha : public QObject {
     QTRY_VERIFY(calendario->window()->isVisible());
     QCOMPARE(nombreDe(calendario->window()), QStringLiteral("Calendario: F. Fin."));
     QCOMPARE(nombreDe(calendario), QStringLiteral("Calendario: F. Fin."));
-    QCOMPARE(rejilla->text(QAccessible::Name), QStringLiteral("diciembre de 2026"));
+    QCOMPARE(rejilla->text(QAccessible::Name), QStringLiteral("Calendario: F. Fin., diciembre de 2026"));
     QCOMPARE(dia(), (QStringList{"16", "miércoles"}));
     pulsar(nullptr, Qt::Key_Escape);
     QTRY_VERIFY(calendario->window()->isHidden());
