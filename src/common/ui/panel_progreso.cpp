@@ -124,7 +124,7 @@ void PanelProgreso::fase(const QString& titulo, qint64 total) {
 void PanelProgreso::avance(qint64 actual, const QString& lineaActual) {
   ui_->pBR->setValue(int(std::min<qint64>(actual, ui_->pBR->maximum())));
   if (!lineaActual.isEmpty()) ponerLinea(lineaActual);
-  // The end is said by the reader itself, with the bar's last value.
+  // The whole is told by what follows: the next phase, or the work's closing message.
   if (const int decimo = int(qint64(ui_->pBR->value()) * 10 / std::max(1, ui_->pBR->maximum()));
       decimo > decimoDicho_ && decimo < 10) {
     decimoDicho_ = decimo;
