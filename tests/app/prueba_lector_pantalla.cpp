@@ -865,6 +865,13 @@ void cambiarValores(QWidget* ventana) {
     }
   }
 }
+
+// Shows `w` in front and active, as the clerk meets it: real key presses reach it.
+bool alFrente(QWidget& w) {
+  w.show();
+  w.activateWindow();
+  return QTest::qWaitForWindowActive(&w);
+}
 }  // namespace
 
 class PruebaLectorPantalla : public QObject {
@@ -999,9 +1006,7 @@ class PruebaLectorPantalla : public QObject {
     FrmMain principal(demo_->ctx(), demo_->registro());
     frmSplash splash(demo_->ctx(), principal);
     splash.resize(1024, 700);
-    splash.show();
-    splash.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&splash));
+    QVERIFY(alFrente(splash));
     // It opens on the first company, with its users.
     QVERIFY(splash.findChild<QComboBox*>(QStringLiteral("NomUsuario"))->isVisible());
     QStringList problemas = revisar(lector_, &splash, QString());
@@ -1153,9 +1158,7 @@ class PruebaLectorPantalla : public QObject {
     FrmMain principal(demo_->ctx(), demo_->registro());
     frmSplash splash(demo_->ctx(), principal);
     splash.resize(1024, 700);
-    splash.show();
-    splash.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&splash));
+    QVERIFY(alFrente(splash));
     asentar();
     QList<FocoLeido> alAbrirse;
     QStringList problemas = revisarFocos(lector_, &splash, QStringLiteral("al abrirse"), &alAbrirse);
@@ -1185,9 +1188,7 @@ class PruebaLectorPantalla : public QObject {
     FrmMain principal(demo_->ctx(), demo_->registro());
     principal.mostrarSesion(QDate(2026, 12, 16));
     principal.resize(1024, 700);
-    principal.show();
-    principal.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&principal));
+    QVERIFY(alFrente(principal));
     asentar();
     QString error;
     lector_.ventanasDichas(error);
@@ -1220,9 +1221,7 @@ class PruebaLectorPantalla : public QObject {
     QWidget otra;
     otra.setWindowTitle(QStringLiteral("Otra"));
     otra.resize(300, 200);
-    otra.show();
-    otra.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&otra));
+    QVERIFY(alFrente(otra));
     asentar();
     principal.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&principal));
@@ -1242,9 +1241,7 @@ class PruebaLectorPantalla : public QObject {
     auto* boton = new QPushButton(QStringLiteral("Actualizar"), &ventana);
     auto* panel = new PanelProgreso(&ventana);
     panel->move(20, 60);
-    ventana.show();
-    ventana.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&ventana));
+    QVERIFY(alFrente(ventana));
     boton->setFocus();
     asentar();
     QString error;
@@ -1293,10 +1290,8 @@ class PruebaLectorPantalla : public QObject {
     QFETCH(QString, control);
     QVERIFY(escuchar());
     std::unique_ptr<QWidget> w = demo_->abrir(ventana);
-    PrepararEdicion(w.get(), control);
-    auto* caja = w->findChild<QLineEdit*>(control);
+    auto* caja = ControlEnEdicion<QLineEdit>(w.get(), control);
     QVERIFY(caja);
-    MostrarPestanaDe(caja);
     if (!caja->isVisible()) QSKIP("la caja no se muestra en esta ventana");
     const QStringList problemas = revisarClave(lector_, caja);
     demo_->dialogos().limpiar();
@@ -1412,9 +1407,7 @@ class PruebaLectorPantalla : public QObject {
     a->setAccessibleName(QStringLiteral("a"));
     b->setAccessibleName(QStringLiteral("b"));
     b->move(0, 40);
-    prueba.show();
-    prueba.activateWindow();
-    if (!QTest::qWaitForWindowActive(&prueba)) return false;
+    if (!alFrente(prueba)) return false;
     bool oido = false;
     for (int i = 0; i < 100 && !oido; ++i) {
       (i % 2 ? a : b)->setFocus();

@@ -202,10 +202,8 @@ class PruebaTeclado : public QObject {
     QFETCH(QString, ventana);
     QFETCH(QString, control);
     std::unique_ptr<QWidget> w = demo_->abrir(ventana);
-    PrepararEdicion(w.get(), control);
-    auto* caja = w->findChild<QLineEdit*>(control);
+    auto* caja = ControlEnEdicion<QLineEdit>(w.get(), control);
     QVERIFY(caja);
-    MostrarPestanaDe(caja);
     if (!caja->isVisible()) QSKIP("la caja no se muestra en esta ventana");
     const CajaFecha def = *DefinicionCajaFecha(caja);
     DialogosGuion& d = demo_->dialogos();
@@ -693,10 +691,8 @@ class PruebaTeclado : public QObject {
     QFETCH(QString, ventana);
     QFETCH(QString, control);
     std::unique_ptr<QWidget> w = demo_->abrir(ventana);
-    PrepararEdicion(w.get(), control);
-    auto* caja = w->findChild<QAbstractScrollArea*>(control);
+    auto* caja = ControlEnEdicion<QAbstractScrollArea>(w.get(), control);
     QVERIFY(caja);
-    MostrarPestanaDe(caja);
     if (!caja->isVisible() || !caja->isEnabled()) QSKIP("la caja no se muestra en esta ventana");
     auto* p = qobject_cast<QPlainTextEdit*>(caja);
     auto* t = qobject_cast<QTextEdit*>(caja);

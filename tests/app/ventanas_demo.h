@@ -3,10 +3,12 @@
 // builds the databases once (a small company), and each window is created through the registry
 // and shown as an active top-level window, so real key presses reach it.
 #include "common/contexto.h"
+#include "common/ui/cadena_intro.h"
 #include "common/ui/registro_ventanas.h"
 #include "dialogos_guion.h"
 
 #include <QStringList>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -40,6 +42,15 @@ class VentanasDemo {
 // begins a new record (or edits the current one when it cannot add); "Mantenimiento" opens the
 // panel that holds `control`. Other windows stay as they open.
 void PrepararEdicion(QWidget* ventana, const QString& control = {});
+// The control `control` of the window, ready to be typed into (PrepararEdicion) with its tab in
+// front; null when the window has none of type T so named.
+template <class T>
+T* ControlEnEdicion(QWidget* ventana, const QString& control) {
+  PrepararEdicion(ventana, control);
+  T* c = ventana->findChild<T*>(control);
+  if (c) MostrarPestanaDe(c);
+  return c;
+}
 
 // What the keyboard tests share: lets deferred work (leave checks) run, as the event loop would
 // between two keys; the focused control and a control's name for messages; the main window over
