@@ -128,14 +128,8 @@ class Lector {
 
   // Every list box shown, as the client reads it; `error` says why there is nothing.
   QList<ListaLeida> leer(QString& error) {
-    proceso_.write("leer\n");
-    const std::optional<QByteArray> l = linea(60000);
     QList<ListaLeida> r;
-    if (!l) {
-      error = fallo();
-      return r;
-    }
-    for (const QJsonValue v : QJsonDocument::fromJson(*l).object().value(QStringLiteral("listas")).toArray()) {
+    for (const QJsonValue v : pedir("leer", error, "listas")) {
       const QJsonObject o = v.toObject();
       ListaLeida x;
       x.sitio = sitioDe(o);
@@ -159,14 +153,8 @@ class Lector {
   // What the client noted since it was last asked, in the order it came; `error` says why there
   // is nothing.
   QList<FocoLeido> focos(QString& error) {
-    proceso_.write("focos\n");
-    const std::optional<QByteArray> l = linea(60000);
     QList<FocoLeido> r;
-    if (!l) {
-      error = fallo();
-      return r;
-    }
-    for (const QJsonValue v : QJsonDocument::fromJson(*l).object().value(QStringLiteral("focos")).toArray()) {
+    for (const QJsonValue v : pedir("focos", error)) {
       const QJsonObject o = v.toObject();
       FocoLeido f;
       f.cambioNombre = o.value(QStringLiteral("tipo")).toString() == QLatin1String("nombre");
@@ -211,7 +199,7 @@ class Lector {
   }
 
   // How many changes of a value came since it was last asked.
-  int valores(QString& error) { return pedir("valores", error).first().toInt(); }
+  int valores(QString& error) { return pedir("valores", error).at(0).toInt(); }
 
   // The name of each notification shown since it was last asked.
   QStringList avisos(QString& error) {
@@ -243,14 +231,8 @@ class Lector {
 
   // Every control shown that can take the focus; `error` says why there is nothing.
   QList<ControlLeido> controles(QString& error) {
-    proceso_.write("controles\n");
-    const std::optional<QByteArray> l = linea(60000);
     QList<ControlLeido> r;
-    if (!l) {
-      error = fallo();
-      return r;
-    }
-    for (const QJsonValue v : QJsonDocument::fromJson(*l).object().value(QStringLiteral("controles")).toArray()) {
+    for (const QJsonValue v : pedir("controles", error)) {
       const QJsonObject o = v.toObject();
       ControlLeido c;
       c.sitio = sitioDe(o);
@@ -284,15 +266,15 @@ class Lector {
     if (!proceso_.canReadLine()) return std::nullopt;
     return proceso_.readLine().trimmed();
   }
-  // The list the client answers `orden` with (its name is the order's).
-  QJsonArray pedir(const char* orden, QString& error) {
+  // The list the client answers `orden` with (named `clave`, else as the order).
+  QJsonArray pedir(const char* orden, QString& error, const char* clave = nullptr) {
     proceso_.write(QByteArray(orden) + '\n');
     const std::optional<QByteArray> l = linea(60000);
     if (!l) {
       error = fallo();
       return {};
     }
-    return QJsonDocument::fromJson(*l).object().value(QLatin1String(orden)).toArray();
+    return QJsonDocument::fromJson(*l).object().value(QLatin1String(clave ? clave : orden)).toArray();
   }
   QString fallo() {
     return QStringLiteral("el lector de AT-SPI no responde (%1): %2")
