@@ -11,7 +11,7 @@
 #include "common/ui/caja_fecha.h"
 #include "common/ui/edicion_rejilla.h"
 #include "common/ui/limite_tecleo.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
 #include "ui_frm_crea_usuario_pas_cli.h"
 

@@ -7,7 +7,7 @@
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/guarda_salida.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 #include "ui_frm_visu_contra_multi.h"
 
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "common/dialogos.h"
 #include "common/ui/cadena_intro.h"
 #include "common/ui/guarda_salida.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/seguir_foco.h"
 #include "common/varios.h"
 #include "ui_frm_splash.h"

@@ -9,7 +9,7 @@
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/cadena_intro.h"
 #include "common/ui/lista_busqueda.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/guarda_salida.h"
 #include "import/autorizaciones_web.h"
 #include "ui_frm_actu_auto_web.h"

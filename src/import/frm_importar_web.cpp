@@ -3,7 +3,7 @@
 #include "common/contexto.h"
 #include "common/dialogos.h"
 #include "common/ui/abridor_ventanas.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
 #include "ui_frm_importar_web.h"
 

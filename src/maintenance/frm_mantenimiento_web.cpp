@@ -12,7 +12,7 @@
 #include "common/ui/caja_fecha.h"
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/foco_ventana.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
 #include "maintenance/idiomas_web.h"
 #include "maintenance/recargas_mantenimiento.h"

@@ -8,7 +8,7 @@
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
 #include "common/ui/edicion_rejilla.h"
-#include "common/ui/foco_accesible.h"
+#include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/tecla_decimal.h"
 #include "common/ui/valor_numerico.h"
 #include "common/varios.h"

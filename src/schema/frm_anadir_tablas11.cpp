@@ -2,7 +2,7 @@
 
 #include "common/contexto.h"
 #include "common/ui/abridor_ventanas.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/progreso.h"
 #include "schema/ejecutor_esquema.h"
 #include "schema/procesos_esquema.h"

@@ -3,7 +3,7 @@
 // reader can say, and labels show their text as plain text.
 #include "common/db/conexion.h"
 #include "common/ui/aspecto_ventana.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/panel_progreso.h"
 #include "maintenance/frm_mantenimiento_web.h"

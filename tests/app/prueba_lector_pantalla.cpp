@@ -12,7 +12,7 @@
 #include "common/ui/caja_fecha.h"
 #include "common/ui/cadena_intro.h"
 #include "common/ui/fichas/ventana_ficha.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
 #include "maintenance/frm_mantenimiento_web.h"
 #include "ventanas_demo.h"

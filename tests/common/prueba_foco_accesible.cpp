@@ -2,7 +2,7 @@
 // focus event only from a control shown that holds the keyboard focus (Qt 6.4 sends others: a table
 // view at every change of its current cell, setFocus on a control not shown, clearFocus), every
 // other event passed on, and a table's change of rows applied to its cache of cells once.
-#include "common/ui/foco_accesible.h"
+#include "common/ui/accesible/foco_accesible.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

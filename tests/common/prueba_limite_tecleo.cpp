@@ -4,7 +4,7 @@
 // edited.
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/limite_tecleo.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
 #include "common/ui/idioma.h"
-#include "common/ui/lista_accesible.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/lista_accesible.h"
+#include "common/ui/accesible/nombres_formulario.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "common/ui/aspecto_ventana.h"
 
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/reparto_columnas.h"
 #include "common/ui/teclado_comun.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/dialogos.h"
 #include "common/ui/cadena_intro.h"
-#include "common/ui/calendario_accesible.h"
+#include "common/ui/accesible/calendario_accesible.h"
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/guarda_salida.h"
 #include "common/ui/limite_tecleo.h"

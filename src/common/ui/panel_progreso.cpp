@@ -1,6 +1,6 @@
 #include "common/ui/panel_progreso.h"
 
-#include "common/ui/foco_accesible.h"
+#include "common/ui/accesible/foco_accesible.h"
 #include "ui_panel_progreso.h"
 
 #include <QAbstractButton>

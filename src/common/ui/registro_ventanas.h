@@ -1,7 +1,7 @@
 #pragma once
 #include "common/ui/aspecto_ventana.h"
-#include "common/ui/foco_accesible.h"
-#include "common/ui/interfaz_accesible.h"
+#include "common/ui/accesible/foco_accesible.h"
+#include "common/ui/accesible/interfaz_accesible.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/aspecto_ventana.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 
 #include <QAbstractButton>
 #include <QToolButton>

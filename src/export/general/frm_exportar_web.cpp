@@ -6,7 +6,7 @@
 #include "common/ui/alinear.h"
 #include "common/ui/cadena_intro.h"
 #include "common/ui/filtro_teclas.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
 #include "export/general/exportacion_general.h"
 #include "ui_frm_exportar_web.h"

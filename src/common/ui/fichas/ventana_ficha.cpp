@@ -15,7 +15,7 @@
 #include "common/ui/foco_ventana.h"
 #include "common/ui/guarda_salida.h"
 #include "common/ui/limite_tecleo.h"
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 #include "common/varios.h"
 
 #include <QAbstractButton>

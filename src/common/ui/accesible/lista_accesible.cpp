@@ -1,4 +1,4 @@
-#include "common/ui/lista_accesible.h"
+#include "common/ui/accesible/lista_accesible.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>

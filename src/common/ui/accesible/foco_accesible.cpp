@@ -1,6 +1,6 @@
-#include "common/ui/foco_accesible.h"
+#include "common/ui/accesible/foco_accesible.h"
 
-#include "common/ui/interfaz_accesible.h"
+#include "common/ui/accesible/interfaz_accesible.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

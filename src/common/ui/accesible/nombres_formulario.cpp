@@ -1,7 +1,7 @@
-#include "common/ui/nombres_formulario.h"
+#include "common/ui/accesible/nombres_formulario.h"
 
 #include "common/ui/limite_tecleo.h"
-#include "common/ui/lista_accesible.h"
+#include "common/ui/accesible/lista_accesible.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

@@ -1,4 +1,4 @@
-#include "common/ui/calendario_accesible.h"
+#include "common/ui/accesible/calendario_accesible.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

@@ -1,4 +1,4 @@
-#include "common/ui/interfaz_accesible.h"
+#include "common/ui/accesible/interfaz_accesible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
