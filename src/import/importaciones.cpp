@@ -1080,6 +1080,12 @@ void avisarFallo(Contexto& ctx, const ErrorBD& e) {
   }
 }
 
+// How long a run waits for the web office's lock before it says that another workstation has it:
+// the session of a run that has just ended (this program's own, given up after a time-out) may take
+// the server a moment to end, and holds the lock until then. Within the web's answer time
+// (CerrojoNombrado).
+constexpr int segundosEsperaCerrojo = 10;
+
 ResultadoImportacion sinHacer(const QString& nombre) {
   ResultadoImportacion r;
   r.nombre = nombre;
@@ -1096,7 +1102,7 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
   std::optional<CerrojoNombrado> cerrojo;
   if (ctx.ConexionWeb && ctx.web().abierta()) {
     try {
-      cerrojo.emplace(ctx.web(), QStringLiteral("recibir_web"));
+      cerrojo.emplace(ctx.web(), QStringLiteral("recibir_web"), segundosEsperaCerrojo);
     } catch (const ErrorBD& e) {
       avisarFallo(ctx, e);
       return {sinHacer(QStringLiteral("Recibir Web"))};
@@ -1123,10 +1129,12 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
   if (o.multipuntos) pasos.emplace_back(ImportarContrasenasMultipuntos);
 
   // The run stops at its first time-out (a server that did not answer would be waited for again by
-  // every step after it); the imports not begun are reported as such. Its lock then goes with its
-  // web session: a release would wait for the same server.
+  // every step after it); the imports not begun are reported as such. When the web was that server
+  // the lock goes with its web session, since a release would wait for it too; otherwise it is
+  // released as the run ends, so that the next run finds it free at once.
   std::vector<ResultadoImportacion> r;
   bool agotado = false;
+  bool webCallada = false;
   size_t sinEmpezar = 0;
   // Each import has inboxes and company tables of its own. Where the company takes several writers
   // at once (not SQLite, whose one writer would wait for the others), each works on connections of
@@ -1148,6 +1156,7 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
           if (!agotado && fallo && fallo->tiempoAgotado()) {
             avisarFallo(ctx, *fallo);
             agotado = true;
+            webCallada = webSinRespuesta(ctx, *fallo);
           }
           if (agotado) {
             ++sinEmpezar;
@@ -1162,12 +1171,14 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
       // The caller's session did not answer before the imports began.
       avisarFallo(ctx, e);
       agotado = true;
+      webCallada = webSinRespuesta(ctx, e);
       sinEmpezar = pasos.size();
     }
   } else {
     TandaImportacion t(ctx);
     if (const std::optional<ErrorBD>& fallo = t.aperturaAgotada()) {
       avisarFallo(ctx, *fallo);
+      webCallada = webSinRespuesta(ctx, *fallo);
       sinEmpezar = pasos.size();
     }
     for (size_t i = 0; i < pasos.size() && sinEmpezar == 0; ++i) {
@@ -1189,11 +1200,11 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
       }
     }
     r = t.terminar();
-    agotado = t.tiempoAgotado();
   }
+  for (const ResultadoImportacion& x : r) webCallada = webCallada || x.webSinRespuesta;
   if (sinEmpezar > 0)
     r.push_back(sinHacer(sinEmpezar == pasos.size() ? QStringLiteral("Recibir Web") : QStringLiteral("El resto de la recepción")));
-  if (agotado && cerrojo) cerrojo->abandonar();
+  if (webCallada && cerrojo) cerrojo->abandonar();
   return r;
 }
 

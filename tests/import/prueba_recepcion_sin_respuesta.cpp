@@ -3,7 +3,9 @@
 // second or two, stops at the first time-out with a Spanish message, never goes on without its
 // lock, and a later run brings every row once. A commit whose answer was lost or came too late has
 // an unknown outcome, and the run says so in its message and in its closing line alike; what is
-// known is said as known, and a company that does not answer is said to be the company.
+// known is said as known, and a company that does not answer is said to be the company. A run
+// started at once after one that ended so is not told that another workstation is receiving.
+#include "common/db/cerrojo_nombrado.h"
 #include "common/db/nombres_tablas.h"
 #include "entorno_importacion.h"
 #include "import/importaciones.h"
@@ -34,13 +36,14 @@ QVariantMap incidencia(int cliente) {
 // The answer time the tests give the connection through the relay.
 constexpr int segundos = 3;
 
-// `c` goes through the relay from now on, waiting `segundos` for each answer; the returned
+// `c` goes through the relay from now on, waiting `respuesta` seconds for each answer; the returned
 // connection reaches the same database straight.
-std::unique_ptr<Conexion> porIntermediario(prueba::Intermediario& intermediario, std::unique_ptr<Conexion>& c) {
+std::unique_ptr<Conexion> porIntermediario(prueba::Intermediario& intermediario, std::unique_ptr<Conexion>& c,
+                                           int respuesta = segundos) {
   auto directa = std::make_unique<Conexion>(c->parametros());
   directa->abrir();
   ParametrosConexion p = intermediario.por(c->parametros());
-  p.segundosRespuesta = segundos;
+  p.segundosRespuesta = respuesta;
   c = std::make_unique<Conexion>(p);
   c->abrir();
   return directa;
@@ -50,7 +53,12 @@ QString recibir(EntornoImportacion& e, const OpcionesImportacion& o = OpcionesIm
   ProgresoGrabado p;
   return MensajeFinalImportacion(EjecutarImportaciones(e.ctx, o, p));
 }
+
+// How the first of two runs in a row ends (otraRecepcionEnseguida).
+enum class Primera { EmpresaCallada, WebCallada, SesionPerdida, OtroPrograma };
 }  // namespace
+
+Q_DECLARE_METATYPE(Primera)
 
 class PruebaRecepcionSinRespuesta : public QObject {
   Q_OBJECT
@@ -285,6 +293,106 @@ class PruebaRecepcionSinRespuesta : public QObject {
     QVERIFY2(mensajes.first().contains(QStringLiteral("no se sabe si la escritura llegó a hacerse")) &&
                  mensajes.first().endsWith(estado),
              qPrintable(mensajes.first()));
+  }
+
+  // A run ends by a time-out (the company's, or the web's), or goes on after its web session was
+  // lost half way, and a second run starts at once, while the server ends closed sessions late (as a
+  // loaded one does: the relay keeps the server's end open a while). The lock is released as the
+  // run ends when its web session still answers; a session that held it and is going away is waited
+  // for, within the web's answer time, and the lock taken once it is gone. Only a session that keeps
+  // it (another program's) gets the message that another workstation is receiving, after that wait.
+  // On SQLite the lock is a file, unlocked as the run ends, and the next run always finds it free.
+  void otraRecepcionEnseguida_data() {
+    QTest::addColumn<Primera>("primera");
+    QTest::addColumn<bool>("webEnMariaDB");
+    QTest::newRow("la empresa no responde") << Primera::EmpresaCallada << true;
+    QTest::newRow("la empresa no responde, web en SQLite") << Primera::EmpresaCallada << false;
+    QTest::newRow("la web no responde") << Primera::WebCallada << true;
+    QTest::newRow("sesión de la web perdida leyendo") << Primera::SesionPerdida << true;
+    QTest::newRow("otro programa tiene el cerrojo") << Primera::OtroPrograma << true;
+  }
+  void otraRecepcionEnseguida() {
+    REQUIERE_MARIADB();
+    QFETCH(Primera, primera);
+    QFETCH(bool, webEnMariaDB);
+    const bool empresaCallada = primera == Primera::EmpresaCallada;
+    EntornoImportacion e(QStringLiteral("enseguida"), webEnMariaDB, empresaCallada);
+    for (int i = 1; i <= 3; ++i) e.web(n::AltaNueva, alta(600 + i));
+    for (int i = 1; i <= 2; ++i) e.web(n::Incidencias, incidencia(i));
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    // The web's answer time bounds the wait for its lock to ten seconds (the run's own limit).
+    constexpr int respuestaWeb = 15;
+    constexpr int esperaCerrojo = 10;
+    std::unique_ptr<Conexion> webDirecta;
+    if (webEnMariaDB) webDirecta = porIntermediario(intermediario, e.ctx.ConexionWeb, respuestaWeb);
+    std::unique_ptr<Conexion> empresaDirecta;
+    if (empresaCallada) empresaDirecta = porIntermediario(intermediario, e.ctx.ConexionEmpresa);
+    const QString nombre = QStringLiteral("consolaweb.recibir_web.") + e.baseWeb;
+    auto cerrojoUsado = [&] { return !webDirecta->valor(QStringLiteral("SELECT IS_USED_LOCK(?)"), {nombre}).isNull(); };
+    // A released lock is free at once; one left to a session the server ends late is not, for longer
+    // than the wait when only a release can free it in time.
+    intermediario.demorarCierres(empresaCallada ? 60 : 5);
+    std::optional<Conexion> ajena;
+    std::optional<CerrojoNombrado> otro;
+    switch (primera) {
+      case Primera::EmpresaCallada: intermediario.retener(QStringLiteral("^INSERT INTO `WEBIIncidencias`")); break;
+      case Primera::WebCallada:
+        // The server does not end the statement either: its session goes when its link does.
+        intermediario.retener(QStringLiteral("FROM `AltaNueva`"));
+        intermediario.tragar(QStringLiteral("^KILL"));
+        break;
+      case Primera::SesionPerdida: intermediario.cortar(QStringLiteral("FROM `AltaNueva`")); break;
+      case Primera::OtroPrograma:
+        ajena.emplace(e.web().parametros());
+        ajena->abrir();
+        otro.emplace(*ajena, QStringLiteral("recibir_web"));
+        QVERIFY(otro->tomado());
+        break;
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    const QString final = recibir(e);
+    const qint64 ms = reloj.elapsed();
+    const QStringList mensajes = e.dialogos.mensajes();
+    const QString otroPuesto = QStringLiteral("Otro puesto está recibiendo los datos de la Web en este momento. No se ha "
+                                              "traspasado nada: inténtelo de nuevo cuando termine.");
+    switch (primera) {
+      case Primera::EmpresaCallada:
+        QCOMPARE(intermediario.retenidas().size(), 1);
+        QVERIFY2(mensajes.join(QLatin1Char('\n')).contains(QStringLiteral("Error en la base de datos de la empresa.")),
+                 qPrintable(mensajes.join(QLatin1Char('\n'))));
+        if (webEnMariaDB) QVERIFY(!cerrojoUsado());
+        break;
+      case Primera::WebCallada:
+        QCOMPARE(intermediario.tragadas().size(), 1);
+        QVERIFY2(mensajes.contains(QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo")),
+                 qPrintable(mensajes.join(QLatin1Char('\n'))));
+        // The session given up still holds it: the server has not ended it yet.
+        QVERIFY(cerrojoUsado());
+        break;
+      case Primera::SesionPerdida:
+        // Taken again once the lost session was gone: the run went on with the next imports.
+        QCOMPARE(intermediario.cortadas().size(), 1);
+        QVERIFY2(final.contains(QStringLiteral("Altas: interrumpida, no se ha traspasado nada")), qPrintable(final));
+        QVERIFY2(!final.contains(QStringLiteral("El resto de la recepción")), qPrintable(final));
+        QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
+        break;
+      case Primera::OtroPrograma:
+        QCOMPARE(final, otroPuesto);
+        QVERIFY(mensajes.isEmpty());
+        QVERIFY2(ms >= esperaCerrojo * 1000 - 500, qPrintable(QString::number(ms)));
+        otro.reset();
+        break;
+    }
+    for (const QString& m : mensajes) QVERIFY2(!m.contains(QStringLiteral("ahora lo tiene otro puesto")), qPrintable(m));
+    // The next run, at once: every row comes once.
+    e.dialogos.limpiar();
+    QCOMPARE(recibir(e), QStringLiteral("Datos Traspasados"));
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::Incidencias), 0);
   }
 
   // A company statement that gets no answer in time during the import (the company on MariaDB

@@ -222,6 +222,11 @@ void Intermediario::colgar(const QString& patron) {
   if (!esperarLinea(QStringLiteral("colgado"))) throw std::runtime_error("el intermediario no responde");
 }
 
+void Intermediario::demorarCierres(double segundos) {
+  proceso_.write(QStringLiteral("demorarCierres %1\n").arg(segundos).toUtf8());
+  if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
+}
+
 namespace {
 QStringList conPrefijo(const QStringList& lineas, const QString& prefijo) {
   QStringList r;

@@ -114,6 +114,10 @@ class Intermediario {
   // From now on nothing passes, either way, and new connections get no answer (a hung server). With
   // a pattern: from the next statement whose text matches, which the server never gets.
   void colgar(const QString& patron = {});
+  // From now on the server end of a connection that ends (the client closed it, or the relay
+  // dropped it) is closed `segundos` later: the server ends that session, and lets go of its named
+  // locks, late (a loaded server).
+  void demorarCierres(double segundos);
   // The statements dropped so far, those whose answer was held, those swallowed, those held before
   // the server got them, and every statement relayed, in order.
   QStringList cortadas();

@@ -28,6 +28,9 @@ an execution names). Commands, one a line on standard input:
   colgar         from now on nothing passes any more, either way, on any connection, and new
                  connections get no answer at all (a server that hangs).
   colgar REGEX   the same, from the next statement whose text matches, which is not passed on.
+  demorarCierres SEGUNDOS  from now on, when a connection ends (the client closed it, or the relay
+                 dropped it), its server end is closed that many seconds later: the server ends the
+                 session, and lets go what it holds, late (a loaded server).
   fin            stops.
 
 Standard output: "listo" once it listens, "armado" once a command with a pattern is in force,
@@ -40,6 +43,7 @@ import select
 import socket
 import sys
 import threading
+import time
 
 bloqueo = threading.Lock()
 corte = None  # the compiled pattern of the armed cut, or None
@@ -50,6 +54,7 @@ cuelgue = None  # the compiled pattern the relay hangs at, or None
 pausa = None  # the compiled pattern of the armed pause, or None
 soltada = threading.Event()  # set by "soltar": the statement held goes on
 colgado = False
+demora_cierre = 0.0  # seconds the server end of an ended connection stays open
 
 
 def decir(texto):
@@ -97,11 +102,11 @@ class Enlace(threading.Thread):
         try:
             while True:
                 if colgado:
-                    self.esperar_sin_responder(servidor)
+                    self.esperar_sin_responder()
                     return
                 listos, _, _ = select.select([self.cliente, servidor], [], [], 0.2)
                 if colgado:
-                    self.esperar_sin_responder(servidor)
+                    self.esperar_sin_responder()
                     return
                 if self.cliente in listos:
                     datos = self.cliente.recv(65536)
@@ -127,7 +132,7 @@ class Enlace(threading.Thread):
                                     colgado = True
                             if colgar:
                                 decir("colgado")
-                                self.esperar_sin_responder(servidor)
+                                self.esperar_sin_responder()
                                 return
                             with bloqueo:
                                 tragar = trago is not None and trago.search(texto) is not None
@@ -135,7 +140,7 @@ class Enlace(threading.Thread):
                                     trago = None
                             if tragar:
                                 decir("tragada " + texto)
-                                self.esperar_sin_responder(servidor)
+                                self.esperar_sin_responder()
                                 return
                             with bloqueo:
                                 pausar = pausa is not None and pausa.search(texto) is not None
@@ -162,7 +167,7 @@ class Enlace(threading.Thread):
                                     decir("cortada " + texto)
                                     return
                                 decir("retenida " + texto)
-                                self.esperar_sin_responder(servidor)
+                                self.esperar_sin_responder()
                                 return
                         servidor.sendall(p)
                 if servidor in listos:
@@ -180,27 +185,36 @@ class Enlace(threading.Thread):
         except OSError:
             pass
         finally:
-            for s in (self.cliente, servidor):
-                try:
-                    s.shutdown(socket.SHUT_RDWR)
-                except OSError:
-                    pass
-                s.close()
+            try:
+                self.cliente.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            self.cliente.close()
+            cerrar_servidor(servidor)
 
-    def esperar_sin_responder(self, servidor=None):
-        # Holds the connection open and says nothing until the client gives up.
+    def esperar_sin_responder(self):
+        # Holds the connection open and says nothing until the client gives up (the server end, if
+        # any, is closed after it, as every connection's).
         try:
             while self.cliente.recv(65536):
                 pass
         except OSError:
             pass
         self.cliente.close()
-        if servidor is not None:
-            servidor.close()
+
+
+def cerrar_servidor(servidor):
+    if demora_cierre > 0:
+        time.sleep(demora_cierre)
+    try:
+        servidor.shutdown(socket.SHUT_RDWR)
+    except OSError:
+        pass
+    servidor.close()
 
 
 def main():
-    global corte, retencion, retencion_todas, trago, cuelgue, colgado, pausa
+    global corte, retencion, retencion_todas, trago, cuelgue, colgado, pausa, demora_cierre
     escucha, ruta_servidor = sys.argv[1], sys.argv[2]
     if os.path.exists(escucha):
         os.unlink(escucha)
@@ -252,6 +266,9 @@ def main():
         elif orden == "colgar":
             colgado = True
             decir("colgado")
+        elif orden == "demorarCierres":
+            demora_cierre = float(resto)
+            decir("armado")
         elif orden == "fin":
             break
     s.close()

@@ -21,19 +21,20 @@ const QString enPalabras = QStringLiteral("el cerrojo que reserva esta tarea a u
 }  // namespace
 
 CerrojoNombrado::CerrojoNombrado(Conexion& conexion, const QString& tarea, int segundos)
-    : conexion_(conexion), nombre_(nombreCerrojo(tarea, conexion.parametros().baseDatos)) {
-  // The wait stays within the time a statement may wait for its answer.
-  const int espera = std::clamp(segundos, 0, std::max(0, conexion.parametros().segundosRespuesta - 5));
+    : conexion_(conexion),
+      nombre_(nombreCerrojo(tarea, conexion.parametros().baseDatos)),
+      // The wait stays within the time a statement may wait for its answer.
+      espera_(std::clamp(segundos, 0, std::max(0, conexion.parametros().segundosRespuesta - 5))) {
   switch (conexion.motor()) {
     case Motor::MySQL:
-      tomado_ = conexion.valor(QStringLiteral("SELECT GET_LOCK(?, ?)"), {nombre_, espera}).toInt() == 1;
+      tomado_ = conexion.valor(QStringLiteral("SELECT GET_LOCK(?, ?)"), {nombre_, espera_}).toInt() == 1;
       if (tomado_) conexion.tenerCerrojo(nombre_, enPalabras);
       break;
     case Motor::SQLite:
       fichero_ = std::make_unique<QLockFile>(conexion.parametros().baseDatos + QLatin1Char('.') + tarea + QStringLiteral(".lock"));
       // However long a task takes, the lock is not stale while its process lives.
       fichero_->setStaleLockTime(0);
-      tomado_ = fichero_->tryLock(espera * 1000);
+      tomado_ = fichero_->tryLock(espera_ * 1000);
       break;
     case Motor::SQLServer:
       tomado_ = true;  // the web office is MySQL/MariaDB; SQLite stands in for it in the demo
@@ -44,10 +45,11 @@ CerrojoNombrado::CerrojoNombrado(Conexion& conexion, const QString& tarea, int s
 void CerrojoNombrado::comprobar() {
   if (!tomado_ || conexion_.motor() != Motor::MySQL || !conexion_.sesionPerdida()) return;
   // What was under way when it was lost has failed (the connection refused to go on without it);
-  // the next step may begin under the lock taken again, unless another run has it now.
+  // the next step may begin under the lock taken again, unless another run has it now. The server
+  // may not have ended the lost session yet, and until it does that session still holds the lock.
   conexion_.soltarCerrojo(nombre_);
   tomado_ = false;
-  tomado_ = conexion_.valor(QStringLiteral("SELECT GET_LOCK(?, 0)"), {nombre_}).toInt() == 1;
+  tomado_ = conexion_.valor(QStringLiteral("SELECT GET_LOCK(?, ?)"), {nombre_, espera_}).toInt() == 1;
   if (tomado_) {
     conexion_.tenerCerrojo(nombre_, enPalabras);
     return;

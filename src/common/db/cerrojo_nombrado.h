@@ -8,7 +8,10 @@ class QLockFile;
 // A lock named after a database and a task, held as long as this object lives, so one task runs at
 // a time on that database whoever starts it: on MariaDB a named lock of the session (GET_LOCK, which
 // the server also releases when the session ends), on SQLite a lock file beside the database, which
-// the system releases when the process ends. Taking it waits at most `segundos` (0: not at all).
+// the system releases when the process ends. Taking it waits at most `segundos` (0: not at all),
+// never so long that the statement that waits outlasts the connection's answer time: a holder that
+// is going away (the session of a run that has just ended, which the server has not closed yet)
+// lets it go within that wait, and only a holder that keeps it is taken for another run.
 //
 // On MariaDB the connection knows it holds the lock (Conexion::tenerCerrojo): once its session is
 // lost, and the lock with it, the connection is not opened again (every use fails in Spanish) until
@@ -25,17 +28,19 @@ class CerrojoNombrado {
   // False when someone else holds it.
   bool tomado() const { return tomado_; }
   // Between the steps of a task: when the lock was lost with its session, takes it again on a new
-  // session, without waiting; when another run holds it now, throws ErrorBD in Spanish and the task
-  // stops there.
+  // session, waiting as long as the constructor did (the lost session may not be gone from the
+  // server yet); when another run holds it still, throws ErrorBD in Spanish and the task stops there.
   void comprobar();
-  // The task gives the lock up with its session, without asking the server to release it: after a
-  // time-out the server may not answer, and a release would wait for it. The server lets the lock
-  // go with the session; the connection opens a new one at its next use.
+  // The task gives the lock up with its session, without asking the server to release it: after
+  // the server did not answer in time it may not answer a release either, which would wait for it.
+  // The server lets the lock go with the session; the connection opens a new one at its next use.
+  // A task whose server answers lets the object go instead, which releases the lock at once.
   void abandonar();
 
  private:
   Conexion& conexion_;
   QString nombre_;
+  int espera_ = 0;  // seconds, as bounded by the answer time
   bool tomado_ = false;
   std::unique_ptr<QLockFile> fichero_;
 };

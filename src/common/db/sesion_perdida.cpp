@@ -110,6 +110,10 @@ ErrorBD filasBloqueadas(const ErrorBD& e, const QString& base) {
                  e.codigoNativo(), e.sql());
 }
 
+bool sinRespuesta(const ErrorBD& e) {
+  return e.tiempoAgotado() && !(e.categoria() == CategoriaError::TiempoAgotado && e.codigoNativo().trimmed() == QLatin1String("1205"));
+}
+
 ErrorBD tenenciaPerdida(const QStringList& tenido, const QString& base) {
   QString lista = tenido.value(0);
   for (qsizetype i = 1; i < tenido.size(); ++i)

@@ -64,6 +64,10 @@ ErrorBD escrituraSinRespuesta(const ErrorBD& e, const QString& base, int segundo
 // The server gave a statement up after waiting for rows (or a table) another session holds (a
 // time-out, MariaDB's 1205): nothing of it was done. `base` with its article.
 ErrorBD filasBloqueadas(const ErrorBD& e, const QString& base);
+// A time-out in which the server gave no answer, or none in time (a statement, an opening, a check
+// of an idle session): not one it answered by giving the statement up itself (filasBloqueadas).
+// After it the server may not answer the next statement in time either.
+bool sinRespuesta(const ErrorBD& e);
 // The session was lost with what it held (`tenido`: "el cerrojo …", "la tabla temporal «…»"): what
 // was under way stops rather than go on without it.
 ErrorBD tenenciaPerdida(const QStringList& tenido, const QString& base);
