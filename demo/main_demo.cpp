@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -79,17 +80,34 @@ QList<ValorIni> valoresIni(const QDir& carpeta, const EnMariaDB& m, bool todas) 
   return v;
 }
 
-// The demo's file is written when missing. When it names the other engine for the company only the
-// demo's keys change: the clerk's own settings (the mail server's port, a section of his) stay.
+// The demo's file is written when missing. When it names another place for the databases this run
+// made (the other engine for the company, another folder, another MariaDB server or prefix), only the
+// demo's keys change: the clerk's own settings (the mail server's port, a section of his) stay. A
+// file that names them already is left as it is (the web office's keys too, which he may have
+// pointed elsewhere).
 void escribirIni(const QString& ruta, const QDir& carpeta, const EnMariaDB& m) {
   const bool existe = QFile::exists(ruta);
+  const QList<ValorIni> valores = valoresIni(carpeta, m, !existe);
   if (existe) {
     const FicheroIni ini(ruta);
     const bool mysql = ini.leer(QStringLiteral("BASEDATOS"), QStringLiteral("MOTOR"), QString()).compare(QLatin1String("mysql"), Qt::CaseInsensitive) == 0;
-    if (mysql == m.activo()) return;
-    std::fprintf(stderr, "Se cambia %s a la empresa en %s\n", qPrintable(ruta), m.activo() ? "MariaDB" : "SQLite");
+    if (mysql != m.activo()) {
+      std::fprintf(stderr, "Se cambia %s a la empresa en %s\n", qPrintable(ruta), m.activo() ? "MariaDB" : "SQLite");
+    } else {
+      // Where the company-side databases and the demo's folder are, as the file says.
+      const QString falta = QStringLiteral("\n(falta)");
+      const bool mismoSitio = std::all_of(valores.cbegin(), valores.cend(), [&](const ValorIni& v) {
+        if (v.seccion != QLatin1String("TARVINO") && !v.seccion.startsWith(QLatin1String("BASEDATOS"))) return true;
+        return ini.leer(v.seccion, v.clave, falta) == v.valor.value_or(falta);
+      });
+      if (mismoSitio) return;
+      const QString donde = m.activo() ? QStringLiteral("%1_empresa, %1_curvasTM y %1_distribuidora de MariaDB y a la carpeta %2")
+                                             .arg(m.prefijo, carpeta.path())
+                                       : QStringLiteral("la carpeta %1").arg(carpeta.path());
+      std::fprintf(stderr, "Se cambia %s a las bases de datos de %s\n", qPrintable(ruta), qPrintable(donde));
+    }
   }
-  EscribirIni(ruta, valoresIni(carpeta, m, !existe));
+  EscribirIni(ruta, valores);
 }
 
 // A MariaDB database of the demo: created when missing (then `nueva`), opened.
@@ -135,8 +153,8 @@ int main(int argc, char** argv) {
                               "solicitudes y facturas se cuentan hacia atrás desde él"),
                QStringLiteral("AAAA-MM-DD")});
   p.addOption({QStringLiteral("ini"),
-               QStringLiteral("Fichero de configuración que escribir si no existe (si nombra el otro motor, se cambian solo "
-                              "sus bases de datos)"),
+               QStringLiteral("Fichero de configuración que escribir si no existe (si nombra otro motor, otra carpeta u otras "
+                              "bases de MariaDB, se cambian solo las claves de las bases de datos)"),
                QStringLiteral("ruta")});
   p.addOption({QStringLiteral("empresa-mariadb"),
                QStringLiteral("Crea las bases de la empresa, de curvas y de la distribuidora en MariaDB, con este prefijo "
