@@ -17,14 +17,18 @@ QString nombreCerrojo(const QString& tarea, const QString& base) {
 }  // namespace
 
 namespace {
+// The wait stays within the time a statement may wait for its answer, with room for the answer
+// itself: five seconds, or half the time when that is short (a short answer time still waits a little).
+int esperaMaxima(int segundosRespuesta) {
+  return std::max(0, segundosRespuesta - std::min(5, (segundosRespuesta + 1) / 2));
+}
 const QString enPalabras = QStringLiteral("el cerrojo que reserva esta tarea a un solo puesto");
 }  // namespace
 
 CerrojoNombrado::CerrojoNombrado(Conexion& conexion, const QString& tarea, int segundos)
     : conexion_(conexion),
       nombre_(nombreCerrojo(tarea, conexion.parametros().baseDatos)),
-      // The wait stays within the time a statement may wait for its answer.
-      espera_(std::clamp(segundos, 0, std::max(0, conexion.parametros().segundosRespuesta - 5))) {
+      espera_(std::clamp(segundos, 0, esperaMaxima(conexion.parametros().segundosRespuesta))) {
   switch (conexion.motor()) {
     case Motor::MySQL:
       tomado_ = conexion.valor(QStringLiteral("SELECT GET_LOCK(?, ?)"), {nombre_, espera_}).toInt() == 1;
