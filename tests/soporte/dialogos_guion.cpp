@@ -121,8 +121,12 @@ void DialogosGuion::abierta(const QString& texto) {
     if (!QTest::qWaitForWindowActive(&caja, 5000)) qWarning("La caja «%s» no llega a ser la ventana activa", qPrintable(texto));
     bucle();
     caja.hide();
-    // The window system gives the window it covered its activation back, after the box has returned.
-    if (activa && activa->isVisible()) activa->activateWindow();
+    // The window system gives the window it covered its activation back. (It comes later on a real
+    // display, after the box has returned: the tests on one see that.)
+    if (activa && activa->isVisible()) {
+      activa->activateWindow();
+      if (!QTest::qWaitForWindowActive(activa, 5000)) qWarning("La ventana bajo la caja no vuelve a ser la activa");
+    }
   });
 }
 

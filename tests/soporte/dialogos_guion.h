@@ -11,7 +11,7 @@
 // a box, question or dialog is "open" a modal window of its own is shown and active, so the focus
 // leaves the window it was in, and the event loop runs (queued calls, timers, posted events) before
 // the answer returns, as under a real modal box; once it is gone the window that was active before
-// is activated again, as the window system does, after the answer has returned.
+// is active again, as the window system makes it.
 // With CONSOLAWEB_CAJAS_REALES set (the tests on a real X display, `tests/app/con_pantalla.sh`)
 // the program's own boxes (DialogosQt) are shown instead, each answered by the keys a clerk
 // presses once it is the active window.
