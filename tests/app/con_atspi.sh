@@ -10,6 +10,7 @@ case "${1:-}" in
     temporal="${CONSOLAWEB_ATSPI_CARPETA:?con_atspi.sh --dentro se ejecuta desde el propio con_atspi.sh}"
     trap 'rm -rf "$temporal"' EXIT
     "$(dirname "$0")/con_pantalla.sh" "$0" --bus "$@"
+    exit
     ;;
   --bus)
     shift

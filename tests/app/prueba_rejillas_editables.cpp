@@ -332,8 +332,9 @@ const Nueva kNuevas[] = {
 enum class Fin { Salir, CerrarPrincipal, Sigterm, CerrarVentana };
 // What is typed before the end: "2,5" refused in "Fases" and kept there by Tab (the row as
 // `kVariableFila` says), a new row typed up to its last cell (its editor still open), "27" typed
-// into a stored row's "Intensidad" and Tab, or a new row without its "Potencia" (its editor open).
-enum class Tecleo { Rechazo, FilaNueva, Intensidad, SinPotencia };
+// into a stored row's "Intensidad" and Tab, a new row without its "Potencia" (its editor open), or
+// "2,5" typed into a stored row's "Fases" (its editor open, not refused yet).
+enum class Tecleo { Rechazo, FilaNueva, Intensidad, SinPotencia, FasesSinSalir };
 const char* const kVariableFin = "CONSOLAWEB_PRUEBA_FIN";
 const char* const kVariableFila = "CONSOLAWEB_PRUEBA_FILA";
 const char* const kVariableTecleo = "CONSOLAWEB_PRUEBA_TECLEO";
@@ -398,6 +399,7 @@ int programaHastaFin(int argc, char** argv) {
         QTest::keyClick(foco(), Qt::Key_Tab);
         break;
       case Tecleo::SinPotencia: teclearFila(v, nueva, 2, {"230", "40", "2"}); break;
+      case Tecleo::FasesSinSalir: teclearRechazo(v, FilaRechazo::Guardada); break;
     }
     asentar();
     auto terminar = [&] {
@@ -1028,14 +1030,17 @@ class PruebaRejillasEditables : public QObject {
       QTest::addRow("%s, fila guardada", nombre) << int(f) << int(Tecleo::Intensidad)
                                                  << (senal ? QString() : L("2|5.75|400|27|3"))
                                                  << (senal ? QString() : L("2|5.75|400|25|3")) << QString();
-      if (!senal)
-        QTest::addRow("%s, fila sin clave", nombre) << int(f) << int(Tecleo::SinPotencia) << QString() << QString() << sinPotencia;
+      if (senal) continue;
+      QTest::addRow("%s, fila sin clave", nombre) << int(f) << int(Tecleo::SinPotencia) << QString() << QString() << sinPotencia;
+      QTest::addRow("%s, valor rechazado al cerrar", nombre) << int(f) << int(Tecleo::FasesSinSalir) << QString() << QString()
+                                                             << rechazoFases();
     }
   }
   // A row typed and not written yet when the window or the program closes is written, as leaving
   // it would write it (a new row with its last cell's editor still open, a stored row changed and
-  // left by Tab); a write refused is said and keeps the program open, and once the clerk discards
-  // the row (Escape) it ends writing nothing. SIGTERM writes nothing.
+  // left by Tab); a write refused (a new row without its key, a value the cell refuses as its editor
+  // closes) is said and keeps the program open, and once the clerk gives up what he typed (Escape)
+  // it ends writing nothing. SIGTERM writes nothing.
   void filaEscritaAlCerrar() {
     QFETCH(int, fin);
     QFETCH(int, tecleo);

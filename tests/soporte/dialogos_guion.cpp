@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -106,16 +105,17 @@ void DialogosGuion::abierta(const QString& texto) {
       bucle();
       return;
     }
-    // A modal window, active: the window behind loses the focus, as under the program's box.
+    // A modal window, active: the window behind loses the focus, as under the program's box. It
+    // holds nothing that takes the focus itself: gone before a screen reader's client reads it, a
+    // control of its own would be a focus that no longer exists. (Placed by hand: a layout would
+    // bound the window's size, which the offscreen platform warns of.)
     const QPointer<QWidget> activa = QApplication::activeWindow();
-    // (Placed by hand: a layout would bound the window's size, which the offscreen platform warns of.)
     QDialog caja;
     caja.setWindowTitle(tituloAplicacion());
     caja.setWindowModality(Qt::ApplicationModal);
     auto* etiqueta = new QLabel(texto, &caja);
     etiqueta->setTextFormat(Qt::PlainText);
-    etiqueta->setGeometry(10, 10, 380, 40);
-    (new QPushButton(QStringLiteral("Aceptar"), &caja))->setGeometry(150, 60, 100, 30);
+    etiqueta->setGeometry(10, 10, 380, 80);
     caja.resize(400, 100);
     caja.show();
     if (!QTest::qWaitForWindowActive(&caja, 5000)) qWarning("La caja «%s» no llega a ser la ventana activa", qPrintable(texto));
