@@ -36,3 +36,21 @@ function(consolaweb_prueba nombre)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CONSOLAWEB_FUENTES=${PROJECT_SOURCE_DIR}"
     TIMEOUT ${CONSOLAWEB_LIMITE_PRUEBA})
 endfunction()
+
+# The test `nombre` (made by consolaweb_prueba) run again on an X display of its own with the
+# program's own message boxes, answered by keys (CONSOLAWEB_CAJAS_REALES): `nombre`_x11 on a bare
+# display, `nombre`_openbox under a window manager; FUNCIONES: only those test functions. What
+# depends on windows being activated and the focus moving between them happens there as on the
+# clerk's screen, not on the offscreen platform.
+function(consolaweb_prueba_pantalla nombre)
+  cmake_parse_arguments(A "" "" "FUNCIONES" ${ARGN})
+  if(NOT CONSOLAWEB_TESTS)
+    return()
+  endif()
+  set(lanzador ${PROJECT_SOURCE_DIR}/tests/app/con_pantalla.sh)
+  add_test(NAME ${nombre}_x11 COMMAND ${lanzador} $<TARGET_FILE:${nombre}> ${A_FUNCIONES})
+  add_test(NAME ${nombre}_openbox COMMAND ${lanzador} --gestor $<TARGET_FILE:${nombre}> ${A_FUNCIONES})
+  set_tests_properties(${nombre}_x11 ${nombre}_openbox PROPERTIES
+    ENVIRONMENT "CONSOLAWEB_CAJAS_REALES=1;CONSOLAWEB_FUENTES=${PROJECT_SOURCE_DIR}"
+    TIMEOUT ${CONSOLAWEB_LIMITE_PRUEBA})
+endfunction()

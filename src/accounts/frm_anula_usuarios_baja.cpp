@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QCalendarWidget>
 #include <QHeaderView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QSqlQueryModel>
 #include <QTimer>
@@ -30,7 +31,13 @@ FrmAnulaUsuariosBaja::FrmAnulaUsuariosBaja(Contexto& ctx, QWidget* padre)
   tabla_ = NombreTablaUsuario(u("TmpAnulaUsuariosBaja"), ctx_);
   AplicarCajasFecha(this, ctx_.dialogos(), {{u("TxtFecha"), u("DTPicker1"), CajaFecha::Intro::Comprobar, {}, false}});
   ui_->TdbgridDatos->setModel(modelo_);
-  connect(ui_->TxtFecha, &QLineEdit::editingFinished, this, &FrmAnulaUsuariosBaja::salirFecha);
+  // Another window of the program taking the activation (a box) is no leave of the box, though the
+  // line edit says its edit finished as it loses the focus to it: the list's own error box would
+  // build the list again.
+  connect(ui_->TxtFecha, &QLineEdit::editingFinished, this, [this] {
+    if (QWidget* activa = QApplication::activeWindow(); activa && activa != window()) return;
+    salirFecha();
+  });
   // A date written into the box from outside it (the picker, by mouse or keyboard) is taken as a
   // leave once the picker has closed; what the person types waits for Enter or the leave.
   connect(ui_->TxtFecha, &QLineEdit::textChanged, this, [this] {

@@ -135,6 +135,16 @@ void FrmMain::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  // Each window inside is asked first, as closing it would ask it (the maintenance grids write the
+  // row being typed): one that refuses keeps the program open, brought to the front. A window of
+  // its own is asked by its own closing below.
+  for (QMdiSubWindow* sub : area_->subWindowList()) {
+    auto* marco = qobject_cast<QScrollArea*>(sub->widget());
+    if (!marco || SeDejaCerrar(marco->widget())) continue;
+    if (sub != delante_) alFrente(sub);
+    e->ignore();
+    return;
+  }
   // The windows of their own go with the main window, or the program would outlive it.
   for (const auto& w : std::as_const(sueltas_))
     if (w) w->close();

@@ -19,6 +19,7 @@
 #include "ui_frm_mantenimiento_web.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -415,6 +416,15 @@ void FrmMantenimientoWeb::VolverOpciones() {
 }
 
 void FrmMantenimientoWeb::Salir() { CerrarFormulario(this); }
+
+void FrmMantenimientoWeb::closeEvent(QCloseEvent* e) {
+  for (RejillaTablaWeb* g : rejillas_)
+    if (!g->escribirAlCerrar()) {
+      e->ignore();
+      return;
+    }
+  e->accept();
+}
 
 bool FrmMantenimientoWeb::falloWeb(const std::exception& e) {
   const auto* bd = dynamic_cast<const ErrorBD*>(&e);

@@ -53,6 +53,10 @@ class FrmMantenimientoWeb : public QWidget {
   int modoTarifas() const { return ModoTarifas; }
   QWidget* panelVisible() const;
 
+ protected:
+  // Closing writes the row typed into a grid, as leaving it would; a refused write keeps it open.
+  void closeEvent(QCloseEvent* e) override;
+
  private:
   void mostrarPanel(const QString& panel);
   void cargarEditor(Editor e);

@@ -361,6 +361,7 @@ bool RejillaTablaWeb::setData(const QModelIndex& i, const QVariant& v, int rol) 
                               "nada. Corríjalo en la celda, o pulse Escape para dejarla como estaba; hasta entonces "
                               "no se sale de ella ni se cierra el panel.")
                    .arg(c.titulo.isEmpty() ? c.campo : c.titulo, v.toString().trimmed());
+    textoRechazado_ = v.toString();
     QMetaObject::invokeMethod(this, &RejillaTablaWeb::avisarRechazo, Qt::QueuedConnection);
     // What was typed stays in the cell, whatever key or click left it: the row is not written
     // without it.
@@ -656,9 +657,10 @@ bool RejillaTablaWeb::escribirFila(int fila) {
 
 bool RejillaTablaWeb::escribirPendientes() {
   if (cerrarEditor()) {
-    // The refused cell has the focus back, in its editor: taking it for the grid would close that
-    // editor and refuse its text a second time.
-    if (QWidget* f = QApplication::focusWidget(); f != vista_ && !vista_->isAncestorOf(f)) vista_->setFocus(Qt::OtherFocusReason);
+    // The refused cell takes the focus back in its editor once the box has gone (taking it for the
+    // grid then would commit it again); a control outside the grid gives it up for it now.
+    if (QWidget* f = vista_->window()->focusWidget(); f && f != vista_ && !vista_->isAncestorOf(f))
+      vista_->setFocus(Qt::OtherFocusReason);
     return false;
   }
   std::vector<int> filas;
@@ -766,6 +768,23 @@ bool RejillaTablaWeb::cerrarEditor() {
 
 bool RejillaTablaWeb::valorRechazadoPendiente() { return cerrarEditor(); }
 
+bool RejillaTablaWeb::escribirAlCerrar() {
+  const QModelIndex antes = CeldaRechazada(vista_);
+  const bool dicho = antes.isValid() && rechazo_.isEmpty();
+  const QString texto = textoRechazado_;
+  soltarEditor(true);
+  if (const QModelIndex r = CeldaRechazada(vista_); r.isValid()) {
+    // A refused value already said, left as it was: the window goes without it, and without a word.
+    if (dicho && r == antes && textoRechazado_ == texto) {
+      rechazo_.clear();
+      return true;
+    }
+    avisarRechazo();
+    return false;
+  }
+  return escribirPendientes();
+}
+
 void RejillaTablaWeb::soltarEditor(bool confirmar) {
   Delegado* dg = delegado(vista_);
   if (!dg || !dg->editor) return;
@@ -776,11 +795,11 @@ void RejillaTablaWeb::soltarEditor(bool confirmar) {
 }
 
 void RejillaTablaWeb::avisarRechazo() {
-  if (rechazo_.isEmpty()) return;
+  // Off the screen (its window behind another, or closing) the grid says it once it is shown again.
+  if (rechazo_.isEmpty() || !vista_->isVisible()) return;
   const QString m = rechazo_;
   rechazo_.clear();
-  // A window closing says nothing more.
-  if (!RejillaRetirada(vista_)) ctx_.dialogos().mensaje(m);
+  ctx_.dialogos().mensaje(m);
 }
 
 void RejillaTablaWeb::resultadoDesconocido(const ErrorBD& e) {
@@ -890,6 +909,9 @@ void RejillaTablaWeb::filaCambiada(const QModelIndex& actual, const QModelIndex&
 }
 
 bool RejillaTablaWeb::eventFilter(QObject* o, QEvent* ev) {
+  // Back on the screen: a refusal not said yet is said now.
+  if (ev->type() == QEvent::Show && o == vista_ && !rechazo_.isEmpty())
+    QMetaObject::invokeMethod(this, &RejillaTablaWeb::avisarRechazo, Qt::QueuedConnection);
   const bool atajo = ev->type() == QEvent::ShortcutOverride;
   if (ev->type() != QEvent::KeyPress && !atajo) return QAbstractTableModel::eventFilter(o, ev);
   auto* k = static_cast<QKeyEvent*>(ev);

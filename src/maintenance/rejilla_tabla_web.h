@@ -121,6 +121,10 @@ class RejillaTablaWeb : public QAbstractTableModel {
   // Closes the open editor, its text committed; true when a value refused in a cell waits there
   // (said once). Whatever would leave the grid asks this first.
   bool valorRechazadoPendiente();
+  // The window is closing: what is being typed is committed and every row typed into is written,
+  // as leaving it would; false when that was refused (said). A refused value already said and left
+  // as it was goes with the window, unwritten and unsaid.
+  bool escribirAlCerrar();
 
   // The table moved (navigation, a load): the grid's current row follows and the panel hears of it.
   void seguirTabla();
@@ -137,7 +141,8 @@ class RejillaTablaWeb : public QAbstractTableModel {
   bool cerrarEditor();
   // Closes the open editor, its text committed or not.
   void soltarEditor(bool confirmar);
-  // Says a value the grid refused as it was committed, once; nothing while the grid is not shown.
+  // Says a value the grid refused as it was committed, once; while the grid is off the screen, once
+  // it is shown again.
   void avisarRechazo();
   // After a refused write: the row's cell to stand on (the missing key's, else `columna`).
   int columnaTrasRechazo(int columna) const;
@@ -175,6 +180,7 @@ class RejillaTablaWeb : public QAbstractTableModel {
   QSet<int> nuevas_;                         // rows added on the new-row line
   QHash<QString, QString> nombresTarifa_;
   QString rechazo_;      // a committed value refused, not said yet
+  QString textoRechazado_;  // the text last refused
   int columnaFalta_ = -1;  // the column a new row last refused lacked
   QString aviso_;
   QPersistentModelIndex celdaAviso_;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QShortcut>
@@ -65,12 +66,19 @@ QStringList filasComoMuestra(Conexion& web, RejillaTablaWeb* g, const QString& t
   return r;
 }
 
+// Shows a window active, as the clerk has it: on a display without a window manager a window shown
+// is not activated by itself.
+void mostrarActiva(QWidget* w) {
+  w->show();
+  w->activateWindow();
+  if (!QTest::qWaitForWindowActive(w)) qWarning("la ventana no se activa");
+}
+
 // The maintenance window on one grid's panel, over three rows of its table.
 Abierta mantenimiento(Entorno& e, R r, const QString& tabla, const QList<QVariantMap>& filas) {
   for (const QVariantMap& f : filas) e.web(tabla, f);
   auto v = std::make_unique<FrmMantenimientoWeb>(e.ctx);
-  v->show();
-  if (!QTest::qWaitForWindowActive(v.get())) qWarning("la ventana no se activa");
+  mostrarActiva(v.get());
   static const std::map<R, const char*> opciones{{R::Ciudades, "OptCiudades"},       {R::Tarifas, "OptTarifas"},
                                                  {R::Potencias, "OptPotencias"},     {R::Direcciones, "OptDirec"},
                                                  {R::TipoTension, "OptTipoTension"}, {R::Entidades, "OptEntidades"}};
@@ -95,8 +103,7 @@ Abierta usuarios(Entorno& e) {
     e.empresa(n::ClientesPassword, {{L("Empresa"), 1}, {L("Cliente"), c}, {L("Usuario"), L("u%1").arg(c)},
                                     {L("Password"), L("CLAVE%1").arg(c)}, {L("Fecha"), L("01/03/2024")}, {L("Hora"), L("10:15")}});
   auto w = std::make_unique<FrmCreaUsuarioPasCli>(e.ctx);
-  w->show();
-  if (!QTest::qWaitForWindowActive(w.get())) qWarning("la ventana no se activa");
+  mostrarActiva(w.get());
   w->Visualizar();
   QSqlTableModel* m = w->modelo();
   Abierta a;
@@ -133,6 +140,12 @@ QVariantMap fila(std::initializer_list<std::pair<const char*, QVariant>> valores
   return m;
 }
 
+// Three rows of "Potencias Normalizadas por Tarifas".
+const QList<QVariantMap> kPotencias{
+    fila({{"IdTarifa", 1}, {"Potencia", 3.45}, {"Tension", L("230")}, {"Intensidad", 15.0}, {"Fases", 1}}),
+    fila({{"IdTarifa", 2}, {"Potencia", 5.75}, {"Tension", L("400")}, {"Intensidad", 25.0}, {"Fases", 3}}),
+    fila({{"IdTarifa", 3}, {"Potencia", 9.2}, {"Tension", L("400")}, {"Intensidad", 40.0}, {"Fases", 3}})};
+
 const Caso kCasos[] = {
     {"ciudades", [](Entorno& e) {
        return mantenimiento(e, R::Ciudades, n::CiudadesSuministro,
@@ -145,12 +158,8 @@ const Caso kCasos[] = {
                              fila({{"IdTarifa", 2}, {"Tarifa", L("3.0TD")}, {"PotenciaP1", 2.5}}),
                              fila({{"IdTarifa", 3}, {"Tarifa", L("6.1TD")}, {"PotenciaP1", 3.5}})});
      }, 2, "3.5a", "3,5", "1x", "1"},
-    {"potencias normalizadas", [](Entorno& e) {
-       return mantenimiento(e, R::Potencias, n::PotenciasNormalizadas,
-                            {fila({{"IdTarifa", 1}, {"Potencia", 3.45}, {"Tension", L("230")}, {"Intensidad", 15.0}, {"Fases", 1}}),
-                             fila({{"IdTarifa", 2}, {"Potencia", 5.75}, {"Tension", L("400")}, {"Intensidad", 25.0}, {"Fases", 3}}),
-                             fila({{"IdTarifa", 3}, {"Potencia", 9.2}, {"Tension", L("400")}, {"Intensidad", 40.0}, {"Fases", 3}})});
-     }, 3, "2.5x", "2,5", "1a", "1"},
+    {"potencias normalizadas", [](Entorno& e) { return mantenimiento(e, R::Potencias, n::PotenciasNormalizadas, kPotencias); },
+     3, "2.5x", "2,5", "1a", "1"},
     {"direcciones", [](Entorno& e) {
        return mantenimiento(e, R::Direcciones, n::DireccionesEmail,
                             {fila({{"idEmail", 1}, {"Email", L("uno@luz.es")}}), fila({{"idEmail", 2}, {"Email", L("dos@luz.es")}}),
@@ -185,8 +194,11 @@ const Caso kCasos[] = {
 
 QWidget* foco() { return QApplication::focusWidget(); }
 
-// Lets closed editors go, as the event loop would between two keys.
+// What runs before the clerk's next key: the event loop, until the window a box covered is active
+// again (the window system gives it back after the box has gone); closed editors go.
 void asentar() {
+  QCoreApplication::processEvents();
+  (void)QTest::qWaitFor([] { return QApplication::activeWindow() && !QApplication::activeModalWidget(); }, 5000);
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -201,6 +213,18 @@ QString editor(QTableView* v) {
   if (auto* le = qobject_cast<QLineEdit*>(e)) return le->text();
   if (auto* p = qobject_cast<QPlainTextEdit*>(e)) return p->toPlainText();
   return {};
+}
+
+// The editor of the current cell holds `texto`, all of it selected, and has the focus: what is
+// typed next replaces it.
+bool enEdicion(QTableView* v, const QString& texto) {
+  auto* le = qobject_cast<QLineEdit*>(v->indexWidget(v->currentIndex()));
+  return le && le->text() == texto && le->selectedText() == texto && QApplication::focusWidget() == le;
+}
+
+// The cell `i` is the current one and the only one selected.
+bool soloSeleccionada(QTableView* v, const QModelIndex& i) {
+  return v->currentIndex() == i && v->selectionModel()->selectedIndexes() == QModelIndexList{i};
 }
 
 // The caret stands after the last character, nothing selected.
@@ -304,22 +328,42 @@ const Nueva kNuevas[] = {
     {"tipos de alquiler", 7, 1, "X", 2, "Contador", -1, "", "CmdSalirAlquiler"},
 };
 
-// How the program ends with a refused value in a cell.
+// How the program ends with a refused value in a cell, or a row typed and not written.
 enum class Fin { Salir, CerrarPrincipal, Sigterm, CerrarVentana };
+// What is typed before the end: "2,5" refused in "Fases" and kept there by Tab (the row as
+// `kVariableFila` says), a new row typed up to its last cell (its editor still open), "27" typed
+// into a stored row's "Intensidad" and Tab, a new row without its "Potencia" (its editor open), or
+// "2,5" typed into a stored row's "Fases" (its editor open, not refused yet).
+enum class Tecleo { Rechazo, FilaNueva, Intensidad, SinPotencia, FasesSinSalir };
 const char* const kVariableFin = "CONSOLAWEB_PRUEBA_FIN";
 const char* const kVariableFila = "CONSOLAWEB_PRUEBA_FILA";
+const char* const kVariableTecleo = "CONSOLAWEB_PRUEBA_TECLEO";
+
+// Types `celdas` from the cell (`fila`, `columna`) on, Tab after each but the last.
+void teclearFila(QTableView* v, int fila, int columna, std::initializer_list<const char*> celdas) {
+  v->setFocus(Qt::TabFocusReason);
+  v->setCurrentIndex(v->model()->index(fila, columna));
+  asentar();
+  int n = 0;
+  for (const char* c : celdas) {
+    if (n++ > 0) QTest::keyClick(foco(), Qt::Key_Tab);
+    teclear(c);
+  }
+}
 
 // The program as its start-up builds it (the main window, the shared keyboard, the signal handling),
-// over SQLite, with "2,5" refused in "Fases" of "Potencias Normalizadas por Tarifas" and kept there
-// by Tab, then ended as the environment says. It prints what the web table held before and after,
-// and the messages shown; its exit code is the program's.
-int programaConRechazo(int argc, char** argv) {
+// over SQLite, on "Potencias Normalizadas por Tarifas" typed into as the environment says, then
+// ended as it says. It prints what the web table held before and after, the messages shown, and
+// "SIGUE" when the end was refused: the clerk then presses Escape, which discards the row typed,
+// and ends it again. Its exit code is the program's.
+int programaHastaFin(int argc, char** argv) {
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
   InstalarTecladoComun();
   cartas::prepararCarpetaDocumentos();
   const auto fin = Fin(qEnvironmentVariableIntValue(kVariableFin));
   const auto como = FilaRechazo(qEnvironmentVariableIntValue(kVariableFila));
+  const auto tecleo = Tecleo(qEnvironmentVariableIntValue(kVariableTecleo));
   // A program that does not end by itself fails the test, not the machine.
   QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(99); });
   Entorno e(false);
@@ -338,24 +382,46 @@ int programaConRechazo(int argc, char** argv) {
     principal->activateWindow();
     if (!QTest::qWaitForWindowActive(principal.get())) return 98;
     principal->entrada(L("Principal(0)"))->trigger();
-    auto* ventana = qobject_cast<FrmMantenimientoWeb*>(principal->ventanaAbierta(L("FrmMantenimientoWeb")));
+    QPointer<FrmMantenimientoWeb> ventana = qobject_cast<FrmMantenimientoWeb*>(principal->ventanaAbierta(L("FrmMantenimientoWeb")));
     if (!ventana) return 97;
     ventana->findChild<QRadioButton*>(L("OptPotencias"))->setChecked(true);
     ventana->Ok();
     QTableView* v = ventana->rejilla(R::Potencias)->vista();
-    teclearRechazo(v, como);
-    QTest::keyClick(foco(), Qt::Key_Tab);
+    const int nueva = v->model()->rowCount() - 1;
+    switch (tecleo) {
+      case Tecleo::Rechazo:
+        teclearRechazo(v, como);
+        QTest::keyClick(foco(), Qt::Key_Tab);
+        break;
+      case Tecleo::FilaNueva: teclearFila(v, nueva, 0, {"1", "5.5", "230", "40", "2"}); break;
+      case Tecleo::Intensidad:
+        teclearFila(v, 1, 3, {"27"});
+        QTest::keyClick(foco(), Qt::Key_Tab);
+        break;
+      case Tecleo::SinPotencia: teclearFila(v, nueva, 2, {"230", "40", "2"}); break;
+      case Tecleo::FasesSinSalir: teclearRechazo(v, FilaRechazo::Guardada); break;
+    }
     asentar();
-    QTimer::singleShot(0, &app, [&, ventana] {
+    auto terminar = [&] {
       switch (fin) {
         case Fin::Salir: principal->entrada(L("Principal(6)"))->trigger(); break;
         case Fin::CerrarPrincipal: principal->close(); break;
         case Fin::Sigterm: std::raise(SIGTERM); break;
         case Fin::CerrarVentana:
           CerrarFormulario(ventana);
-          QTimer::singleShot(0, principal.get(), [&] { principal->close(); });
+          if (!ventana || !ventana->isVisible()) QTimer::singleShot(0, principal.get(), [&] { principal->close(); });
           break;
       }
+    };
+    QTimer::singleShot(0, &app, [&] {
+      terminar();
+      if (fin == Fin::Sigterm || !principal->isVisible() || (fin == Fin::CerrarVentana && (!ventana || !ventana->isVisible())))
+        return;
+      salida << "SIGUE" << Qt::endl;
+      asentar();
+      QTest::keyClick(foco(), Qt::Key_Escape);
+      asentar();
+      terminar();
     });
     codigo = app.exec();
   }
@@ -363,7 +429,39 @@ int programaConRechazo(int argc, char** argv) {
   for (const QString& m : e.dialogos.todo()) salida << "MENSAJE " << QString(m).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
   return codigo;
 }
+
 }  // namespace
+
+// What a run of programaHastaFin, in a process of its own, printed and how it ended.
+struct Ejecucion {
+  QProcess::ExitStatus estado = QProcess::CrashExit;
+  int codigo = -1;
+  QString antes, despues;
+  QStringList mensajes;
+  bool sigue = false;  // the end was refused once
+};
+
+Ejecucion hastaFin(Fin fin, FilaRechazo fila, Tecleo tecleo) {
+  QProcess p;
+  QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+  entorno.insert(L(kVariableFin), QString::number(int(fin)));
+  entorno.insert(L(kVariableFila), QString::number(int(fila)));
+  entorno.insert(L(kVariableTecleo), QString::number(int(tecleo)));
+  p.setProcessEnvironment(entorno);
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start(QCoreApplication::applicationFilePath(), {});
+  Ejecucion r;
+  if (!p.waitForFinished(120000)) return r;
+  r.estado = p.exitStatus();
+  r.codigo = p.exitCode();
+  for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    if (l.startsWith(L("ANTES "))) r.antes = l.mid(6);
+    else if (l.startsWith(L("DESPUES "))) r.despues = l.mid(8);
+    else if (l.startsWith(L("MENSAJE "))) r.mensajes << l.mid(8);
+    else if (l == L("SIGUE")) r.sigue = true;
+  }
+  return r;
+}
 
 class PruebaRejillasEditables : public QObject {
   Q_OBJECT
@@ -372,8 +470,12 @@ class PruebaRejillasEditables : public QObject {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     InstalarTecladoComun();  // as the program's start-up does: Tab in the grids
   }
-  // A warning of Qt is a fault of the grid (an editor closed twice, an edit that failed).
-  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+  // A warning of Qt is a fault of the grid (an editor closed twice, an edit that failed), and so is
+  // one of the answerer (a box over another); the offscreen platform's note that it bounds no
+  // window's size (the main window's) is none.
+  void init() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints)")));
+  }
 
   void comoHojaDeDatos_data() {
     QTest::addColumn<int>("caso");
@@ -678,6 +780,10 @@ class PruebaRejillasEditables : public QObject {
     QCOMPARE(v->currentIndex(), m->index(fila, 4));
     QCOMPARE(editor(v), L("2,5"));
     QVERIFY2(dentro(foco(), v), qPrintable(foco() ? foco()->objectName() : QString()));
+    // The box gone, the focus is in the cell's editor, what was typed selected, and the refused
+    // cell is the only one selected, whatever cell the move went to.
+    QVERIFY(enEdicion(v, L("2,5")));
+    QVERIFY(soloSeleccionada(v, m->index(fila, 4)));
     QVERIFY(v->isVisible());
     QVERIFY(panel->isVisible());
     QCOMPARE(a.guardadas(), antes);
@@ -691,7 +797,8 @@ class PruebaRejillasEditables : public QObject {
       else QTest::keySequence(foco(), QKeySequence(QStringLiteral("Ctrl+S")));
       asentar();
       QCOMPARE(e.dialogos.mensajes(), QStringList{rechazoFases()});
-      QCOMPARE(editor(v), L("2,5"));
+      QVERIFY(enEdicion(v, L("2,5")));
+      QVERIFY(soloSeleccionada(v, m->index(fila, 4)));
       QVERIFY(panel->isVisible());
       QCOMPARE(potenciasGuardadas(e.web()), guardadasAntes);
       e.dialogos.limpiar();
@@ -727,6 +834,75 @@ class PruebaRejillasEditables : public QObject {
     const QString donde = como == FilaRechazo::GuardadaConOtra ? L(" AND Intensidad = 26") : QString();
     QCOMPARE(e.web().valor(L("SELECT COUNT(*) FROM %1 WHERE Fases = 2%2").arg(e.web().citar(n::PotenciasNormalizadas), donde)).toInt(), 1);
     QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+  }
+
+  void rechazoTrasOtraVentana_data() {
+    QTest::addColumn<bool>("dejada");
+    QTest::addColumn<int>("filaRechazo");
+    for (bool dejada : {true, false})
+      for (FilaRechazo como : {FilaRechazo::Nueva, FilaRechazo::Guardada})
+        QTest::addRow("%s, %s", dejada ? "rechazado" : "tecleado", como == FilaRechazo::Nueva ? "fila nueva" : "fila guardada")
+            << dejada << int(como);
+  }
+  // "2,5" typed into "Fases" (and refused by Tab, or still being typed) when another window is
+  // opened from the menus: "Mantenimiento" waits hidden behind it (the cell's editor went as the
+  // focus left it: the value is refused there), and nothing is said over the other window. Back in
+  // it, the refusal is said and the cell is in edit again on what was typed, selected; every way
+  // out is refused as before, with one box; Escape gives the cell back, and nothing was written.
+  void rechazoTrasOtraVentana() {
+    QFETCH(bool, dejada);
+    QFETCH(int, filaRechazo);
+    Entorno e(false);
+    for (const QVariantMap& f : kPotencias) e.web(n::PotenciasNormalizadas, f);
+    RegistroVentanas registro;
+    registrarTodasLasVentanas(registro);
+    FrmMain principal(e.ctx, registro);
+    principal.resize(1280, 900);
+    mostrarActiva(&principal);
+    principal.entrada(L("Principal(0)"))->trigger();
+    auto* ventana = qobject_cast<FrmMantenimientoWeb*>(principal.ventanaAbierta(L("FrmMantenimientoWeb")));
+    QVERIFY(ventana);
+    ventana->findChild<QRadioButton*>(L("OptPotencias"))->setChecked(true);
+    ventana->Ok();
+    asentar();
+    QTableView* v = ventana->rejilla(R::Potencias)->vista();
+    QAbstractItemModel* m = v->model();
+    const QStringList antes = potenciasGuardadas(e.web());
+    const auto como = FilaRechazo(filaRechazo);
+    const QString tenia = m->index(como == FilaRechazo::Nueva ? m->rowCount() - 1 : 1, 4).data().toString();
+    const int fila = teclearRechazo(v, como);
+    if (dejada) {
+      QTest::keyClick(foco(), Qt::Key_Tab);
+      asentar();
+      QCOMPARE(e.dialogos.mensajes(), QStringList{rechazoFases()});
+      e.dialogos.limpiar();
+    }
+    principal.entrada(L("Principal(2)"))->trigger();
+    asentar();
+    QVERIFY(principal.ventanaAbierta(L("FrmConsultarWeb"))->isVisible());
+    QVERIFY(!v->isVisible());
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    principal.entrada(L("Principal(0)"))->trigger();
+    asentar();
+    QVERIFY(v->isVisible());
+    QCOMPARE(e.dialogos.mensajes(), QStringList{rechazoFases()});
+    QVERIFY(enEdicion(v, L("2,5")));
+    QVERIFY(soloSeleccionada(v, m->index(fila, 4)));
+    e.dialogos.limpiar();
+    QTest::keyClick(foco(), Qt::Key_Down);
+    asentar();
+    QCOMPARE(e.dialogos.mensajes(), QStringList{rechazoFases()});
+    QVERIFY(enEdicion(v, L("2,5")));
+    QVERIFY(soloSeleccionada(v, m->index(fila, 4)));
+    e.dialogos.limpiar();
+    QTest::keyClick(foco(), Qt::Key_Escape);
+    asentar();
+    QCOMPARE(editor(v), QString());
+    QCOMPARE(m->index(fila, 4).data().toString(), tenia);
+    QTest::keyClick(foco(), como == FilaRechazo::Nueva ? Qt::Key_Escape : Qt::Key_Up);
+    asentar();
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(potenciasGuardadas(e.web()), antes);
   }
 
   void rechazoEnCadaRejilla_data() {
@@ -827,27 +1003,59 @@ class PruebaRejillasEditables : public QObject {
   void finConValorRechazado() {
     QFETCH(int, fin);
     QFETCH(int, filaRechazo);
-    QProcess p;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(L(kVariableFin), QString::number(fin));
-    entorno.insert(L(kVariableFila), QString::number(filaRechazo));
-    p.setProcessEnvironment(entorno);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(p.waitForFinished(120000));
-    const QStringList lineas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), Fin(fin) == Fin::Sigterm ? 128 + SIGTERM : 0);
-    QString antes, despues;
-    QStringList mensajes;
-    for (const QString& l : lineas) {
-      if (l.startsWith(L("ANTES "))) antes = l.mid(6);
-      else if (l.startsWith(L("DESPUES "))) despues = l.mid(8);
-      else if (l.startsWith(L("MENSAJE "))) mensajes << l.mid(8);
+    const Ejecucion r = hastaFin(Fin(fin), FilaRechazo(filaRechazo), Tecleo::Rechazo);
+    QCOMPARE(r.estado, QProcess::NormalExit);
+    QCOMPARE(r.codigo, Fin(fin) == Fin::Sigterm ? 128 + SIGTERM : 0);
+    QVERIFY(!r.antes.isEmpty());
+    QCOMPARE(r.despues, r.antes);
+    QCOMPARE(r.mensajes, QStringList{rechazoFases()});
+    QVERIFY(!r.sigue);
+  }
+
+  void filaEscritaAlCerrar_data() {
+    QTest::addColumn<int>("fin");
+    QTest::addColumn<int>("tecleo");
+    QTest::addColumn<QString>("escrita");  // the row stored after the end; empty: nothing written
+    QTest::addColumn<QString>("quitada");  // a stored row it replaces
+    QTest::addColumn<QString>("rechazo");  // the refusal that keeps the program open
+    const std::pair<Fin, const char*> fines[] = {{Fin::Salir, "Salir"},
+                                                 {Fin::CerrarPrincipal, "cerrar la ventana principal"},
+                                                 {Fin::CerrarVentana, "cerrar la ventana"},
+                                                 {Fin::Sigterm, "SIGTERM"}};
+    const QString sinPotencia = L("No se ha grabado la fila: falta el valor de «Potencia», que la identifica.");
+    for (const auto& [f, nombre] : fines) {
+      const bool senal = f == Fin::Sigterm;
+      QTest::addRow("%s, fila nueva", nombre) << int(f) << int(Tecleo::FilaNueva) << (senal ? QString() : L("1|5.5|230|40|2"))
+                                              << QString() << QString();
+      QTest::addRow("%s, fila guardada", nombre) << int(f) << int(Tecleo::Intensidad)
+                                                 << (senal ? QString() : L("2|5.75|400|27|3"))
+                                                 << (senal ? QString() : L("2|5.75|400|25|3")) << QString();
+      if (senal) continue;
+      QTest::addRow("%s, fila sin clave", nombre) << int(f) << int(Tecleo::SinPotencia) << QString() << QString() << sinPotencia;
+      QTest::addRow("%s, valor rechazado al cerrar", nombre) << int(f) << int(Tecleo::FasesSinSalir) << QString() << QString()
+                                                             << rechazoFases();
     }
-    QVERIFY(!antes.isEmpty());
-    QCOMPARE(despues, antes);
-    QCOMPARE(mensajes, QStringList{rechazoFases()});
+  }
+  // A row typed and not written yet when the window or the program closes is written, as leaving
+  // it would write it (a new row with its last cell's editor still open, a stored row changed and
+  // left by Tab); a write refused (a new row without its key, a value the cell refuses as its editor
+  // closes) is said and keeps the program open, and once the clerk gives up what he typed (Escape)
+  // it ends writing nothing. SIGTERM writes nothing.
+  void filaEscritaAlCerrar() {
+    QFETCH(int, fin);
+    QFETCH(int, tecleo);
+    QFETCH(QString, escrita);
+    QFETCH(QString, quitada);
+    QFETCH(QString, rechazo);
+    const Ejecucion r = hastaFin(Fin(fin), FilaRechazo::Nueva, Tecleo(tecleo));
+    QCOMPARE(r.estado, QProcess::NormalExit);
+    QCOMPARE(r.codigo, Fin(fin) == Fin::Sigterm ? 128 + SIGTERM : 0);
+    QCOMPARE(r.sigue, !rechazo.isEmpty());
+    QCOMPARE(r.mensajes, rechazo.isEmpty() ? QStringList() : QStringList{rechazo});
+    QStringList esperado = r.antes.split(QLatin1Char(';'));
+    esperado.removeAll(quitada);
+    if (!escrita.isEmpty()) esperado << escrita;
+    QCOMPARE(ordenadas(r.despues.split(QLatin1Char(';'))), ordenadas(esperado));
   }
 
   void tablaSinClave_data() { fasesConDecimales_data(); }
@@ -891,7 +1099,7 @@ class PruebaRejillasEditables : public QObject {
 };
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsSet(kVariableFin)) return programaConRechazo(argc, argv);
+  if (qEnvironmentVariableIsSet(kVariableFin)) return programaHastaFin(argc, argv);
   QApplication app(argc, argv);
   app.setAttribute(Qt::AA_Use96Dpi, true);
   PruebaRejillasEditables prueba;

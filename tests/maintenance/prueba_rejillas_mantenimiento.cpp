@@ -554,6 +554,8 @@ class PruebaRejillasMantenimiento : public QObject {
     fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco")}, {1, L("Uno")});
     fila(b.web(), n::EntidadesBancarias, {L("CodigoInterno"), L("NombreBanco")}, {2, L("Dos")});
     FrmMantenimientoWeb v(b.ctx);
+    // On the screen, as the clerk has it: a grid off it says a refusal once it is shown again.
+    v.show();
     elegir(v, "OptEntidades");
     RejillaTablaWeb* g = v.rejilla(R::Entidades);
     g->ponerCelda(1, 0, L("1"));

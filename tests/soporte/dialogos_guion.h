@@ -5,12 +5,19 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The person at the keyboard in tests: answers from a script and records everything shown. While
-// a box, question or dialog is "open" the event loop runs (queued calls, timers, posted events)
-// before the answer returns, as under a real modal box.
+// a box, question or dialog is "open" a modal window of its own is shown and active, so the focus
+// leaves the window it was in, and the event loop runs (queued calls, timers, posted events) before
+// the answer returns, as under a real modal box; once it is gone the window that was active before
+// is active again, as the window system makes it.
+// With CONSOLAWEB_CAJAS_REALES set (the tests on a real X display, `tests/app/con_pantalla.sh`)
+// the program's own boxes (DialogosQt) are shown instead, each answered by the keys a clerk
+// presses once it is the active window.
 class DialogosGuion : public Dialogos {
  public:
+  DialogosGuion();
   struct Registro {
     enum Tipo { Mensaje, Pregunta, Entrada } tipo;
     QString texto;
@@ -29,7 +36,7 @@ class DialogosGuion : public Dialogos {
   // The print dialog: the next scripted printer; without one it is cancelled and noted.
   std::optional<QString> elegirImpresora() override {
     ++dialogosImpresion;
-    abierta();
+    abierta(QStringLiteral("Imprimir"));
     if (impresoras_.isEmpty()) {
       ++preguntasSinGuion;
       return std::nullopt;
@@ -41,7 +48,7 @@ class DialogosGuion : public Dialogos {
   std::optional<QString> guardarComo(const QString& titulo, const QString&, const QString& filtro,
                                      const QString&) override {
     dialogosGuardar << titulo + QLatin1Char(' ') + filtro;
-    abierta();
+    abierta(titulo);
     if (ficheros_.isEmpty()) {
       ++preguntasSinGuion;
       return std::nullopt;
@@ -73,11 +80,21 @@ class DialogosGuion : public Dialogos {
   int esperas = 0;
   int dialogosImpresion = 0;
   QStringList dialogosGuardar;  // title and filter of each save dialog shown
+  // Boxes raised while another was open (each also warned): a box inside another's event loop.
+  int apiladas = 0;
+  // Whether the boxes are the program's own, on a real display.
+  bool reales() const { return reales_; }
 
  private:
-  // What runs while the box is open, before the clerk answers.
-  static void abierta();
+  // What the clerk sees while a box is open, before he answers: `texto` in a modal window.
+  void abierta(const QString& texto);
+  // Runs `mostrar` with a box counted open; one raised while another is open is warned.
+  void abrir(const QString& texto, const std::function<void()>& mostrar);
+  // The next scripted answer to a question (Return's when it is one); nothing without one (noted).
+  std::optional<bool> siguiente(bool siPorDefecto);
   bool respuesta(bool siPorDefecto);
+  bool reales_ = false;
+  int abiertas_ = 0;
   QQueue<std::optional<bool>> respuestas_;
   QQueue<std::optional<QString>> entradas_;
   QQueue<std::optional<QString>> impresoras_;

@@ -23,6 +23,11 @@ class AbridorVentanas {
   virtual QWidget* ventanaAbierta(const QString& nombre) const = 0;
 };
 
-// Unloads a task window (its exit button); the next opening builds a fresh one. The focus leaves it
-// first, for the opener to give it on.
+// Unloads a task window (its exit button); the next opening builds a fresh one. The window is asked
+// first (SeDejaCerrar) and stays when it refuses; the focus leaves it before it goes, for the opener
+// to give it on.
 void CerrarFormulario(QWidget* ventana);
+// Asks a task window whether it may close, as its own closing asks it (a close event): a window
+// inside the main window's frame sees no close of its own. It may do first what its closing does
+// (the maintenance grids write the row being typed); false when it refuses (and it said why).
+bool SeDejaCerrar(QWidget* ventana);

@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
@@ -31,8 +32,13 @@ QMessageBox::Icon icono(Dialogos::Icono i) {
 }
 QString titulo(const QString& t) { return t.isEmpty() ? tituloAplicacion() : t; }
 
-// Once the box is gone, what it covered is repainted before the work that follows goes on.
-void trasCerrar() { DejarPintar(true); }
+// Once the box is gone, the window that was active before it is active again (a window manager
+// gives it back, an X display without one leaves no window active, and the keys typed next would
+// go nowhere), and what the box covered is repainted before the work that follows goes on.
+void trasCerrar(QWidget* activa) {
+  if (activa && activa->isVisible()) activa->activateWindow();
+  DejarPintar(true);
+}
 }  // namespace
 
 int AnchoTitulo(const QWidget* caja, const QString& titulo) {
@@ -71,8 +77,9 @@ bool caja(QWidget* padre, const QString& texto, const QString& t, Dialogos::Icon
     rejilla->addItem(new QSpacerItem(AnchoTitulo(&m, m.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                      rejilla->rowCount(), 0, 1, rejilla->columnCount());
   for (const auto& [boton, caption] : captions) m.button(boton)->setText(QString::fromUtf8(caption));
+  const QPointer<QWidget> activa = QApplication::activeWindow();
   const bool r = m.exec() == si;
-  trasCerrar();
+  trasCerrar(activa);
   return r;
 }
 }  // namespace
@@ -112,8 +119,9 @@ std::optional<QString> DialogosQt::entrada(const QString& texto, const QString& 
   if (QLayout* l = caja.layout())
     l->addItem(new QSpacerItem(AnchoTitulo(&caja, caja.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
   for (QLabel* l : caja.findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
+  const QPointer<QWidget> activa = QApplication::activeWindow();
   const bool ok = caja.exec() == QDialog::Accepted;
-  trasCerrar();
+  trasCerrar(activa);
   if (!ok) return std::nullopt;
   return caja.textValue();
 }

@@ -2,13 +2,16 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 
 namespace {
@@ -29,7 +32,6 @@ class HojaDatos : public QObject {
  public:
   HojaDatos(QAbstractItemView* vista, ReglaTeclaCelda regla) : QObject(vista), vista_(vista), regla_(std::move(regla)) {
     setObjectName(QStringLiteral("hojaDatos"));
-    mostrada_ = vista_->isVisible();
     // Qt's own triggers would open an editor with its text selected; the openings are made here.
     // They stay set, so that the grid reads as editable (the shared keyboard walks its cells).
     vista_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -40,7 +42,22 @@ class HojaDatos : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     switch (e->type()) {
       case QEvent::Show:
-        if (o == vista_) mostrada_ = true;
+        // Back on the screen (its window in front again): a refused cell is in edit again.
+        if (o == vista_ && rechazada_.isValid()) pedirVuelta();
+        return false;
+      case QEvent::Hide:
+        // The box said to be open over the grid has gone.
+        if (o == caja_) {
+          caja_->removeEventFilter(this);
+          caja_ = nullptr;
+          pedirVuelta();
+        }
+        return false;
+      case QEvent::FocusOut:
+        // Another window in front (a box, another program) takes the focus from the editor with its
+        // activation: no way out of the cell, so the delegate neither commits nor closes it.
+        if (QWidget* ed = editor(); ed && o == ed && static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason)
+          return true;
         return false;
       case QEvent::ChildAdded:
         // The cells' editors are made on the viewport: their keys pass the rule.
@@ -81,27 +98,61 @@ class HojaDatos : public QObject {
                               vista_->currentIndex() == rechazada_)
                             rechazada_ = QPersistentModelIndex();
                         });
+    // The view's own selection, made after a move the model undid (a click selects the cell clicked
+    // once the cursor has moved back), is the refused cell alone again.
+    QObject::disconnect(seleccion_);
+    seleccion_ = connect(vista_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { soloRechazada(); });
+    soloRechazada();
     // The editor is still closing, and the move that closed it may still be under way.
-    if (!volviendo_) {
-      volviendo_ = true;
-      QMetaObject::invokeMethod(this, [this] { volver(); }, Qt::QueuedConnection);
-    }
+    pedirVuelta();
   }
   QModelIndex rechazada() const { return rechazada_; }
-  bool retirada() const { return mostrada_ && !vista_->isVisible(); }
 
  private:
+  void pedirVuelta() {
+    if (volviendo_) return;
+    volviendo_ = true;
+    QMetaObject::invokeMethod(this, [this] { volver(); }, Qt::QueuedConnection);
+  }
+
+  // While a cell is refused it is the only one selected.
+  void soloRechazada() {
+    QItemSelectionModel* s = vista_->selectionModel();
+    const QModelIndex r = rechazada_;
+    if (seleccionando_ || !s || !r.isValid()) return;
+    const QModelIndexList marcadas = s->selectedIndexes();
+    if (marcadas.size() == 1 && marcadas.front() == r) return;
+    seleccionando_ = true;
+    s->select(r, QItemSelectionModel::ClearAndSelect);
+    seleccionando_ = false;
+  }
+
   // The refused cell takes the cursor and the focus back, its editor open on what was typed.
   void volver() {
     volviendo_ = false;
     const QModelIndex i = rechazada_;
     if (!i.isValid()) return;  // its row went (Escape on a new row)
-    // A window on its way out opens no editor.
-    if (retirada()) return;
+    // Off the screen (its window behind another, or closing): once it is shown again.
+    if (!vista_->isVisible()) return;
+    // A box is open over the grid (the refusal being said): once it has gone. An editor opened
+    // now would lose the focus to the box's activation.
+    if (QWidget* caja = QApplication::activeModalWidget(); caja && caja != vista_->window()) {
+      if (caja_ != caja) {
+        if (caja_) caja_->removeEventFilter(this);
+        caja_ = caja;
+        caja->installEventFilter(this);
+      }
+      return;
+    }
     if (vista_->currentIndex() != i) vista_->setCurrentIndex(i);
     if (vista_->currentIndex() != i || !editable(i)) return;
+    soloRechazada();
+    if (QWidget* ed = editor()) {
+      // Already back, with what the clerk types now; taking the focus for the grid would commit it.
+      if (!destinoTeclas(ed)->hasFocus()) destinoTeclas(ed)->setFocus(Qt::OtherFocusReason);
+      return;
+    }
     vista_->setFocus(Qt::OtherFocusReason);
-    if (editor()) return;  // already back, with what the clerk types now
     QWidget* ed = abrir(i);
     if (auto* le = qobject_cast<QLineEdit*>(ed)) {
       le->setText(textoRechazado_);
@@ -119,7 +170,12 @@ class HojaDatos : public QObject {
 
   // Opens the cell's editor; null when it opens none.
   QWidget* abrir(const QModelIndex& i) {
-    if (!editor()) vista_->edit(i);
+    if (!editor()) {
+      vista_->edit(i);
+      // Its keys and its focus are seen here before the delegate sees them (it installed itself
+      // on the editor as it made it).
+      if (QWidget* ed = editor()) ed->installEventFilter(this);
+    }
     return vista_->currentIndex() == i ? editor() : nullptr;
   }
 
@@ -222,9 +278,11 @@ class HojaDatos : public QObject {
   QPersistentModelIndex rechazada_;
   QString textoRechazado_;
   bool volviendo_ = false;
+  QPointer<QWidget> caja_;  // the box the refused cell waits behind
+  bool seleccionando_ = false;
   QMetaObject::Connection tomada_;
   QMetaObject::Connection devuelta_;
-  bool mostrada_ = false;
+  QMetaObject::Connection seleccion_;
 };
 
 HojaDatos* hojaDe(const QAbstractItemView* v) {
@@ -243,11 +301,6 @@ void EditarComoHojaDatos(QAbstractItemView* rejilla, ReglaTeclaCelda regla) {
 
 void RechazarCelda(QAbstractItemView* rejilla, const QModelIndex& celda, const QString& texto) {
   if (HojaDatos* h = hojaDe(rejilla)) h->rechazar(celda, texto);
-}
-
-bool RejillaRetirada(const QAbstractItemView* rejilla) {
-  const HojaDatos* h = hojaDe(rejilla);
-  return h && h->retirada();
 }
 
 QModelIndex CeldaRechazada(const QAbstractItemView* rejilla) {

@@ -4,7 +4,9 @@
 //   on it becomes the cell's whole text, once the cell's key rule takes it;
 // - F2, a click into the cell or a double click edit its text in place, the caret at its end;
 // - inside the editor every typed character passes the same key rule; Escape leaves the cell as it
-//   was, while Enter and Tab stay with the grid's own handlers and the shared keyboard.
+//   was, while Enter and Tab stay with the grid's own handlers and the shared keyboard;
+// - another window in front of the grid's (a box, another program) is no way out of the cell: its
+//   editor stays open on what is typed, uncommitted, and has the focus back with its window.
 // Shift+Space (the row's selection) and keys with Ctrl or Alt are never typed into a cell.
 #include <QChar>
 #include <functional>
@@ -23,14 +25,13 @@ using ReglaTeclaCelda = std::function<QChar(const QModelIndex& celda, QChar tecl
 void EditarComoHojaDatos(QAbstractItemView* rejilla, ReglaTeclaCelda regla = {});
 
 // The grid's model refused `texto`, typed into `celda`, as the cell's editor closed, whatever key or
-// click closed it: the cursor goes back to that cell, its editor open on what was typed (selected),
-// so what the clerk types next goes there; Escape leaves the cell as it was. Called by the model,
-// which ends the refusal by announcing (dataChanged) a value the cell took. A grid no longer shown
-// (its window closing) opens no editor.
+// click closed it: the cursor goes back to that cell, the only one selected, its editor open on what
+// was typed (selected), so what the clerk types next goes there; Escape leaves the cell as it was.
+// Called by the model, which ends the refusal by announcing (dataChanged) a value the cell took.
+// The editor opens once no box is open over the grid (a box's activation would take the focus from
+// it), and only while the grid is on the screen: a grid off it (its window behind another, or
+// closing) opens it when it is shown again.
 void RechazarCelda(QAbstractItemView* rejilla, const QModelIndex& celda, const QString& texto);
 // The refused cell of `rejilla` not given back yet; invalid when none. Until it is back, no move
 // leaves it and its row is not written: the shared keyboard stops there, the model writes nothing.
 QModelIndex CeldaRechazada(const QAbstractItemView* rejilla);
-// Whether `rejilla` was shown and is no longer: its window is closing or closed. Such a grid says
-// nothing more and opens no editor.
-bool RejillaRetirada(const QAbstractItemView* rejilla);
