@@ -631,6 +631,7 @@ int Conexion::ejecutar(const QString& sql, const QVariantList& valores) {
     QElapsedTimer reloj;
     reloj.start();
     bool ok;
+    anotarSentencia(sql);
     if (valores.isEmpty()) {
       envio.enviada = true;
       ok = q.exec(sql);
@@ -652,6 +653,7 @@ Consulta Conexion::consulta(const QString& sql, const QVariantList& valores) {
     comprobarAbierta(sql);
     auto q = std::make_shared<QSqlQuery>(bd());
     q->setForwardOnly(true);
+    anotarSentencia(sql);
     QElapsedTimer reloj;
     reloj.start();
     if (!q->prepare(sql)) lanzar(*q, sql, reloj.elapsed(), false);
@@ -850,6 +852,7 @@ void Sentencia::preparar() {
   q_ = std::make_shared<QSqlQuery>(conexion_->bd());
   q_->setForwardOnly(true);
   sesion_ = conexion_->sesion();
+  conexion_->anotarSentencia(sql_);
   QElapsedTimer reloj;
   reloj.start();
   if (!q_->prepare(sql_)) conexion_->lanzar(*q_, sql_, reloj.elapsed(), false);

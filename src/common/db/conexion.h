@@ -51,6 +51,8 @@ struct ParametrosConexion {
   // before it commits, that the lock is still held (Conexion::comprobarSesion).
   QString cerrojoTarea;
   qint64 sesionCerrojoTarea = 0;
+  // Told the text of each statement prepared (Conexion::observarSentencias); none when empty.
+  std::function<void(const QString& sql)> observador;
 };
 
 // A value of an ODBC connection string in braces, "}" doubled: a ";" inside cannot add a keyword.
@@ -200,6 +202,17 @@ class Conexion {
   // takes the rest of them so that another statement may run.
   void ponerLecturaEnCurso(const void* lectura, std::function<void()> tomarResto);
   void quitarLecturaEnCurso(const void* lectura);
+
+  // Reports the text of each statement prepared on this connection from now on, and on every
+  // connection opened from its parameters (threads, second connections): the key-plan test reads
+  // their plans. It may be called on any of those connections' threads. An empty function stops it.
+  void observarSentencias(std::function<void(const QString& sql)> observador) {
+    parametros_.observador = std::move(observador);
+  }
+  // What prepares a statement of its own on the connection's handle tells the observer here.
+  void anotarSentencia(const QString& sql) const {
+    if (parametros_.observador) parametros_.observador(sql);
+  }
 
   QSqlDatabase bd() const;
   // Values as this engine must receive them; every bound value goes through it. The one way a date is bound: SQLite

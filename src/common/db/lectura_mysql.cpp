@@ -356,6 +356,7 @@ std::unique_ptr<LecturaMysql> LecturaMysql::abrir(Conexion& conexion, const QStr
       conexion.lanzar(QSqlError(QStringLiteral("Unable to prepare statement"), QString::fromUtf8(mysql_error(mysql)),
                                 QSqlError::StatementError, QString::number(mysql_errno(mysql))),
                       sql);
+    conexion.anotarSentencia(sql);
     const QByteArray texto = sql.toUtf8();
     d->reloj.start();
     if (mysql_stmt_prepare(d->st, texto.constData(), (unsigned long)texto.size()) != 0) d->fallo("Unable to prepare statement");

@@ -31,6 +31,7 @@ LecturaSqlite::LecturaSqlite(Conexion& conexion, const QString& sql) : conexion_
   conexion.completarPendiente();
   sqlite3* h = manejador(conexion);
   if (!h) fallo("Driver not loaded", SQLITE_MISUSE, true);
+  conexion.anotarSentencia(sql);
   const QByteArray texto = sql.toUtf8();
   const char* resto = nullptr;
   const int r = sqlite3_prepare_v2(h, texto.constData(), int(texto.size()), &st_, &resto);

@@ -195,7 +195,8 @@ struct SentenciaMasivaMySQL::Estado {
   std::vector<Tipo> tipos;            // per parameter
   QStringList nombres;                // per parameter, when named
   std::vector<int> secretas;          // parameters whose values a message must not show
-  int columnaFila = -1;               // the parameter that names a row in the balance
+  std::vector<int> columnasFila;      // the parameters that name a row in the balance
+  std::function<QString(const QStringList&)> nombreDeFila;  // and the name they make
   std::vector<JuegoCaracteres> juegos;  // per parameter, when known
   // The session's own set and collation for texts ("SET character_set_client = …, collation_connection
   // = …"), to go back to after a batch sent in latin1; empty when they could not be read.
@@ -242,6 +243,7 @@ struct SentenciaMasivaMySQL::Estado {
   }
   // Prepares `s`: a server that does not answer in time is a time-out, not a session to open again.
   bool preparar(MYSQL_STMT* s, const QByteArray& texto) const {
+    conexion->anotarSentencia(QString::fromUtf8(texto));
     reloj.start();
     return mysql_stmt_prepare(s, texto.constData(), (unsigned long)texto.size()) == 0;
   }
@@ -336,14 +338,21 @@ struct SentenciaMasivaMySQL::Estado {
     return v;
   }
 
-  // The value of row r that names it (columnaFila), as text; empty without one.
+  // The name of row r (nombrarFilas); empty without one.
   QString nombreFila(const Lote& l, int r) const {
-    if (columnaFila < 0 || columnaFila >= columnas) return {};
-    const size_t k = size_t(columnaFila) * size_t(capacidad) + size_t(r);
+    if (!nombreDeFila) return {};
+    QStringList valores;
+    for (int c : columnasFila) valores << valorTexto(l, c, r);
+    return nombreDeFila(valores);
+  }
+  // The value of parameter c of row r as text; empty for a Null or a default.
+  QString valorTexto(const Lote& l, int c, int r) const {
+    if (c < 0 || c >= columnas) return {};
+    const size_t k = size_t(c) * size_t(capacidad) + size_t(r);
     if (l.indicadores[k] != char(STMT_INDICATOR_NONE)) return {};
-    if (l.formas[size_t(columnaFila)] != Numeros)
+    if (l.formas[size_t(c)] != Numeros)
       return QString::fromUtf8(l.bytes.data() + l.inicios[k], qsizetype(l.longitudes[k]));
-    if (tipos[size_t(columnaFila)] == Tipo::Real) {
+    if (tipos[size_t(c)] == Tipo::Real) {
       double d;
       std::memcpy(&d, &l.numeros[k], sizeof d);
       return QString::number(d, 'g', 17);
@@ -672,7 +681,10 @@ void SentenciaMasivaMySQL::nombrarColumnas(const QStringList& nombres) {
 
 void SentenciaMasivaMySQL::juegosColumnas(std::vector<JuegoCaracteres> juegos) { e_->juegos = std::move(juegos); }
 
-void SentenciaMasivaMySQL::nombrarFilas(int parametro) { e_->columnaFila = parametro; }
+void SentenciaMasivaMySQL::nombrarFilas(std::vector<int> parametros, std::function<QString(const QStringList&)> nombre) {
+  e_->columnasFila = std::move(parametros);
+  e_->nombreDeFila = std::move(nombre);
+}
 
 void SentenciaMasivaMySQL::reemplazarPorClave(const QString& sqlVarias, int porSentencia, const QString& sqlUna,
                                               int columnasClave) {
@@ -777,7 +789,7 @@ void SentenciaMasivaMySQL::anadirFila(const QVariant* const*) {}
 int SentenciaMasivaMySQL::filas() const { return 0; }
 void SentenciaMasivaMySQL::nombrarColumnas(const QStringList&) {}
 void SentenciaMasivaMySQL::juegosColumnas(std::vector<JuegoCaracteres>) {}
-void SentenciaMasivaMySQL::nombrarFilas(int) {}
+void SentenciaMasivaMySQL::nombrarFilas(std::vector<int>, std::function<QString(const QStringList&)>) {}
 void SentenciaMasivaMySQL::reemplazarPorClave(const QString&, int, const QString&, int) {}
 void SentenciaMasivaMySQL::nuevoGrupo(const qint64*) {}
 int SentenciaMasivaMySQL::grupos() const { return 0; }

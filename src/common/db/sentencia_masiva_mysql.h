@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,8 +46,8 @@ class SentenciaMasivaMySQL {
     std::vector<ErrorBD> columnas;  // one per value left out of a row that was written
     QStringList convertidas;        // one per value written with "?" for characters its column lacks
     std::vector<qint64> clavesFallidas;  // replace by key: the keys of the groups left out, back to back
-    // The naming parameter's value (nombrarFilas) of the row of each of errores, columnas and
-    // convertidas, in their order; empty texts without one.
+    // The name (nombrarFilas) of the row of each of errores, columnas and convertidas, in their
+    // order; empty texts without one.
     QStringList filasErrores, filasColumnas, filasConvertidas;
   };
 
@@ -68,8 +69,9 @@ class SentenciaMasivaMySQL {
   // The parameters' column names: a refused value's column is found by the name the server gives,
   // and the values of password columns never show in a message.
   void nombrarColumnas(const QStringList& nombres);
-  // The parameter whose value names a row in the balance (the customer); -1 for none.
-  void nombrarFilas(int parametro);
+  // The parameters whose values name a row in the balance (the customer, the invoice) and the name
+  // they make (`nombre`, given their values as texts, empty for a Null); none by default.
+  void nombrarFilas(std::vector<int> parametros, std::function<QString(const QStringList&)> nombre);
   // The character set of each parameter's column: a text the server refuses for characters its set
   // lacks goes again as the server itself would store it (comoGuardaElServidor).
   void juegosColumnas(std::vector<JuegoCaracteres> juegos);

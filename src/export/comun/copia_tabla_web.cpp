@@ -90,10 +90,7 @@ ErrorBD valorOmitido(const QString& tabla, const ErrorBD& e, const QString& escr
 
 void informarBalance(const SentenciaMasivaMySQL::Balance& b, const QString& tabla, ControlErrores& errores,
                      const QString& escrita) {
-  const auto fila = [](const QStringList& filas, size_t i) {
-    const QString v = filas.value(qsizetype(i));
-    return v.isEmpty() ? QString() : filaCliente(v);
-  };
+  const auto fila = [](const QStringList& filas, size_t i) { return filas.value(qsizetype(i)); };
   for (size_t i = 0; i < b.columnas.size(); ++i) errores.informar(valorOmitido(tabla, b.columnas[i], escrita), fila(b.filasColumnas, i));
   for (qsizetype i = 0; i < b.convertidas.size(); ++i)
     errores.informar(valorConvertido(tabla, b.convertidas.at(i)), fila(b.filasConvertidas, size_t(i)));
@@ -116,17 +113,37 @@ ErrorBD filaOmitida(const QString& tabla, const ErrorBD& e, const QString& escri
 }
 
 int columnaCliente(const QStringList& nombres) {
-  for (const char* c : {"CodigoCliente", "NumeroCliente", "Cliente", "CodAbonado"})
+  for (const char* c : {"CodigoCliente", "NumeroCliente", "Cliente", "CodAbonado", "CodCliente"})
     for (int i = 0; i < nombres.size(); ++i)
       if (nombres.at(i).compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
-QString filaCliente(const QVariant& valor) {
+namespace {
+// A code as the clerk reads it: a whole number without decimals; empty for a Null.
+QString codigo(const QVariant& valor) {
   if (valor.isNull() || !valor.isValid()) return {};
   bool entero = false;
   const qlonglong n = valor.toLongLong(&entero);
-  return QStringLiteral("cliente %1").arg(entero ? QString::number(n) : valor.toString());
+  return entero ? QString::number(n) : valor.toString();
+}
+}  // namespace
+
+QString filaCliente(const QVariant& valor) {
+  const QString c = codigo(valor);
+  return c.isEmpty() ? QString() : QStringLiteral("cliente %1").arg(c);
+}
+
+QString filaCliente(const QVariant& cliente, const QVariant& factura) {
+  const QString f = codigo(factura);
+  if (f.isEmpty()) return filaCliente(cliente);
+  const QString c = codigo(cliente);
+  return c.isEmpty() ? QStringLiteral("factura %1").arg(f) : QStringLiteral("factura %1 del cliente %2").arg(f, c);
+}
+
+QString filaDeValores(const QStringList& valores) {
+  const auto valor = [&](int i) { return valores.value(i).isEmpty() ? QVariant() : QVariant(valores.value(i)); };
+  return filaCliente(valor(0), valor(1));
 }
 
 EscrituraFilaWeb::EscrituraFilaWeb(Conexion& web, const QString& tabla, const QStringList& nombres,
@@ -160,7 +177,7 @@ bool EscrituraFilaWeb::escribir(const QVariantList& dados) {
   QStringList secretos;
   for (int i : secretas_)
     if (!valores.at(i).isNull()) secretos << valores.at(i).toString();
-  const QString fila = cliente_ >= 0 ? filaCliente(valores.at(cliente_)) : QString();
+  const QString fila = filaCliente(cliente_ >= 0 ? valores.at(cliente_) : QVariant(), factura_ >= 0 ? valores.at(factura_) : QVariant());
   for (;;) {
     QVariantList v;
     for (int i = 0; i < nombres_.size(); ++i)
@@ -228,7 +245,7 @@ CopiaTablaWeb::CopiaTablaWeb(Conexion& web, const QString& tabla, const QStringL
                                                      int(nombres_.size()), lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila,
                                                      tiposBulk(web, tabla, nombres_));
     masiva_->nombrarColumnas(nombres_);
-    masiva_->nombrarFilas(columnaCliente(nombres_));
+    masiva_->nombrarFilas({columnaCliente(nombres_)}, filaDeValores);
     masiva_->juegosColumnas(juegosColumnas(web, tabla, nombres_));
     filaMasiva_.resize(presentes_.size());
   } else {
@@ -247,6 +264,14 @@ void CopiaTablaWeb::nombrarComo(const QString& publicada) {
   if (fila_) fila_->nombrarComo(publicada);
 }
 
+void CopiaTablaWeb::nombrarFactura(const QString& columna) {
+  factura_ = -1;
+  for (int i = 0; i < nombres_.size() && factura_ < 0; ++i)
+    if (nombres_.at(i).compare(columna, Qt::CaseInsensitive) == 0) factura_ = i;
+  if (masiva_) masiva_->nombrarFilas({columnaCliente(nombres_), factura_}, filaDeValores);
+  if (fila_) fila_->nombrarFactura(factura_);
+}
+
 Sentencia& CopiaTablaWeb::insercion(int filas) {
   std::unique_ptr<Sentencia>& s = filas == lote_ ? sentenciaLote_ : sentenciaResto_;
   if (!s || (filas != lote_ && filasResto_ != filas)) {
@@ -258,24 +283,36 @@ Sentencia& CopiaTablaWeb::insercion(int filas) {
 
 void CopiaTablaWeb::reemplazarPorClave(const QStringList& columnasClave, const QString& condicionFija) {
   columnasClave_ = int(columnasClave.size());
-  // Many keys to a statement, which the server reads as key ranges: a statement per key costs a
-  // wide table's setup each time. On MariaDB a batch's keys go in one statement (a table with no
-  // index on them is scanned once a statement). A short group repeats its last key.
-  clavesPorSentencia_ = masiva_ ? lote_ : 100;
-  QStringList nombres, marcas, iguales;
+  QStringList nombres, marcas, iguales, deJson;
   for (const QString& c : columnasClave) {
     nombres << web_.citar(c);
     marcas << QStringLiteral("?");
     iguales << web_.citar(c) + QStringLiteral(" = ?");
+    deJson << QStringLiteral("value->>%1").arg(deJson.size());
   }
+  const QString t = web_.citar(tabla_);
+  const QString fija = condicionFija.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condicionFija);
+  const QString sola = QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(t, iguales.join(QStringLiteral(" AND ")), fija);
+  if (web_.motor() == Motor::SQLite) {
+    // SQLite answers a list of several row values by reading the whole table; a table subquery is
+    // looked up in the key's index. A batch's keys go as one JSON array of key arrays, numbers as
+    // numbers, so each compares as the column's affinity wants.
+    clavesPorSentencia_ = 0;
+    borrarVarias_ = std::make_unique<Sentencia>(
+        web_, QStringLiteral("DELETE FROM %1 WHERE (%2) IN (SELECT %3 FROM json_each(?))%4")
+                  .arg(t, nombres.join(QLatin1Char(',')), deJson.join(QStringLiteral(", ")), fija));
+    borrarUna_ = std::make_unique<Sentencia>(web_, sola);
+    return;
+  }
+  // Many keys to a statement, which MariaDB reads as key ranges: a statement per key costs a wide
+  // table's setup each time. A batch's keys go in one statement (a table with no index on them is
+  // scanned once a statement). A short group repeats its last key.
+  clavesPorSentencia_ = masiva_ ? lote_ : 100;
   const QString una = QLatin1Char('(') + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
   QStringList todas;
   for (int i = 0; i < clavesPorSentencia_; ++i) todas << una;
-  const QString t = web_.citar(tabla_);
-  const QString fija = condicionFija.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condicionFija);
   const QString varias = QStringLiteral("DELETE FROM %1 WHERE (%2) IN (%3)%4")
                              .arg(t, nombres.join(QLatin1Char(',')), todas.join(QLatin1Char(',')), fija);
-  const QString sola = QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(t, iguales.join(QStringLiteral(" AND ")), fija);
   if (masiva_) {
     masiva_->reemplazarPorClave(varias, clavesPorSentencia_, sola, columnasClave_);
   } else {
@@ -354,6 +391,21 @@ void CopiaTablaWeb::recoger() {
 
 void CopiaTablaWeb::borrarClaves(Sentencia& s, int porSentencia, size_t desde, size_t hasta) {
   const size_t n = size_t(columnasClave_);
+  if (porSentencia == 0) {
+    // Every key in one JSON array: [[k1,k2,…],…].
+    QByteArray json("[");
+    for (size_t k = desde; k < hasta; ++k) {
+      json += k > desde ? ",[" : "[";
+      for (size_t c = 0; c < n; ++c) {
+        if (c > 0) json += ',';
+        json += QByteArray::number(clavesPendientes_[k * n + c]);
+      }
+      json += ']';
+    }
+    json += ']';
+    s.ejecutar({QString::fromLatin1(json)});
+    return;
+  }
   QVariantList v;
   for (size_t g = desde; g < hasta; g += size_t(porSentencia)) {
     v.clear();
@@ -398,6 +450,7 @@ void CopiaTablaWeb::porUnidades(int filas) {
   if (!fila_) {
     fila_ = std::make_unique<EscrituraFilaWeb>(web_, tabla_, nombres_, errores_);
     fila_->nombrarComo(tablaMensajes_);
+    fila_->nombrarFactura(factura_);
   }
   struct Unidad {
     int desde, hasta, grupo;

@@ -35,6 +35,8 @@ class EscrituraFilaWeb {
   bool escribir(const QVariantList& valores);
   // The table the messages name when `tabla` is a work table of it.
   void nombrarComo(const QString& publicada) { tablaMensajes_ = publicada; }
+  // The column (of `nombres`) whose invoice number names a row beside its customer; -1 for none.
+  void nombrarFactura(int columna) { factura_ = columna; }
 
  private:
   Sentencia& sentencia(const std::vector<char>& fuera);
@@ -43,6 +45,7 @@ class EscrituraFilaWeb {
   QString tabla_;
   QString tablaMensajes_;
   int cliente_ = -1;  // the customer column, -1 when the table has none
+  int factura_ = -1;  // the invoice column that names a row too, -1 for none
   QStringList nombres_;
   ControlErrores& errores_;
   std::vector<int> secretas_;
@@ -59,11 +62,15 @@ ErrorBD valorOmitido(const QString& tabla, const ErrorBD& e, const QString& escr
 ErrorBD valorConvertido(const QString& tabla, const QString& columna);
 ErrorBD filaOmitida(const QString& tabla, const ErrorBD& e, const QString& escrita = {});
 // The column among `nombres` that holds the row's customer (CodigoCliente, NumeroCliente, Cliente,
-// CodAbonado), -1 when none does; and a row in the clerk's words by that value ("cliente 1234";
-// empty without one). The messages above go with it (ControlErrores::informar), so a refusal
-// repeated over many customers stays one message that lists them.
+// CodAbonado, CodCliente), -1 when none does; and a row in the clerk's words by that value
+// ("cliente 1234"; empty without one), or by its invoice and customer ("factura 10 del cliente 5").
+// The messages above go with it (ControlErrores::informar), so a refusal repeated over many
+// customers stays one message that lists them.
 int columnaCliente(const QStringList& nombres);
 QString filaCliente(const QVariant& valor);
+QString filaCliente(const QVariant& cliente, const QVariant& factura);
+// The same from the values as texts (empty for a Null): the customer, then the invoice if named.
+QString filaDeValores(const QStringList& valores);
 // What a bulk statement left out or converted, reported with each row's customer.
 void informarBalance(const SentenciaMasivaMySQL::Balance& b, const QString& tabla, ControlErrores& errores,
                      const QString& escrita = {});
@@ -111,6 +118,8 @@ class CopiaTablaWeb {
   const QString& tabla() const { return tabla_; }
   // The published table the messages name when the copy writes a work table of it.
   void nombrarComo(const QString& publicada);
+  // A refused row or value is named by this column's invoice number beside its customer.
+  void nombrarFactura(const QString& columna);
   qint64 escritas() const { return escritas_; }
   qint64 fallidas() const { return fallidas_; }
   // Replace by key: the keys of the groups that kept their published rows, each key's values one
@@ -136,6 +145,7 @@ class CopiaTablaWeb {
   QStringList nombres_;               // the present columns' names
   ControlErrores& errores_;
   std::vector<int> presentes_;        // positions of the columns the web table has
+  int factura_ = -1;                  // the invoice column that names a row (in nombres_)
   std::vector<QVariant> defectos_;    // default of each present column
   int lote_ = 1;
   QVariantList pendientes_;

@@ -524,7 +524,7 @@ class EscrituraEnSitio {
       masiva_ = std::make_unique<SentenciaMasivaMySQL>(w, sql_, parametros_, lote_, SentenciaMasivaMySQL::SiFalla::FilaAFila,
                                                        std::move(tipos));
       masiva_->nombrarColumnas(nombresParametros);
-      masiva_->nombrarFilas(parametros_ - 1);  // the customer's code, last
+      masiva_->nombrarFilas({parametros_ - 1}, filaDeValores);  // the customer's code, last
     } else {
       una_ = std::make_unique<Sentencia>(w, sql_);
     }

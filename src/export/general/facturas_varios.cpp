@@ -203,20 +203,28 @@ void ExportarFacturasVariosGeneral(EjecucionExportacion& x) {
     Conexion& web = fase.web();
     fase.empezar();
     // Lines are found through the year's headers, so the headers go last; every company's rows go.
+    // Each header's lines by the lines' key (the headers' key does not begin with the invoice, so a
+    // look-up from each line would read the company's headers once a line).
     const QVariantList periodo{anio.desde, anio.hasta};
     const QString v = web.citar(nombres::FacturasVarios);
+    const QString cEmpresa = web.citar(QStringLiteral("Empresa")), cFactura = web.citar(QStringLiteral("NumFactura")),
+                  cFecha = web.citar(QStringLiteral("Fecha"));
     for (const QString& tabla : {nombres::FacturasVariosLineas, nombres::DetallesFacturasVarios}) {
       const QString l = web.citar(tabla);
-      web.ejecutar(QStringLiteral("DELETE FROM %1 WHERE EXISTS (SELECT 1 FROM %2 WHERE %2.%3 = %1.%3 AND %2.%4 = %1.%4 "
-                                  "AND %2.%5 >= ? AND %2.%5 < ?)")
-                       .arg(l, v, web.citar(QStringLiteral("Empresa")), web.citar(QStringLiteral("NumFactura")),
-                            web.citar(QStringLiteral("Fecha"))),
+      web.ejecutar(web.motor() == Motor::MySQL
+                       ? QStringLiteral("DELETE l FROM %1 l INNER JOIN %2 v ON v.%3 = l.%3 AND v.%4 = l.%4 "
+                                        "WHERE v.%5 >= ? AND v.%5 < ?")
+                             .arg(l, v, cEmpresa, cFactura, cFecha)
+                       : QStringLiteral("DELETE FROM %1 WHERE (%3, %4) IN (SELECT %3, %4 FROM %2 WHERE %5 >= ? AND %5 < ?)")
+                             .arg(l, v, cEmpresa, cFactura, cFecha),
                    periodo);
     }
     fase.vaciar(nombres::FacturasVarios, QStringLiteral("%1 >= ? AND %1 < ?").arg(web.citar(QStringLiteral("Fecha"))), periodo);
 
     {
       CopiaTablaWeb varios(web, nombres::FacturasVarios, columnasVarios, errores);
+      // A header the web refuses (a street in several zones gives it twice) is named by its invoice.
+      varios.nombrarFactura(QStringLiteral("NumFactura"));
       copiarFilas(
           fase, varios, [&] { return cabeceras.siguiente(); },
           [&] {
