@@ -233,6 +233,76 @@ class PruebaCopiaTablaWeb : public QObject {
     QVERIFY2(!resumen.filter(QStringLiteral("t: ")).isEmpty(), qPrintable(todo));
   }
 
+  void reemplazoComoUnaClavePorSentencia_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::addColumn<int>("lote");
+    QTest::newRow("MariaDB") << true << 0;
+    QTest::newRow("MariaDB, lotes de 3") << true << 3;
+    QTest::newRow("SQLite") << false << 0;
+    QTest::newRow("SQLite, lotes de 3") << false << 3;
+  }
+  // A key of an integer and a text column (given as whole numbers, as every caller gives them)
+  // finds the same rows as a delete of one key by plain equalities: replacing keys leaves the
+  // table byte for byte as doing it key by key does. Each engine compares a text with a number
+  // its own way either way ("007" is 7 on MariaDB, not on SQLite); a key with no rows, or with no
+  // new rows, behaves alike.
+  void reemplazoComoUnaClavePorSentencia() {
+    QFETCH(bool, mariadb);
+    QFETCH(int, lote);
+    if (mariadb) REQUIERE_MARIADB();
+    QTemporaryDir dir;
+    std::unique_ptr<Conexion> web = mariadb ? prueba::mariadb(QStringLiteral("igual")) : prueba::sqlite(dir, QStringLiteral("w.sqlite"));
+    for (const char* t : {"copia", "referencia"}) {
+      web->ejecutar(mariadb ? QStringLiteral("CREATE TABLE %1 (a INT NOT NULL, b VARCHAR(5) NOT NULL, v VARCHAR(10), "
+                                             "PRIMARY KEY (a, b))").arg(QLatin1String(t))
+                            : QStringLiteral("CREATE TABLE %1 (a INTEGER NOT NULL, b TEXT COLLATE NOCASE NOT NULL, v TEXT, "
+                                             "PRIMARY KEY (a, b))").arg(QLatin1String(t)));
+      for (int a = 1; a <= 12; ++a)
+        for (const char* b : {"1", "2", "007"})
+          web->ejecutar(QStringLiteral("INSERT INTO %1 VALUES (?, ?, 'viejo')").arg(QLatin1String(t)), {a, QLatin1String(b)});
+    }
+    // Keys in no order, one twice, one with nothing stored, some with no new rows.
+    struct Clave {
+      qint64 a, b;
+      int nuevas;
+    };
+    const Clave claves[] = {{3, 1, 1}, {1, 2, 2}, {7, 7, 1}, {12, 1, 0}, {5, 2, 1}, {99, 1, 1}, {5, 1, 1},
+                            {2, 2, 0}, {9, 1, 1}, {9, 2, 1}, {4, 7, 0}, {11, 1, 1}, {6, 1, 2}, {8, 2, 1}};
+    const auto valores = [](const Clave& k, int i) {
+      return QVariantList{k.a, QString::number(k.b + 10 * i), QStringLiteral("nuevo %1").arg(i)};
+    };
+    DialogosGuion d;
+    ControlErrores errores(d);
+    {
+      Transaccion tr(*web);
+      CopiaTablaWeb copia(*web, QStringLiteral("copia"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("v")}, errores,
+                          lote);
+      copia.reemplazarPorClave({QStringLiteral("a"), QStringLiteral("b")});
+      FilaWeb f = copia.nuevaFila();
+      Sentencia borrar(*web, QStringLiteral("DELETE FROM referencia WHERE a = ? AND b = ?"));
+      Sentencia insertar(*web, QStringLiteral("INSERT INTO referencia VALUES (?, ?, ?)"));
+      for (const Clave& k : claves) {
+        copia.clave({k.a, k.b});
+        borrar.ejecutar({k.a, k.b});
+        for (int i = 0; i < k.nuevas; ++i) {
+          const QVariantList v = valores(k, i);
+          for (int c = 0; c < 3; ++c) f.poner(c, v.at(c));
+          copia.anadir(f);
+          insertar.ejecutar(v);
+        }
+      }
+      copia.terminar();
+      QCOMPARE(copia.fallidas(), 0);
+      tr.confirmar();
+    }
+    const QStringList copia = prueba::contenido(*web, QStringLiteral("copia"));
+    QCOMPARE(copia, prueba::contenido(*web, QStringLiteral("referencia")));
+    // It did replace: the old rows of the keys given went.
+    QCOMPARE(web->valor(QStringLiteral("SELECT COUNT(*) FROM copia WHERE v = 'viejo' AND b = '1' AND a IN (3, 5, 9, 11, 12)")).toInt(), 0);
+    QCOMPARE(web->valor(QStringLiteral("SELECT COUNT(*) FROM copia WHERE b = '007'")).toInt(), mariadb ? 10 : 12);
+    QCOMPARE(web->valor(QStringLiteral("SELECT COUNT(*) FROM copia WHERE v LIKE 'nuevo%'")).toInt(), 13);
+  }
+
   void caracteresQueLaWebNoTiene_data() {
     QTest::addColumn<bool>("porLotes");
     QTest::newRow("lotes") << true;

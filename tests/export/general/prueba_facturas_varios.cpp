@@ -128,6 +128,42 @@ class PruebaFacturasVarios : public QObject {
     QCOMPARE(w.valor(QStringLiteral("SELECT COUNT(*) FROM FacturasVariosLineas WHERE NumFactura = 13")).toInt(), 1);
   }
 
+  void calleEnVariasZonas_data() {
+    QTest::addColumn<bool>("mariadb");
+    QTest::newRow("web en MariaDB") << true;
+    QTest::newRow("web en SQLite") << false;
+  }
+  // The holder's street is matched without its zone: a street in two zones gives the header twice,
+  // and the web refuses the second copy. The refusal names each invoice and its customer; every
+  // invoice is published once.
+  void calleEnVariasZonas() {
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    EntornoExportacion ent(QStringLiteral("varios_zonas"), mariadb);
+    Conexion& e = ent.empresa();
+    datos_prueba::codigos(e);
+    const QStringList cd{QStringLiteral("empresa"), QStringLiteral("Ciudad"), QStringLiteral("Codigo"), QStringLiteral("Zona"),
+                         QStringLiteral("NombreCalle")};
+    demo::insertar(e, QStringLiteral("Domicilios"), cd, {1, 10, 102, 1, QStringLiteral("Calle Larga")});
+    demo::insertar(e, QStringLiteral("Domicilios"), cd, {1, 10, 102, 3, QStringLiteral("Calle Larga (tramo norte)")});
+    datos_prueba::abonado(e, 5, {{QStringLiteral("PoblacionTitular"), 10}, {QStringLiteral("CalleTitular"), 102}});
+    datos_prueba::abonado(e, 6, {{QStringLiteral("PoblacionTitular"), 10}, {QStringLiteral("CalleTitular"), 100}});
+    cabecera(e, 10, 5, QDate(2024, 3, 1));
+    cabecera(e, 11, 6, QDate(2024, 4, 1));
+    cabecera(e, 12, 5, QDate(2024, 5, 1));
+
+    const ResultadoExportacion r = exportar(ent);
+    QCOMPARE(r.filasFallidas, 2);
+    const QStringList m = ent.dialogos.mensajes().filter(QStringLiteral("FacturasVarios: el servidor no admite la fila"));
+    const QString todo = ent.dialogos.mensajes().join(QLatin1Char('\n'));
+    QVERIFY2(m.size() == 1 && m[0].endsWith(QStringLiteral("(2 veces: factura 10 del cliente 5, factura 12 del cliente 5)")),
+             qPrintable(todo));
+    const auto v = datos_prueba::filas(ent.web(), QStringLiteral("FacturasVarios"), QStringLiteral("NumFactura"));
+    QCOMPARE(v.size(), 3);
+    for (int i = 0; i < 3; ++i) QCOMPARE(v[i].value(QStringLiteral("NumFactura")).toInt(), 10 + i);
+    QCOMPARE(v[1].value(QStringLiteral("DireccionTitular")).toString(), QStringLiteral("Calle Feria"));
+  }
+
   // The print selection gives FacturasImprimir's columns, in its order, and runs on SQLite.
   // A year that is not one stops the miscellaneous invoices too: nothing of the year is deleted,
   // and both parts are named as not completed.
