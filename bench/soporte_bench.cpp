@@ -154,7 +154,7 @@ int rondas() {
   return ok && n > 0 ? n : 1;
 }
 
-void filaTablaEnRondas(const QString& camino, const QString& limite, const std::function<Ronda(int)>& ronda) {
+Ronda filaTablaEnRondas(const QString& camino, const QString& limite, const std::function<Ronda(int)>& ronda) {
   const int n = rondas();
   std::vector<Ronda> hechas;
   double pico = 0;
@@ -174,6 +174,7 @@ void filaTablaEnRondas(const QString& camino, const QString& limite, const std::
     std::printf("proporción en %d rondas: %s, mediana %.2f\n", n, qPrintable(rango), mediana.proporcion());
   }
   filaTabla(camino, mediana.filas, mediana.segundos, limite, mediana.tasaLimite, pico, rango);
+  return mediana;
 }
 
 namespace {

@@ -119,8 +119,9 @@ int rondas();
 // Runs `ronda` rondas() times (each prepares what it needs, then times the path and its limit in
 // turn), prints every round's ratio and writes the table's row of the round whose ratio is the
 // median, with the highest peak of any round: the machine's pace moves the path and its limit
-// alike within a round, and far more between runs than a single round can tell apart.
-void filaTablaEnRondas(const QString& camino, const QString& limite, const std::function<Ronda(int)>& ronda);
+// alike within a round, and far more between runs than a single round can tell apart. Returns that
+// median round.
+Ronda filaTablaEnRondas(const QString& camino, const QString& limite, const std::function<Ronda(int)>& ronda);
 
 // The private server of scripts/mariadb (user and password consolaweb), optionally on one database.
 ParametrosConexion servidor(const QString& socket, const QString& base = {});
