@@ -49,7 +49,6 @@ VigiaLlamadas& vigia() {
 // window, typed before the work): what the program sends its own controls still arrives.
 class TapaEntrada : public QObject {
  public:
-  TapaEntrada() { sumidero_.setParent(this); }
   bool eventFilter(QObject* o, QEvent* e) override {
     switch (e->type()) {
       case QEvent::KeyPress:
