@@ -1346,7 +1346,7 @@ class PruebaLectorPantalla : public QObject {
 
   // A key and a click made during long work, through the window system as a person makes them:
   // the key reaches the reader while the work goes on (Orca echoes it), and neither acts on the
-  // window, then or once the work is over.
+  // window, then or once the work is over, nor on a question the work asks next.
   void teclasDuranteTrabajo() {
     QVERIFY(escuchar());
     QWidget ventana;
@@ -1403,6 +1403,22 @@ class PruebaLectorPantalla : public QObject {
         QThread::msleep(5);
       }
       quieta = caja->text().isEmpty() && pulsado == 0;
+      // Return typed just before a question of the work comes: it does not answer it. The question
+      // waits for its answer (Escape here: No).
+      QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+      QThread::msleep(100);
+      QTimer cierre;
+      connect(&cierre, &QTimer::timeout, [&cierre] {
+        auto* pregunta = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!pregunta || QApplication::activeWindow() != pregunta) return;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(pregunta, &escape);
+        cierre.stop();
+      });
+      cierre.start(300);
+      DialogosQt dialogos(&ventana);
+      QVERIFY2(!dialogos.preguntaSiNo(QStringLiteral("¿Seguir?"), QString(), Dialogos::Icono::Pregunta),
+               "un Intro tecleado durante el trabajo contesta la pregunta que viene después");
       panel->terminar();
     }
     QVERIFY2(oidas.contains(QStringLiteral("pulsada x")) && oidas.contains(mayusculas),
