@@ -64,6 +64,7 @@ OpcionesImportacion FrmImportarWeb::opciones() const {
 }
 
 void FrmImportarWeb::aceptar() {
+  TrabajoEnCurso trabajo;
   Dialogos& d = ctx_.dialogos();
   if (!d.preguntaDestructiva(QStringLiteral("¿Desea comenzar el Proceso de Importación?"))) return;
   d.cursorEspera(true);

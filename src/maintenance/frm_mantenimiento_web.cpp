@@ -895,30 +895,35 @@ void FrmMantenimientoWeb::Grabar(Editor e) {
 
 void FrmMantenimientoWeb::RecargarCiudades() {
   if (rejilla(R::Ciudades)->valorRechazadoPendiente()) return;
+  TrabajoEnCurso trabajo;
   if (Recargar(ctx_, *ui_->PanelInformacion, RecargaCiudades())) CargarTarifasTextosOCiudades(E::Ciudades);
   ui_->PanelInformacion->hide();
 }
 
 void FrmMantenimientoWeb::RecargarEntidades() {
   if (rejilla(R::Entidades)->valorRechazadoPendiente()) return;
+  TrabajoEnCurso trabajo;
   if (Recargar(ctx_, *ui_->PanelInformacion, RecargaEntidades())) recargarRejilla(R::Entidades, n::EntidadesBancarias, "CodigoInterno");
   ui_->PanelInformacion->hide();
 }
 
 void FrmMantenimientoWeb::RecargarPotencias() {
   if (rejilla(R::Potencias)->valorRechazadoPendiente()) return;
+  TrabajoEnCurso trabajo;
   if (Recargar(ctx_, *ui_->PanelInformacion, RecargaPotencias())) recargarRejilla(R::Potencias, n::PotenciasNormalizadas, "IdTarifa");
   ui_->PanelInformacion->hide();
 }
 
 void FrmMantenimientoWeb::RecargarTiposTension() {
   if (rejilla(R::TipoTension)->valorRechazadoPendiente()) return;
+  TrabajoEnCurso trabajo;
   if (Recargar(ctx_, *ui_->PanelInformacion, RecargaTiposTension())) recargarRejilla(R::TipoTension, n::TipoTension, "IdTension");
   ui_->PanelInformacion->hide();
 }
 
 void FrmMantenimientoWeb::RecargarTarifas() {
   if (rejilla(R::Tarifas)->valorRechazadoPendiente()) return;
+  TrabajoEnCurso trabajo;
   if (::RecargarTarifas(ctx_, *ui_->PanelInformacion)) CargarTarifas();
   ui_->PanelInformacion->hide();
 }

@@ -25,7 +25,8 @@ Started with the program's process id. Prints "listo" once the program is in the
 - "avisos": the name of each notification shown since the last "avisos" (a reader says it as
   it shows);
 - "valores": how many changes of a value (a bar's, a number box's) came since the last
-  "valores".
+  "valores";
+- "teclas" and "dichos": the keys handed on to a reader, and notices and windows in order (Oidos).
 """
 import json
 import os
@@ -287,8 +288,67 @@ class Focos:
         return r
 
 
+# Long work as a reader meets it: the keys the program hands on, and what it is told in order.
+class Oidos:
+    """Started by the first "teclas" or "dichos", which answers with nothing yet:
+    - "teclas": each key the program handed on to the reader since the last "teclas" (pressed or
+      released, its text as Orca gets it, empty for a modifier, and its X key symbol);
+    - "dichos": each notification shown and each window told activated since the last "dichos",
+      in the order they came ({"aviso": name} or {"ventana": title})."""
+
+    def __init__(self):
+        self.teclado = None
+        self.eventos = None
+        self.pulsaciones = []
+        self.sucesos = []
+
+    def tecla(self, evento, _datos=None):
+        tipo = "pulsada" if evento.type == Atspi.EventType.KEY_PRESSED_EVENT else "soltada"
+        self.pulsaciones.append({"tipo": tipo, "tecla": evento.event_string, "simbolo": evento.id})
+        return False  # not kept: the program drops it itself
+
+    def suceso(self, ev):
+        try:
+            if ev.type.startswith("window:activate"):
+                self.sucesos.append({"ventana": ev.any_data if isinstance(ev.any_data, str) else str(ev.any_data)})
+            elif ev.detail1 == 1 and ev.source is not None and ev.source.get_role() == Atspi.Role.NOTIFICATION:
+                ev.source.clear_cache()
+                self.sucesos.append({"aviso": ev.source.get_name()})
+        except GLib.Error:  # gone meanwhile
+            pass
+
+    def teclas(self, _app, _focos):
+        # They come from the registry, not from the program, which may be busy: what has come.
+        if self.teclado is None:
+            self.teclado = Atspi.DeviceListener.new(self.tecla, None)
+            tipos = (1 << Atspi.EventType.KEY_PRESSED_EVENT) | (1 << Atspi.EventType.KEY_RELEASED_EVENT)
+            for modificadores in range(4):  # none, Shift, Caps Lock, both
+                Atspi.register_keystroke_listener(self.teclado, [], modificadores, tipos,
+                                                  Atspi.KeyListenerSyncType.SYNCHRONOUS)
+        contexto = GLib.MainContext.default()
+        while contexto.iteration(False):
+            pass
+        r, self.pulsaciones = self.pulsaciones, []
+        return {"teclas": r}
+
+    def dichos(self, app, focos):
+        if self.eventos is None:
+            self.eventos = Atspi.EventListener.new(self.suceso)
+            self.eventos.register("object:state-changed:showing")
+            self.eventos.register("window:activate")
+        focos.esperar(app)
+        r, self.sucesos = self.sucesos, []
+        return {"dichos": r}
+
+
+OIDOS = Oidos()
+ORDENES_OIDOS = {"teclas": OIDOS.teclas, "dichos": OIDOS.dichos}
+
+
 def responder(app, focos, orden):
     app.clear_cache()
+    if orden in ORDENES_OIDOS:
+        return ORDENES_OIDOS[orden](app, focos)
     if orden == "etiquetas":
         nombres = []
         etiquetas(app, nombres)

@@ -10,10 +10,12 @@
 #include "common/informes/paginas_informe.h"
 #include "common/informes/vista_previa.h"
 #include "common/ui/caja_fecha.h"
+#include "common/ui/dialogos_qt.h"
 #include "common/ui/cadena_intro.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
+#include "common/ui/progreso.h"
 #include "maintenance/frm_mantenimiento_web.h"
 #include "ventanas_demo.h"
 
@@ -26,6 +28,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QHash>
@@ -39,6 +42,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -52,6 +56,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 
@@ -225,6 +230,42 @@ class Lector {
       c.inicioTramo = tramo.at(0).toInt();
       c.finTramo = tramo.at(1).toInt();
       r << c;
+    }
+    return r;
+  }
+
+  // Long work as a reader meets it. The keys the program handed on to a reader since the last
+  // call, by their text or else their X key symbol ("pulsada x", "soltada #65505"); the first call
+  // starts listening and hears none.
+  QStringList teclas(QString& error) { return teclasDe(pedir("teclas", error)); }
+  // The same asked while the work goes on, which answers the client only now and then: the
+  // question goes, and its answer is read once it has come (nothing until then).
+  void preguntarTeclas() {
+    proceso_.write("teclas\n");
+    proceso_.waitForBytesWritten(5000);
+  }
+  std::optional<QStringList> teclasLlegadas() {
+    proceso_.waitForReadyRead(0);
+    if (!proceso_.canReadLine()) return std::nullopt;
+    return teclasDe(QJsonDocument::fromJson(proceso_.readLine()).object().value(QStringLiteral("teclas")).toArray());
+  }
+  static QStringList teclasDe(const QJsonArray& a) {
+    QStringList r;
+    for (const QJsonValue v : a) {
+      const QString texto = v[QStringLiteral("tecla")].toString();
+      r << v[QStringLiteral("tipo")].toString() + QLatin1Char(' ') +
+               (texto.isEmpty() ? QStringLiteral("#%1").arg(v[QStringLiteral("simbolo")].toInt()) : texto);
+    }
+    return r;
+  }
+  // The notices shown and windows activated since the last call, in order ("aviso Clientes",
+  // "ventana ConsolaWeb"); the first call starts listening and hears none.
+  QStringList dichos(QString& error) {
+    QStringList r;
+    for (const QJsonValue v : pedir("dichos", error)) {
+      const QJsonObject o = v.toObject();
+      r << (o.contains(QStringLiteral("aviso")) ? QStringLiteral("aviso ") + o[QStringLiteral("aviso")].toString()
+                                                : QStringLiteral("ventana ") + o[QStringLiteral("ventana")].toString());
     }
     return r;
   }
@@ -854,6 +895,22 @@ bool alFrente(QWidget& w) {
   w.activateWindow();
   return QTest::qWaitForWindowActive(&w);
 }
+
+// The window's Tab order from the control focused, walked by Tab keys sent to the control focused
+// rather than typed: once a reader listens, Qt's bridge holds a typed key until the registry has
+// seen it and never frees one whose window has gone meanwhile.
+QList<QWidget*> paradasEnviadas(QWidget* ventana) {
+  QList<QWidget*> paradas;
+  for (int i = 0; i < 400 && foco() && ventana->isAncestorOf(foco()) && !paradas.contains(foco()); ++i) {
+    paradas << foco();
+    QKeyEvent pulsada(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(foco(), &pulsada);
+    QKeyEvent soltada(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(foco(), &soltada);
+    asentar();
+  }
+  return paradas;
+}
 }  // namespace
 
 class PruebaLectorPantalla : public QObject {
@@ -1213,9 +1270,12 @@ class PruebaLectorPantalla : public QObject {
     QCOMPARE(dichas, (QStringList{QStringLiteral("Otra"), principal.windowTitle()}));
   }
 
-  // Long work is heard as it goes: each phase's caption and every tenth of its bar, as
-  // notifications (Orca says a bar's value at most once every ten seconds). The work lets the
-  // windows paint now and then, and the reader's questions through.
+  // Long work is heard in time, as notifications (Orca says a bar's value at most once every ten
+  // seconds): a phase's caption as it starts, then at most one notice every few seconds with the
+  // phase and its percentage as they stand, each once the reader has had the time to say the one
+  // before; the short phases between are not told late. A box at the end comes after a last
+  // notice that tells where the work stopped. The rows move a clock of the test's own; the work
+  // lets the windows paint now and then, and the reader's questions through.
   void progresoDicho() {
     QVERIFY(escuchar());
     QWidget ventana;
@@ -1223,37 +1283,152 @@ class PruebaLectorPantalla : public QObject {
     auto* boton = new QPushButton(QStringLiteral("Actualizar"), &ventana);
     auto* panel = new PanelProgreso(&ventana);
     panel->move(20, 60);
+    qint64 reloj = 0;
+    panel->usarReloj([&reloj] { return reloj; });
     QVERIFY(alFrente(ventana));
     boton->setFocus();
     asentar();
     QString error;
-    lector_.avisos(error);
+    lector_.dichos(error);
     lector_.valores(error);
-    const auto fase = [&](const QString& titulo, int filas) {
-      panel->fase(titulo, filas);
-      for (int i = 1; i <= filas; ++i) {
-        panel->avance(i);
-        QTest::qWait(2);
-      }
-    };
-    fase(QStringLiteral("Clientes"), 250);
-    fase(QStringLiteral("Facturas"), 3);
-    panel->terminar();
-    asentar();
-    const QStringList oidos = lector_.avisos(error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QStringList esperados{QStringLiteral("Clientes")};
-    for (int d = 10; d < 100; d += 10) esperados << QStringLiteral("%1 %").arg(d);
-    esperados << QStringLiteral("Facturas") << QStringLiteral("30 %") << QStringLiteral("60 %");
-    QCOMPARE(oidos, esperados);
+    QString tituloCaja;
+    {
+      TrabajoEnCurso trabajo;
+      // `filas` rows, each `ms` of the clock.
+      const auto fase = [&](const QString& titulo, int filas, int ms) {
+        panel->fase(titulo, filas);
+        for (int i = 1; i <= filas; ++i) {
+          reloj += ms;
+          panel->avance(i);
+        }
+      };
+      fase(QStringLiteral("Clientes"), 250, 40);
+      fase(QStringLiteral("Contratos"), 30, 10);
+      fase(QStringLiteral("Lecturas"), 30, 10);
+      fase(QStringLiteral("Facturas"), 200, 50);
+      fase(QStringLiteral("Comisiones"), 10, 10);
+      // The program's own box, closed by Return once it is the active window.
+      QTimer cierre;
+      connect(&cierre, &QTimer::timeout, [&] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caja || QApplication::activeWindow() != caja) return;
+        tituloCaja = caja->windowTitle();
+        QKeyEvent pulsada(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(caja, &pulsada);
+        cierre.stop();
+      });
+      cierre.start(20);
+      DialogosQt caja(&ventana);
+      caja.mensaje(QStringLiteral("Datos Creados"), QString(), Dialogos::Icono::Informacion);
+      panel->terminar();
+    }
+    asentar();
+    const QStringList dichos = lector_.dichos(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList esperados;
+    for (const char* aviso : {"Clientes", "Clientes, 30 %", "Clientes, 60 %", "Clientes, 90 %", "Facturas, 14 %",
+                              "Facturas, 44 %", "Facturas, 74 %", "Comisiones, 100 %"})
+      esperados << QStringLiteral("aviso ") + QString::fromUtf8(aviso);
+    esperados << QStringLiteral("ventana ") + tituloCaja;
+    QCOMPARE(dichos.mid(0, esperados.size()), esperados);
+    QVERIFY2(!dichos.mid(esperados.size()).join(QLatin1Char('|')).contains(QStringLiteral("aviso")),
+             qPrintable(QStringLiteral("tras la caja: ") + dichos.mid(esperados.size()).join(QStringLiteral(", "))));
     // Nor is it told each row's value of the bar: Orca fell behind on one event a row.
     const int valores = lector_.valores(error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(valores, 0);
     // The notices take no place in the window's Tab order, and the last few only stay.
-    QVERIFY(ParadasTab(&ventana) == QList<QWidget*>{boton});
+    QVERIFY(paradasEnviadas(&ventana) == QList<QWidget*>{boton});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(ventana.findChildren<QWidget*>(QStringLiteral("AvisoLector")).size() <= 4);
+  }
+
+  // A key and a click made during long work, through the window system as a person makes them:
+  // the key reaches the reader while the work goes on (Orca echoes it), and neither acts on the
+  // window, then or once the work is over, nor on a question the work asks next.
+  void teclasDuranteTrabajo() {
+    QVERIFY(escuchar());
+    QWidget ventana;
+    ventana.resize(700, 400);
+    auto* caja = new QLineEdit(&ventana);
+    auto* boton = new QPushButton(QStringLiteral("Actualizar"), &ventana);
+    boton->move(0, 60);
+    int pulsado = 0;
+    connect(boton, &QPushButton::clicked, [&pulsado] { ++pulsado; });
+    auto* panel = new PanelProgreso(&ventana);
+    panel->move(20, 120);
+    QVERIFY(alFrente(ventana));
+    caja->setFocus();
+    asentar();
+    QString error;
+    lector_.teclas(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Shift_L, as the reader gets a key without text.
+    const QString mayusculas = QStringLiteral("pulsada #65505");
+    QStringList oidas;
+    bool quieta = false;
+    {
+      TrabajoEnCurso trabajo;
+      panel->fase(QStringLiteral("Facturas"), 1000);
+      const QPoint centro = boton->mapToGlobal(boton->rect().center());
+      QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("key"), QStringLiteral("shift"), QStringLiteral("x"), QStringLiteral("mousemove"),
+                                  QString::number(centro.x()), QString::number(centro.y()), QStringLiteral("click"),
+                                  QStringLiteral("1")}),
+               0);
+      // The work goes on until the reader has heard them (ten seconds at most), then a while more.
+      const auto oidasYa = [&] { return oidas.contains(QStringLiteral("pulsada x")) && oidas.contains(mayusculas); };
+      QElapsedTimer trabajando;
+      trabajando.start();
+      bool preguntado = false;
+      for (int fila = 1; (!oidasYa() || preguntado) && trabajando.elapsed() < 15000; ++fila) {
+        panel->avance(fila % 1000);
+        QThread::msleep(5);
+        if (preguntado) {
+          if (const std::optional<QStringList> llegadas = lector_.teclasLlegadas()) {
+            oidas << *llegadas;
+            preguntado = false;
+          }
+        } else if (!oidasYa() && trabajando.elapsed() < 10000) {
+          lector_.preguntarTeclas();
+          preguntado = true;
+        }
+      }
+      QVERIFY2(!preguntado, "el lector de AT-SPI no responde");
+      QElapsedTimer mas;
+      mas.start();
+      while (mas.elapsed() < 500) {
+        panel->avance(1);
+        QThread::msleep(5);
+      }
+      quieta = caja->text().isEmpty() && pulsado == 0;
+      // Return typed just before a question of the work comes: it does not answer it. The question
+      // waits for its answer (Escape here: No).
+      QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+      QThread::msleep(100);
+      QTimer cierre;
+      connect(&cierre, &QTimer::timeout, [&cierre] {
+        auto* pregunta = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!pregunta || QApplication::activeWindow() != pregunta) return;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(pregunta, &escape);
+        cierre.stop();
+      });
+      cierre.start(300);
+      DialogosQt dialogos(&ventana);
+      QVERIFY2(!dialogos.preguntaSiNo(QStringLiteral("¿Seguir?"), QString(), Dialogos::Icono::Pregunta),
+               "un Intro tecleado durante el trabajo contesta la pregunta que viene después");
+      panel->terminar();
+    }
+    QVERIFY2(oidas.contains(QStringLiteral("pulsada x")) && oidas.contains(mayusculas),
+             qPrintable(QStringLiteral("el lector oye durante el trabajo: ") + oidas.join(QStringLiteral(", "))));
+    QVERIFY2(quieta, "una tecla o un clic actúan mientras dura el trabajo");
+    // Nor once the work is over, the window taking its events again.
+    QTest::qWait(500);
+    QCOMPARE(caja->text(), QString());
+    QCOMPARE(pulsado, 0);
+    QVERIFY(caja->hasFocus());
   }
 
   // Every other box that hides what is typed, in every window: no clear text is heard.

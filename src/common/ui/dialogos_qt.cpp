@@ -37,7 +37,7 @@ QString titulo(const QString& t) { return t.isEmpty() ? tituloAplicacion() : t; 
 // go nowhere), and what the box covered is repainted before the work that follows goes on.
 void trasCerrar(QWidget* activa) {
   if (activa && activa->isVisible()) activa->activateWindow();
-  DejarPintar(true);
+  TrasCaja();
 }
 }  // namespace
 
@@ -85,19 +85,23 @@ bool caja(QWidget* padre, const QString& texto, const QString& t, Dialogos::Icon
 }  // namespace
 
 void DialogosQt::mensaje(const QString& texto, const QString& t, Icono i) {
+  AntesDeCaja();
   caja(padreVisible(), texto, t, i, QMessageBox::Ok, QMessageBox::Ok, {});
 }
 
 bool DialogosQt::preguntaSiNo(const QString& texto, const QString& t, Icono i) {
+  AntesDeCaja();
   return caja(padreVisible(), texto, t, i, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, {{QMessageBox::Yes, "Sí"}});
 }
 
 bool DialogosQt::preguntaAceptarCancelar(const QString& texto, const QString& t, Icono i) {
+  AntesDeCaja();
   return caja(padreVisible(), texto, t, i, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
               {{QMessageBox::Ok, "Aceptar"}, {QMessageBox::Cancel, "Cancelar"}});
 }
 
 bool DialogosQt::preguntaDestructiva(const QString& texto, const QString& t, Icono i, Botones botones) {
+  AntesDeCaja();
   if (botones == Botones::AceptarCancelar)
     return caja(padreVisible(), texto, t, i, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
                 {{QMessageBox::Ok, "Aceptar"}, {QMessageBox::Cancel, "Cancelar"}}, QMessageBox::Cancel);
@@ -106,6 +110,7 @@ bool DialogosQt::preguntaDestructiva(const QString& texto, const QString& t, Ico
 }
 
 std::optional<QString> DialogosQt::entrada(const QString& texto, const QString& t, const QString& defecto) {
+  AntesDeCaja();
   QInputDialog caja(padreVisible());
   caja.setWindowTitle(titulo(t));
   caja.setInputMode(QInputDialog::TextInput);

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 // Repainting every row of a 100,000-row copy would cost more than the copy itself.
@@ -18,7 +19,7 @@ constexpr qint64 msEntreRepintados = 40;
 
 PanelProgreso::PanelProgreso(QWidget* padre) : QFrame(padre), ui_(std::make_unique<Ui::PanelProgreso>()) {
   ui_->setupUi(this);
-  // Changed at every row: a reader hears the tenths and the phases instead (DecirAlLector).
+  // Changed at every row: a reader hears the phases and their percentages instead (AvisosProgreso).
   CallarCambios(ui_->pBR);
   CallarCambios(ui_->LblInfor);
   hide();
@@ -30,6 +31,8 @@ PanelProgreso::~PanelProgreso() = default;
 QLabel* PanelProgreso::etiquetaFase() const { return ui_->Label8; }
 QLabel* PanelProgreso::etiquetaLinea() const { return ui_->LblInfor; }
 QProgressBar* PanelProgreso::barra() const { return ui_->pBR; }
+
+void PanelProgreso::usarReloj(AvisosProgreso::Reloj reloj) { avisos_.usarReloj(std::move(reloj)); }
 
 void PanelProgreso::colocarEnFases(QPoint lugar, const QStringList& fases) {
   lugarTrabajo_ = lugar;
@@ -117,19 +120,14 @@ void PanelProgreso::fase(const QString& titulo, qint64 total) {
     if (fasesQueColocan_.contains(titulo)) move(lugarTrabajo_);
   }
   mostrar();
-  decimoDicho_ = 0;
-  DecirAlLector(titulo);
+  conPorcentaje_ = total > 0;
+  avisos_.fase(titulo, conPorcentaje_);
 }
 
 void PanelProgreso::avance(qint64 actual, const QString& lineaActual) {
   ui_->pBR->setValue(int(std::min<qint64>(actual, ui_->pBR->maximum())));
   if (!lineaActual.isEmpty()) ponerLinea(lineaActual);
-  // The whole is told by what follows: the next phase, or the work's closing message.
-  if (const int decimo = int(qint64(ui_->pBR->value()) * 10 / std::max(1, ui_->pBR->maximum()));
-      decimo > decimoDicho_ && decimo < 10) {
-    decimoDicho_ = decimo;
-    DecirAlLector(QStringLiteral("%1 %").arg(decimo * 10));
-  }
+  if (conPorcentaje_) avisos_.avance(int(qint64(ui_->pBR->value()) * 100 / std::max(1, ui_->pBR->maximum())));
   if (reloj_.elapsed() >= msEntreRepintados || actual >= ui_->pBR->maximum()) {
     repaint();
     reloj_.restart();
@@ -148,4 +146,7 @@ void PanelProgreso::ponerLinea(const QString& texto) {
   ui_->LblInfor->setText(ui_->LblInfor->fontMetrics().elidedText(texto, Qt::ElideMiddle, ui_->LblInfor->width()));
 }
 
-void PanelProgreso::terminar() { hide(); }
+void PanelProgreso::terminar() {
+  avisos_.fin();
+  hide();
+}

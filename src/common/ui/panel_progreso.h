@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ui/accesible/avisos_progreso.h"
 #include "common/ui/progreso.h"
 
 #include <QElapsedTimer>
@@ -19,9 +20,10 @@ class PanelProgreso;
 // and lets the other pending paint events through (DejarPintar) a few times a second. A phase
 // caption longer than the panel widens it (within its window), the current-row line is shortened
 // with "…" when it does not fit, and the panel stands clear of the window's option captions and buttons.
-// A screen reader is told each phase's caption and every tenth of its bar ("40 %") as they show,
-// and nothing of each row's change of the bar and the current-row line: Orca says a bar's value at
-// most once every ten seconds, and fell minutes behind on an event per row.
+// A screen reader is told each phase's caption as it starts and then, every few seconds at most,
+// the phase and its percentage as they stand (AvisosProgreso), and the state at which the work
+// stops; nothing of each row's change of the bar and the current-row line: Orca says a bar's value
+// at most once every ten seconds, and fell minutes behind on an event per row.
 class PanelProgreso : public QFrame, public Progreso {
   Q_OBJECT
  public:
@@ -32,6 +34,9 @@ class PanelProgreso : public QFrame, public Progreso {
   void avance(qint64 actual, const QString& lineaActual = {}) override;
   void terminar() override;
   void linea(const QString& texto) override;
+
+  // The clock the reader's notices are paced by (tests give one of their own).
+  void usarReloj(AvisosProgreso::Reloj reloj);
 
   // The phases (by caption) whose start, when their source has rows, moves the panel to `lugar`;
   // the others show it where it last was.
@@ -54,5 +59,6 @@ class PanelProgreso : public QFrame, public Progreso {
   QPoint lugarTrabajo_;
   QStringList fasesQueColocan_;
   QString linea_;  // the current-row line, whole
-  int decimoDicho_ = 0;  // the last tenth of the phase a reader was told
+  AvisosProgreso avisos_;
+  bool conPorcentaje_ = false;  // the phase's bar has a whole
 };

@@ -1,7 +1,10 @@
 #include "common/ui/progreso.h"
 
+#include "common/ui/accesible/avisos_progreso.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -12,6 +15,8 @@ constexpr qint64 msEntrePasadas = 200;
 // How long a pass waits for the next call of a screen reader's query, and the most it gives them.
 constexpr int msEsperaLlamada = 15;
 constexpr qint64 msMaximoLlamadas = 120;
+// Keys or clicks may have come since the work's last pass (none was let through since).
+bool entradaDelTrabajo = false;
 
 // Counts the D-Bus calls to the program's objects that a pass delivers: the accessibility bridge
 // answers a screen reader there (Qt posts each incoming call to the object's thread).
@@ -34,19 +39,97 @@ VigiaLlamadas& vigia() {
   }();
   return *v;
 }
-}  // namespace
 
-void DejarPintar(bool ahora) {
-  static QElapsedTimer reloj;
-  if (!QCoreApplication::instance()) return;
-  if (!ahora && reloj.isValid() && reloj.elapsed() < msEntrePasadas) return;
-  reloj.start();
+// The person's input during a pass of long work. Qt's AT-SPI bridge hears keys through a filter of
+// its own on the application, and a screen reader on X11 hears them only through it: a key the
+// window system sends is shown to that filter on an object of ours and goes no further. The bridge
+// sends it to the reader and posts it back, unless the reader kept it, to the object it saw it on,
+// which drops it whenever it comes. Clicks, wheels, touches and a close asked of the window system
+// go nowhere. Only what the window system sent is stopped (and the keys the bridge posts back to a
+// window, typed before the work): what the program sends its own controls still arrives.
+class TapaEntrada : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (o == &sumidero_) return false;
+        if (e->spontaneous()) {
+          QCoreApplication::instance()->notify(&sumidero_, e);
+          return true;
+        }
+        return o->isWindowType();
+      case QEvent::ShortcutOverride:
+        if (!e->spontaneous()) return false;
+        e->accept();  // taken by the window, so no shortcut acts on the key either
+        return true;
+      case QEvent::Close:
+        if (!e->spontaneous()) return false;
+        e->ignore();
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::NonClientAreaMouseButtonPress:
+      case QEvent::NonClientAreaMouseButtonRelease:
+      case QEvent::NonClientAreaMouseButtonDblClick:
+      case QEvent::NonClientAreaMouseMove:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TouchCancel:
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+      case QEvent::InputMethod:
+        return e->spontaneous();
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QObject sumidero_;
+};
+
+// For as long as it lives, the filter stands in front of the application's others (the last
+// installed is asked first), the bridge's included; a pass inside a pass keeps it there.
+class Tapada {
+ public:
+  Tapada() {
+    if (profundidad_++ == 0) QCoreApplication::instance()->installEventFilter(tapa());
+    entradaDelTrabajo = true;
+  }
+  ~Tapada() {
+    if (--profundidad_ == 0) QCoreApplication::instance()->removeEventFilter(tapa());
+  }
+  Tapada(const Tapada&) = delete;
+  Tapada& operator=(const Tapada&) = delete;
+
+ private:
+  static TapaEntrada* tapa() {
+    // Lives as long as the application: the bridge may post a key back to it after the work.
+    static TapaEntrada* t = [] {
+      auto* x = new TapaEntrada;
+      x->setParent(QCoreApplication::instance());
+      return x;
+    }();
+    return t;
+  }
+  static inline int profundidad_ = 0;
+};
+
+// One pass: what is pending, then a screen reader's query while its calls keep coming. A query is
+// a string of calls, each sent once the one before is answered: while they keep coming they are
+// answered now, not one a pass (a query of a hundred calls would take twenty seconds), for a
+// bounded share of the work's time.
+void pasada(QEventLoop::ProcessEventsFlags banderas) {
   VigiaLlamadas& v = vigia();
   v.llamadas = 0;
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // A screen reader's query is a string of calls, each sent once the one before is answered: while
-  // they keep coming they are answered now, not one a pass (a query of a hundred calls would take
-  // twenty seconds), for a bounded share of the work's time.
+  QCoreApplication::processEvents(banderas);
   QElapsedTimer llamadas;
   llamadas.start();
   while (v.llamadas > 0 && llamadas.elapsed() < msMaximoLlamadas) {
@@ -54,11 +137,56 @@ void DejarPintar(bool ahora) {
     QTimer espera;
     espera.setSingleShot(true);
     espera.start(msEsperaLlamada);
-    while (espera.isActive() && v.llamadas == 0)
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    while (espera.isActive() && v.llamadas == 0) QCoreApplication::processEvents(banderas | QEventLoop::WaitForMoreEvents);
+  }
+}
+}  // namespace
+
+void DejarPintar(bool ahora) {
+  static QElapsedTimer reloj;
+  if (!QCoreApplication::instance()) return;
+  if (!ahora && reloj.isValid() && reloj.elapsed() < msEntrePasadas) return;
+  reloj.start();
+  Tapada tapada;
+  pasada(QEventLoop::AllEvents);
+}
+
+void EsperarTrabajando(int ms) {
+  if (!QCoreApplication::instance()) return;
+  Tapada tapada;
+  QElapsedTimer reloj;
+  reloj.start();
+  for (qint64 falta = ms; falta > 0; falta = ms - reloj.elapsed()) {
+    QTimer despertar;
+    despertar.setSingleShot(true);
+    despertar.start(int(falta));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
 
-TrabajoEnCurso::TrabajoEnCurso() { ++trabajos; }
-TrabajoEnCurso::~TrabajoEnCurso() { --trabajos; }
+void AntesDeCaja() {
+  if (!TrabajoEnCurso::activo() || !QCoreApplication::instance()) return;
+  if (const qint64 espera = AvisosProgreso::antesDeCaja(); espera > 0) EsperarTrabajando(int(espera));
+  else DejarPintar(true);
+}
+
+void TrasCaja() {
+  if (!QCoreApplication::instance()) return;
+  pasada(QEventLoop::ExcludeUserInputEvents);
+  entradaDelTrabajo = false;
+}
+
+TrabajoEnCurso::TrabajoEnCurso() {
+  if (trabajos++ > 0) return;
+  entradaDelTrabajo = true;
+  AvisosProgreso::nuevoTrabajo();
+}
+TrabajoEnCurso::~TrabajoEnCurso() {
+  if (trabajos == 1 && entradaDelTrabajo && QCoreApplication::instance()) {
+    Tapada tapada;
+    QCoreApplication::processEvents();
+    entradaDelTrabajo = false;
+  }
+  --trabajos;
+}
 bool TrabajoEnCurso::activo() { return trabajos > 0; }

@@ -13,13 +13,30 @@ class Progreso {
 };
 
 // Long work runs on the GUI thread (the connections belong to it): this lets the pending paint and
-// window events and the accessibility bus's calls through, never the person's keys or clicks, so the
-// windows stay painted and a screen reader answered (a pass that delivers a call answers those that
-// follow it for a short while). Throttled to a few passes a second unless `ahora`.
+// window events and the accessibility bus's calls through, so the windows stay painted and a screen
+// reader answered (a pass that delivers a call answers those that follow it for a short while).
+// The person's keys and clicks act on nothing, then or later: each key goes to the screen reader's
+// bridge alone (Orca echoes it, or takes it as a command of its own) and is dropped there, and so
+// are the clicks and a window's close asked of the window system. Throttled to a few passes a
+// second unless `ahora`.
 void DejarPintar(bool ahora = false);
 
+// Long work that waits `ms` milliseconds: the windows paint and a reader is answered meanwhile, as
+// in DejarPintar.
+void EsperarTrabajando(int ms);
+
+// A box is about to show. During long work (TrabajoEnCurso), a screen reader is told the work's
+// state now and given the time to say it (the box's window cuts its speech), and the keys and
+// clicks made meanwhile are dropped: none is taken by the box.
+void AntesDeCaja();
+
+// A box has closed: what it covered is repainted before the work, if any, goes on. Keys and
+// clicks wait: with the box gone the work may be over, and they are the clerk's next.
+void TrasCaja();
+
 // Marks long work under way for as long as it lives: the windows keep painting meanwhile, but the
-// main window does not close under the work (a close asked of the window system is refused).
+// main window does not close under the work (a close asked of the window system is refused). When
+// the last ends, the keys and clicks made since the work's last pass are dropped too.
 class TrabajoEnCurso {
  public:
   TrabajoEnCurso();

@@ -20,5 +20,6 @@ PanelProgreso* FrmActuDeuda::panel() const { return ui_->Panelcreando; }
 void FrmActuDeuda::aceptar() {
   OpcionesDeuda op;
   op.todos = ui_->ChkTodos->isChecked();
+  TrabajoEnCurso trabajo;
   ActualizarDeuda(ctx_, op, *ui_->Panelcreando);
 }

@@ -28,4 +28,7 @@ FrmActuFacturas::~FrmActuFacturas() = default;
 
 PanelProgreso* FrmActuFacturas::panel() const { return ui_->Panelcreando; }
 
-void FrmActuFacturas::aceptar() { ActualizarFacturasWeb(ctx_, *ui_->Panelcreando); }
+void FrmActuFacturas::aceptar() {
+  TrabajoEnCurso trabajo;
+  ActualizarFacturasWeb(ctx_, *ui_->Panelcreando);
+}

@@ -28,6 +28,7 @@ void FrmBorrarWeb::aceptar() {
       {ui_->OptHistorico, OpcionBorrado::Historico}, {ui_->OptTodas, OpcionBorrado::Todas}};
   for (const auto& [boton, opcion] : opciones)
     if (boton->isChecked()) {
+      TrabajoEnCurso trabajo;
       const ResultadoBorrado r = BorrarDatosWeb(ctx_, opcion, ui_->TxtAnio->text(), *ui_->Panelcreando);
       if (r.focoAnio) ui_->TxtAnio->setFocus();
       return;

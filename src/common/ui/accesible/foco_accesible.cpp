@@ -163,9 +163,9 @@ void DecirCeldaActual(QAbstractItemView* vista) {
   QAccessible::updateAccessibility(&foco);
 }
 
-void DecirAlLector(const QString& aviso) {
+bool DecirAlLector(const QString& aviso) {
   QWidget* ventana = QApplication::activeWindow();
-  if (aviso.isEmpty() || !ventana || !QAccessible::isActive()) return;
+  if (aviso.isEmpty() || !ventana || !QAccessible::isActive()) return false;
   // A notice of its own each time, named before it shows: a reader asks its name after the event,
   // maybe once the next notice is out. The last few stay for the late question.
   QList<QWidget*> anteriores = ventana->findChildren<QWidget*>(QLatin1String(kAvisoLector), Qt::FindDirectChildrenOnly);
@@ -181,6 +181,7 @@ void DecirAlLector(const QString& aviso) {
   if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(nuevo); i && i->role() != QAccessible::Notification)
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
   nuevo->show();
+  return true;
 }
 
 void CallarCambios(QWidget* w) { w->setProperty(kCallado, true); }
