@@ -1,5 +1,7 @@
 #include "common/ui/accesible/lista_accesible.h"
 
+#include "common/ui/accesible/texto_accesible.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -62,8 +64,10 @@ class MarcaActual : public QObject {
 // label only as a relation) and puts the value nowhere else the AT-SPI bridge passes on (it drops the
 // Value text), so the box captioned "Discriminador" was said "S". Here the name is its own and the
 // value is its text (an editable box's line edit's, delegated); the pop-up list is its first child,
-// the line edit of an editable box its second, and the action opens and closes the list.
-class ListaAccesible : public QAccessibleWidget, public QAccessibleTextInterface {
+// the line edit of an editable box its second, and the action opens and closes the list. The pieces
+// of its text are answered by TextoAccesible, over the value (Qt's default never ended on a word
+// asked at its end: the login's "Código Empresa" froze the program).
+class ListaAccesible : public QAccessibleWidget, public TextoAccesible {
  public:
   explicit ListaAccesible(QComboBox* lista) : QAccessibleWidget(lista, QAccessible::ComboBox) {}
 
