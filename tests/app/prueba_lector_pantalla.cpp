@@ -16,6 +16,7 @@
 #include "common/ui/panel_progreso.h"
 #include "maintenance/frm_mantenimiento_web.h"
 #include "ventanas_demo.h"
+#include "vigia.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -93,6 +94,15 @@ struct CajaLeida {
   QRect sitio;
   QString rol, nombre, texto, linea, error;
   int caracteres = 0, inicioTramo = 0, finTramo = 0;  // the run of attributes from its start
+};
+
+// An object with a text, asked every piece of it by the AT-SPI client (its order "preguntas").
+struct TextoPreguntado {
+  QRect sitio;
+  QString rol, nombre;
+  int preguntas = 0;     // answered
+  QStringList errores;   // answers that are no piece of its text
+  QString colgado;       // the question never answered, if any
 };
 
 // A change of a text, as the AT-SPI client heard it.
@@ -229,6 +239,24 @@ class Lector {
     return r;
   }
 
+  // Every object shown that has a text, asked every piece of its text; `error` says why there is
+  // nothing. A window's worth of questions takes a while.
+  QList<TextoPreguntado> preguntas(QString& error) {
+    QList<TextoPreguntado> r;
+    for (const QJsonValue v : pedir("preguntas", error, nullptr, 600000)) {
+      const QJsonObject o = v.toObject();
+      TextoPreguntado t;
+      t.sitio = sitioDe(o);
+      t.rol = o.value(QStringLiteral("rol")).toString();
+      t.nombre = o.value(QStringLiteral("nombre")).toString();
+      t.preguntas = o.value(QStringLiteral("preguntas")).toInt();
+      for (const QJsonValue e : o.value(QStringLiteral("errores")).toArray()) t.errores << e.toString();
+      t.colgado = o.value(QStringLiteral("colgado")).toString();
+      r << t;
+    }
+    return r;
+  }
+
   // Every control shown that can take the focus; `error` says why there is nothing.
   QList<ControlLeido> controles(QString& error) {
     QList<ControlLeido> r;
@@ -267,9 +295,9 @@ class Lector {
     return proceso_.readLine().trimmed();
   }
   // The list the client answers `orden` with (named `clave`, else as the order).
-  QJsonArray pedir(const char* orden, QString& error, const char* clave = nullptr) {
+  QJsonArray pedir(const char* orden, QString& error, const char* clave = nullptr, int ms = 60000) {
     proceso_.write(QByteArray(orden) + '\n');
-    const std::optional<QByteArray> l = linea(60000);
+    const std::optional<QByteArray> l = linea(ms);
     if (!l) {
       error = fallo();
       return {};
@@ -538,6 +566,45 @@ void escribirCajas(QWidget* ventana) {
     const QSignalBlocker quieta(l);
     l->setText(QStringLiteral("Valor 44"));
   }
+}
+
+// Every box of several lines shown gets a text of two lines from the program, its cursor at the end.
+void escribirTextos(QWidget* ventana) {
+  for (QPlainTextEdit* t : ventana->findChildren<QPlainTextEdit*>())
+    if (t->isVisible()) {
+      const QSignalBlocker quieta(t);
+      t->setPlainText(QStringLiteral("Valor 44.\nOtra línea"));
+      t->moveCursor(QTextCursor::End);
+    }
+}
+
+// What is wrong with what a reader is answered about the pieces of the text of every object shown
+// in `ventana` that has a text: each question answered (within the client's time-out) with a piece
+// of its text, and every box shown asked. A program stuck in a question answers nothing more: the
+// watchdog ends the test, and the client has named the question on stderr.
+QStringList revisarTextos(Lector& lector, QWidget* ventana, const QString& estado) {
+  QString error;
+  QList<TextoPreguntado> leidos;
+  {
+    const prueba::Vigia vigia(240, QStringLiteral("las preguntas por los textos de %1%2").arg(nombre(ventana), estado));
+    leidos = lector.preguntas(error);
+  }
+  if (!error.isEmpty()) return {error};
+  QStringList problemas;
+  for (const TextoPreguntado& t : leidos) {
+    const QString quien = QStringLiteral("%1 «%2»%3").arg(t.rol, t.nombre, estado);
+    if (!t.colgado.isEmpty()) problemas << quien + QStringLiteral(": no responde %1").arg(t.colgado);
+    for (const QString& e : t.errores) problemas << quien + QStringLiteral(": responde mal %1").arg(e);
+  }
+  int cajas = 0;
+  for (QWidget* w : ventana->findChildren<QWidget*>())
+    if (w->isVisible() && esCajaTexto(w)) ++cajas;
+  if (leidos.size() < cajas)
+    problemas << QStringLiteral("%1%2: se pregunta por %3 textos, y muestra %4 cajas")
+                     .arg(nombre(ventana), estado)
+                     .arg(leidos.size())
+                     .arg(cajas);
+  return problemas;
 }
 
 const QKeySequence kSalir(QStringLiteral("Ctrl+S"));
@@ -1013,6 +1080,50 @@ class PruebaLectorPantalla : public QObject {
     QStringList problemas = revisarCajas(lector_, w.get(), QString());
     escribirCajas(w.get());
     problemas << revisarCajas(lector_, w.get(), QStringLiteral(" (escrita)"));
+    demo_->dialogos().limpiar();
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // A reader's every question about the pieces of a text (a character, a word, a sentence, a line;
+  // at, before, after the cursor, the end, the start, the middle, past the end) is answered, of every
+  // object shown that has a text, in every window on each of its tabs, its boxes written by the
+  // program with the cursor at their end; and at the login, before its main window.
+  void textosAcotados_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::newRow("entrada") << QString();
+    for (const QString& v : demo_->nombres()) QTest::newRow(qPrintable(v)) << v;
+  }
+  void textosAcotados() {
+    QFETCH(QString, ventana);
+    std::unique_ptr<FrmMain> principal;
+    std::unique_ptr<QWidget> w;
+    if (ventana.isEmpty()) {
+      demo_->ctx().ConexionEmpresaCopia = demo_->ctx().empresa().parametros();
+      principal = std::make_unique<FrmMain>(demo_->ctx(), demo_->registro());
+      auto* splash = new frmSplash(demo_->ctx(), *principal);
+      w.reset(splash);
+      splash->resize(1024, 700);
+      QVERIFY(alFrente(*splash));
+    } else {
+      w = demo_->abrir(ventana);
+    }
+    QStringList problemas;
+    const auto preguntar = [&](const QString& estado) {
+      escribirCajas(w.get());
+      escribirTextos(w.get());
+      problemas << revisarTextos(lector_, w.get(), estado);
+    };
+    preguntar(QString());
+    for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
+      if (!t->isVisible()) continue;
+      for (int i = 1; i < t->count(); ++i) {
+        t->setCurrentIndex(i);
+        asentar();
+        preguntar(QStringLiteral(", pestaña %1").arg(i));
+      }
+      t->setCurrentIndex(0);
+    }
+    w.reset();
     demo_->dialogos().limpiar();
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
