@@ -1,5 +1,6 @@
 #include "common/ui/accesible/interfaz_accesible.h"
 
+#include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/accesible/texto_accesible.h"
 
 #include <QAbstractSpinBox>
@@ -40,6 +41,11 @@ class LineaAccesible : public QAccessibleWidget,
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(t);
+  }
+  // A cell's editor stands in its cell (CeldaDeEditor).
+  QAccessibleInterface* parent() const override {
+    if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
+    return QAccessibleWidget::parent();
   }
 
   QAccessible::State state() const override {
@@ -155,6 +161,11 @@ class NumeroAccesible : public QAccessibleWidget,
     if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(t);
   }
+  // A cell's editor stands in its cell (CeldaDeEditor).
+  QAccessibleInterface* parent() const override {
+    if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
+    return QAccessibleWidget::parent();
+  }
   QString text(QAccessible::Text t) const override {
     return t == QAccessible::Value ? caja()->text() : QAccessibleWidget::text(t);
   }
@@ -205,6 +216,11 @@ class TextoLargoAccesible : public QAccessibleWidget, public TextoAccesible, pub
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(t);
+  }
+  // A cell's editor stands in its cell (CeldaDeEditor).
+  QAccessibleInterface* parent() const override {
+    if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
+    return QAccessibleWidget::parent();
   }
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
