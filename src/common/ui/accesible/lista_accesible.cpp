@@ -79,9 +79,8 @@ class DiceValor : public QObject {
     // Looked at once the key has acted.
     const int antes = lista_->currentIndex();
     QTimer::singleShot(0, this, [this, antes] {
-      if (lista_->currentIndex() != antes && lista_->hasFocus() && !lista_->view()->isVisible() &&
-          !lista_->currentText().isEmpty())
-        DecirAlLector(lista_->currentText());
+      if (lista_->currentIndex() != antes && lista_->hasFocus() && !lista_->view()->isVisible())
+        DecirAlLector(lista_->currentText().isEmpty() ? QStringLiteral("en blanco") : lista_->currentText());
     });
     return false;
   }
