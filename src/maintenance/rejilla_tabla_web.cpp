@@ -249,8 +249,10 @@ Qt::ItemFlags RejillaTablaWeb::flags(const QModelIndex& i) const {
 QVariant RejillaTablaWeb::data(const QModelIndex& i, int rol) const {
   if (!i.isValid()) return {};
   if (rol == Qt::AccessibleDescriptionRole) {
-    // A reader says it after the cell: the empty cells of the new-row line say nothing else.
+    // A reader says it after the cell: the empty cells of the new-row line say nothing else. As
+    // the focus comes into the grid, the reader reads the cell's whole row: the column goes first.
     QStringList d;
+    if (CeldaRecienEntrada(vista_, i)) d << QStringLiteral("Columna %1").arg(d_.columnas.at(std::size_t(i.column())).titulo);
     if (!aviso_.isEmpty() && i == celdaAviso_) d << aviso_;
     if (d_.editable && d_.altas && i.row() == tabla_.cuenta()) d << QStringLiteral("Fila nueva");
     return d.join(QStringLiteral(". "));

@@ -27,6 +27,12 @@ Started with the program's process id. Prints "listo" once the program is in the
 - "valores": how many changes of a value (a bar's, a number box's) came since the last
   "valores";
 - "teclas" and "dichos": the keys handed on to a reader, and notices and windows in order (Oidos).
+- "preguntas": each object shown that has a text (a box of one or several lines, a list box, a
+  number or date box), asked every piece of its text a reader asks for (a character, a word's start
+  and end, a sentence's, a line's; at, before and after the cursor, the end, the start, its middle and
+  past the end), each with a time-out: its place, role and name, how many questions it answered, the
+  answers that are no piece of its text, and the question it never answered (then nothing more is
+  asked, and that question is also written on the program's own stderr: the program is stuck).
 """
 import json
 import os
@@ -173,6 +179,63 @@ def cajas(a, r):
                 r[-1]["error"] = error.message
         elif h.get_role() not in HOJAS or h.get_role() == Atspi.Role.COMBO_BOX:
             cajas(h, r)
+
+
+# The pieces of a text a reader asks for, and how.
+LIMITES = [
+    ("carácter", Atspi.TextBoundaryType.CHAR), ("inicio de palabra", Atspi.TextBoundaryType.WORD_START),
+    ("fin de palabra", Atspi.TextBoundaryType.WORD_END), ("inicio de frase", Atspi.TextBoundaryType.SENTENCE_START),
+    ("fin de frase", Atspi.TextBoundaryType.SENTENCE_END), ("inicio de línea", Atspi.TextBoundaryType.LINE_START),
+    ("fin de línea", Atspi.TextBoundaryType.LINE_END),
+]
+LADOS = [("antes de", Atspi.Text.get_text_before_offset), ("en", Atspi.Text.get_text_at_offset),
+         ("después de", Atspi.Text.get_text_after_offset)]
+ESPERA_PREGUNTA = 5000  # ms for each answer; libatspi's own is 800
+
+
+def preguntar_texto(h, pid):
+    """Every question about the pieces of `h`'s text; "colgado" names the one never answered."""
+    e = h.get_extents(Atspi.CoordType.SCREEN)
+    r = {"x": e.x, "y": e.y, "ancho": e.width, "alto": e.height, "rol": h.get_role_name(), "nombre": h.get_name(),
+         "preguntas": 0, "errores": [], "colgado": None}
+    n = Atspi.Text.get_character_count(h)
+    texto = Atspi.Text.get_text(h, 0, -1)
+    for posicion in sorted({-2, -1, 0, n // 2, n, n + 1}):
+        for nombre, limite in LIMITES:
+            for lado, pregunta in LADOS:
+                que = f"{lado} {posicion} ({nombre}, {n} caracteres)"
+                try:
+                    t = pregunta(h, posicion, limite)
+                except GLib.Error as error:
+                    if "imeout" in error.message or "NoReply" in error.message or "No reply" in error.message:
+                        r["colgado"] = que
+                        try:
+                            with open(f"/proc/{pid}/fd/2", "w") as salida:
+                                print(f"El programa no responde a «{r['nombre']}» ({r['rol']}): {que}", file=salida)
+                        except OSError:
+                            pass
+                        return r
+                    r["errores"].append(f"{que}: {error.message}")
+                    continue
+                r["preguntas"] += 1
+                if not (0 <= t.start_offset <= t.end_offset <= n) or t.content != texto[t.start_offset:t.end_offset]:
+                    r["errores"].append(f"{que}: «{t.content}» [{t.start_offset}, {t.end_offset}]")
+    return r
+
+
+def preguntar_textos(a, r, pid):
+    """Asks every object shown that has a text, until one does not answer; true then."""
+    for i in range(a.get_child_count()):
+        h = a.get_child_at_index(i)
+        if h is None or not visible(h):
+            continue
+        if "Text" in h.get_interfaces():
+            r.append(preguntar_texto(h, pid))
+            if r[-1]["colgado"]:
+                return True
+        if (h.get_role() not in HOJAS or h.get_role() == Atspi.Role.COMBO_BOX) and preguntar_textos(h, r, pid):
+            return True
+    return False
 
 
 def extension(a):
@@ -389,6 +452,14 @@ def responder(app, focos, orden):
         r = []
         cajas(app, r)
         return {"cajas": r}
+    if orden == "preguntas":
+        r = []
+        Atspi.set_timeout(ESPERA_PREGUNTA, 15000)
+        try:
+            preguntar_textos(app, r, app.get_process_id())
+        finally:
+            Atspi.set_timeout(800, 15000)
+        return {"preguntas": r}
     listas = []
     recorrer(app, listas)
     return {"listas": listas}

@@ -18,6 +18,7 @@
 #include "common/ui/progreso.h"
 #include "maintenance/frm_mantenimiento_web.h"
 #include "ventanas_demo.h"
+#include "vigia.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -44,6 +45,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,6 +100,15 @@ struct CajaLeida {
   QRect sitio;
   QString rol, nombre, texto, linea, error;
   int caracteres = 0, inicioTramo = 0, finTramo = 0;  // the run of attributes from its start
+};
+
+// An object with a text, asked every piece of it by the AT-SPI client (its order "preguntas").
+struct TextoPreguntado {
+  QRect sitio;
+  QString rol, nombre;
+  int preguntas = 0;     // answered
+  QStringList errores;   // answers that are no piece of its text
+  QString colgado;       // the question never answered, if any
 };
 
 // A change of a text, as the AT-SPI client heard it.
@@ -269,6 +280,23 @@ class Lector {
     }
     return r;
   }
+  // Every object shown that has a text, asked every piece of its text; `error` says why there is
+  // nothing. A window's worth of questions takes a while.
+  QList<TextoPreguntado> preguntas(QString& error) {
+    QList<TextoPreguntado> r;
+    for (const QJsonValue v : pedir("preguntas", error, nullptr, 600000)) {
+      const QJsonObject o = v.toObject();
+      TextoPreguntado t;
+      t.sitio = sitioDe(o);
+      t.rol = o.value(QStringLiteral("rol")).toString();
+      t.nombre = o.value(QStringLiteral("nombre")).toString();
+      t.preguntas = o.value(QStringLiteral("preguntas")).toInt();
+      for (const QJsonValue e : o.value(QStringLiteral("errores")).toArray()) t.errores << e.toString();
+      t.colgado = o.value(QStringLiteral("colgado")).toString();
+      r << t;
+    }
+    return r;
+  }
 
   // Every control shown that can take the focus; `error` says why there is nothing.
   QList<ControlLeido> controles(QString& error) {
@@ -308,9 +336,9 @@ class Lector {
     return proceso_.readLine().trimmed();
   }
   // The list the client answers `orden` with (named `clave`, else as the order).
-  QJsonArray pedir(const char* orden, QString& error, const char* clave = nullptr) {
+  QJsonArray pedir(const char* orden, QString& error, const char* clave = nullptr, int ms = 60000) {
     proceso_.write(QByteArray(orden) + '\n');
-    const std::optional<QByteArray> l = linea(60000);
+    const std::optional<QByteArray> l = linea(ms);
     if (!l) {
       error = fallo();
       return {};
@@ -579,6 +607,45 @@ void escribirCajas(QWidget* ventana) {
     const QSignalBlocker quieta(l);
     l->setText(QStringLiteral("Valor 44"));
   }
+}
+
+// Every box of several lines shown gets a text of two lines from the program, its cursor at the end.
+void escribirTextos(QWidget* ventana) {
+  for (QPlainTextEdit* t : ventana->findChildren<QPlainTextEdit*>())
+    if (t->isVisible()) {
+      const QSignalBlocker quieta(t);
+      t->setPlainText(QStringLiteral("Valor 44.\nOtra línea"));
+      t->moveCursor(QTextCursor::End);
+    }
+}
+
+// What is wrong with what a reader is answered about the pieces of the text of every object shown
+// in `ventana` that has a text: each question answered (within the client's time-out) with a piece
+// of its text, and every box shown asked. A program stuck in a question answers nothing more: the
+// watchdog ends the test, and the client has named the question on stderr.
+QStringList revisarTextos(Lector& lector, QWidget* ventana, const QString& estado) {
+  QString error;
+  QList<TextoPreguntado> leidos;
+  {
+    const prueba::Vigia vigia(240, QStringLiteral("las preguntas por los textos de %1%2").arg(nombre(ventana), estado));
+    leidos = lector.preguntas(error);
+  }
+  if (!error.isEmpty()) return {error};
+  QStringList problemas;
+  for (const TextoPreguntado& t : leidos) {
+    const QString quien = QStringLiteral("%1 «%2»%3").arg(t.rol, t.nombre, estado);
+    if (!t.colgado.isEmpty()) problemas << quien + QStringLiteral(": no responde %1").arg(t.colgado);
+    for (const QString& e : t.errores) problemas << quien + QStringLiteral(": responde mal %1").arg(e);
+  }
+  int cajas = 0;
+  for (QWidget* w : ventana->findChildren<QWidget*>())
+    if (w->isVisible() && esCajaTexto(w)) ++cajas;
+  if (leidos.size() < cajas)
+    problemas << QStringLiteral("%1%2: se pregunta por %3 textos, y muestra %4 cajas")
+                     .arg(nombre(ventana), estado)
+                     .arg(leidos.size())
+                     .arg(cajas);
+  return problemas;
 }
 
 const QKeySequence kSalir(QStringLiteral("Ctrl+S"));
@@ -1074,6 +1141,50 @@ class PruebaLectorPantalla : public QObject {
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 
+  // A reader's every question about the pieces of a text (a character, a word, a sentence, a line;
+  // at, before, after the cursor, the end, the start, the middle, past the end) is answered, of every
+  // object shown that has a text, in every window on each of its tabs, its boxes written by the
+  // program with the cursor at their end; and at the login, before its main window.
+  void textosAcotados_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::newRow("entrada") << QString();
+    for (const QString& v : demo_->nombres()) QTest::newRow(qPrintable(v)) << v;
+  }
+  void textosAcotados() {
+    QFETCH(QString, ventana);
+    std::unique_ptr<FrmMain> principal;
+    std::unique_ptr<QWidget> w;
+    if (ventana.isEmpty()) {
+      demo_->ctx().ConexionEmpresaCopia = demo_->ctx().empresa().parametros();
+      principal = std::make_unique<FrmMain>(demo_->ctx(), demo_->registro());
+      auto* splash = new frmSplash(demo_->ctx(), *principal);
+      w.reset(splash);
+      splash->resize(1024, 700);
+      QVERIFY(alFrente(*splash));
+    } else {
+      w = demo_->abrir(ventana);
+    }
+    QStringList problemas;
+    const auto preguntar = [&](const QString& estado) {
+      escribirCajas(w.get());
+      escribirTextos(w.get());
+      problemas << revisarTextos(lector_, w.get(), estado);
+    };
+    preguntar(QString());
+    for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
+      if (!t->isVisible()) continue;
+      for (int i = 1; i < t->count(); ++i) {
+        t->setCurrentIndex(i);
+        asentar();
+        preguntar(QStringLiteral(", pestaña %1").arg(i));
+      }
+      t->setCurrentIndex(0);
+    }
+    w.reset();
+    demo_->dialogos().limpiar();
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
   // The print preview: its zoom box, named by its label "Zoom:", and every control Tab reaches.
   void vistaPrevia() {
     auto documento = std::make_shared<QTextDocument>();
@@ -1455,6 +1566,221 @@ class PruebaLectorPantalla : public QObject {
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 
+  // The open calendar says the day chosen: F4 puts the focus on it and each arrow on the day it
+  // reaches, a cell of a list (of a table's cells Orca reads the whole row at each new row: the week).
+  void calendarioDiceElDia() {
+    QVERIFY(escuchar());
+    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmAnulaUsuariosBaja"));
+    QLineEdit* caja = nullptr;
+    QDateEdit* picker = nullptr;
+    for (QLineEdit* l : w->findChildren<QLineEdit*>())
+      if (const CajaFecha* def = DefinicionCajaFecha(l); !caja && def && l->isVisible() && l->isEnabled()) {
+        caja = l;
+        picker = w->findChild<QDateEdit*>(def->picker);
+      }
+    QVERIFY(caja && picker);
+    QCalendarWidget* calendario = picker->calendarWidget();
+    caja->setFocus(Qt::TabFocusReason);
+    asentar();
+    QString error;
+    lector_.focos(error);
+    QStringList problemas;
+    const auto oido = [&](const QString& paso) {
+      QList<FocoLeido> leidos;
+      problemas << revisarFocos(lector_, w.get(), paso, &leidos, calendario->window());
+      leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+      const QString dia = QString::number(calendario->selectedDate().day());
+      if (leidos.isEmpty()) problemas << paso + QStringLiteral(": no se oye el día %1").arg(dia);
+      else if (leidos.last().nombre != dia || !leidos.last().ancestros.value(0).startsWith(QStringLiteral("list «Calendario")))
+        problemas << paso + QStringLiteral(": se oye %1, no el día %2 en la lista del calendario").arg(dicho(leidos.last()), dia);
+    };
+    // Sent, not typed (see revisarEditores).
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QCoreApplication::sendEvent(caja, &f4);
+    QVERIFY(QTest::qWaitFor([&] { return calendario->window()->isVisible(); }, 5000));
+    asentar();
+    oido(QStringLiteral("F4"));
+    for (const auto& [tecla, nombreTecla] : {std::pair{Qt::Key_Right, "Derecha"}, std::pair{Qt::Key_Down, "Abajo"},
+                                             std::pair{Qt::Key_Up, "Arriba"}}) {
+      QKeyEvent flecha(QEvent::KeyPress, tecla, Qt::NoModifier);
+      QCoreApplication::sendEvent(foco(), &flecha);
+      asentar();
+      oido(QLatin1String(nombreTecla));
+    }
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(foco(), &escape);
+    asentar();
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // A pick-only list box says its new value as Down or Up changes it ("Idioma" of a news item): a
+  // notice, for the box keeps the focus and Qt's bridge passes on no selection of it.
+  void listaDiceValor() {
+    QVERIFY(escuchar());
+    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
+    auto* lista = ControlEnEdicion<QComboBox>(w.get(), QStringLiteral("cmbIdioma"));
+    QVERIFY(lista && lista->isVisible() && lista->isEnabled() && !lista->isEditable() && lista->count() > 1);
+    // From its first value to the next and back (a blank value is said "en blanco", as Orca does).
+    lista->setCurrentIndex(0);
+    lista->setFocus(Qt::TabFocusReason);
+    asentar();
+    QString error;
+    lector_.avisos(error);
+    QStringList problemas;
+    for (const auto& [tecla, indice] : {std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Up, 0}}) {
+      // Sent, not typed (see revisarEditores).
+      QKeyEvent pulsa(QEvent::KeyPress, tecla, Qt::NoModifier);
+      QCoreApplication::sendEvent(lista, &pulsa);
+      asentar();
+      QCOMPARE(lista->currentIndex(), indice);
+      const QStringList oidos = lector_.avisos(error);
+      QVERIFY2(error.isEmpty(), qPrintable(error));
+      const QString valor = lista->currentText().isEmpty() ? QStringLiteral("en blanco") : lista->currentText();
+      if (oidos != QStringList{valor})
+        problemas << QStringLiteral("%1: se oye «%2», no «%3»")
+                         .arg(tecla == Qt::Key_Down ? QStringLiteral("Abajo") : QStringLiteral("Arriba"),
+                              oidos.join(QStringLiteral("», «")), valor);
+    }
+    // The program's own change of the value is no key's: nothing is told.
+    lista->setCurrentIndex(1);
+    asentar();
+    if (const QStringList oidos = lector_.avisos(error); !oidos.isEmpty())
+      problemas << QStringLiteral("el programa cambia el valor y se oye «%1»").arg(oidos.join(QStringLiteral("», «")));
+    demo_->dialogos().limpiar();
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // The pages of every record window's tab control: Ctrl+PageDown and Ctrl+PageUp turn them round,
+  // and a page's access key brings it forward; the focus on a page goes on to the page reached,
+  // said as a panel named by its tab, and from outside the pages the page reached is told as a notice.
+  void paginasDichas_data() {
+    QTest::addColumn<QString>("ventana");
+    for (const QString& v : demo_->nombres()) {
+      const std::unique_ptr<QWidget> w = demo_->crear(v);
+      const QList<QTabWidget*> t = w->findChildren<QTabWidget*>();
+      if (qobject_cast<VentanaFicha*>(w.get()) && !t.isEmpty() && t.first()->count() > 1) QTest::newRow(qPrintable(v)) << v;
+    }
+    demo_->dialogos().limpiar();
+  }
+  void paginasDichas() {
+    QFETCH(QString, ventana);
+    QVERIFY(escuchar());
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    PrepararEdicion(w.get());
+    asentar();
+    QTabWidget* t = w->findChildren<QTabWidget*>().first();
+    QVERIFY(t->isVisible());
+    const auto nombrePagina = [t](int i) { return t->tabText(i).remove(QLatin1Char('&')).simplified(); };
+    // Where the focus goes on a page: its first control Tab reaches.
+    const auto primero = [&](int i) -> QWidget* {
+      QWidget* pagina = t->widget(i);
+      for (QWidget* x = pagina->nextInFocusChain(); x && x != pagina; x = x->nextInFocusChain())
+        if (pagina->isAncestorOf(x) && x->isVisible() && x->isEnabled() && (x->focusPolicy() & Qt::TabFocus)) return x;
+      return nullptr;
+    };
+    t->setCurrentIndex(0);
+    asentar();
+    QWidget* inicio = primero(0);
+    QVERIFY(inicio);
+    inicio->setFocus(Qt::TabFocusReason);
+    asentar();
+    QString error;
+    lector_.focos(error);
+    QStringList problemas;
+    // The page a reader is told the focus is in, after a key (sent, not typed: see revisarEditores).
+    const auto tecla = [&](QKeyCombination k, int esperada, const QString& paso) {
+      QKeyEvent pulsa(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+      QCoreApplication::sendEvent(foco(), &pulsa);
+      QKeyEvent suelta(QEvent::KeyRelease, k.key(), k.keyboardModifiers());
+      QCoreApplication::sendEvent(foco(), &suelta);
+      asentar();
+      if (t->currentIndex() != esperada) {
+        problemas << paso + QStringLiteral(": está en la página %1, no en la %2").arg(t->currentIndex()).arg(esperada);
+        return;
+      }
+      QList<FocoLeido> leidos;
+      problemas << revisarFocos(lector_, w.get(), paso, &leidos);
+      leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+      const QString panel = QStringLiteral("panel «%1»").arg(nombrePagina(esperada));
+      if (leidos.isEmpty()) problemas << paso + QStringLiteral(": no se oye el foco");
+      else if (!leidos.last().ancestros.contains(panel))
+        problemas << paso + QStringLiteral(": se oye %1, fuera de un %2").arg(dicho(leidos.last()), panel);
+    };
+    const int n = t->count();
+    for (int i = 1; i <= n; ++i)
+      tecla(QKeyCombination(Qt::CTRL, Qt::Key_PageDown), i % n, QStringLiteral("Control+Avance de página %1").arg(i));
+    tecla(QKeyCombination(Qt::CTRL, Qt::Key_PageUp), n - 1, QStringLiteral("Control+Retroceso de página"));
+    // Its access key: from a page, and from outside the pages (a button of the bar), where the focus stays.
+    for (int i = 0; i < n; ++i) {
+      const QKeySequence letra = QKeySequence::mnemonic(t->tabText(i));
+      if (letra.isEmpty() || i == t->currentIndex()) continue;
+      tecla(letra[0], i, QStringLiteral("%1 desde otra página").arg(letra.toString()));
+      t->setCurrentIndex((i + 1) % n);
+      QWidget* fuera = w->findChild<QAbstractButton*>(QStringLiteral("CmdGrabar"));
+      QVERIFY(fuera && fuera->isEnabled());
+      fuera->setFocus(Qt::TabFocusReason);
+      asentar();
+      lector_.avisos(error);
+      QKeyEvent pulsa(QEvent::KeyPress, letra[0].key(), letra[0].keyboardModifiers());
+      QCoreApplication::sendEvent(fuera, &pulsa);
+      asentar();
+      const QStringList oidos = lector_.avisos(error);
+      if (t->currentIndex() != i || foco() != fuera || oidos != QStringList{nombrePagina(i)})
+        problemas << QStringLiteral("%1 desde la barra: página %2, el foco en %3, se oye «%4»")
+                         .arg(letra.toString())
+                         .arg(t->currentIndex())
+                         .arg(nombre(foco()), oidos.join(QStringLiteral("», «")));
+    }
+    demo_->dialogos().limpiar();
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // Every record window that edits: its exit key while a record is edited does nothing and tells a
+  // reader why and how to save or cancel; once cancelled, the key closes the window.
+  void salidaEditando_data() {
+    QTest::addColumn<QString>("ventana");
+    for (const QString& v : demo_->nombres()) {
+      const std::unique_ptr<QWidget> w = demo_->crear(v);
+      if (auto* f = qobject_cast<VentanaFicha*>(w.get()); f && !f->declaracion().soloLectura) QTest::newRow(qPrintable(v)) << v;
+    }
+    demo_->dialogos().limpiar();
+  }
+  void salidaEditando() {
+    QFETCH(QString, ventana);
+    QVERIFY(escuchar());
+    std::unique_ptr<QWidget> w = demo_->abrir(ventana);
+    auto* f = qobject_cast<VentanaFicha*>(w.get());
+    PrepararEdicion(f);
+    asentar();
+    QVERIFY(f->enEdicion());
+    QString error;
+    lector_.avisos(error);
+    // Sent, not typed (see revisarEditores).
+    const auto salir = [&] {
+      QWidget* destino = foco() ? foco() : w.get();
+      QKeyEvent pulsa(QEvent::KeyPress, kSalir[0].key(), kSalir[0].keyboardModifiers());
+      QCoreApplication::sendEvent(destino, &pulsa);
+      asentar();
+    };
+    salir();
+    const QStringList oidos = lector_.avisos(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(w->isVisible() && f->enEdicion(), "la tecla de salida cierra la ventana o deja de editar");
+    QVERIFY2(oidos.size() == 1 && oidos.first().startsWith(QStringLiteral("No se puede salir mientras se edita el registro: grábelo con ")),
+             qPrintable(QStringLiteral("se oye «%1»").arg(oidos.join(QStringLiteral("», «")))));
+    f->Cancelar();
+    asentar();
+    // The window closes itself, and goes.
+    QPointer<QWidget> cerrada = w.release();
+    salir();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const bool sigue = cerrada;
+    delete cerrada.data();
+    QVERIFY2(!sigue, "tras cancelar, la tecla de salida no cierra la ventana");
+    QVERIFY(lector_.avisos(error).isEmpty());
+    demo_->dialogos().limpiar();
+  }
+
   // A grid typed in, followed by keys: Tab into it says the cell the cursor stands on, Escape the
   // cell as it is again; the new-row line, a row written by Tab and a row discarded by Escape are
   // said after the cell the cursor lands on, once. Last: it writes to the demo's web office.
@@ -1512,7 +1838,9 @@ class PruebaLectorPantalla : public QObject {
     lector_.focos(error);
     v->setFocus(Qt::TabFocusReason);
     asentar();
-    dicha(QStringLiteral("Tab a la rejilla"), QString());
+    // Orca reads the row of a cell the focus comes to from another control: its column comes first.
+    dicha(QStringLiteral("Tab a la rejilla"),
+          QStringLiteral("Columna ") + modelo->headerData(1, Qt::Horizontal).toString());
     // A cell typed over and given back.
     paso(QStringLiteral("x en la celda"), Qt::Key_X, QStringLiteral("x"));
     pulsar(Qt::Key_Escape);
@@ -1537,8 +1865,20 @@ class PruebaLectorPantalla : public QObject {
     // A new row begun and discarded.
     v->setCurrentIndex(modelo->index(linea, 0));
     asentar();
-    paso(QStringLiteral("7 en la fila nueva"), Qt::Key_7, QStringLiteral("7"));
-    paso(QStringLiteral("Tab en la fila nueva"), Qt::Key_Tab);
+    // The cell's editor stands in the cell: Orca takes the row from it, and says the next cell alone,
+    // with its column, not the whole row again.
+    pulsar(Qt::Key_7, QStringLiteral("7"));
+    {
+      QList<FocoLeido> leidos;
+      problemas << revisarFocos(lector_, m, QStringLiteral("7 en la fila nueva"), &leidos);
+      leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+      if (leidos.isEmpty() || !leidos.last().ancestros.value(0).startsWith(QStringLiteral("table cell «")))
+        problemas << QStringLiteral("7 en la fila nueva: el editor no está en su celda: %1")
+                         .arg(leidos.isEmpty() ? QStringLiteral("(sin foco)") : dicho(leidos.last()));
+    }
+    pulsar(Qt::Key_Tab);
+    QCOMPARE(v->currentIndex(), modelo->index(linea, 1));
+    dicha(QStringLiteral("Tab en la fila nueva"), QString());
     QCOMPARE(modelo->rowCount(), linea + 2);
     pulsar(Qt::Key_Escape);
     QCOMPARE(modelo->rowCount(), linea + 1);

@@ -322,7 +322,8 @@ class PruebaCajaFecha : public QObject {
     QTRY_VERIFY(calendario->window()->isVisible());
     QCOMPARE(nombreDe(calendario->window()), esperado);
     QCOMPARE(nombreDe(calendario), esperado);
-    QCOMPARE(rejilla->role(), QAccessible::Table);
+    // A list with a table's interface: of a table Orca reads the whole week at each new row.
+    QCOMPARE(rejilla->role(), QAccessible::List);
     // Orca says no name of the pop-up window: the grid's says the box's calendar and the page.
     QCOMPARE(rejilla->text(QAccessible::Name), esperado + QStringLiteral(", diciembre de 2026"));
     QCOMPARE(parte("qt_calendar_prevmonth"), QStringLiteral("Mes anterior"));

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QWidget>
@@ -55,4 +56,23 @@ void MostrarPestanaDe(QWidget* w) {
   for (QWidget* hijo = w, *padre = w->parentWidget(); padre; hijo = padre, padre = padre->parentWidget())
     if (auto* pila = qobject_cast<QStackedWidget*>(padre))
       if (auto* t = qobject_cast<QTabWidget*>(pila->parentWidget())) t->setCurrentWidget(hijo);
+}
+
+void PasarPaginasConTeclas(QTabWidget* pestanas) {
+  if (!pestanas || pestanas->property("paginasConTeclas").toBool()) return;
+  pestanas->setProperty("paginasConTeclas", true);
+  const auto pasar = [pestanas](int paso) {
+    const int n = pestanas->count();
+    for (int i = 1; i < n; ++i) {
+      const int otra = ((pestanas->currentIndex() + paso * i) % n + n) % n;
+      if (pestanas->isTabEnabled(otra) && pestanas->isTabVisible(otra)) {
+        pestanas->setCurrentIndex(otra);
+        return;
+      }
+    }
+  };
+  for (const auto& [tecla, paso] : {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
+    auto* atajo = new QShortcut(QKeySequence(Qt::CTRL | tecla), pestanas, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    QObject::connect(atajo, &QShortcut::activated, pestanas, [pasar, paso = paso] { pasar(paso); });
+  }
 }

@@ -21,6 +21,11 @@ void CadenaIntro(QWidget* ventana, const QList<EslabonIntro>& cadena);
 void FiltroSoloNumeros(QWidget* campo);
 // Brings to the front the tab page of every tab control that holds the widget, so it can take the focus.
 void MostrarPestanaDe(QWidget* w);
+class QTabWidget;
+// Ctrl+PageDown and Ctrl+PageUp turn the pages of `pestanas` forward and back, round, past the
+// disabled ones, while the focus is inside it, as in a Windows dialog; the focus on a page goes on
+// to the new one.
+void PasarPaginasConTeclas(QTabWidget* pestanas);
 // The Tab key's order through the named controls of the window (those missing are skipped; the
 // other controls keep their places after them).
 void OrdenTabulacion(QWidget* ventana, const QStringList& controles);

@@ -185,10 +185,13 @@ class PiezaRejilla : public QAccessibleInterface, public QAccessibleTableCellInt
   int fila_, columna_;
 };
 
-// The day grid: Qt's table interface for a table view, but for the names of the headings.
+// The day grid: Qt's table interface for a table view, but for the names of the headings, and a
+// list to a reader, not a table: Orca reads a table's whole row as the focus comes to another row
+// (Down, Up, or a first arrow), and the day chosen was lost among its week's ("14. 15. 16. 17. 18.
+// 19. 20."); of a list's cells it says the day, after its weekday when the column changes.
 class RejillaCalendario : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
-  explicit RejillaCalendario(QTableView* rejilla) : QAccessibleWidget(rejilla, QAccessible::Table) {}
+  explicit RejillaCalendario(QTableView* rejilla) : QAccessibleWidget(rejilla, QAccessible::List) {}
   ~RejillaCalendario() override { soltarPiezas(); }
 
   void* interface_cast(QAccessible::InterfaceType t) override {

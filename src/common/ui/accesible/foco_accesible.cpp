@@ -59,9 +59,11 @@ bool cursorAjeno(const QAccessibleEvent* e) {
 // The focus event of a grid's or list's current cell, for a focus event of the view itself: Qt
 // tells a cell's focus only as the cell changes, so a view entered by Tab (or given the focus back
 // by a cell's editor as it closes) was said as a table, without the cell the cursor stands on.
-// The current cell's index among the view's accessible children; -1 for none.
+// The current cell's index among the view's accessible children; -1 for none. A pop-up's list (a
+// list box's) tells its own; a calendar's day grid, in its pop-up, does not.
 int celdaActual(QAbstractItemView* v) {
-  if (!v || (!qobject_cast<QTableView*>(v) && !qobject_cast<QListView*>(v)) || v->window()->windowType() == Qt::Popup)
+  if (!v || (!qobject_cast<QTableView*>(v) && !qobject_cast<QListView*>(v)) ||
+      (v->window()->windowType() == Qt::Popup && v->objectName() != QLatin1String("qt_calendar_calendarview")))
     return -1;
   const QModelIndex i = v->currentIndex();
   QAccessibleInterface* vista = QAccessible::queryAccessibleInterface(v);
@@ -73,6 +75,39 @@ int celdaActual(QAbstractItemView* v) {
 int focoCelda(const QAccessibleEvent* e) {
   if (e->type() != QAccessible::Focus || e->child() >= 0) return -1;
   return celdaActual(qobject_cast<QAbstractItemView*>(e->object()));
+}
+
+// The grid whose cell a reader was told of as the focus came into the grid (from another control,
+// not from one of its cells' editors), and that cell's index; until the focus moves on.
+QPointer<QAbstractItemView> vistaEntrada;
+int celdaEntrada = -1;
+QPointer<QObject> focoAnterior;
+
+// The item view a control is a cell's editor of (or a part of one: a list box's line): the view on
+// whose viewport it stands.
+QAbstractItemView* vistaDeEditor(const QObject* o) {
+  for (auto* w = qobject_cast<const QWidget*>(o); w && !w->isWindow(); w = w->parentWidget()) {
+    const QWidget* p = w->parentWidget();
+    if (auto* v = p ? qobject_cast<QAbstractItemView*>(p->parentWidget()) : nullptr; v && p == v->viewport()) return v;
+  }
+  return nullptr;
+}
+
+// Follows the focus told (`hijo` a view's cell, -1 the control itself): a grid's cell told while the
+// focus was last on neither the grid nor one of its editors is an entry into the grid, until the
+// focus moves on. A view told before its cell (entered by Tab) is not the focus the cell comes from.
+void seguirFoco(QObject* o, int hijo) {
+  auto* v = qobject_cast<QAbstractItemView*>(o);
+  if (v && hijo < 0) return;
+  if (!v) {
+    vistaEntrada = nullptr;
+  } else if (focoAnterior != v && vistaDeEditor(focoAnterior) != v) {
+    vistaEntrada = v;
+    celdaEntrada = hijo;
+  } else if (hijo != celdaEntrada) {
+    vistaEntrada = nullptr;
+  }
+  focoAnterior = o;
 }
 
 // The window a reader was last told has become active.
@@ -138,6 +173,7 @@ void filtrar(QAccessibleEvent* e) {
   const std::unique_ptr<QAccessibleEvent> oculto = sinTextoOculto(e);
   QAccessibleEvent* pasado = datos ? &*datos : oculto ? oculto.get() : e;
   const int celda = focoCelda(e);
+  if (e->type() == QAccessible::Focus) seguirFoco(e->object(), celda >= 0 ? celda : e->child());
   QAccessible::installUpdateHandler(siguiente);
   QAccessible::updateAccessibility(pasado);
   if (celda >= 0) {
@@ -158,6 +194,7 @@ void DecirCeldaActual(QAbstractItemView* vista) {
   if (!QAccessible::isActive()) return;
   const int celda = celdaActual(vista);
   if (celda < 0) return;
+  seguirFoco(vista, celda);
   QAccessibleEvent foco(vista, QAccessible::Focus);
   foco.setChild(celda);
   QAccessible::updateAccessibility(&foco);
@@ -185,3 +222,19 @@ bool DecirAlLector(const QString& aviso) {
 }
 
 void CallarCambios(QWidget* w) { w->setProperty(kCallado, true); }
+
+bool CeldaRecienEntrada(const QAbstractItemView* vista, const QModelIndex& celda) {
+  if (!vista || vista != vistaEntrada || !celda.isValid() || vista->currentIndex() != celda) return false;
+  return celdaActual(const_cast<QAbstractItemView*>(vista)) == celdaEntrada;
+}
+
+QAccessibleInterface* CeldaDeEditor(const QWidget* editor) {
+  QAbstractItemView* v = editor ? vistaDeEditor(editor) : nullptr;
+  if (!v || editor->parentWidget() != v->viewport()) return nullptr;
+  QModelIndex i = v->indexAt(editor->geometry().center());
+  if (v->indexWidget(i) != editor) i = v->currentIndex();
+  if (!i.isValid() || v->indexWidget(i) != editor) return nullptr;
+  QAccessibleInterface* vista = QAccessible::queryAccessibleInterface(v);
+  QAccessibleTableInterface* tabla = vista ? vista->tableInterface() : nullptr;
+  return tabla ? tabla->cellAt(i.row(), i.column()) : nullptr;
+}

@@ -29,3 +29,15 @@ class QWidget;
 // changes at every row of long work (the progress panel's bar and current-row line), whose
 // thousands of events Orca fell minutes behind on, notices and keys included.
 void CallarCambios(QWidget* w);
+
+class QModelIndex;
+// Whether `celda`, `vista`'s current cell, is the cell a reader was last told of as the focus came
+// into the grid from another control (not from a cell's editor), the focus still there: Orca then
+// reads the cell's whole row, and not the column it stands in, which its description may say.
+bool CeldaRecienEntrada(const QAbstractItemView* vista, const QModelIndex& celda);
+
+class QAccessibleInterface;
+// The cell `editor` is open on, as a reader meets it; null when it is no cell's editor. An editor's
+// interface gives it as its parent: Orca takes the row and column of the focus from its ancestors,
+// and a cell reached after an editor was else a new row, read whole without its column.
+QAccessibleInterface* CeldaDeEditor(const QWidget* editor);

@@ -1,20 +1,35 @@
 #include "common/ui/accesible/interfaz_accesible.h"
 
+#include "common/ui/accesible/foco_accesible.h"
+#include "common/ui/accesible/texto_accesible.h"
+
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeySequence>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QValidator>
+#include <memory>
 
 namespace {
-// A one-line box as a screen reader meets it: Qt's own answers, but for the attributes' run and
-// for a box that hides what is typed.
+// A one-line box as a screen reader meets it: Qt's own answers, but for the attributes' run, for a
+// box that hides what is typed and for the pieces of its text (TextoAccesible).
 class LineaAccesible : public QAccessibleWidget,
-                       public QAccessibleTextInterface,
+                       public TextoAccesible,
                        public QAccessibleEditableTextInterface {
  public:
   explicit LineaAccesible(QLineEdit* caja) : QAccessibleWidget(caja, QAccessible::EditableText) {
@@ -26,6 +41,11 @@ class LineaAccesible : public QAccessibleWidget,
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(t);
+  }
+  // A cell's editor stands in its cell (CeldaDeEditor).
+  QAccessibleInterface* parent() const override {
+    if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
+    return QAccessibleWidget::parent();
   }
 
   QAccessible::State state() const override {
@@ -68,15 +88,6 @@ class LineaAccesible : public QAccessibleWidget,
     *inicio = 0;
     *fin = characterCount();
     return {};
-  }
-  QString textBeforeOffset(int posicion, QAccessible::TextBoundaryType tipo, int* inicio, int* fin) const override {
-    return QAccessibleTextInterface::textBeforeOffset(enCursor(posicion), tipo, inicio, fin);
-  }
-  QString textAfterOffset(int posicion, QAccessible::TextBoundaryType tipo, int* inicio, int* fin) const override {
-    return QAccessibleTextInterface::textAfterOffset(enCursor(posicion), tipo, inicio, fin);
-  }
-  QString textAtOffset(int posicion, QAccessible::TextBoundaryType tipo, int* inicio, int* fin) const override {
-    return QAccessibleTextInterface::textAtOffset(enCursor(posicion), tipo, inicio, fin);
   }
 
   int cursorPosition() const override { return qMin(caja()->cursorPosition(), characterCount()); }
@@ -128,8 +139,190 @@ class LineaAccesible : public QAccessibleWidget,
  private:
   QLineEdit* caja() const { return static_cast<QLineEdit*>(widget()); }
   QString dicho() const { return TextoDicho(caja(), caja()->text()); }
-  // AT-SPI asks at -2 for the cursor's place.
-  int enCursor(int posicion) const { return posicion == -2 ? cursorPosition() : posicion; }
+};
+
+// A number or date box (a date box's picker, the calendar's year) as Qt tells it, but for its text:
+// Qt answers it through a line-edit interface of its own that hands the pieces of the text to the
+// default that never ends; here through a LineaAccesible of its line (the line itself has no
+// interface of its text, as in Qt).
+class NumeroAccesible : public QAccessibleWidget,
+                        public QAccessibleValueInterface,
+                        public TextoAccesible,
+                        public QAccessibleEditableTextInterface {
+ public:
+  explicit NumeroAccesible(QAbstractSpinBox* caja) : QAccessibleWidget(caja, QAccessible::SpinBox) {
+    if (qobject_cast<QSpinBox*>(caja)) addControllingSignal(QStringLiteral("valueChanged(int)"));
+    else if (qobject_cast<QDoubleSpinBox*>(caja)) addControllingSignal(QStringLiteral("valueChanged(double)"));
+  }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  // A cell's editor stands in its cell (CeldaDeEditor).
+  QAccessibleInterface* parent() const override {
+    if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
+    return QAccessibleWidget::parent();
+  }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Value ? caja()->text() : QAccessibleWidget::text(t);
+  }
+
+  QVariant currentValue() const override { return caja()->property("value"); }
+  void setCurrentValue(const QVariant& valor) override { caja()->setProperty("value", valor); }
+  QVariant maximumValue() const override { return caja()->property("maximum"); }
+  QVariant minimumValue() const override { return caja()->property("minimum"); }
+  QVariant minimumStepSize() const override { return caja()->property("singleStep"); }
+
+  QString text(int inicio, int fin) const override { return linea()->text(inicio, fin); }
+  int characterCount() const override { return linea()->characterCount(); }
+  int cursorPosition() const override { return linea()->cursorPosition(); }
+  void setCursorPosition(int posicion) override { linea()->setCursorPosition(posicion); }
+  int selectionCount() const override { return linea()->selectionCount(); }
+  void selection(int n, int* inicio, int* fin) const override { linea()->selection(n, inicio, fin); }
+  void addSelection(int inicio, int fin) override { linea()->addSelection(inicio, fin); }
+  void removeSelection(int n) override { linea()->removeSelection(n); }
+  void setSelection(int n, int inicio, int fin) override { linea()->setSelection(n, inicio, fin); }
+  QString attributes(int posicion, int* inicio, int* fin) const override { return linea()->attributes(posicion, inicio, fin); }
+  QRect characterRect(int posicion) const override { return linea()->characterRect(posicion); }
+  int offsetAtPoint(const QPoint& punto) const override { return linea()->offsetAtPoint(punto); }
+  void scrollToSubstring(int inicio, int fin) override { linea()->scrollToSubstring(inicio, fin); }
+  void deleteText(int inicio, int fin) override { linea()->deleteText(inicio, fin); }
+  void insertText(int posicion, const QString& texto) override { linea()->insertText(posicion, texto); }
+  void replaceText(int inicio, int fin, const QString& texto) override { linea()->replaceText(inicio, fin, texto); }
+
+ private:
+  QAbstractSpinBox* caja() const { return static_cast<QAbstractSpinBox*>(widget()); }
+  LineaAccesible* linea() const {
+    QLineEdit* suya = caja()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!linea_ || linea_->object() != suya) linea_ = std::make_unique<LineaAccesible>(suya);
+    return linea_.get();
+  }
+
+  mutable std::unique_ptr<LineaAccesible> linea_;  // not registered: it only answers for the box
+};
+
+// A box of several lines as a screen reader meets it: its text whole, the pieces of it through
+// TextoAccesible, its lines as the box wraps them, one run of attributes (the program writes no
+// formatted text). `Caja` is QPlainTextEdit or QTextEdit, which share the calls used here.
+template <class Caja>
+class TextoLargoAccesible : public QAccessibleWidget, public TextoAccesible, public QAccessibleEditableTextInterface {
+ public:
+  TextoLargoAccesible(Caja* caja, QAccessible::Role rol) : QAccessibleWidget(caja, rol) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  // A cell's editor stands in its cell (CeldaDeEditor).
+  QAccessibleInterface* parent() const override {
+    if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
+    return QAccessibleWidget::parent();
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.selectableText = true;
+    s.multiLine = true;
+    if (caja()->isReadOnly()) s.readOnly = true;
+    else s.editable = true;
+    return s;
+  }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Value ? caja()->toPlainText() : QAccessibleWidget::text(t);
+  }
+  void setText(QAccessible::Text t, const QString& texto) override {
+    if (t != QAccessible::Value) QAccessibleWidget::setText(t, texto);
+    else if (!caja()->isReadOnly()) caja()->setPlainText(texto);
+  }
+
+  QString text(int inicio, int fin) const override {
+    const QString t = caja()->toPlainText();
+    inicio = qBound(0, inicio, int(t.size()));
+    fin = fin < 0 ? int(t.size()) : qBound(inicio, fin, int(t.size()));
+    return t.mid(inicio, fin - inicio);
+  }
+  int characterCount() const override { return int(caja()->toPlainText().size()); }
+  int cursorPosition() const override { return caja()->textCursor().position(); }
+  void setCursorPosition(int posicion) override {
+    QTextCursor c = caja()->textCursor();
+    c.setPosition(qBound(0, posicion, characterCount()));
+    caja()->setTextCursor(c);
+  }
+  int selectionCount() const override { return caja()->textCursor().hasSelection() ? 1 : 0; }
+  void selection(int n, int* inicio, int* fin) const override {
+    *inicio = *fin = 0;
+    const QTextCursor c = caja()->textCursor();
+    if (n != 0 || !c.hasSelection()) return;
+    *inicio = c.selectionStart();
+    *fin = c.selectionEnd();
+  }
+  void addSelection(int inicio, int fin) override { setSelection(0, inicio, fin); }
+  void removeSelection(int n) override {
+    if (n != 0) return;
+    QTextCursor c = caja()->textCursor();
+    c.clearSelection();
+    caja()->setTextCursor(c);
+  }
+  void setSelection(int n, int inicio, int fin) override {
+    if (n == 0) caja()->setTextCursor(tramo(inicio, fin));
+  }
+  QString attributes(int, int* inicio, int* fin) const override {
+    *inicio = 0;
+    *fin = characterCount();
+    return {};
+  }
+  QRect characterRect(int posicion) const override {
+    const QString t = caja()->toPlainText();
+    if (posicion < 0 || posicion >= t.size()) return {};
+    QTextCursor c(caja()->document());
+    c.setPosition(posicion);
+    QRect r = caja()->cursorRect(c);
+    r.setWidth(caja()->fontMetrics().horizontalAdvance(t.at(posicion)));
+    return QRect(caja()->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  int offsetAtPoint(const QPoint& punto) const override {
+    return caja()->cursorForPosition(caja()->viewport()->mapFromGlobal(punto)).position();
+  }
+  void scrollToSubstring(int inicio, int) override {
+    setCursorPosition(inicio);
+    caja()->ensureCursorVisible();
+  }
+
+  void deleteText(int inicio, int fin) override {
+    if (!caja()->isReadOnly()) tramo(inicio, fin).removeSelectedText();
+  }
+  void insertText(int posicion, const QString& texto) override {
+    if (!caja()->isReadOnly()) tramo(posicion, posicion).insertText(texto);
+  }
+  void replaceText(int inicio, int fin, const QString& texto) override {
+    if (!caja()->isReadOnly()) tramo(inicio, fin).insertText(texto);
+  }
+
+ protected:
+  // Where each line the box wraps begins, and each paragraph after the first; a paragraph not laid
+  // out yet is one line.
+  QList<int> iniciosDeLinea() const override {
+    QList<int> r;
+    for (QTextBlock b = caja()->document()->begin(); b.isValid(); b = b.next()) {
+      if (b != caja()->document()->begin()) r << b.position();
+      if (const QTextLayout* l = b.layout())
+        for (int i = 1; i < l->lineCount(); ++i) r << b.position() + l->lineAt(i).textStart();
+    }
+    return r;
+  }
+
+ private:
+  Caja* caja() const { return static_cast<Caja*>(widget()); }
+  QTextCursor tramo(int inicio, int fin) const {
+    const int n = characterCount();
+    QTextCursor c(caja()->document());
+    c.setPosition(qBound(0, inicio, n));
+    c.setPosition(qBound(0, fin, n), QTextCursor::KeepAnchor);
+    return c;
+  }
 };
 
 // A caption as it is said: without its access-key marks ("&&" is one '&').
@@ -202,6 +395,11 @@ QAccessibleInterface* fabrica(const QString& clase, QObject* o) {
     if (caja->objectName() == QLatin1String("qt_spinbox_lineedit")) return nullptr;
     return new LineaAccesible(caja);
   }
+  if (auto* numero = qobject_cast<QAbstractSpinBox*>(o)) return new NumeroAccesible(numero);
+  if (auto* texto = qobject_cast<QPlainTextEdit*>(o)) return new TextoLargoAccesible<QPlainTextEdit>(texto, QAccessible::EditableText);
+  if (auto* texto = qobject_cast<QTextEdit*>(o))
+    return new TextoLargoAccesible<QTextEdit>(texto, qobject_cast<QTextBrowser*>(o) ? QAccessible::StaticText
+                                                                                  : QAccessible::EditableText);
   // Asked at the class QFrame only when no class of the widget's own has an interface (a label, a
   // list, a box of several lines do). A frame that holds a group of options is a grouping, given by
   // its own factory (nombres_formulario.cpp).

@@ -7,6 +7,9 @@
 //   every box one character short: "44" as "4");
 // - a box that hides what is typed tells no clear text: its text is a '*' per character (nothing
 //   for one that shows nothing), as its value already was;
+// - every box with a text (one-line, number and date boxes, boxes of several lines) answers the
+//   pieces of it through TextoAccesible (Qt's answer never ended on a word asked at the end);
+// - a cell's editor stands in its cell (Orca takes the row of the focus from its ancestors);
 // - a plain frame (QFrame) is a panel, not a window frame: Orca takes the outermost frame around a
 //   control as its window, and drops the focus of every control of a window frame that is not
 //   active (the login's fields, inside its frames, were never said);

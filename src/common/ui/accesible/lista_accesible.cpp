@@ -1,5 +1,8 @@
 #include "common/ui/accesible/lista_accesible.h"
 
+#include "common/ui/accesible/foco_accesible.h"
+#include "common/ui/accesible/texto_accesible.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -8,6 +11,7 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 // The item a list box shows: its current one, or in an editable box the item its line edit's text
@@ -58,14 +62,45 @@ class MarcaActual : public QObject {
   QWidget* vigilada_ = nullptr;
 };
 
+// Tells a reader the value a key gave a pick-only list box while its list is closed (Down, Up, a
+// letter): the box keeps the focus and changes no name a reader follows, and Qt 6.4's AT-SPI bridge
+// passes on no selection of it, so Orca said nothing (a plain Qt window alike).
+class DiceValor : public QObject {
+ public:
+  static constexpr const char* kNombre = "diceValor";
+  explicit DiceValor(QComboBox* lista) : QObject(lista), lista_(lista) {
+    setObjectName(QLatin1String(kNombre));
+    lista->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || lista_->isEditable() || lista_->view()->isVisible()) return false;
+    // Looked at once the key has acted.
+    const int antes = lista_->currentIndex();
+    QTimer::singleShot(0, this, [this, antes] {
+      if (lista_->currentIndex() != antes && lista_->hasFocus() && !lista_->view()->isVisible())
+        DecirAlLector(lista_->currentText().isEmpty() ? QStringLiteral("en blanco") : lista_->currentText());
+    });
+    return false;
+  }
+
+ private:
+  QComboBox* lista_;
+};
+
 // A list box as a screen reader meets it. Qt names a combo box after its current value on Linux (its
 // label only as a relation) and puts the value nowhere else the AT-SPI bridge passes on (it drops the
 // Value text), so the box captioned "Discriminador" was said "S". Here the name is its own and the
 // value is its text (an editable box's line edit's, delegated); the pop-up list is its first child,
-// the line edit of an editable box its second, and the action opens and closes the list.
-class ListaAccesible : public QAccessibleWidget, public QAccessibleTextInterface {
+// the line edit of an editable box its second, and the action opens and closes the list. The pieces
+// of its text are answered by TextoAccesible, over the value (Qt's default never ended on a word
+// asked at its end: the login's "Código Empresa" froze the program).
+class ListaAccesible : public QAccessibleWidget, public TextoAccesible {
  public:
-  explicit ListaAccesible(QComboBox* lista) : QAccessibleWidget(lista, QAccessible::ComboBox) {}
+  explicit ListaAccesible(QComboBox* lista) : QAccessibleWidget(lista, QAccessible::ComboBox) {
+    if (!lista->findChild<QObject*>(QLatin1String(DiceValor::kNombre), Qt::FindDirectChildrenOnly)) new DiceValor(lista);
+  }
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -76,6 +111,12 @@ class ListaAccesible : public QAccessibleWidget, public QAccessibleTextInterface
     if (t == QAccessible::Value) return valor();
     return QAccessibleWidget::text(t);
   }
+  // A cell's editor stands in its cell (CeldaDeEditor).
+  QAccessibleInterface* parent() const override {
+    if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
+    return QAccessibleWidget::parent();
+  }
+
   int childCount() const override { return lista()->isEditable() ? 2 : 1; }
   QAccessibleInterface* child(int i) const override {
     if (i == 0) {

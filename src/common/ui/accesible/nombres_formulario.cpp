@@ -1,9 +1,12 @@
 #include "common/ui/accesible/nombres_formulario.h"
 
 #include "common/ui/limite_tecleo.h"
+#include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/accesible/lista_accesible.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -367,6 +370,53 @@ class NombreDeEditor : public QObject {
   QWidget* const viewport_;
 };
 
+// A tab control's page, a panel to a reader, and the layered pane that holds the pages, which a
+// reader passes over.
+const char* const kPaginaPestana = "paginaPestana";
+const char* const kPilaPestanas = "pilaPestanas";
+
+QAccessibleInterface* fabricaPestanas(const QString&, QObject* o) {
+  auto* w = qobject_cast<QWidget*>(o);
+  if (!w) return nullptr;
+  if (w->property(kPaginaPestana).toBool()) return new QAccessibleWidget(w, QAccessible::Pane);
+  if (w->property(kPilaPestanas).toBool()) return new QAccessibleWidget(w, QAccessible::Client);
+  return nullptr;
+}
+
+// Marks `w` with `marca`, for fabricaPestanas: an interface Qt made before of another role goes, and
+// the next reader gets the program's.
+void hacerPropia(QWidget* w, const char* marca, QAccessible::Role rol) {
+  static const bool fabrica = (QAccessible::installFactory(fabricaPestanas), true);
+  Q_UNUSED(fabrica);
+  w->setProperty(marca, true);
+  if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w); i && i->role() != rol)
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
+}
+
+// A page brought forward by its tab's access key (Alt+E) while the focus stays outside it (on a
+// button of the bar): a reader is told the page, which no focus then says.
+class PaginaPorTecla : public QObject {
+ public:
+  explicit PaginaPorTecla(QTabWidget* pestanas) : QObject(pestanas), pestanas_(pestanas) {
+    pestanas->tabBar()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Shortcut) return false;
+    QTimer::singleShot(0, this, [this] {
+      QWidget* pagina = pestanas_->currentWidget();
+      QWidget* foco = QApplication::focusWidget();
+      if (pagina && foco && !pagina->isAncestorOf(foco) && foco != pestanas_->tabBar())
+        DecirAlLector(pagina->accessibleName());
+    });
+    return false;
+  }
+
+ private:
+  QTabWidget* pestanas_;
+};
+
 // Grids and lists go by the title of the panel they stand in, else by their own label, else by the
 // part of the window they stand in (a frame's name, a tab's caption), else by the window's title;
 // several so named are told apart by their place in the window. Without them a screen reader says
@@ -404,19 +454,27 @@ void nombrarRejillas(QWidget* formulario) {
       b->setAccessibleTabName(i, b->count() == 1 && !titulo.isEmpty() ? titulo : QStringLiteral("Pestaña %1").arg(i + 1));
     }
   }
-  // The pages of a tab control stand in a layered pane a reader says as the focus enters a page:
-  // named after the tab in front ("panel superpuesto" alone said nothing of the page).
+  // Each page of a tab control is a panel named by its tab, which a reader says as the focus enters
+  // the page, from another page too (Alt+E, Ctrl+PageDown: the focus goes on to the new page); the
+  // layered pane that holds them says nothing (Orca said "panel superpuesto", and the page it named
+  // after the tab in front was no new part of the window once the focus was in it).
   for (QTabWidget* t : formulario->findChildren<QTabWidget*>()) {
     auto* pila = t->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!propia(t, formulario) || !pila || pila->property("nombrePestana").toBool()) continue;
-    pila->setProperty("nombrePestana", true);
-    const auto nombrar = [t, pila](int i) {
-      QString nombre = t->tabBar()->accessibleTabName(i);
-      if (nombre.isEmpty()) nombre = t->tabText(i).remove(QLatin1Char('&')).simplified();
-      if (i >= 0 && pila->accessibleName() != nombre) pila->setAccessibleName(nombre);
+    if (!propia(t, formulario) || !pila || pila->property(kPilaPestanas).toBool()) continue;
+    const auto nombrarPaginas = [t] {
+      for (int i = 0; i < t->count(); ++i) {
+        QString nombre = t->tabBar()->accessibleTabName(i);
+        if (nombre.isEmpty()) nombre = t->tabText(i).remove(QLatin1Char('&')).simplified();
+        QWidget* pagina = t->widget(i);
+        if (!pagina->property(kPaginaPestana).toBool()) hacerPropia(pagina, kPaginaPestana, QAccessible::Pane);
+        if (pagina->accessibleName() != nombre) pagina->setAccessibleName(nombre);
+      }
     };
-    nombrar(t->currentIndex());
-    QObject::connect(t, &QTabWidget::currentChanged, pila, nombrar);
+    hacerPropia(pila, kPilaPestanas, QAccessible::Client);
+    if (!pila->accessibleName().isEmpty()) pila->setAccessibleName(QString());
+    nombrarPaginas();
+    QObject::connect(t, &QTabWidget::currentChanged, pila, nombrarPaginas);
+    new PaginaPorTecla(t);
   }
 }
 }  // namespace

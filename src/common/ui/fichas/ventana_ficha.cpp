@@ -15,6 +15,7 @@
 #include "common/ui/foco_ventana.h"
 #include "common/ui/guarda_salida.h"
 #include "common/ui/limite_tecleo.h"
+#include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/accesible/nombres_formulario.h"
 #include "common/varios.h"
 
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSet>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -42,6 +44,25 @@ const QString kTituloFalloWeb = QStringLiteral("BRASQUEL SYSTEM, S.L.");
 const QString kCancelar = QStringLiteral("cmdCancelar(0)");
 
 bool esCaja(TipoCampo t) { return t != TipoCampo::Memo && t != TipoCampo::SiNo; }
+
+// Keeps a shortcut enabled exactly while a button is disabled.
+class SigueInhabilitado : public QObject {
+ public:
+  SigueInhabilitado(QAbstractButton* boton, QShortcut* atajo) : QObject(atajo), boton_(boton), atajo_(atajo) {
+    boton->installEventFilter(this);
+    atajo->setEnabled(!boton->isEnabled());
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::EnabledChange) atajo_->setEnabled(!boton_->isEnabled());
+    return false;
+  }
+
+ private:
+  QAbstractButton* boton_;
+  QShortcut* atajo_;
+};
 }  // namespace
 
 const std::vector<VentanaFicha::BotonBarra>& VentanaFicha::botonesBarra() {
@@ -185,7 +206,26 @@ void VentanaFicha::preparar() {
     // Escape presses the cancel button while it is enabled: its key, as every bar button's, comes
     // with the shared look (`TeclaAccion`).
     AbandonaEdicion(findChild<QAbstractButton*>(kCancelar));
+    // The exit key while editing: the exit button waits, disabled, for the record to be saved or
+    // cancelled, so its key does nothing; a screen reader is told why (the eye sees the button grey).
+    // Enabled only while the button is not: two live shortcuts of one key would both be ambiguous,
+    // and neither would act.
+    if (auto* salir = findChild<QAbstractButton*>(QStringLiteral("cmdSalir"))) {
+      const auto tecla = [this](const char* boton) {
+        const auto* b = findChild<QAbstractButton*>(QLatin1String(boton));
+        return b ? TeclaAccion(b->toolTip()).toString(QKeySequence::NativeText) : QString();
+      };
+      auto* porQue = new QShortcut(TeclaAccion(salir->toolTip()), this);
+      const QString aviso = QStringLiteral("No se puede salir mientras se edita el registro: grábelo con %1 o cancele con %2")
+                                .arg(tecla("CmdGrabar"), tecla(kCancelar.toLatin1().constData()));
+      connect(porQue, &QShortcut::activated, this, [this, aviso] {
+        if (enEdicion()) DecirAlLector(aviso);
+      });
+      new SigueInhabilitado(salir, porQue);
+    }
   }
+  // The pages of its tab controls turn with Ctrl+PageDown and Ctrl+PageUp.
+  for (QTabWidget* t : findChildren<QTabWidget*>()) PasarPaginasConTeclas(t);
 
   // Boxes: lengths, digits only (typed and pasted), locked as designed, leave checks.
   QList<CajaFecha> fechas;
