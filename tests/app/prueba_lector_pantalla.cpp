@@ -60,6 +60,7 @@
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -658,22 +659,28 @@ QString dicho(const FocoLeido& f) {
   return r;
 }
 
+// One row ("ventana") per registered window that `sirve` takes, as made before it is shown.
+void filasDeVentanas(VentanasDemo& demo, const std::function<bool(QWidget*)>& sirve) {
+  QTest::addColumn<QString>("ventana");
+  for (const QString& v : demo.nombres()) {
+    const std::unique_ptr<QWidget> w = demo.crear(v);
+    if (sirve(w.get())) QTest::newRow(qPrintable(v)) << v;
+  }
+}
+
+// One row ("ventana") per registered window that shows a control of type T when it opens.
+template <class T>
+void filasDeVentanasCon(VentanasDemo& demo) {
+  filasDeVentanas(demo, [](QWidget* w) {
+    const QList<T*> controles = w->findChildren<T*>();
+    return std::any_of(controles.cbegin(), controles.cend(), [](T* c) { return !c->isHidden(); });
+  });
+}
+
 // What is wrong with the focus events since the client was last asked: each comes from a control
 // shown in `ventana` (or in `emergente`, a pop-up of it that may stand partly outside it: a date
 // box's calendar), named (a cell by its table), whose name stays as it was when it took the focus.
 // What was read goes into `leidos`.
-// One row ("ventana") per registered window that shows a control of type T when it opens.
-template <class T>
-void filasDeVentanasCon(VentanasDemo& demo) {
-  QTest::addColumn<QString>("ventana");
-  for (const QString& v : demo.nombres()) {
-    const std::unique_ptr<QWidget> w = demo.crear(v);
-    const QList<T*> controles = w->findChildren<T*>();
-    if (std::any_of(controles.cbegin(), controles.cend(), [](T* c) { return !c->isHidden(); }))
-      QTest::newRow(qPrintable(v)) << v;
-  }
-}
-
 QStringList revisarFocos(Lector& lector, const QWidget* ventana, const QString& estado,
                          QList<FocoLeido>* leidos = nullptr, const QWidget* emergente = nullptr) {
   QString error;
@@ -1654,12 +1661,10 @@ class PruebaLectorPantalla : public QObject {
   // and a page's access key brings it forward; the focus on a page goes on to the page reached,
   // said as a panel named by its tab, and from outside the pages the page reached is told as a notice.
   void paginasDichas_data() {
-    QTest::addColumn<QString>("ventana");
-    for (const QString& v : demo_->nombres()) {
-      const std::unique_ptr<QWidget> w = demo_->crear(v);
+    filasDeVentanas(*demo_, [](QWidget* w) {
       const QList<QTabWidget*> t = w->findChildren<QTabWidget*>();
-      if (qobject_cast<VentanaFicha*>(w.get()) && !t.isEmpty() && t.first()->count() > 1) QTest::newRow(qPrintable(v)) << v;
-    }
+      return qobject_cast<VentanaFicha*>(w) && !t.isEmpty() && t.first()->count() > 1;
+    });
     demo_->dialogos().limpiar();
   }
   void paginasDichas() {
@@ -1738,11 +1743,10 @@ class PruebaLectorPantalla : public QObject {
   // Every record window that edits: its exit key while a record is edited does nothing and tells a
   // reader why and how to save or cancel; once cancelled, the key closes the window.
   void salidaEditando_data() {
-    QTest::addColumn<QString>("ventana");
-    for (const QString& v : demo_->nombres()) {
-      const std::unique_ptr<QWidget> w = demo_->crear(v);
-      if (auto* f = qobject_cast<VentanaFicha*>(w.get()); f && !f->declaracion().soloLectura) QTest::newRow(qPrintable(v)) << v;
-    }
+    filasDeVentanas(*demo_, [](QWidget* w) {
+      auto* f = qobject_cast<VentanaFicha*>(w);
+      return f && !f->declaracion().soloLectura;
+    });
     demo_->dialogos().limpiar();
   }
   void salidaEditando() {

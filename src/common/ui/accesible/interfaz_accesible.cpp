@@ -26,26 +26,30 @@
 #include <memory>
 
 namespace {
-// A one-line box as a screen reader meets it: Qt's own answers, but for the attributes' run, for a
-// box that hides what is typed and for the pieces of its text (TextoAccesible).
-class LineaAccesible : public QAccessibleWidget,
-                       public TextoAccesible,
-                       public QAccessibleEditableTextInterface {
+// A box whose text a reader reads (through TextoAccesible) and edits; a cell's editor stands in its
+// cell (CeldaDeEditor).
+class CajaConTexto : public QAccessibleWidget, public TextoAccesible, public QAccessibleEditableTextInterface {
  public:
-  explicit LineaAccesible(QLineEdit* caja) : QAccessibleWidget(caja, QAccessible::EditableText) {
-    addControllingSignal(QStringLiteral("textChanged(const QString&)"));
-    addControllingSignal(QStringLiteral("returnPressed()"));
-  }
+  using QAccessibleWidget::QAccessibleWidget;
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(t);
   }
-  // A cell's editor stands in its cell (CeldaDeEditor).
   QAccessibleInterface* parent() const override {
     if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
     return QAccessibleWidget::parent();
+  }
+};
+
+// A one-line box as a screen reader meets it: Qt's own answers, but for the attributes' run, for a
+// box that hides what is typed and for the pieces of its text (TextoAccesible).
+class LineaAccesible : public CajaConTexto {
+ public:
+  explicit LineaAccesible(QLineEdit* caja) : CajaConTexto(caja, QAccessible::EditableText) {
+    addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+    addControllingSignal(QStringLiteral("returnPressed()"));
   }
 
   QAccessible::State state() const override {
@@ -145,26 +149,16 @@ class LineaAccesible : public QAccessibleWidget,
 // Qt answers it through a line-edit interface of its own that hands the pieces of the text to the
 // default that never ends; here through a LineaAccesible of its line (the line itself has no
 // interface of its text, as in Qt).
-class NumeroAccesible : public QAccessibleWidget,
-                        public QAccessibleValueInterface,
-                        public TextoAccesible,
-                        public QAccessibleEditableTextInterface {
+class NumeroAccesible : public CajaConTexto, public QAccessibleValueInterface {
  public:
-  explicit NumeroAccesible(QAbstractSpinBox* caja) : QAccessibleWidget(caja, QAccessible::SpinBox) {
+  explicit NumeroAccesible(QAbstractSpinBox* caja) : CajaConTexto(caja, QAccessible::SpinBox) {
     if (qobject_cast<QSpinBox*>(caja)) addControllingSignal(QStringLiteral("valueChanged(int)"));
     else if (qobject_cast<QDoubleSpinBox*>(caja)) addControllingSignal(QStringLiteral("valueChanged(double)"));
   }
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(t);
-  }
-  // A cell's editor stands in its cell (CeldaDeEditor).
-  QAccessibleInterface* parent() const override {
-    if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
-    return QAccessibleWidget::parent();
+    return CajaConTexto::interface_cast(t);
   }
   QString text(QAccessible::Text t) const override {
     return t == QAccessible::Value ? caja()->text() : QAccessibleWidget::text(t);
@@ -208,20 +202,10 @@ class NumeroAccesible : public QAccessibleWidget,
 // TextoAccesible, its lines as the box wraps them, one run of attributes (the program writes no
 // formatted text). `Caja` is QPlainTextEdit or QTextEdit, which share the calls used here.
 template <class Caja>
-class TextoLargoAccesible : public QAccessibleWidget, public TextoAccesible, public QAccessibleEditableTextInterface {
+class TextoLargoAccesible : public CajaConTexto {
  public:
-  TextoLargoAccesible(Caja* caja, QAccessible::Role rol) : QAccessibleWidget(caja, rol) {}
+  TextoLargoAccesible(Caja* caja, QAccessible::Role rol) : CajaConTexto(caja, rol) {}
 
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(t);
-  }
-  // A cell's editor stands in its cell (CeldaDeEditor).
-  QAccessibleInterface* parent() const override {
-    if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
-    return QAccessibleWidget::parent();
-  }
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     s.selectableText = true;
