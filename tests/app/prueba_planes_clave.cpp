@@ -7,15 +7,8 @@
 // matter of its schema: it is listed, not failed.
 #include "bd_prueba.h"
 #include "common/contexto.h"
-#include "common/ui/progreso.h"
-#include "demo/bases_demo.h"
-#include "demo/generador.h"
-#include "demo/tablas.h"
 #include "dialogos_guion.h"
-#include "export/apoyo/actualizar_deuda.h"
-#include "export/cambios/exportacion_cambios.h"
-#include "export/general/exportacion_general.h"
-#include "import/importaciones.h"
+#include "recorrido_demo.h"
 #include "schema/ejecutor_esquema.h"
 
 #include <QJsonArray>
@@ -31,12 +24,6 @@
 
 namespace {
 QString L(const char* s) { return QString::fromUtf8(s); }
-
-struct SinProgreso : Progreso {
-  void fase(const QString&, qint64) override {}
-  void avance(qint64, const QString&) override {}
-  void terminar() override {}
-};
 
 // The statements prepared on a connection and on those opened from its parameters.
 struct Observadas {
@@ -366,55 +353,16 @@ struct Corrida {
     for (const QString& b : bases) prueba::borrarMariaDB(b);
   }
 
+  // Every job that writes by a key, its statements observed from the first on.
   void ejecutar() {
-    const QDate hoy = QDate::currentDate();
     Conexion &e = ctx.empresa(), &w = ctx.web();
-    demo::OpcionesGenerador o;
-    o.clientes = 40;
-    o.dia = hoy;
-    o.ahora = QDateTime(hoy, QTime(8, 30));
-    const QStringList avisos = demo::crearBasesDemo(e, true, w, true, o, dir.filePath(L("CartasWeb")));
-    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(L(" / "))));
-    demo::crearTablas(*ctx.ConexionTM, demo::tablasTM());
-    demo::generarCurvasTM(*ctx.ConexionTM, o);
-    ctx.CodigoEmpresaActual = L("1");
-    ctx.NombreEmpresaActual = e.valor(L("SELECT nombreempresa FROM Empresa WHERE CODIGOEmpresa = 1")).toString();
-    ctx.CodigoUsuarioActual = 1;
-    empresa.observar(e);
-    web.observar(w);
-    const QDateTime ahora(hoy, QTime(12, 0));
-    SinProgreso p;
-
-    dialogos.responder({true});
-    OpcionesExportacionGeneral general;
-    general.opcion = OpcionExportacion::Todas;
-    general.textoAnio = QString::number(hoy.year());
-    general.hoy = hoy;
-    general.ahora = ahora;
-    const ResultadoExportacion rg = ExportacionGeneral(ctx, general, p);
-    QVERIFY2(rg.fasesNoCompletadas.isEmpty(), qPrintable(dialogos.todo().join(L(" / "))));
-
-    for (const OpcionCambios opcion : {OpcionCambios::Generales, OpcionCambios::Historico, OpcionCambios::ConsumosActu}) {
-      dialogos.responder({true, true, true});
-      OpcionesExportacionCambios cambios;
-      cambios.opcion = opcion;
-      cambios.textoFechaIni = QDate(hoy.year() - 1, 1, 1).toString(L("dd/MM/yyyy"));
-      cambios.textoFechaFin = hoy.toString(L("dd/MM/yyyy"));
-      cambios.hoy = hoy;
-      cambios.ahora = ahora;
-      const ResultadoExportacionCambios rc = ExportacionCambios(ctx, cambios, p);
-      QVERIFY2(rc.ejecutada && rc.fasesNoCompletadas.isEmpty(), qPrintable(dialogos.todo().join(L(" / "))));
-    }
-
-    dialogos.responder({true});
-    OpcionesDeuda deuda;
-    deuda.todos = true;
-    deuda.hoy = hoy;
-    QVERIFY(ActualizarDeuda(ctx, deuda, p).completado);
-
-    EjecutarImportaciones(ctx, OpcionesImportacion::todas(), p);
+    const QStringList fallos = RecorrerDemo(ctx, dialogos, dir.filePath(L("CartasWeb")), QDate::currentDate(), [&] {
+      empresa.observar(e);
+      web.observar(w);
+    });
     e.observarSentencias({});
     w.observarSentencias({});
+    QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(L("\n"))));
   }
 };
 }  // namespace
