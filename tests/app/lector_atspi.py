@@ -37,6 +37,7 @@ Started with the program's process id. Prints "listo" once the program is in the
 import json
 import os
 import sys
+import threading
 import time
 
 import gi
@@ -56,6 +57,7 @@ HOJAS = {
 
 
 def programa(pid):
+    pausa = threading.Event()  # never set; not time.sleep, which fails under scripts/test-medianoche
     limite = time.monotonic() + ESPERA_REGISTRO
     while time.monotonic() < limite:
         escritorio = Atspi.get_desktop(0)
@@ -66,7 +68,7 @@ def programa(pid):
                     return a
             except GLib.Error:  # an application leaving the bus meanwhile
                 pass
-        time.sleep(0.2)
+        pausa.wait(0.2)
     return None
 
 

@@ -43,7 +43,6 @@ import select
 import socket
 import sys
 import threading
-import time
 
 bloqueo = threading.Lock()
 corte = None  # the compiled pattern of the armed cut, or None
@@ -205,7 +204,9 @@ class Enlace(threading.Thread):
 
 def cerrar_servidor(servidor):
     if demora_cierre > 0:
-        time.sleep(demora_cierre)
+        # Not time.sleep: Python sleeps until a deadline on the monotonic clock, which libfaketime
+        # refuses (EINVAL) when it shifts only the wall clock, as scripts/test-medianoche does.
+        threading.Event().wait(demora_cierre)
     try:
         servidor.shutdown(socket.SHUT_RDWR)
     except OSError:
