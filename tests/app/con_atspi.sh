@@ -34,4 +34,8 @@ done
 # side by side take each other's).
 CONSOLAWEB_ATSPI_CARPETA=$(mktemp -d)
 export CONSOLAWEB_ATSPI_CARPETA XDG_RUNTIME_DIR="$CONSOLAWEB_ATSPI_CARPETA"
+# The bus's launcher keeps whether a screen reader runs in the desktop's settings: in memory, so
+# that each run starts without one whatever the user's settings say, and what a test sets stays
+# in its run (with dconf it would go to the home folder that runs side by side share).
+export GSETTINGS_BACKEND=memory
 exec dbus-run-session -- "$0" --dentro "$@"

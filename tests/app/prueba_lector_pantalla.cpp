@@ -13,10 +13,12 @@
 #include "common/ui/dialogos_qt.h"
 #include "common/ui/cadena_intro.h"
 #include "common/ui/fichas/ventana_ficha.h"
+#include "common/ui/accesible/lector_en_marcha.h"
 #include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
 #include "common/ui/progreso.h"
 #include "maintenance/frm_mantenimiento_web.h"
+#include "bus_accesibilidad.h"
 #include "ventanas_demo.h"
 #include "vigia.h"
 
@@ -999,6 +1001,11 @@ class PruebaLectorPantalla : public QObject {
     QAccessible::isActive();
     const QString error = lector_.arrancar();
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    // A screen reader runs, as the desktop tells the bus when it starts one: long work's notices
+    // are paced for it and a box waits for the last.
+    const QString anuncio = prueba::AnunciarLector(true);
+    QVERIFY2(anuncio.isEmpty(), qPrintable(anuncio));
+    QTRY_VERIFY_WITH_TIMEOUT(LectorEnMarcha(), 5000);
   }
 
   // Every registered window with list boxes, as it opens and with values the program wrote.

@@ -1,6 +1,7 @@
 #include "common/ui/accesible/avisos_progreso.h"
 
 #include "common/ui/accesible/foco_accesible.h"
+#include "common/ui/accesible/lector_en_marcha.h"
 
 #include <QElapsedTimer>
 
@@ -29,9 +30,10 @@ qint64 relojReal() {
 }
 }  // namespace
 
-AvisosProgreso::AvisosProgreso(Reloj reloj, Decir decir)
+AvisosProgreso::AvisosProgreso(Reloj reloj, Decir decir, Lector lector)
     : reloj_(reloj ? std::move(reloj) : Reloj(relojReal)),
       decir_(decir ? std::move(decir) : Decir(DecirAlLector)),
+      lector_(lector ? std::move(lector) : Lector(LectorEnMarcha)),
       intento_(std::numeric_limits<qint64>::min() / 2) {}
 
 AvisosProgreso::~AvisosProgreso() {
@@ -44,13 +46,17 @@ QString AvisosProgreso::texto(const Estado& e) {
   return e.porcentaje < 0 ? e.fase : QStringLiteral("%1, %2 %").arg(e.fase).arg(e.porcentaje);
 }
 
-bool AvisosProgreso::puede(qint64 ahora) const { return ahora >= intento_ + msEntreAvisos && ahora >= callaEn_; }
+// The reader is asked of only when it would hold a notice back: the work asks this at every row.
+bool AvisosProgreso::puede(qint64 ahora) const {
+  return ahora >= intento_ + msEntreAvisos && (ahora >= callaEn_ || !lector_());
+}
 
 void AvisosProgreso::contar(qint64 ahora, const QString& t) {
   intento_ = ahora;
-  // Without a reader there is nothing to pace.
   if (!decir_(t)) return;
   dicho_ = estado_;
+  // Without a reader there is nothing to pace, whoever else hears the notice.
+  if (!lector_()) return;
   callaEn_ = std::max(ahora, callaEn_) + msPorAviso + msPorCaracter * t.size();
 }
 
@@ -72,7 +78,10 @@ void AvisosProgreso::fin() {
   contar(reloj_(), texto(estado_));
 }
 
-qint64 AvisosProgreso::msPorDecir() const { return std::max<qint64>(0, callaEn_ - reloj_()); }
+qint64 AvisosProgreso::msPorDecir() const {
+  const qint64 falta = callaEn_ - reloj_();
+  return falta > 0 && lector_() ? falta : 0;
+}
 
 qint64 AvisosProgreso::antesDeCaja() {
   if (!enCurso) return 0;

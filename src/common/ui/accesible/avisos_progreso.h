@@ -9,13 +9,17 @@
 // figure. So a phase's name is told as it starts, and after it at most one notice every few
 // seconds, once the reader has had the time to say the one before, with the state then ("Facturas,
 // 40 %"); what was not told in time is never told late. When the work stops (it ends, or a box
-// comes) the state then is told, so that the last notice is the true one.
+// comes) the state then is told, so that the last notice is the true one. Only a screen reader
+// running is waited for: with accessibility on and none, the notices still go out, unpaced, and
+// no box waits.
 class AvisosProgreso {
  public:
   using Reloj = std::function<qint64()>;  // milliseconds of a steady clock
-  using Decir = std::function<bool(const QString&)>;  // false when no reader was told
-  // By default the steady clock and the notices of the active window (DecirAlLector).
-  explicit AvisosProgreso(Reloj reloj = {}, Decir decir = {});
+  using Decir = std::function<bool(const QString&)>;  // false when nothing went out
+  using Lector = std::function<bool()>;  // whether a screen reader runs now
+  // By default the steady clock, the notices of the active window (DecirAlLector) and the
+  // accessibility bus's word (LectorEnMarcha).
+  explicit AvisosProgreso(Reloj reloj = {}, Decir decir = {}, Lector lector = {});
   ~AvisosProgreso();
   AvisosProgreso(const AvisosProgreso&) = delete;
   AvisosProgreso& operator=(const AvisosProgreso&) = delete;
@@ -26,7 +30,8 @@ class AvisosProgreso {
   void avance(int porcentaje);
   // The work stops here: its state now is told, unless it was already.
   void fin();
-  // How long the reader needs yet to say what it was told (an estimate; 0 when it is quiet).
+  // How long the reader needs yet to say what it was told (an estimate; 0 when it is quiet or
+  // gone).
   qint64 msPorDecir() const;
 
   // A box is about to show: the work under way (the one that started a phase last) tells its state
@@ -47,6 +52,7 @@ class AvisosProgreso {
 
   Reloj reloj_;
   Decir decir_;
+  Lector lector_;
   Estado estado_, dicho_;
   qint64 intento_;  // when a notice was last due
   qint64 callaEn_ = 0;  // when the reader will have said what it was told

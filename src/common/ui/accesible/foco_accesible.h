@@ -20,8 +20,8 @@ void DecirCeldaActual(QAbstractItemView* vista);
 class QString;
 // Tells a reader `aviso` at once, as a notification of the active window that shows with it as
 // its name (Orca says it as it shows; Qt 6.4 has no announcement of its own, and its bridge tells a
-// change of a description or a name without the text). Nothing without a reader or an active window:
-// false then.
+// change of a description or a name without the text). Nothing without accessibility or an active
+// window: false then. It goes out whether a screen reader runs or not (LectorEnMarcha): it is cheap.
 bool DecirAlLector(const QString& aviso);
 
 class QWidget;
