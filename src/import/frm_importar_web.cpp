@@ -5,6 +5,7 @@
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
+#include "common/ui/trabajo_en_hilo.h"
 #include "ui_frm_importar_web.h"
 
 #include <QButtonGroup>
@@ -68,7 +69,8 @@ void FrmImportarWeb::aceptar() {
   Dialogos& d = ctx_.dialogos();
   if (!d.preguntaDestructiva(QStringLiteral("¿Desea comenzar el Proceso de Importación?"))) return;
   d.cursorEspera(true);
-  resultados_ = EjecutarImportaciones(ctx_, opciones(), *ui_->Panelcreando);
+  const auto op = opciones();
+  TrabajarAparte(ctx_, *ui_->Panelcreando, [&](Contexto& c, Progreso& p) { resultados_ = EjecutarImportaciones(c, op, p); });
   d.cursorEspera(false);
   d.mensaje(MensajeFinalImportacion(resultados_));
   ui_->Panelcreando->terminar();

@@ -4,6 +4,7 @@
 #include "common/db/conexion.h"
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
+#include "common/ui/trabajo_en_hilo.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -26,21 +27,6 @@ class DialogosDiferidos : public Dialogos {
   std::vector<Mensaje> mensajes;
 };
 
-// How long the caller's session waits for a lock (a setting may have changed it): the thread's
-// session waits as long, as the import would in line.
-QStringList esperasDe(Conexion& c) {
-  if (c.motor() != Motor::MySQL) return {};
-  try {
-    Consulta q = c.consulta(QStringLiteral("SELECT @@SESSION.lock_wait_timeout, @@SESSION.innodb_lock_wait_timeout"));
-    if (q.siguiente())
-      return {QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(q.valor(0).toLongLong()),
-              QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(q.valor(1).toLongLong())};
-  } catch (const ErrorBD& e) {
-    // The run stops at a time-out; anything else, the thread's own connection will tell.
-    if (e.tiempoAgotado()) throw;
-  }
-  return {};
-}
 }  // namespace
 
 struct ImportacionEnHilo::Estado : Progreso {
@@ -123,7 +109,7 @@ struct ImportacionEnHilo::Estado : Progreso {
 
 ImportacionEnHilo::Sesion ImportacionEnHilo::Sesion::de(Contexto& ctx) {
   return {ctx.CodigoEmpresaActual, ctx.NombreEmpresaActual, ctx.CodigoUsuarioActual, ctx.empresa().parametros(),
-          ctx.web().parametros(), esperasDe(ctx.empresa()), esperasDe(ctx.web())};
+          ctx.web().parametros(), EsperasDeSesion(ctx.empresa()), EsperasDeSesion(ctx.web())};
 }
 
 ImportacionEnHilo::ImportacionEnHilo(const Sesion& sesion, Trabajo trabajo) : estado_(std::make_shared<Estado>()) {

@@ -14,6 +14,8 @@
 #include "common/ui/foco_ventana.h"
 #include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
+#include "common/ui/guarda_salida.h"
+#include "common/ui/trabajo_en_hilo.h"
 #include "maintenance/idiomas_web.h"
 #include "maintenance/recargas_mantenimiento.h"
 #include "ui_frm_mantenimiento_web.h"
@@ -325,6 +327,8 @@ FrmMantenimientoWeb::FrmMantenimientoWeb(Contexto& ctx, QWidget* padre)
     connect(w<QToolButton>(d.editar), &QToolButton::clicked, this, [this, e] { Editar(E(e)); });
     connect(w<QToolButton>(d.borrar), &QToolButton::clicked, this, [this, e] { Borrar(E(e)); });
     connect(w<QToolButton>(d.cancelar), &QToolButton::clicked, this, [this, e] { Cancelar(E(e)); });
+    // Cancelling never waits for a wrong value to be put right.
+    AbandonaEdicion(w<QToolButton>(d.cancelar));
     connect(w<QToolButton>(d.grabar), &QToolButton::clicked, this, [this, e] { Grabar(E(e)); });
   }
   static const std::pair<R, std::array<const char*, 4>> navRejilla[] = {
@@ -893,38 +897,44 @@ void FrmMantenimientoWeb::Grabar(Editor e) {
   w<QWidget>(d.alta)->setFocus();
 }
 
+bool FrmMantenimientoWeb::RecargarAparte(const std::function<bool(Contexto&, Progreso&)>& recarga) {
+  bool hecha = false;
+  TrabajarAparte(ctx_, *ui_->PanelInformacion, [&](Contexto& c, Progreso& p) { hecha = recarga(c, p); });
+  return hecha;
+}
+
 void FrmMantenimientoWeb::RecargarCiudades() {
   if (rejilla(R::Ciudades)->valorRechazadoPendiente()) return;
   TrabajoEnCurso trabajo;
-  if (Recargar(ctx_, *ui_->PanelInformacion, RecargaCiudades())) CargarTarifasTextosOCiudades(E::Ciudades);
+  if (RecargarAparte([&](Contexto& c, Progreso& p) { return Recargar(c, p, RecargaCiudades()); })) CargarTarifasTextosOCiudades(E::Ciudades);
   ui_->PanelInformacion->hide();
 }
 
 void FrmMantenimientoWeb::RecargarEntidades() {
   if (rejilla(R::Entidades)->valorRechazadoPendiente()) return;
   TrabajoEnCurso trabajo;
-  if (Recargar(ctx_, *ui_->PanelInformacion, RecargaEntidades())) recargarRejilla(R::Entidades, n::EntidadesBancarias, "CodigoInterno");
+  if (RecargarAparte([&](Contexto& c, Progreso& p) { return Recargar(c, p, RecargaEntidades()); })) recargarRejilla(R::Entidades, n::EntidadesBancarias, "CodigoInterno");
   ui_->PanelInformacion->hide();
 }
 
 void FrmMantenimientoWeb::RecargarPotencias() {
   if (rejilla(R::Potencias)->valorRechazadoPendiente()) return;
   TrabajoEnCurso trabajo;
-  if (Recargar(ctx_, *ui_->PanelInformacion, RecargaPotencias())) recargarRejilla(R::Potencias, n::PotenciasNormalizadas, "IdTarifa");
+  if (RecargarAparte([&](Contexto& c, Progreso& p) { return Recargar(c, p, RecargaPotencias()); })) recargarRejilla(R::Potencias, n::PotenciasNormalizadas, "IdTarifa");
   ui_->PanelInformacion->hide();
 }
 
 void FrmMantenimientoWeb::RecargarTiposTension() {
   if (rejilla(R::TipoTension)->valorRechazadoPendiente()) return;
   TrabajoEnCurso trabajo;
-  if (Recargar(ctx_, *ui_->PanelInformacion, RecargaTiposTension())) recargarRejilla(R::TipoTension, n::TipoTension, "IdTension");
+  if (RecargarAparte([&](Contexto& c, Progreso& p) { return Recargar(c, p, RecargaTiposTension()); })) recargarRejilla(R::TipoTension, n::TipoTension, "IdTension");
   ui_->PanelInformacion->hide();
 }
 
 void FrmMantenimientoWeb::RecargarTarifas() {
   if (rejilla(R::Tarifas)->valorRechazadoPendiente()) return;
   TrabajoEnCurso trabajo;
-  if (::RecargarTarifas(ctx_, *ui_->PanelInformacion)) CargarTarifas();
+  if (RecargarAparte([&](Contexto& c, Progreso& p) { return ::RecargarTarifas(c, p); })) CargarTarifas();
   ui_->PanelInformacion->hide();
 }
 

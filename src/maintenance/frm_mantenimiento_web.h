@@ -6,9 +6,11 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class Contexto;
+class Progreso;
 class QTableView;
 namespace Ui {
 class FrmMantenimientoWeb;
@@ -42,6 +44,8 @@ class FrmMantenimientoWeb : public QWidget {
   void RecargarPotencias();
   void RecargarTiposTension();
   void RecargarTarifas();
+  // A refill on a thread of its own (TrabajarAparte); true when it was done.
+  bool RecargarAparte(const std::function<bool(Contexto&, Progreso&)>& recarga);
   // Shows a grid panel that no option opens (data-protection texts, rental types) with its rows.
   void MostrarPanelOculto(Rejilla r);
 

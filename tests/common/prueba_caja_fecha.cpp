@@ -178,6 +178,9 @@ class PruebaCajaFecha : public QObject {
     QTRY_COMPARE(d.mensajes(), QStringList{QStringLiteral("La Fecha no es correcta")});
     QCOMPARE(QApplication::focusWidget(), v.cajas[0]);
     QCOMPARE(v.cajas[0]->selectedText(), QStringLiteral("32/1/2024"));
+    // Left wrong, it would be checked again before the next key acts anywhere.
+    v.cajas[0]->clear();
+    d.limpiar();
 
     v.cajas[2]->setFocus();
     QTest::keyClick(v.cajas[2], Qt::Key_Return);

@@ -1,5 +1,7 @@
 #include "dialogos_guion.h"
 
+#include "teclas_sistema.h"
+
 #include "common/ui/dialogos_qt.h"
 
 #include <QAbstractButton>
@@ -61,7 +63,8 @@ class Cierre : public QObject {
   bool hecho_ = false;
 };
 
-QWidget* enfocado(QWidget* caja) { return caja->focusWidget() ? caja->focusWidget() : caja; }
+// A key pressed in the box, which is the active window: through the window system on an X display.
+void tecla(const char* nombre) { PulsarTecla(QString::fromLatin1(nombre)); }
 
 // Tab up to the box's button `boton`, and Space on it.
 void pulsar(QWidget* caja, QMessageBox::StandardButton boton) {
@@ -71,15 +74,20 @@ void pulsar(QWidget* caja, QMessageBox::StandardButton boton) {
     qWarning("La caja no tiene el botón buscado");
     return;
   }
-  for (int i = 0; i < 10 && caja->focusWidget() != b; ++i) QTest::keyClick(enfocado(caja), Qt::Key_Tab);
-  QTest::keyClick(b, Qt::Key_Space);
+  for (int i = 0; i < 10 && caja->focusWidget() != b; ++i) {
+    QWidget* antes = caja->focusWidget();
+    tecla("Tab");
+    // A key through the window system arrives once the box's loop reads it.
+    for (int espera = 0; espera < 100 && caja->focusWidget() == antes; ++espera) QTest::qWait(10);
+  }
+  tecla("space");
 }
 
 // Keys that answer a question: Return for its default button, Escape for "No" ("Cancelar").
 std::function<void(QWidget*)> teclasRespuesta(bool respuesta, bool siPorDefecto, QMessageBox::StandardButton si) {
   return [=](QWidget* caja) {
-    if (respuesta == siPorDefecto) QTest::keyClick(enfocado(caja), Qt::Key_Return);
-    else if (!respuesta) QTest::keyClick(enfocado(caja), Qt::Key_Escape);
+    if (respuesta == siPorDefecto) tecla("Return");
+    else if (!respuesta) tecla("Escape");
     else pulsar(caja, si);
   };
 }
@@ -137,7 +145,7 @@ void DialogosGuion::mensaje(const QString& texto, const QString& titulo, Icono i
     return;
   }
   abrir(texto, [&] {
-    Cierre cierre([](QWidget* caja) { QTest::keyClick(enfocado(caja), Qt::Key_Return); });
+    Cierre cierre([](QWidget*) { tecla("Return"); });
     DialogosQt().mensaje(texto, titulo, icono);
   });
 }
@@ -200,16 +208,15 @@ std::optional<QString> DialogosGuion::entrada(const QString& texto, const QStrin
   const std::optional<QString> escrito = guion.value_or(std::nullopt);
   std::optional<QString> r;
   abrir(texto, [&] {
-    Cierre cierre([escrito](QWidget* caja) {
-      QWidget* f = enfocado(caja);
+    Cierre cierre([escrito](QWidget*) {
       if (!escrito) {
-        QTest::keyClick(f, Qt::Key_Escape);
+        tecla("Escape");
         return;
       }
-      QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-      if (escrito->isEmpty()) QTest::keyClick(f, Qt::Key_Delete);
-      else QTest::keyClicks(f, *escrito);
-      QTest::keyClick(f, Qt::Key_Return);
+      tecla("ctrl+a");
+      if (escrito->isEmpty()) tecla("Delete");
+      else EscribirTexto(*escrito);
+      tecla("Return");
     });
     r = DialogosQt().entrada(texto, titulo, defecto);
   });

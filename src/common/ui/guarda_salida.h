@@ -29,6 +29,10 @@ bool SalidaDeCaja(const QEvent* ev);
 // the focus went to a control that abandons what was typed (a cancel button).
 void ComprobarTrasSalir(QObject* contexto, std::function<void()> comprobacion);
 
+// Runs now the leave checks queued and not yet run (a window's button about to start work, input
+// about to act); false when one of them said a refusal, so what was to follow must not happen.
+bool ComprobarPendientes();
+
 // Marks a control that abandons what is being typed: leaving a box for it checks nothing, so a
 // wrong value never keeps the person from cancelling.
 void AbandonaEdicion(QWidget* control);

@@ -2,14 +2,28 @@
 
 #include "common/ui/accesible/avisos_progreso.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 int trabajos = 0;
+// Work on a thread of its own (TrabajarEnHilo) has no windows to keep: the caller's thread does.
+bool fueraDelHiloPrincipal() {
+  return !QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread();
+}
 // A few times a second is enough for the eye and costs nothing next to the work.
 constexpr qint64 msEntrePasadas = 200;
 // How long a pass waits for the next call of a screen reader's query, and the most it gives them.
@@ -40,33 +54,72 @@ VigiaLlamadas& vigia() {
   return *v;
 }
 
-// The person's input during a pass of long work. Qt's AT-SPI bridge hears keys through a filter of
-// its own on the application, and a screen reader on X11 hears them only through it: a key the
-// window system sends is shown to that filter on an object of ours and goes no further. The bridge
-// sends it to the reader and posts it back, unless the reader kept it, to the object it saw it on,
-// which drops it whenever it comes. Clicks, wheels, touches and a close asked of the window system
-// go nowhere. Only what the window system sent is stopped (and the keys the bridge posts back to a
-// window, typed before the work): what the program sends its own controls still arrives.
+// The windows shown when the work began: they take nothing from the person until it ends.
+std::vector<QPointer<QWidget>> bajoTrabajo;
+
+void anotarVentanas() {
+  bajoTrabajo.clear();
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) bajoTrabajo.emplace_back(w);
+}
+
+bool ventanaBajoTrabajo(const QObject* o) {
+  if (!o) return false;
+  if (o->isWidgetType()) {
+    const QWidget* v = static_cast<const QWidget*>(o)->window();
+    for (const QPointer<QWidget>& w : bajoTrabajo)
+      if (w == v) return true;
+    return false;
+  }
+  if (o->isWindowType()) {
+    for (const QPointer<QWidget>& w : bajoTrabajo)
+      if (w && w->windowHandle() == o) return true;
+  }
+  return false;
+}
+
+// The person's input during long work, to the windows under it. Qt's AT-SPI bridge hears keys
+// through a filter of its own on the application, and a screen reader on X11 hears them only
+// through it: a key the window system sends is shown to that filter on an object of ours and goes
+// no further. The bridge sends it to the reader and posts it back, unless the reader kept it, to the
+// object it saw it on, which drops it whenever it comes. Clicks, wheels, touches and a close asked of
+// the window system go nowhere, and a reader's press of a button (a click Qt makes by a timer) is
+// let go. Only what the window system sent is stopped (and the keys the bridge posts back to a
+// window, typed before the work): what the program sends its own controls still arrives. A window
+// shown since the work began (a box, whatever opened it) is not stopped at all.
 class TapaEntrada : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
     switch (e->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
-        if (o == &sumidero_) return false;
+        if (o == &sumidero_ || !ventanaBajoTrabajo(o)) return false;
         if (e->spontaneous()) {
           QCoreApplication::instance()->notify(&sumidero_, e);
           return true;
         }
         return o->isWindowType();
       case QEvent::ShortcutOverride:
-        if (!e->spontaneous()) return false;
+        if (!e->spontaneous() || !ventanaBajoTrabajo(o)) return false;
         e->accept();  // taken by the window, so no shortcut acts on the key either
         return true;
       case QEvent::Close:
-        if (!e->spontaneous()) return false;
+        if (!e->spontaneous() || !ventanaBajoTrabajo(o)) return false;
         e->ignore();
         return true;
+      case QEvent::Timer:
+        // A reader's press of a button is a click Qt makes when the button's timer comes: it comes,
+        // but says nothing to whatever listens for the click.
+        if (auto* boton = qobject_cast<QAbstractButton*>(o); boton && boton->isDown() && ventanaBajoTrabajo(o)) {
+          {
+            const QSignalBlocker callado(boton);
+            static_cast<QObject*>(boton)->event(e);
+          }
+          boton->setDown(false);
+          return true;
+        }
+        return false;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
@@ -85,7 +138,7 @@ class TapaEntrada : public QObject {
       case QEvent::TabletMove:
       case QEvent::TabletRelease:
       case QEvent::InputMethod:
-        return e->spontaneous();
+        return e->spontaneous() && ventanaBajoTrabajo(o);
       default:
         return false;
     }
@@ -95,19 +148,27 @@ class TapaEntrada : public QObject {
   QObject sumidero_;
 };
 
-// For as long as it lives, the filter stands in front of the application's others (the last
-// installed is asked first), the bridge's included; a pass inside a pass keeps it there.
+// For as long as long work or a pass lasts, the filter stands in front of the application's others
+// (the last installed is asked first), the bridge's included; the windows under it are those shown
+// when the outermost began.
 class Tapada {
  public:
   Tapada() {
-    if (profundidad_++ == 0) QCoreApplication::instance()->installEventFilter(tapa());
+    if (profundidad_++ == 0) {
+      anotarVentanas();
+      QCoreApplication::instance()->installEventFilter(tapa());
+    }
     entradaDelTrabajo = true;
   }
   ~Tapada() {
-    if (--profundidad_ == 0) QCoreApplication::instance()->removeEventFilter(tapa());
+    if (--profundidad_ == 0) {
+      QCoreApplication::instance()->removeEventFilter(tapa());
+      bajoTrabajo.clear();
+    }
   }
   Tapada(const Tapada&) = delete;
   Tapada& operator=(const Tapada&) = delete;
+  static bool puesta() { return profundidad_ > 0; }
 
  private:
   static TapaEntrada* tapa() {
@@ -121,6 +182,9 @@ class Tapada {
   }
   static inline int profundidad_ = 0;
 };
+
+// The work's own, for as long as the outermost TrabajoEnCurso lives.
+std::unique_ptr<Tapada> tapadaDelTrabajo;
 
 // One pass: what is pending, then a screen reader's query while its calls keep coming. A query is
 // a string of calls, each sent once the one before is answered: while they keep coming they are
@@ -144,7 +208,7 @@ void pasada(QEventLoop::ProcessEventsFlags banderas) {
 
 void DejarPintar(bool ahora) {
   static QElapsedTimer reloj;
-  if (!QCoreApplication::instance()) return;
+  if (fueraDelHiloPrincipal()) return;
   if (!ahora && reloj.isValid() && reloj.elapsed() < msEntrePasadas) return;
   reloj.start();
   Tapada tapada;
@@ -153,6 +217,10 @@ void DejarPintar(bool ahora) {
 
 void EsperarTrabajando(int ms) {
   if (!QCoreApplication::instance()) return;
+  if (fueraDelHiloPrincipal()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
   Tapada tapada;
   QElapsedTimer reloj;
   reloj.start();
@@ -165,13 +233,13 @@ void EsperarTrabajando(int ms) {
 }
 
 void AntesDeCaja() {
-  if (!TrabajoEnCurso::activo() || !QCoreApplication::instance()) return;
+  if (!TrabajoEnCurso::activo() || fueraDelHiloPrincipal()) return;
   if (const qint64 espera = AvisosProgreso::antesDeCaja(); espera > 0) EsperarTrabajando(int(espera));
   else DejarPintar(true);
 }
 
 void TrasCaja() {
-  if (!QCoreApplication::instance()) return;
+  if (fueraDelHiloPrincipal()) return;
   pasada(QEventLoop::ExcludeUserInputEvents);
   entradaDelTrabajo = false;
 }
@@ -180,13 +248,19 @@ TrabajoEnCurso::TrabajoEnCurso() {
   if (trabajos++ > 0) return;
   entradaDelTrabajo = true;
   AvisosProgreso::nuevoTrabajo();
+  if (QCoreApplication::instance()) tapadaDelTrabajo = std::make_unique<Tapada>();
 }
 TrabajoEnCurso::~TrabajoEnCurso() {
-  if (trabajos == 1 && entradaDelTrabajo && QCoreApplication::instance()) {
-    Tapada tapada;
-    QCoreApplication::processEvents();
+  if (trabajos == 1) {
+    if (entradaDelTrabajo && QCoreApplication::instance()) {
+      Tapada tapada;
+      QCoreApplication::processEvents();
+    }
     entradaDelTrabajo = false;
+    tapadaDelTrabajo.reset();
   }
   --trabajos;
 }
 bool TrabajoEnCurso::activo() { return trabajos > 0; }
+
+bool BajoElTrabajo(const QObject* o) { return Tapada::puesta() && ventanaBajoTrabajo(o); }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QObject;
+
 // Where long processes report progress: the progress panel in the program, a recorder in tests.
 class Progreso {
  public:
@@ -15,10 +17,11 @@ class Progreso {
 // Long work runs on the GUI thread (the connections belong to it): this lets the pending paint and
 // window events and the accessibility bus's calls through, so the windows stay painted and a screen
 // reader answered (a pass that delivers a call answers those that follow it for a short while).
-// The person's keys and clicks act on nothing, then or later: each key goes to the screen reader's
-// bridge alone (Orca echoes it, or takes it as a command of its own) and is dropped there, and so
-// are the clicks and a window's close asked of the window system. Throttled to a few passes a
-// second unless `ahora`.
+// The person's keys and clicks on the windows under the work (BajoElTrabajo) act on nothing, then
+// or later: each key goes to the screen reader's bridge alone (Orca echoes it, or takes it as a
+// command of its own) and is dropped there, and so are the clicks and a window's close asked of the
+// window system. A window shown meanwhile (a box a pass delivers) takes them as any window does.
+// Throttled to a few passes a second unless `ahora`.
 void DejarPintar(bool ahora = false);
 
 // Long work that waits `ms` milliseconds: the windows paint and a reader is answered meanwhile, as
@@ -35,8 +38,9 @@ void AntesDeCaja();
 void TrasCaja();
 
 // Marks long work under way for as long as it lives: the windows keep painting meanwhile, but the
-// main window does not close under the work (a close asked of the window system is refused). When
-// the last ends, the keys and clicks made since the work's last pass are dropped too.
+// windows shown when it began take nothing from the person or a reader until it ends (a close asked
+// of the window system is refused, a reader's press or edit too). When the last ends, the keys and
+// clicks made since the work's last pass are dropped too.
 class TrabajoEnCurso {
  public:
   TrabajoEnCurso();
@@ -45,6 +49,11 @@ class TrabajoEnCurso {
   TrabajoEnCurso& operator=(const TrabajoEnCurso&) = delete;
   static bool activo();
 };
+
+// Whether `o` (a widget or a window) belongs to a window that was shown when the long work under way
+// began (or, without work, when the pass under way began): such a window takes no key, click, close
+// or reader's action until the work ends. A window shown since, such as a box, is not under it.
+bool BajoElTrabajo(const QObject* o);
 
 // Reports nothing.
 class ProgresoNulo : public Progreso {

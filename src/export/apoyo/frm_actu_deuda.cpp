@@ -5,6 +5,7 @@
 #include "export/apoyo/actualizar_deuda.h"
 #include "export/comun/ventanas_proceso.h"
 #include "ui_frm_actu_deuda.h"
+#include "common/ui/trabajo_en_hilo.h"
 
 FrmActuDeuda::FrmActuDeuda(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx), ui_(std::make_unique<Ui::FrmActuDeuda>()) {
   ui_->setupUi(this);
@@ -21,5 +22,5 @@ void FrmActuDeuda::aceptar() {
   OpcionesDeuda op;
   op.todos = ui_->ChkTodos->isChecked();
   TrabajoEnCurso trabajo;
-  ActualizarDeuda(ctx_, op, *ui_->Panelcreando);
+  TrabajarAparte(ctx_, *ui_->Panelcreando, [&](Contexto& c, Progreso& p) { ActualizarDeuda(c, op, p); });
 }

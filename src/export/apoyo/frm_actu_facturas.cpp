@@ -7,6 +7,7 @@
 #include "export/apoyo/actualizar_facturas_web.h"
 #include "export/comun/ventanas_proceso.h"
 #include "ui_frm_actu_facturas.h"
+#include "common/ui/trabajo_en_hilo.h"
 
 
 FrmActuFacturas::FrmActuFacturas(Contexto& ctx, QWidget* padre)
@@ -30,5 +31,5 @@ PanelProgreso* FrmActuFacturas::panel() const { return ui_->Panelcreando; }
 
 void FrmActuFacturas::aceptar() {
   TrabajoEnCurso trabajo;
-  ActualizarFacturasWeb(ctx_, *ui_->Panelcreando);
+  TrabajarAparte(ctx_, *ui_->Panelcreando, [](Contexto& c, Progreso& p) { ActualizarFacturasWeb(c, p); });
 }

@@ -5,6 +5,7 @@
 #include "export/apoyo/borrar_web.h"
 #include "export/comun/ventanas_proceso.h"
 #include "ui_frm_borrar_web.h"
+#include "common/ui/trabajo_en_hilo.h"
 
 #include <QDate>
 
@@ -29,7 +30,9 @@ void FrmBorrarWeb::aceptar() {
   for (const auto& [boton, opcion] : opciones)
     if (boton->isChecked()) {
       TrabajoEnCurso trabajo;
-      const ResultadoBorrado r = BorrarDatosWeb(ctx_, opcion, ui_->TxtAnio->text(), *ui_->Panelcreando);
+      const QString anio = ui_->TxtAnio->text();
+      ResultadoBorrado r;
+      TrabajarAparte(ctx_, *ui_->Panelcreando, [&](Contexto& c, Progreso& p) { r = BorrarDatosWeb(c, opcion, anio, p); });
       if (r.focoAnio) ui_->TxtAnio->setFocus();
       return;
     }

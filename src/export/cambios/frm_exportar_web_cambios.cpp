@@ -6,6 +6,7 @@
 #include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/panel_progreso.h"
 #include "common/ui/progreso.h"
+#include "common/ui/trabajo_en_hilo.h"
 #include "export/cambios/exportacion_cambios.h"
 #include "ui_frm_exportar_web_cambios.h"
 
@@ -65,7 +66,8 @@ void FrmExportarWebCambios::aceptar() {
   op.textoFechaFinC = ui_->TxtFechaFinC->text();
   op.filtro = FiltroFacturas(std::max(0, filtro_->checkedId()));
   TrabajoEnCurso trabajo;
-  const ResultadoExportacionCambios r = ExportacionCambios(ctx_, op, *ui_->Panelcreando);
+  ResultadoExportacionCambios r;
+  TrabajarAparte(ctx_, *ui_->Panelcreando, [&](Contexto& c, Progreso& p) { r = ExportacionCambios(c, op, p); });
   if (!r.foco.isEmpty())
     if (auto* caja = findChild<QLineEdit*>(r.foco)) {
       caja->setFocus();

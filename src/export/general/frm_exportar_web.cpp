@@ -10,6 +10,7 @@
 #include "common/ui/panel_progreso.h"
 #include "export/general/exportacion_general.h"
 #include "ui_frm_exportar_web.h"
+#include "common/ui/trabajo_en_hilo.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -112,6 +113,7 @@ void FrmExportarWeb::aceptar() {
   op.textoAnio = txtAnio_->text();
   op.filtro = FiltroFacturas(std::max(0, filtro_->checkedId()));
   TrabajoEnCurso trabajo;
-  const ResultadoExportacion r = ExportacionGeneral(ctx_, op, *panel_);
+  ResultadoExportacion r;
+  TrabajarAparte(ctx_, *panel_, [&](Contexto& c, Progreso& p) { r = ExportacionGeneral(c, op, p); });
   if (r.focoAnio) txtAnio_->setFocus();
 }

@@ -2,8 +2,10 @@
 
 #include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/accesible/texto_accesible.h"
+#include "common/ui/progreso.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
@@ -41,6 +43,14 @@ class CajaConTexto : public QAccessibleWidget, public TextoAccesible, public QAc
     if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
     return QAccessibleWidget::parent();
   }
+  // A reader's focus request waits with the rest of its requests until long work ends.
+  void doAction(const QString& accion) override {
+    if (!BajoElTrabajo(widget())) QAccessibleWidget::doAction(accion);
+  }
+
+ protected:
+  // What a reader writes into a box under long work is refused, as the person's keys are.
+  bool cambiable() const { return !BajoElTrabajo(widget()); }
 };
 
 // A one-line box as a screen reader meets it: Qt's own answers, but for the attributes' run, for a
@@ -72,7 +82,7 @@ class LineaAccesible : public CajaConTexto {
       QAccessibleWidget::setText(t, texto);
       return;
     }
-    if (caja()->isReadOnly()) return;
+    if (caja()->isReadOnly() || !cambiable()) return;
     QString nuevo = texto;
     int posicion = 0;
     if (caja()->validator() && caja()->validator()->validate(nuevo, posicion) != QValidator::Acceptable) return;
@@ -131,13 +141,13 @@ class LineaAccesible : public CajaConTexto {
   }
 
   void deleteText(int inicio, int fin) override {
-    if (!caja()->isReadOnly()) caja()->setText(caja()->text().remove(inicio, fin - inicio));
+    if (!caja()->isReadOnly() && cambiable()) caja()->setText(caja()->text().remove(inicio, fin - inicio));
   }
   void insertText(int posicion, const QString& texto) override {
-    if (!caja()->isReadOnly()) caja()->setText(caja()->text().insert(posicion, texto));
+    if (!caja()->isReadOnly() && cambiable()) caja()->setText(caja()->text().insert(posicion, texto));
   }
   void replaceText(int inicio, int fin, const QString& texto) override {
-    if (!caja()->isReadOnly()) caja()->setText(caja()->text().replace(inicio, fin - inicio, texto));
+    if (!caja()->isReadOnly() && cambiable()) caja()->setText(caja()->text().replace(inicio, fin - inicio, texto));
   }
 
  private:
@@ -165,7 +175,9 @@ class NumeroAccesible : public CajaConTexto, public QAccessibleValueInterface {
   }
 
   QVariant currentValue() const override { return caja()->property("value"); }
-  void setCurrentValue(const QVariant& valor) override { caja()->setProperty("value", valor); }
+  void setCurrentValue(const QVariant& valor) override {
+    if (cambiable()) caja()->setProperty("value", valor);
+  }
   QVariant maximumValue() const override { return caja()->property("maximum"); }
   QVariant minimumValue() const override { return caja()->property("minimum"); }
   QVariant minimumStepSize() const override { return caja()->property("singleStep"); }
@@ -219,7 +231,7 @@ class TextoLargoAccesible : public CajaConTexto {
   }
   void setText(QAccessible::Text t, const QString& texto) override {
     if (t != QAccessible::Value) QAccessibleWidget::setText(t, texto);
-    else if (!caja()->isReadOnly()) caja()->setPlainText(texto);
+    else if (!caja()->isReadOnly() && cambiable()) caja()->setPlainText(texto);
   }
 
   QString text(int inicio, int fin) const override {
@@ -276,13 +288,13 @@ class TextoLargoAccesible : public CajaConTexto {
   }
 
   void deleteText(int inicio, int fin) override {
-    if (!caja()->isReadOnly()) tramo(inicio, fin).removeSelectedText();
+    if (!caja()->isReadOnly() && cambiable()) tramo(inicio, fin).removeSelectedText();
   }
   void insertText(int posicion, const QString& texto) override {
-    if (!caja()->isReadOnly()) tramo(posicion, posicion).insertText(texto);
+    if (!caja()->isReadOnly() && cambiable()) tramo(posicion, posicion).insertText(texto);
   }
   void replaceText(int inicio, int fin, const QString& texto) override {
-    if (!caja()->isReadOnly()) tramo(inicio, fin).insertText(texto);
+    if (!caja()->isReadOnly() && cambiable()) tramo(inicio, fin).insertText(texto);
   }
 
  protected:
@@ -315,17 +327,22 @@ QString sinMarcas(const QString& texto) {
   return QString(texto).replace(marca, QStringLiteral("\\1"));
 }
 
-// An option as Qt tells it, but not labelled by the titled frame around it: Orca says an option's
-// label as its group, after the frame it enters, so the frame's title was said twice ("Orden panel.
-// Orden. Cliente").
+// An option or a check box as Qt tells it, but not labelled by the titled frame around it: Orca says
+// an option's label as its group, after the frame it enters, so the frame's title was said twice
+// ("Orden panel. Orden. Cliente"). A reader's press waits, as a click does, until long work ends.
 class OpcionAccesible : public QAccessibleWidget {
  public:
-  explicit OpcionAccesible(QRadioButton* opcion) : QAccessibleWidget(opcion, QAccessible::RadioButton) {}
+  explicit OpcionAccesible(QAbstractButton* opcion)
+      : QAccessibleWidget(opcion, qobject_cast<QRadioButton*>(opcion) ? QAccessible::RadioButton : QAccessible::CheckBox) {}
 
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     s.checkable = true;
     s.checked = opcion()->isChecked();
+    if (auto* marca = qobject_cast<QCheckBox*>(opcion()); marca && marca->checkState() == Qt::PartiallyChecked) {
+      s.checked = false;
+      s.checkStateMixed = true;
+    }
     s.pressed = opcion()->isDown();
     return s;
   }
@@ -356,7 +373,7 @@ class OpcionAccesible : public QAccessibleWidget {
     return r + QAccessibleWidget::actionNames();
   }
   void doAction(const QString& accion) override {
-    if (!opcion()->isEnabled()) return;
+    if (!opcion()->isEnabled() || BajoElTrabajo(opcion())) return;
     if (accion == toggleAction() || accion == pressAction()) opcion()->animateClick();
     else QAccessibleWidget::doAction(accion);
   }
@@ -367,11 +384,12 @@ class OpcionAccesible : public QAccessibleWidget {
   }
 
  private:
-  QRadioButton* opcion() const { return static_cast<QRadioButton*>(widget()); }
+  QAbstractButton* opcion() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
 QAccessibleInterface* fabrica(const QString& clase, QObject* o) {
   if (auto* opcion = qobject_cast<QRadioButton*>(o)) return new OpcionAccesible(opcion);
+  if (auto* marca = qobject_cast<QCheckBox*>(o)) return new OpcionAccesible(marca);
   if (auto* w = qobject_cast<QWidget*>(o); w && w->objectName() == QLatin1String(kAvisoLector))
     return new QAccessibleWidget(w, QAccessible::Notification);
   if (auto* caja = qobject_cast<QLineEdit*>(o)) {
