@@ -5,6 +5,8 @@
 #include "common/dialogos.h"
 #include "common/ui/panel_progreso.h"
 #include "common/ui/ventana_tarea.h"
+#include "common/ui/progreso.h"
+#include "common/ui/trabajo_en_hilo.h"
 #include "ui_frm_contra_multi.h"
 #include "ui_frm_pas_cli.h"
 
@@ -48,7 +50,12 @@ void FrmPasCli::aceptar() {
   if (!d.preguntaDestructiva(u("¿Está seguro que desea generar las Contraseñas de Clientes?"))) return;
   const bool soloNuevas = ui_->Chk1->isChecked();
   ui_->Panelcreando->raise();
-  const ResultadoContrasenas r = GenerarContrasenasClientes(ctx_, soloNuevas, *ui_->Panelcreando, azar);
+  ResultadoContrasenas r;
+  {
+    TrabajoEnCurso trabajo;
+    TrabajarAparte(ctx_, *ui_->Panelcreando,
+                   [&](Contexto& c, Progreso& p) { r = GenerarContrasenasClientes(c, soloNuevas, p, azar); });
+  }
   informarFin(d, r, soloNuevas, u("Datos Creados"), {},
               u("No se ha podido crear la contraseña de estos clientes: %1\nLos demás clientes tienen la suya."));
   ui_->Panelcreando->hide();
@@ -72,8 +79,13 @@ void FrmContraMulti::grabar() {
   if (!d.preguntaDestructiva(u("¿Desea comenzar el Proceso?"))) return;
   const bool soloNuevas = ui_->Chk1->isChecked();
   ui_->PanelInformacion->raise();
-  const ResultadoContrasenas r =
-      GenerarContrasenasMultipuntos(ctx_, soloNuevas, ui_->ChkNifFactu->isChecked(), *ui_->PanelInformacion, azar);
+  const bool nifFactu = ui_->ChkNifFactu->isChecked();
+  ResultadoContrasenas r;
+  {
+    TrabajoEnCurso trabajo;
+    TrabajarAparte(ctx_, *ui_->PanelInformacion,
+                   [&](Contexto& c, Progreso& p) { r = GenerarContrasenasMultipuntos(c, soloNuevas, nifFactu, p, azar); });
+  }
   informarFin(d, r, soloNuevas, u("Proceso Terminado"), {},
               u("No se ha podido crear la contraseña de estos CIF: %1\nLos demás tienen la suya."));
   ui_->PanelInformacion->hide();
