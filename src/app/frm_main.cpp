@@ -136,8 +136,9 @@ void FrmMain::closeEvent(QCloseEvent* e) {
     return;
   }
   // Each window inside is asked first, as closing it would ask it (the maintenance grids write the
-  // row being typed): one that refuses keeps the program open, brought to the front. A window of
-  // its own is asked by its own closing below.
+  // row being typed, a record window in edit mode refuses): one that refuses keeps the program open,
+  // brought to the front (before it says why: traerAlFrente). A window of its own is asked by its
+  // own closing below.
   for (QMdiSubWindow* sub : area_->subWindowList()) {
     auto* marco = qobject_cast<QScrollArea*>(sub->widget());
     if (!marco || SeDejaCerrar(marco->widget())) continue;
@@ -282,6 +283,21 @@ QWidget* FrmMain::ventanaAbierta(const QString& nombre) const {
   QMdiSubWindow* sub = abiertas_.value(nombre);
   auto* marco = sub ? qobject_cast<QScrollArea*>(sub->widget()) : nullptr;
   return marco ? marco->widget() : nullptr;
+}
+
+void FrmMain::traerAlFrente(QWidget* control) {
+  for (QWidget* w = control; w; w = w->parentWidget()) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(w);
+    if (!sub) continue;
+    if (sub != delante_ && area_->subWindowList().contains(sub)) alFrente(sub);
+    return;
+  }
+  QWidget* ventana = control ? control->window() : nullptr;
+  for (const auto& w : std::as_const(sueltas_))
+    if (w && w == ventana) {
+      w->raise();
+      w->activateWindow();
+    }
 }
 
 void FrmMain::mostrarSesion(const QDate& hoy) {

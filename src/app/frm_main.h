@@ -23,6 +23,7 @@ class FrmMain : public QMainWindow, public AbridorVentanas {
 
   bool AbrirFormulario(const QString& nombre, Variante variante = Variante::Normal) override;
   QWidget* ventanaAbierta(const QString& nombre) const override;
+  void traerAlFrente(QWidget* control) override;
 
   // Every menu entry, top-level menus first in their order then their entries (control order).
   QList<QAction*> entradasMenu() const;

@@ -7,6 +7,7 @@
 #include "common/db/insercion_multiple.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
+#include "common/ui/abridor_ventanas.h"
 #include "common/ui/edicion_rejilla.h"
 #include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/tecla_decimal.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <QTableView>
 #include <cmath>
+#include <utility>
 
 // Spanish separators whatever the machine's locale.
 QString FormatoNumero(double v, int decimales) { return FormatearDecimal(v, decimales); }
@@ -353,6 +355,11 @@ bool RejillaTablaWeb::setData(const QModelIndex& i, const QVariant& v, int rol) 
     emit dataChanged(i, i);
     return true;
   }
+  // An empty value on the new-row line (a key typed and rubbed out) makes no row: the line stays as it was.
+  if (fila == tabla_.cuenta() && (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))) {
+    emit dataChanged(i, i);
+    return true;
+  }
   const int k = tabla_.columna(c.campo);
   if (k < 0) return false;
   // A whole-number column takes whole numbers only, the same on every engine (SQLite would keep
@@ -629,7 +636,9 @@ bool RejillaTablaWeb::escribirFila(int fila) {
     // the cell that lacks it.
     if (colClave >= 0) tabla_.poner(fila, colClave, claveAntes);
     columnaFalta_ = x.indice;
-    ctx_.dialogos().mensaje(QStringLiteral("No se ha grabado la fila: falta el valor de «%1», que la identifica.").arg(x.columna));
+    ctx_.dialogos().mensaje(QStringLiteral("No se ha grabado la fila: falta el valor de «%1», que la identifica; pulse Escape "
+                                           "para descartar la fila nueva.")
+                                .arg(x.columna));
     return false;
   } catch (const ErrorBD& e) {
     if (colClave >= 0) tabla_.poner(fila, colClave, claveAntes);
@@ -772,19 +781,32 @@ bool RejillaTablaWeb::valorRechazadoPendiente() { return cerrarEditor(); }
 
 bool RejillaTablaWeb::escribirAlCerrar() {
   const QModelIndex antes = CeldaRechazada(vista_);
-  const bool dicho = antes.isValid() && rechazo_.isEmpty();
   const QString texto = textoRechazado_;
+  // Said, and not to be said again: a refusal its window's going behind made again is said already.
+  const bool dicho = antes.isValid() && (rechazo_.isEmpty() || (antes == celdaDicha_ && texto == textoDicho_));
   soltarEditor(true);
-  if (const QModelIndex r = CeldaRechazada(vista_); r.isValid()) {
-    // A refused value already said, left as it was: the window goes without it, and without a word.
-    if (dicho && r == antes && textoRechazado_ == texto) {
-      rechazo_.clear();
-      return true;
-    }
+  const QModelIndex r = CeldaRechazada(vista_);
+  // Whatever is said or asked now is said over the grid: its window comes to the front first.
+  if ((r.isValid() || hayPendientes()) && ctx_.abridor) {
+    const QString noDicho = std::exchange(rechazo_, QString());  // its showing would say it later
+    ctx_.abridor->traerAlFrente(vista_);
+    rechazo_ = noDicho;
+  }
+  if (!r.isValid()) return escribirPendientes();
+  if (!dicho || r != antes || textoRechazado_ != texto) {
     avisarRechazo();
     return false;
   }
-  return escribirPendientes();
+  // A refused value already said, left as it was: the row goes only once the clerk says so (No,
+  // the default, keeps the window with the value in the cell's editor, selected). Its re-commit
+  // just now refused it again: that is not said twice.
+  rechazo_.clear();
+  const ColumnaRejilla& c = d_.columnas.at(std::size_t(r.column()));
+  if (ctx_.dialogos().preguntaDestructiva(QStringLiteral("La fila no se ha grabado: «%1» no vale para «%2». ¿Salir sin grabarla?")
+                                              .arg(texto.trimmed(), c.titulo.isEmpty() ? c.campo : c.titulo)))
+    return true;
+  if (const QModelIndex sigue = CeldaRechazada(vista_); sigue.isValid()) RechazarCelda(vista_, sigue, textoRechazado_);
+  return false;
 }
 
 void RejillaTablaWeb::soltarEditor(bool confirmar) {
@@ -801,6 +823,8 @@ void RejillaTablaWeb::avisarRechazo() {
   if (rechazo_.isEmpty() || !vista_->isVisible()) return;
   const QString m = rechazo_;
   rechazo_.clear();
+  celdaDicha_ = CeldaRechazada(vista_);
+  textoDicho_ = textoRechazado_;
   ctx_.dialogos().mensaje(m);
 }
 

@@ -122,8 +122,9 @@ class RejillaTablaWeb : public QAbstractTableModel {
   // (said once). Whatever would leave the grid asks this first.
   bool valorRechazadoPendiente();
   // The window is closing: what is being typed is committed and every row typed into is written,
-  // as leaving it would; false when that was refused (said). A refused value already said and left
-  // as it was goes with the window, unwritten and unsaid.
+  // as leaving it would; false when that was refused (said), the window brought to the front first.
+  // A refused value already said and left as it was goes only when the clerk answers Sí to
+  // "¿Salir sin grabarla?" (its row unwritten); No keeps it in the cell's editor, selected.
   bool escribirAlCerrar();
 
   // The table moved (navigation, a load): the grid's current row follows and the panel hears of it.
@@ -181,6 +182,8 @@ class RejillaTablaWeb : public QAbstractTableModel {
   QHash<QString, QString> nombresTarifa_;
   QString rechazo_;      // a committed value refused, not said yet
   QString textoRechazado_;  // the text last refused
+  QPersistentModelIndex celdaDicha_;  // the cell and text of the refusal last said
+  QString textoDicho_;
   int columnaFalta_ = -1;  // the column a new row last refused lacked
   QString aviso_;
   QPersistentModelIndex celdaAviso_;

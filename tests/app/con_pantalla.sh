@@ -53,6 +53,8 @@ if [ -n "$gestor" ]; then
     cat "$temporal/gestor.log" >&2
     exit 1
   fi
+  # A test may close a window as the clerk does there, through the manager (Alt+F4).
+  export CONSOLAWEB_GESTOR="$gestor"
 fi
 
 export QT_QPA_PLATFORM=xcb

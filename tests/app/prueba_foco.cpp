@@ -1,10 +1,15 @@
 // Where the focus rests, with real key presses: a window that goes behind another and comes back
 // keeps its focused control, the choosers keep their place on the chosen option and Enter on an
-// option is their "Ok", and Tab enters a group of options on its chosen option. The tables find
+// option is their "Ok", Tab enters a group of options on its chosen option, and a record window in
+// edit mode comes to the front, as typed, when the program's end would drop it. The tables find
 // their rows in the registered windows themselves.
 #include "app/frm_main.h"
 #include "app/selectores.h"
+#include "bd_prueba.h"
+#include "common/ui/abridor_ventanas.h"
 #include "common/ui/cadena_intro.h"
+#include "common/ui/fichas/ventana_ficha.h"
+#include "common/varios.h"
 #include "maintenance/frm_mantenimiento_web.h"
 #include "ventanas_demo.h"
 
@@ -15,8 +20,11 @@
 #include <QComboBox>
 #include <QHash>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -72,6 +80,40 @@ bool irAOpcion(QRadioButton* opcion) {
   // Tab enters a group where nothing is chosen on its first option, without choosing it.
   if (foco() == opcion && !opcion->isChecked()) QTest::keyClick(opcion, Qt::Key_Space);
   return foco() == opcion && opcion->isChecked();
+}
+
+// How the clerk ends the program, or closes a window, with a record window in edit mode.
+enum class Cierre { Salir, CerrarPrincipal, CerrarVentana };
+
+QString textoDe(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLineEdit*>(w)) return l->text();
+  if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) return p->toPlainText();
+  return {};
+}
+
+// A text box of a record window in edit mode, typed into by keys: the first declared one that takes
+// what is typed (no mask, no digits-only rule to change it on the way out); null when none does.
+QWidget* teclearEnCaja(VentanaFicha* f) {
+  for (const CampoFicha& c : f->declaracion().campos) {
+    const bool texto = c.tipo == TipoCampo::Texto || c.tipo == TipoCampo::Memo;
+    if (!c.editable || !c.mascara.isEmpty() || c.soloDigitos || !texto) continue;
+    QWidget* w = f->findChild<QWidget*>(c.control);
+    auto* l = qobject_cast<QLineEdit*>(w);
+    auto* p = qobject_cast<QPlainTextEdit*>(w);
+    if ((!l || l->isReadOnly()) && (!p || p->isReadOnly())) continue;
+    MostrarPestanaDe(w);
+    asentar();
+    if (!w->isVisible() || !w->isEnabled()) continue;
+    w->setFocus(Qt::TabFocusReason);
+    asentar();
+    if (foco() != w) continue;
+    if (l) l->selectAll();
+    else p->selectAll();
+    QTest::keyClicks(w, QStringLiteral("Zq"));
+    asentar();
+    if (textoDe(w) == QLatin1String("Zq")) return w;
+  }
+  return nullptr;
 }
 
 // From the chosen option: on to "Ok" with Tab.
@@ -349,6 +391,106 @@ class PruebaFoco : public QObject {
     }
     if (!probados) QSKIP("ningún grupo de opciones se muestra en esta ventana");
     demo_->dialogos().limpiar();
+  }
+
+  // A record window in edit mode, a box typed into, is never dropped in silence: "Salir" from the
+  // menu and the main window's close (with the window behind another), or the window's own close,
+  // keep the program open with it in front, still in edit mode with what was typed, the focus back
+  // in the box typed into, and say what its exit key says. Nothing is written. Once cancelled it closes as any other.
+  void fichaEnEdicionNoSeCierra_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<int>("cierre");
+    const std::pair<Cierre, const char*> cierres[] = {{Cierre::Salir, "Salir"},
+                                                      {Cierre::CerrarPrincipal, "cerrar la ventana principal"},
+                                                      {Cierre::CerrarVentana, "cerrar la ventana"}};
+    for (const QString& v : demo_->nombres()) {
+      auto* f = qobject_cast<VentanaFicha*>(demo_->crear(v).get());
+      if (!f || f->declaracion().soloLectura) continue;
+      for (const auto& [c, nombre] : cierres) QTest::addRow("%s, %s", qPrintable(v), nombre) << v << int(c);
+    }
+  }
+  void fichaEnEdicionNoSeCierra() {
+    QFETCH(QString, ventana);
+    QFETCH(int, cierre);
+    Contexto& ctx = demo_->ctx();
+    DialogosGuion& dialogos = demo_->dialogos();
+    std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
+    FrmMain& principal = *p;
+    // The first company whose window can be put in edit mode (a window that only edits needs a row).
+    VentanaFicha* f = nullptr;
+    for (int empresa : {1, 2}) {
+      ctx.CodigoEmpresaActual = FormatearCodigoEmpresa(empresa);
+      QVERIFY(principal.AbrirFormulario(ventana));
+      asentar();
+      f = qobject_cast<VentanaFicha*>(principal.ventanaAbierta(ventana));
+      QVERIFY(f);
+      PrepararEdicion(f);
+      asentar();
+      if (f->enEdicion()) break;
+      CerrarFormulario(f);
+      QVERIFY(QTest::qWaitFor([&] { return !principal.ventanaAbierta(ventana); }));
+      f = nullptr;
+    }
+    ctx.CodigoEmpresaActual = FormatearCodigoEmpresa(1);
+    QVERIFY2(f, "la ventana no entra en edición con los datos de la demo");
+    QWidget* caja = teclearEnCaja(f);
+    QVERIFY2(caja, "ninguna caja de texto toma lo tecleado");
+    const DeclaracionFicha& d = f->declaracion();
+    Conexion& c = d.base == BaseFicha::Web ? ctx.web() : ctx.empresa();
+    const QStringList guardadas = prueba::contenido(c, d.tabla);
+    const auto como = Cierre(cierre);
+    if (como != Cierre::CerrarVentana) {
+      // Behind another window: it comes to the front to say why it stays.
+      QVERIFY(principal.AbrirFormulario(QStringLiteral("FrmConsultarWeb")));
+      asentar();
+      QVERIFY(!f->isVisible());
+    }
+    dialogos.limpiar();
+    switch (como) {
+      case Cierre::Salir: principal.entrada(QStringLiteral("Principal(6)"))->trigger(); break;
+      case Cierre::CerrarPrincipal:
+        // With a window manager, its own close (Alt+F4); the window system's close otherwise.
+        if (qEnvironmentVariable("CONSOLAWEB_GESTOR") == QLatin1String("openbox")) {
+          QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")}), 0);
+          QVERIFY(QTest::qWaitFor([&] { return !dialogos.registro.isEmpty() || !principal.isVisible(); }, 10000));
+        } else {
+          principal.close();
+        }
+        break;
+      case Cierre::CerrarVentana: CerrarFormulario(f); break;
+    }
+    asentar();
+    // Once the box is gone the window system gives the main window its activation back.
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &principal; }, 5000));
+    asentar();
+    QVERIFY(principal.isVisible());
+    QCOMPARE(principal.ventanaAbierta(ventana), f);
+    QVERIFY(f->isVisible());
+    QVERIFY(dentro(f, principal.area()->activeSubWindow()));
+    QVERIFY(f->enEdicion());
+    QCOMPARE(textoDe(caja), QStringLiteral("Zq"));
+    QVERIFY2(foco() == caja, qPrintable(nombre(foco())));
+    const QStringList dichos = dialogos.mensajes();
+    QVERIFY2(dichos.size() == 1 && dichos.first().startsWith(QStringLiteral("No se puede salir mientras se edita el registro: "
+                                                                              "grábelo con ")),
+             qPrintable(dichos.join(QLatin1Char('|'))));
+    QCOMPARE(dialogos.preguntas(), QStringList());
+    QCOMPARE(prueba::contenido(c, d.tabla), guardadas);
+    // Cancelled, it closes as any other window; with it the program.
+    dialogos.limpiar();
+    f->Cancelar();
+    asentar();
+    QVERIFY(!f->enEdicion());
+    if (como == Cierre::CerrarVentana) {
+      CerrarFormulario(f);
+      QVERIFY(QTest::qWaitFor([&] { return !principal.ventanaAbierta(ventana); }));
+    } else {
+      principal.close();
+      asentar();
+      QVERIFY(!principal.isVisible());
+    }
+    QCOMPARE(dialogos.todo(), QStringList());
+    QCOMPARE(prueba::contenido(c, d.tabla), guardadas);
   }
 
  private:

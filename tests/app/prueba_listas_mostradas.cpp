@@ -537,7 +537,8 @@ class PruebaListasMostradas : public QObject {
     RejillaTablaWeb* g = p.g;
     g->ponerCelda(1, 1, L("Banco Nuevo"));
     QVERIFY(!g->escribirFila(1));
-    QCOMPARE(ultimo(e), L("No se ha grabado la fila: falta el valor de «Código», que la identifica."));
+    QCOMPARE(ultimo(e), L("No se ha grabado la fila: falta el valor de «Código», que la identifica; pulse Escape para descartar la fila "
+                            "nueva."));
     QCOMPARE(e.web().contarFilas(n::EntidadesBancarias), qint64(1));
     QVERIFY(g->pendiente(1));
     g->ponerCelda(1, 0, L("3025"));

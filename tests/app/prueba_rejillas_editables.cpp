@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -274,6 +275,15 @@ QString rechazoFases() {
            "la celda, o pulse Escape para dejarla como estaba; hasta entonces no se sale de ella ni se cierra el panel.");
 }
 
+// What the program's end asks once that refusal has been said.
+QString preguntaFases() { return L("La fila no se ha grabado: «2,5» no vale para «Fases». ¿Salir sin grabarla?"); }
+
+// A new row refused for the lack of its key.
+QString sinClave(const QString& columna) {
+  return L("No se ha grabado la fila: falta el valor de «%1», que la identifica; pulse Escape para descartar la fila nueva.")
+      .arg(columna);
+}
+
 // Every way a clerk leaves a cell.
 enum class Salida { Tab, MayusTab, Abajo, Arriba, CtrlTab, ClicFila, ClicBoton, AltInicio, BotonSalir, TeclaSalir, Intro };
 // The row the refused value is typed into: the new-row line, a stored row, or a stored row whose
@@ -332,12 +342,34 @@ const Nueva kNuevas[] = {
 enum class Fin { Salir, CerrarPrincipal, Sigterm, CerrarVentana };
 // What is typed before the end: "2,5" refused in "Fases" and kept there by Tab (the row as
 // `kVariableFila` says), a new row typed up to its last cell (its editor still open), "27" typed
-// into a stored row's "Intensidad" and Tab, a new row without its "Potencia" (its editor open), or
-// "2,5" typed into a stored row's "Fases" (its editor open, not refused yet).
-enum class Tecleo { Rechazo, FilaNueva, Intensidad, SinPotencia, FasesSinSalir };
+// into a stored row's "Intensidad" and Tab, a new row without its "Potencia" (its editor open),
+// "2,5" typed into a stored row's "Fases" (its editor open, not refused yet), or "1" typed on the
+// new-row line, rubbed out and Tab.
+enum class Tecleo { Rechazo, FilaNueva, Intensidad, SinPotencia, FasesSinSalir, NuevaVacia };
 const char* const kVariableFin = "CONSOLAWEB_PRUEBA_FIN";
 const char* const kVariableFila = "CONSOLAWEB_PRUEBA_FILA";
 const char* const kVariableTecleo = "CONSOLAWEB_PRUEBA_TECLEO";
+// The answers to the questions, in order: "s" Sí, "n" No.
+const char* const kVariableRespuestas = "CONSOLAWEB_PRUEBA_RESPUESTAS";
+// Set: another window is opened in front of "Mantenimiento" before the end.
+const char* const kVariableDetras = "CONSOLAWEB_PRUEBA_DETRAS";
+
+// Notes, for each box shown, whether the grid was on the screen under it.
+class TestigoCajas : public QObject {
+ public:
+  explicit TestigoCajas(const QWidget* rejilla) : rejilla_(rejilla) { qApp->installEventFilter(this); }
+  QStringList cajas;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && qobject_cast<QDialog*>(o))
+      cajas << (rejilla_ && rejilla_->isVisible() ? L("sobre la rejilla") : L("sin la rejilla"));
+    return false;
+  }
+
+ private:
+  QPointer<const QWidget> rejilla_;
+};
 
 // Types `celdas` from the cell (`fila`, `columna`) on, Tab after each but the last.
 void teclearFila(QTableView* v, int fila, int columna, std::initializer_list<const char*> celdas) {
@@ -353,9 +385,11 @@ void teclearFila(QTableView* v, int fila, int columna, std::initializer_list<con
 
 // The program as its start-up builds it (the main window, the shared keyboard, the signal handling),
 // over SQLite, on "Potencias Normalizadas por Tarifas" typed into as the environment says, then
-// ended as it says. It prints what the web table held before and after, the messages shown, and
-// "SIGUE" when the end was refused: the clerk then presses Escape, which discards the row typed,
-// and ends it again. Its exit code is the program's.
+// ended as it says. It prints what the web table held before and after, the messages and questions
+// shown, whether the grid was on the screen under each box, and "SIGUE" when the end was refused,
+// with the current cell and its editor then: the clerk ends it again when a scripted answer waits,
+// else presses Escape first (which discards a new row that lacks its key). Its exit code is the
+// program's.
 int programaHastaFin(int argc, char** argv) {
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
@@ -364,12 +398,14 @@ int programaHastaFin(int argc, char** argv) {
   const auto fin = Fin(qEnvironmentVariableIntValue(kVariableFin));
   const auto como = FilaRechazo(qEnvironmentVariableIntValue(kVariableFila));
   const auto tecleo = Tecleo(qEnvironmentVariableIntValue(kVariableTecleo));
+  const QString respuestas = qEnvironmentVariable(kVariableRespuestas);
   // A program that does not end by itself fails the test, not the machine.
   QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(99); });
   Entorno e(false);
   for (const QVariantMap& f : {fila({{"IdTarifa", 1}, {"Potencia", 3.45}, {"Tension", L("230")}, {"Intensidad", 15.0}, {"Fases", 1}}),
                                fila({{"IdTarifa", 2}, {"Potencia", 5.75}, {"Tension", L("400")}, {"Intensidad", 25.0}, {"Fases", 3}})})
     e.web(n::PotenciasNormalizadas, f);
+  for (QChar r : respuestas) e.dialogos.responder({r == QLatin1Char('s')});
   QTextStream salida(stdout);
   salida << "ANTES " << potenciasGuardadas(e.web()).join(QLatin1Char(';')) << Qt::endl;
   int codigo = 0;
@@ -387,6 +423,7 @@ int programaHastaFin(int argc, char** argv) {
     ventana->findChild<QRadioButton*>(L("OptPotencias"))->setChecked(true);
     ventana->Ok();
     QTableView* v = ventana->rejilla(R::Potencias)->vista();
+    const TestigoCajas testigo(v);
     const int nueva = v->model()->rowCount() - 1;
     switch (tecleo) {
       case Tecleo::Rechazo:
@@ -400,8 +437,17 @@ int programaHastaFin(int argc, char** argv) {
         break;
       case Tecleo::SinPotencia: teclearFila(v, nueva, 2, {"230", "40", "2"}); break;
       case Tecleo::FasesSinSalir: teclearRechazo(v, FilaRechazo::Guardada); break;
+      case Tecleo::NuevaVacia:
+        teclearFila(v, nueva, 0, {"1"});
+        QTest::keyClick(foco(), Qt::Key_Backspace);
+        QTest::keyClick(foco(), Qt::Key_Tab);
+        break;
     }
     asentar();
+    if (qEnvironmentVariableIsSet(kVariableDetras)) {
+      principal->entrada(L("Principal(2)"))->trigger();
+      asentar();
+    }
     auto terminar = [&] {
       switch (fin) {
         case Fin::Salir: principal->entrada(L("Principal(6)"))->trigger(); break;
@@ -419,14 +465,29 @@ int programaHastaFin(int argc, char** argv) {
         return;
       salida << "SIGUE" << Qt::endl;
       asentar();
-      QTest::keyClick(foco(), Qt::Key_Escape);
-      asentar();
+      auto* le = qobject_cast<QLineEdit*>(v->indexWidget(v->currentIndex()));
+      salida << "CELDA " << v->currentIndex().row() << ',' << v->currentIndex().column() << ' '
+             << (v->isVisible() ? "a la vista" : "oculta") << Qt::endl;
+      if (le)
+        salida << "EDITOR " << le->text() << '|' << le->selectedText() << '|' << (foco() == le ? "con el foco" : "sin el foco")
+               << Qt::endl;
+      if (e.dialogos.sinRespuestasPendientes()) {
+        QTest::keyClick(foco(), Qt::Key_Escape);
+        asentar();
+      }
       terminar();
     });
     codigo = app.exec();
+    for (const QString& c : testigo.cajas) salida << "CAJA " << c << Qt::endl;
   }
   salida << "DESPUES " << potenciasGuardadas(e.web()).join(QLatin1Char(';')) << Qt::endl;
-  for (const QString& m : e.dialogos.todo()) salida << "MENSAJE " << QString(m).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
+  for (const DialogosGuion::Registro& r : e.dialogos.registro) {
+    const QString texto = QString(r.texto).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (r.tipo == DialogosGuion::Registro::Pregunta)
+      salida << "PREGUNTA " << (r.siPorDefecto ? L("Sí|") : L("No|")) << texto << Qt::endl;
+    else
+      salida << "MENSAJE " << texto << Qt::endl;
+  }
   return codigo;
 }
 
@@ -438,15 +499,22 @@ struct Ejecucion {
   int codigo = -1;
   QString antes, despues;
   QStringList mensajes;
+  QStringList preguntas;  // each as "<default button>|<text>"
+  QStringList cajas;      // whether the grid was on the screen under each box
   bool sigue = false;  // the end was refused once
+  QString celda, editor;  // then: the current cell, and its editor's text, selection and focus
 };
 
-Ejecucion hastaFin(Fin fin, FilaRechazo fila, Tecleo tecleo) {
+// `respuestas`: the answers to the questions ("s" Sí, "n" No); `detras`: another window is opened
+// in front of "Mantenimiento" before the end.
+Ejecucion hastaFin(Fin fin, FilaRechazo fila, Tecleo tecleo, const QString& respuestas = {}, bool detras = false) {
   QProcess p;
   QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
   entorno.insert(L(kVariableFin), QString::number(int(fin)));
   entorno.insert(L(kVariableFila), QString::number(int(fila)));
   entorno.insert(L(kVariableTecleo), QString::number(int(tecleo)));
+  entorno.insert(L(kVariableRespuestas), respuestas);
+  if (detras) entorno.insert(L(kVariableDetras), L("1"));
   p.setProcessEnvironment(entorno);
   p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   p.start(QCoreApplication::applicationFilePath(), {});
@@ -458,6 +526,10 @@ Ejecucion hastaFin(Fin fin, FilaRechazo fila, Tecleo tecleo) {
     if (l.startsWith(L("ANTES "))) r.antes = l.mid(6);
     else if (l.startsWith(L("DESPUES "))) r.despues = l.mid(8);
     else if (l.startsWith(L("MENSAJE "))) r.mensajes << l.mid(8);
+    else if (l.startsWith(L("PREGUNTA "))) r.preguntas << l.mid(9);
+    else if (l.startsWith(L("CAJA "))) r.cajas << l.mid(5);
+    else if (l.startsWith(L("CELDA "))) r.celda = l.mid(6);
+    else if (l.startsWith(L("EDITOR "))) r.editor = l.mid(7);
     else if (l == L("SIGUE")) r.sigue = true;
   }
   return r;
@@ -631,7 +703,7 @@ class PruebaRejillasEditables : public QObject {
       return;
     }
     const QString falta = m->headerData(k.falta, Qt::Horizontal).toString();
-    const QStringList aviso{L("No se ha grabado la fila: falta el valor de «%1», que la identifica.").arg(falta)};
+    const QStringList aviso{sinClave(falta)};
     QCOMPARE(e.dialogos.mensajes(), aviso);
     QCOMPARE(v->currentIndex(), m->index(linea, k.falta));
     QCOMPARE(a.guardadas(), antes);
@@ -657,6 +729,42 @@ class PruebaRejillasEditables : public QObject {
     QCOMPARE(e.dialogos.mensajes(), aviso);
     QCOMPARE(a.guardadas().size(), antes.size() + 1);
     QCOMPARE(ordenadas(filasMostradas(v)), ordenadas(a.guardadas()));
+  }
+
+  void filaNuevaVacia_data() { filaNuevaComoHojaDeDatos_data(); }
+  // A key typed on the new-row line and rubbed out makes no row: Tab leaves the line as it was,
+  // nothing is said, and the panel's exit closes the panel without a word, writing nothing.
+  void filaNuevaVacia() {
+    QFETCH(int, caso);
+    QFETCH(bool, mariadb);
+    if (mariadb) REQUIERE_MARIADB();
+    const Nueva& k = kNuevas[caso];
+    Entorno e(mariadb);
+    Abierta a = kCasos[k.caso].abrir(e);
+    PrepararAspecto(a.ventana.get());
+    QTableView* v = a.vista;
+    QAbstractItemModel* m = v->model();
+    const int linea = m->rowCount() - 1;
+    const QStringList antes = a.guardadas();
+    v->setFocus(Qt::TabFocusReason);
+    v->setCurrentIndex(m->index(linea, k.primera));
+    teclear(k.enPrimera);
+    QCOMPARE(editor(v), L(k.enPrimera));
+    QTest::keyClick(foco(), Qt::Key_Backspace);
+    QVERIFY(editor(v).isEmpty());
+    QTest::keyClick(foco(), Qt::Key_Tab);
+    asentar();
+    QCOMPARE(m->rowCount(), linea + 1);
+    QCOMPARE(m->headerData(linea, Qt::Vertical).toString(), L("*"));
+    QCOMPARE(v->currentIndex().row(), linea);
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    auto* salir = a.ventana->findChild<QAbstractButton*>(L(k.salir));
+    QVERIFY(salir);
+    QTest::mouseClick(salir, Qt::LeftButton);
+    asentar();
+    QVERIFY(!v->isVisible());
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(a.guardadas(), antes);
   }
 
   void fasesConDecimales_data() {
@@ -990,26 +1098,45 @@ class PruebaRejillasEditables : public QObject {
   void finConValorRechazado_data() {
     QTest::addColumn<int>("fin");
     QTest::addColumn<int>("filaRechazo");
+    QTest::addColumn<QString>("respuestas");
+    QTest::addColumn<bool>("detras");
     const std::pair<Fin, const char*> fines[] = {{Fin::Salir, "Salir"},
                                                  {Fin::CerrarPrincipal, "cerrar la ventana principal"},
-                                                 {Fin::Sigterm, "SIGTERM"},
                                                  {Fin::CerrarVentana, "cerrar la ventana"}};
-    for (const auto& [f, nombre] : fines)
-      for (FilaRechazo como : {FilaRechazo::Nueva, FilaRechazo::GuardadaConOtra})
-        QTest::addRow("%s, %s", nombre, como == FilaRechazo::Nueva ? "fila nueva" : "fila guardada") << int(f) << int(como);
+    for (FilaRechazo como : {FilaRechazo::Nueva, FilaRechazo::GuardadaConOtra}) {
+      const char* fila = como == FilaRechazo::Nueva ? "fila nueva" : "fila guardada";
+      QTest::addRow("SIGTERM, %s", fila) << int(Fin::Sigterm) << int(como) << QString() << false;
+      for (const auto& [f, nombre] : fines) {
+        QTest::addRow("%s, %s, Sí", nombre, fila) << int(f) << int(como) << L("s") << false;
+        QTest::addRow("%s, %s, No y luego Sí", nombre, fila) << int(f) << int(como) << L("ns") << false;
+        // The window behind another: it comes to the front before it asks.
+        if (f != Fin::CerrarVentana)
+          QTest::addRow("%s, %s, tras otra ventana", nombre, fila) << int(f) << int(como) << L("ns") << true;
+      }
+    }
   }
-  // The program ended with a refused value in a cell, in a process of its own: it ends normally,
-  // writes nothing, and says nothing beyond the refusal itself.
+  // The program ended with a value refused in a cell and said, in a process of its own: one
+  // question, over the grid, whose default is No. No keeps the program open with the cell's editor
+  // on what was typed, selected, in front; Sí ends it. Nothing is written either way, and SIGTERM
+  // asks nothing.
   void finConValorRechazado() {
     QFETCH(int, fin);
     QFETCH(int, filaRechazo);
-    const Ejecucion r = hastaFin(Fin(fin), FilaRechazo(filaRechazo), Tecleo::Rechazo);
+    QFETCH(QString, respuestas);
+    QFETCH(bool, detras);
+    const Ejecucion r = hastaFin(Fin(fin), FilaRechazo(filaRechazo), Tecleo::Rechazo, respuestas, detras);
     QCOMPARE(r.estado, QProcess::NormalExit);
     QCOMPARE(r.codigo, Fin(fin) == Fin::Sigterm ? 128 + SIGTERM : 0);
     QVERIFY(!r.antes.isEmpty());
     QCOMPARE(r.despues, r.antes);
     QCOMPARE(r.mensajes, QStringList{rechazoFases()});
-    QVERIFY(!r.sigue);
+    QCOMPARE(r.preguntas, QStringList(respuestas.size(), L("No|") + preguntaFases()));
+    QCOMPARE(r.cajas, QStringList(respuestas.size() + 1, L("sobre la rejilla")));
+    QCOMPARE(r.sigue, respuestas.startsWith(QLatin1Char('n')));
+    if (!r.sigue) return;
+    const int fila = FilaRechazo(filaRechazo) == FilaRechazo::Nueva ? 2 : 1;  // two rows stored
+    QCOMPARE(r.celda, L("%1,4 a la vista").arg(fila));
+    QCOMPARE(r.editor, L("2,5|2,5|con el foco"));
   }
 
   void filaEscritaAlCerrar_data() {
@@ -1018,40 +1145,53 @@ class PruebaRejillasEditables : public QObject {
     QTest::addColumn<QString>("escrita");  // the row stored after the end; empty: nothing written
     QTest::addColumn<QString>("quitada");  // a stored row it replaces
     QTest::addColumn<QString>("rechazo");  // the refusal that keeps the program open
+    QTest::addColumn<bool>("detras");      // another window in front of "Mantenimiento"
     const std::pair<Fin, const char*> fines[] = {{Fin::Salir, "Salir"},
                                                  {Fin::CerrarPrincipal, "cerrar la ventana principal"},
                                                  {Fin::CerrarVentana, "cerrar la ventana"},
                                                  {Fin::Sigterm, "SIGTERM"}};
-    const QString sinPotencia = L("No se ha grabado la fila: falta el valor de «Potencia», que la identifica.");
+    const QString sinPotencia = sinClave(L("Potencia"));
     for (const auto& [f, nombre] : fines) {
       const bool senal = f == Fin::Sigterm;
       QTest::addRow("%s, fila nueva", nombre) << int(f) << int(Tecleo::FilaNueva) << (senal ? QString() : L("1|5.5|230|40|2"))
-                                              << QString() << QString();
+                                              << QString() << QString() << false;
       QTest::addRow("%s, fila guardada", nombre) << int(f) << int(Tecleo::Intensidad)
                                                  << (senal ? QString() : L("2|5.75|400|27|3"))
-                                                 << (senal ? QString() : L("2|5.75|400|25|3")) << QString();
+                                                 << (senal ? QString() : L("2|5.75|400|25|3")) << QString() << false;
       if (senal) continue;
-      QTest::addRow("%s, fila sin clave", nombre) << int(f) << int(Tecleo::SinPotencia) << QString() << QString() << sinPotencia;
+      QTest::addRow("%s, fila sin clave", nombre) << int(f) << int(Tecleo::SinPotencia) << QString() << QString() << sinPotencia
+                                                  << false;
       QTest::addRow("%s, valor rechazado al cerrar", nombre) << int(f) << int(Tecleo::FasesSinSalir) << QString() << QString()
-                                                             << rechazoFases();
+                                                             << rechazoFases() << false;
+      QTest::addRow("%s, fila nueva vaciada", nombre) << int(f) << int(Tecleo::NuevaVacia) << QString() << QString() << QString()
+                                                      << false;
+      if (f == Fin::CerrarVentana) continue;
+      QTest::addRow("%s, fila sin clave, tras otra ventana", nombre) << int(f) << int(Tecleo::SinPotencia) << QString()
+                                                                     << QString() << sinPotencia << true;
+      QTest::addRow("%s, valor rechazado al cerrar, tras otra ventana", nombre)
+          << int(f) << int(Tecleo::FasesSinSalir) << QString() << QString() << rechazoFases() << true;
     }
   }
   // A row typed and not written yet when the window or the program closes is written, as leaving
   // it would write it (a new row with its last cell's editor still open, a stored row changed and
   // left by Tab); a write refused (a new row without its key, a value the cell refuses as its editor
-  // closes) is said and keeps the program open, and once the clerk gives up what he typed (Escape)
-  // it ends writing nothing. SIGTERM writes nothing.
+  // closes) is said over the grid, brought to the front, and keeps the program open, and once the
+  // clerk gives up what he typed (Escape) it ends writing nothing. A key typed on the new-row line and
+  // rubbed out made no row: nothing stops the end. SIGTERM writes nothing.
   void filaEscritaAlCerrar() {
     QFETCH(int, fin);
     QFETCH(int, tecleo);
     QFETCH(QString, escrita);
     QFETCH(QString, quitada);
     QFETCH(QString, rechazo);
-    const Ejecucion r = hastaFin(Fin(fin), FilaRechazo::Nueva, Tecleo(tecleo));
+    QFETCH(bool, detras);
+    const Ejecucion r = hastaFin(Fin(fin), FilaRechazo::Nueva, Tecleo(tecleo), {}, detras);
     QCOMPARE(r.estado, QProcess::NormalExit);
     QCOMPARE(r.codigo, Fin(fin) == Fin::Sigterm ? 128 + SIGTERM : 0);
     QCOMPARE(r.sigue, !rechazo.isEmpty());
     QCOMPARE(r.mensajes, rechazo.isEmpty() ? QStringList() : QStringList{rechazo});
+    QCOMPARE(r.preguntas, QStringList());
+    QCOMPARE(r.cajas, QStringList(r.mensajes.size(), L("sobre la rejilla")));
     QStringList esperado = r.antes.split(QLatin1Char(';'));
     esperado.removeAll(quitada);
     if (!escrita.isEmpty()) esperado << escrita;

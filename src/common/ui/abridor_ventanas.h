@@ -21,6 +21,9 @@ class AbridorVentanas {
   // False when no window of that name is built or it unloaded itself while loading.
   virtual bool AbrirFormulario(const QString& nombre, Variante variante = Variante::Normal) = 0;
   virtual QWidget* ventanaAbierta(const QString& nombre) const = 0;
+  // Brings the open window that holds `control` to the front: a window asked to close shows itself
+  // before it says why it stays, or asks what to do with what was typed in it.
+  virtual void traerAlFrente(QWidget* control) = 0;
 };
 
 // Unloads a task window (its exit button); the next opening builds a fresh one. The window is asked

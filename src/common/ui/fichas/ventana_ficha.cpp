@@ -20,6 +20,7 @@
 #include "common/varios.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QRegularExpression>
 #include <QStyle>
@@ -216,10 +217,10 @@ void VentanaFicha::preparar() {
         return b ? TeclaAccion(b->toolTip()).toString(QKeySequence::NativeText) : QString();
       };
       auto* porQue = new QShortcut(TeclaAccion(salir->toolTip()), this);
-      const QString aviso = QStringLiteral("No se puede salir mientras se edita el registro: grábelo con %1 o cancele con %2")
-                                .arg(tecla("CmdGrabar"), tecla(kCancelar.toLatin1().constData()));
-      connect(porQue, &QShortcut::activated, this, [this, aviso] {
-        if (enEdicion()) DecirAlLector(aviso);
+      avisoSalida_ = QStringLiteral("No se puede salir mientras se edita el registro: grábelo con %1 o cancele con %2")
+                         .arg(tecla("CmdGrabar"), tecla(kCancelar.toLatin1().constData()));
+      connect(porQue, &QShortcut::activated, this, [this] {
+        if (enEdicion()) DecirAlLector(avisoSalida_);
       });
       new SigueInhabilitado(salir, porQue);
     }
@@ -515,6 +516,18 @@ void VentanaFicha::Anterior() {
 }
 
 void VentanaFicha::Salir() { CerrarFormulario(this); }
+
+// Closed in edit mode (the program's end, or the window's close): it stays, in front, with what was
+// typed, and says why as its exit key does; nothing is written, and nothing typed goes unsaid.
+void VentanaFicha::closeEvent(QCloseEvent* e) {
+  if (d_.soloLectura || !enEdicion()) {
+    e->accept();
+    return;
+  }
+  e->ignore();
+  if (ctx_.abridor) ctx_.abridor->traerAlFrente(this);
+  mensaje(avisoSalida_);
+}
 
 // ---- Modes ----
 

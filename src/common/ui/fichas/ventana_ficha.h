@@ -158,6 +158,8 @@ class VentanaFicha : public QWidget {
 
  protected:
   bool eventFilter(QObject* o, QEvent* ev) override;
+  // Refused in edit mode, with the exit key's words.
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void ponerModoEdicion(bool edicion);
@@ -180,6 +182,7 @@ class VentanaFicha : public QWidget {
   QVariantMap valoresMostrados_;             // valoresGrabar right after the display
   QStringList conservadas_;                  // columns the save in progress keeps (lower case)
   QStringList inhabilitados_;
+  QString avisoSalida_;  // why the window cannot be left in edit mode
   GrabacionIncierta incierta_;  // the last write's outcome is unknown
   std::function<void(const QVariantList& clave)> mostrarHecha_;  // its Incierta::mostrar
 };
