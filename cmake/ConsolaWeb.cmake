@@ -22,8 +22,10 @@ set(CONSOLAWEB_LIMITE_PRUEBA 900 CACHE STRING "Time limit of each test executabl
 
 # A Qt Test executable registered with CTest; LANZADOR: a script that runs it (given its path).
 # Without CONSOLAWEB_TESTS (the folder read for the benchmarks' support) it is left out of the build.
+# PARTES n: registered as n tests, `nombre`_1 … `nombre`_n, each running its share of the test
+# functions (tests/app/por_partes.sh), so a long program runs as shorter ones side by side.
 function(consolaweb_prueba nombre)
-  cmake_parse_arguments(A "" "LANZADOR" "FUENTES;DEPENDE" ${ARGN})
+  cmake_parse_arguments(A "" "LANZADOR;PARTES" "FUENTES;DEPENDE" ${ARGN})
   if(NOT CONSOLAWEB_TESTS)
     add_executable(${nombre} EXCLUDE_FROM_ALL ${A_FUENTES})
     target_link_libraries(${nombre} PRIVATE Qt6::Test consolaweb_soporte_pruebas ${A_DEPENDE})
@@ -31,26 +33,50 @@ function(consolaweb_prueba nombre)
   endif()
   add_executable(${nombre} ${A_FUENTES})
   target_link_libraries(${nombre} PRIVATE Qt6::Test consolaweb_soporte_pruebas ${A_DEPENDE})
-  add_test(NAME ${nombre} COMMAND ${A_LANZADOR} $<TARGET_FILE:${nombre}>)
-  set_tests_properties(${nombre} PROPERTIES
+  consolaweb_registrar_partes(${nombre} "${A_PARTES}" "" "${A_LANZADOR}" "")
+  set_tests_properties(${pruebas_registradas} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CONSOLAWEB_FUENTES=${PROJECT_SOURCE_DIR}"
     TIMEOUT ${CONSOLAWEB_LIMITE_PRUEBA})
 endfunction()
 
+# Registers the program `nombre` as the test `nombre``sufijo`, or in `partes` parts (`nombre``sufijo`_1 …),
+# run by `lanzador` (a list: the script and its arguments) on `funciones` (all when empty). Sets
+# pruebas_registradas in the caller.
+function(consolaweb_registrar_partes nombre partes sufijo lanzador funciones)
+  set(registradas)
+  if(partes GREATER 1)
+    math(EXPR ultima "${partes} - 1")
+    foreach(k RANGE ${ultima})
+      math(EXPR numero "${k} + 1")
+      add_test(NAME ${nombre}${sufijo}_${numero}
+               COMMAND ${PROJECT_SOURCE_DIR}/tests/app/por_partes.sh ${k} ${partes} $<TARGET_FILE:${nombre}> ${funciones}
+                       -- ${lanzador})
+      list(APPEND registradas ${nombre}${sufijo}_${numero})
+    endforeach()
+  else()
+    add_test(NAME ${nombre}${sufijo} COMMAND ${lanzador} $<TARGET_FILE:${nombre}> ${funciones})
+    set(registradas ${nombre}${sufijo})
+  endif()
+  set(pruebas_registradas ${registradas} PARENT_SCOPE)
+endfunction()
+
 # The test `nombre` (made by consolaweb_prueba) run again on an X display of its own with the
 # program's own message boxes, answered by keys (CONSOLAWEB_CAJAS_REALES): `nombre`_x11 on a bare
-# display, `nombre`_openbox under a window manager; FUNCIONES: only those test functions. What
+# display, `nombre`_openbox under a window manager; FUNCIONES: only those test functions; PARTES n:
+# each in n parts (`nombre`_x11_1 …), as consolaweb_prueba does. What
 # depends on windows being activated and the focus moving between them happens there as on the
 # clerk's screen, not on the offscreen platform.
 function(consolaweb_prueba_pantalla nombre)
-  cmake_parse_arguments(A "" "" "FUNCIONES" ${ARGN})
+  cmake_parse_arguments(A "" "PARTES" "FUNCIONES" ${ARGN})
   if(NOT CONSOLAWEB_TESTS)
     return()
   endif()
   set(lanzador ${PROJECT_SOURCE_DIR}/tests/app/con_pantalla.sh)
-  add_test(NAME ${nombre}_x11 COMMAND ${lanzador} $<TARGET_FILE:${nombre}> ${A_FUNCIONES})
-  add_test(NAME ${nombre}_openbox COMMAND ${lanzador} --gestor $<TARGET_FILE:${nombre}> ${A_FUNCIONES})
-  set_tests_properties(${nombre}_x11 ${nombre}_openbox PROPERTIES
+  consolaweb_registrar_partes(${nombre} "${A_PARTES}" _x11 "${lanzador}" "${A_FUNCIONES}")
+  set(pruebas ${pruebas_registradas})
+  consolaweb_registrar_partes(${nombre} "${A_PARTES}" _openbox "${lanzador};--gestor" "${A_FUNCIONES}")
+  list(APPEND pruebas ${pruebas_registradas})
+  set_tests_properties(${pruebas} PROPERTIES
     ENVIRONMENT "CONSOLAWEB_CAJAS_REALES=1;CONSOLAWEB_FUENTES=${PROJECT_SOURCE_DIR}"
     TIMEOUT ${CONSOLAWEB_LIMITE_PRUEBA})
 endfunction()
