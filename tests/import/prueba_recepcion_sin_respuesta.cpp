@@ -55,7 +55,7 @@ QString recibir(EntornoImportacion& e, const OpcionesImportacion& o = OpcionesIm
 }
 
 // How the first of two runs in a row ends (otraRecepcionEnseguida).
-enum class Primera { EmpresaCallada, WebCallada, SesionPerdida, OtroPrograma };
+enum class Primera { EmpresaCallada, EmpresaCalladaEnSuServidor, WebCallada, SesionPerdida, OtroPrograma };
 }  // namespace
 
 Q_DECLARE_METATYPE(Primera)
@@ -298,15 +298,18 @@ class PruebaRecepcionSinRespuesta : public QObject {
   // A run ends by a time-out (the company's, or the web's), or goes on after its web session was
   // lost half way, and a second run starts at once, while the server ends closed sessions late (as a
   // loaded one does: the relay keeps the server's end open a while). The lock is released as the
-  // run ends when its web session still answers; a session that held it and is going away is waited
-  // for, within the web's answer time, and the lock taken once it is gone. Only a session that keeps
-  // it (another program's) gets the message that another workstation is receiving, after that wait.
-  // On SQLite the lock is a file, unlocked as the run ends, and the next run always finds it free.
+  // run ends when the web's server answered throughout (the company's time-out on a server of its
+  // own); after a time-out on the web's server (the company's on the same server too) it goes with
+  // its session. A session that held it and is going away is waited for, within the web's answer
+  // time, and the lock taken once it is gone. Only a session that keeps it (another program's) gets
+  // the message that another workstation is receiving, after that wait. On SQLite the lock is a
+  // file, unlocked as the run ends, and the next run always finds it free.
   void otraRecepcionEnseguida_data() {
     QTest::addColumn<Primera>("primera");
     QTest::addColumn<bool>("webEnMariaDB");
     QTest::newRow("la empresa no responde") << Primera::EmpresaCallada << true;
     QTest::newRow("la empresa no responde, web en SQLite") << Primera::EmpresaCallada << false;
+    QTest::newRow("la empresa no responde en el servidor de la web") << Primera::EmpresaCalladaEnSuServidor << true;
     QTest::newRow("la web no responde") << Primera::WebCallada << true;
     QTest::newRow("sesión de la web perdida leyendo") << Primera::SesionPerdida << true;
     QTest::newRow("otro programa tiene el cerrojo") << Primera::OtroPrograma << true;
@@ -315,28 +318,31 @@ class PruebaRecepcionSinRespuesta : public QObject {
     REQUIERE_MARIADB();
     QFETCH(Primera, primera);
     QFETCH(bool, webEnMariaDB);
-    const bool empresaCallada = primera == Primera::EmpresaCallada;
+    const bool empresaCallada = primera == Primera::EmpresaCallada || primera == Primera::EmpresaCalladaEnSuServidor;
     EntornoImportacion e(QStringLiteral("enseguida"), webEnMariaDB, empresaCallada);
     for (int i = 1; i <= 3; ++i) e.web(n::AltaNueva, alta(600 + i));
     for (int i = 1; i <= 2; ++i) e.web(n::Incidencias, incidencia(i));
-    prueba::Intermediario intermediario;
-    QVERIFY(intermediario.listo());
+    // The web's server, and another one for the company (reached another way, as the program sees it).
+    prueba::Intermediario intermediario, otroServidor;
+    QVERIFY(intermediario.listo() && otroServidor.listo());
+    prueba::Intermediario& servidorEmpresa = primera == Primera::EmpresaCallada ? otroServidor : intermediario;
     // The web's answer time bounds the wait for its lock to ten seconds (the run's own limit).
     constexpr int respuestaWeb = 15;
     constexpr int esperaCerrojo = 10;
     std::unique_ptr<Conexion> webDirecta;
     if (webEnMariaDB) webDirecta = porIntermediario(intermediario, e.ctx.ConexionWeb, respuestaWeb);
     std::unique_ptr<Conexion> empresaDirecta;
-    if (empresaCallada) empresaDirecta = porIntermediario(intermediario, e.ctx.ConexionEmpresa);
+    if (empresaCallada) empresaDirecta = porIntermediario(servidorEmpresa, e.ctx.ConexionEmpresa);
     const QString nombre = QStringLiteral("consolaweb.recibir_web.") + e.baseWeb;
     auto cerrojoUsado = [&] { return !webDirecta->valor(QStringLiteral("SELECT IS_USED_LOCK(?)"), {nombre}).isNull(); };
     // A released lock is free at once; one left to a session the server ends late is not, for longer
     // than the wait when only a release can free it in time.
-    intermediario.demorarCierres(empresaCallada ? 60 : 5);
+    intermediario.demorarCierres(primera == Primera::EmpresaCallada ? 60 : 5);
     std::optional<Conexion> ajena;
     std::optional<CerrojoNombrado> otro;
     switch (primera) {
-      case Primera::EmpresaCallada: intermediario.retener(QStringLiteral("^INSERT INTO `WEBIIncidencias`")); break;
+      case Primera::EmpresaCallada:
+      case Primera::EmpresaCalladaEnSuServidor: servidorEmpresa.retener(QStringLiteral("^INSERT INTO `WEBIIncidencias`")); break;
       case Primera::WebCallada:
         // The server does not end the statement either: its session goes when its link does.
         intermediario.retener(QStringLiteral("FROM `AltaNueva`"));
@@ -359,10 +365,13 @@ class PruebaRecepcionSinRespuesta : public QObject {
                                               "traspasado nada: inténtelo de nuevo cuando termine.");
     switch (primera) {
       case Primera::EmpresaCallada:
-        QCOMPARE(intermediario.retenidas().size(), 1);
+      case Primera::EmpresaCalladaEnSuServidor:
+        QCOMPARE(servidorEmpresa.retenidas().size(), 1);
         QVERIFY2(mensajes.join(QLatin1Char('\n')).contains(QStringLiteral("Error en la base de datos de la empresa.")),
                  qPrintable(mensajes.join(QLatin1Char('\n'))));
-        if (webEnMariaDB) QVERIFY(!cerrojoUsado());
+        // Released by a session that answers; given up with one on the server that did not answer,
+        // which the server has not ended yet.
+        if (webEnMariaDB) QCOMPARE(cerrojoUsado(), primera == Primera::EmpresaCalladaEnSuServidor);
         break;
       case Primera::WebCallada:
         QCOMPARE(intermediario.tragadas().size(), 1);
