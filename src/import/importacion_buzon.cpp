@@ -88,7 +88,6 @@ void ResultadoImportacion::sumar(const ResultadoImportacion& p) {
   borradasWeb += p.borradasWeb;
   interrumpida = interrumpida || p.interrumpida;
   tiempoAgotado = tiempoAgotado || p.tiempoAgotado;
-  webSinRespuesta = webSinRespuesta || p.webSinRespuesta;
   sinBorrarWeb = sinBorrarWeb || p.sinBorrarWeb;
   copiaIncierta = copiaIncierta || p.copiaIncierta;
   borradoIncierto = borradoIncierto || p.borradoIncierto;
@@ -795,7 +794,6 @@ void ImportacionBuzon::anotarFallo(const std::exception& e, ResultadoImportacion
 void ImportacionBuzon::anotarFallo(Contexto& ctx, ErroresImportacion& errores, const std::exception& e, ResultadoImportacion& r) {
   const auto* bd = dynamic_cast<const ErrorBD*>(&e);
   if (bd && bd->tiempoAgotado()) r.tiempoAgotado = true;
-  if (bd && webSinRespuesta(ctx, *bd)) r.webSinRespuesta = true;
   if (bd && bd->categoria() == CategoriaError::TiempoAgotado && !esDeLaEmpresa(ctx, *bd)) {
     FalloConexionWeb(ctx);
   } else if (!bd) {
@@ -815,8 +813,6 @@ void ImportacionBuzon::anotarFallo(Contexto& ctx, ErroresImportacion& errores, c
 QString mensajeDeLaEmpresa(const ErrorBD& e) {
   return QStringLiteral("Error en la base de datos de la empresa. ") + e.mensaje();
 }
-
-bool webSinRespuesta(Contexto& ctx, const ErrorBD& e) { return sesion_perdida::sinRespuesta(e) && !esDeLaEmpresa(ctx, e); }
 
 bool esDeLaEmpresa(Contexto& ctx, const ErrorBD& e) {
   if (e.origen().isEmpty() || !ctx.ConexionEmpresa || e.origen() != ctx.empresa().identidad()) return false;

@@ -55,7 +55,6 @@ struct ResultadoImportacion {
   qint64 borradasWeb = 0;
   bool interrumpida = false;  // a time-out or server failure: nothing of it was committed
   bool tiempoAgotado = false; // a server that did not answer in time: the run stops
-  bool webSinRespuesta = false;  // that server was the web's (webSinRespuesta()): the run's lock goes with its session
   bool sinBorrarWeb = false;  // committed, but the web delete failed: the rows are still on the web
   // The company commit (with interrumpida) or the web delete (with sinBorrarWeb) was sent and its
   // answer lost or late: it may have been done, and must be checked.
@@ -119,9 +118,6 @@ bool esFalloServidor(const ErrorBD& e);
 bool esDeLaEmpresa(Contexto& ctx, const ErrorBD& e);
 // Such a failure as the clerk reads it: the company's, its database named.
 QString mensajeDeLaEmpresa(const ErrorBD& e);
-// A time-out in which the web gave no answer (sesion_perdida::sinRespuesta), not the company: a
-// release of the run's lock on the web would wait for it too.
-bool webSinRespuesta(Contexto& ctx, const ErrorBD& e);
 
 // The import idiom shared by every inbox. In one company transaction the inbox is read in the order
 // given (registration date and hour), and the rows are copied in batches under a savepoint; a batch

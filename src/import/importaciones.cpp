@@ -1129,12 +1129,10 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
   if (o.multipuntos) pasos.emplace_back(ImportarContrasenasMultipuntos);
 
   // The run stops at its first time-out (a server that did not answer would be waited for again by
-  // every step after it); the imports not begun are reported as such. When the web was that server
-  // the lock goes with its web session, since a release would wait for it too; otherwise it is
-  // released as the run ends, so that the next run finds it free at once.
+  // every step after it); the imports not begun are reported as such. The lock goes as the run ends:
+  // released at once when its server answered throughout, else with its session (CerrojoNombrado).
   std::vector<ResultadoImportacion> r;
   bool agotado = false;
-  bool webCallada = false;
   size_t sinEmpezar = 0;
   // Each import has inboxes and company tables of its own. Where the company takes several writers
   // at once (not SQLite, whose one writer would wait for the others), each works on connections of
@@ -1156,7 +1154,6 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
           if (!agotado && fallo && fallo->tiempoAgotado()) {
             avisarFallo(ctx, *fallo);
             agotado = true;
-            webCallada = webSinRespuesta(ctx, *fallo);
           }
           if (agotado) {
             ++sinEmpezar;
@@ -1171,14 +1168,12 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
       // The caller's session did not answer before the imports began.
       avisarFallo(ctx, e);
       agotado = true;
-      webCallada = webSinRespuesta(ctx, e);
       sinEmpezar = pasos.size();
     }
   } else {
     TandaImportacion t(ctx);
     if (const std::optional<ErrorBD>& fallo = t.aperturaAgotada()) {
       avisarFallo(ctx, *fallo);
-      webCallada = webSinRespuesta(ctx, *fallo);
       sinEmpezar = pasos.size();
     }
     for (size_t i = 0; i < pasos.size() && sinEmpezar == 0; ++i) {
@@ -1201,10 +1196,8 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
     }
     r = t.terminar();
   }
-  for (const ResultadoImportacion& x : r) webCallada = webCallada || x.webSinRespuesta;
   if (sinEmpezar > 0)
     r.push_back(sinHacer(sinEmpezar == pasos.size() ? QStringLiteral("Recibir Web") : QStringLiteral("El resto de la recepción")));
-  if (webCallada && cerrojo) cerrojo->abandonar();
   return r;
 }
 

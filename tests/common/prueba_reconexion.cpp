@@ -7,6 +7,7 @@
 #include "common/db/cerrojo_nombrado.h"
 #include "common/db/conexion.h"
 #include "common/db/lectura_mysql.h"
+#include "common/db/punto_guardado.h"
 #include "common/db/sentencia_masiva_mysql.h"
 
 #include <QFile>
@@ -31,6 +32,10 @@ QList<int> numeros(Conexion& c, const QString& tabla = QStringLiteral("t")) {
 Q_DECLARE_METATYPE(Paso)
 using Escritura = std::function<void(Conexion&)>;
 Q_DECLARE_METATYPE(Escritura)
+
+// What came before a named lock is let go (liberacion).
+enum class AntesDeSoltar { Nada, ReleaseSinRespuesta, AgotadoEnSuServidor, AgotadoEnOtro };
+Q_DECLARE_METATYPE(AntesDeSoltar)
 
 class PruebaReconexion : public QObject {
   Q_OBJECT
@@ -542,6 +547,146 @@ class PruebaReconexion : public QObject {
     QVERIFY(c->sesion() != antes);
     QCOMPARE(numeros(*c), (QList<int>{1, 2, 12}));
     QVERIFY(otra.valor(QStringLiteral("SELECT IS_USED_LOCK(?)"), {nombre}).isNull());
+  }
+
+  // A named lock let go is released on its session, which goes on, when its server answered every
+  // call since it was taken (a time-out on another server aside); a release that gets no answer is
+  // waited for a second at most, however long the answer time, and its session given up. After a
+  // time-out on the lock's own server (another database on it, another connection) it is not asked
+  // for at all: the lock goes with the session. Either way the server frees it at once or once it
+  // sees the session closed, and the connection goes on, on a new session.
+  void liberacion_data() {
+    QTest::addColumn<AntesDeSoltar>("antes");
+    QTest::newRow("responde") << AntesDeSoltar::Nada;
+    QTest::newRow("la liberación sin respuesta") << AntesDeSoltar::ReleaseSinRespuesta;
+    QTest::newRow("tiempo agotado en su servidor") << AntesDeSoltar::AgotadoEnSuServidor;
+    QTest::newRow("tiempo agotado en otro servidor") << AntesDeSoltar::AgotadoEnOtro;
+  }
+  void liberacion() {
+    REQUIERE_MARIADB();
+    QFETCH(AntesDeSoltar, antes);
+    prueba::Intermediario intermediario, otroServidor;
+    QVERIFY(intermediario.listo() && otroServidor.listo());
+    auto c = abrir();
+    Conexion directa(c->parametros());
+    directa.abrir();
+    ParametrosConexion p = intermediario.por(c->parametros());
+    p.segundosRespuesta = 30;  // far longer than a release may wait
+    c = std::make_unique<Conexion>(p);
+    c->abrir();
+    const QString sesion = QStringLiteral("SELECT CONNECTION_ID()");
+    const qint64 suya = c->valor(sesion).toLongLong();
+    const QString nombre = QStringLiteral("consolaweb.tarea.") + p.baseDatos;
+    std::optional<CerrojoNombrado> cerrojo;
+    cerrojo.emplace(*c, QStringLiteral("tarea"));
+    QVERIFY(cerrojo->tomado());
+    if (antes == AntesDeSoltar::ReleaseSinRespuesta) intermediario.tragar(QStringLiteral("RELEASE_LOCK"));
+    if (antes == AntesDeSoltar::AgotadoEnSuServidor || antes == AntesDeSoltar::AgotadoEnOtro) {
+      prueba::Intermediario& por = antes == AntesDeSoltar::AgotadoEnSuServidor ? intermediario : otroServidor;
+      ParametrosConexion q = prueba::mariadbNueva(QStringLiteral("reconexion"));
+      bases_ << q.baseDatos;
+      q.segundosRespuesta = 3;
+      Conexion otra(por.por(q));
+      otra.abrir();
+      por.retener(QStringLiteral("^SELECT 42"));
+      const auto e = prueba::fallo([&] { otra.valor(QStringLiteral("SELECT 42")); });
+      QVERIFY(e && e->tiempoAgotado());
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    cerrojo.reset();
+    const qint64 ms = reloj.elapsed();
+    // A second at most, and one more for a loaded machine.
+    QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));
+    const QRegularExpression liberar(QStringLiteral("RELEASE_LOCK"));
+    QCOMPARE(intermediario.sentencias().filter(liberar).size() + intermediario.tragadas().filter(liberar).size(),
+             antes == AntesDeSoltar::AgotadoEnSuServidor ? 0 : 1);
+    const QString libre = QStringLiteral("SELECT IS_FREE_LOCK(?)");
+    const bool liberado = antes == AntesDeSoltar::Nada || antes == AntesDeSoltar::AgotadoEnOtro;
+    if (liberado) QCOMPARE(directa.valor(libre, {nombre}).toInt(), 1);
+    else QTRY_VERIFY_WITH_TIMEOUT(directa.valor(libre, {nombre}).toInt() == 1, 10000);
+    QCOMPARE(c->valor(sesion).toLongLong() == suya, liberado);
+    c->ejecutar(QStringLiteral("INSERT INTO t VALUES (10)"));
+    QCOMPARE(numeros(directa), (QList<int>{1, 2, 10}));
+  }
+
+  // Undoing a transaction, or what followed a savepoint, after its server left a call unanswered
+  // (another connection's, on another database of it) asks that server nothing: the session is given
+  // up at once, however long the answer time, the server undoes the whole transaction as it ends it,
+  // the transaction cannot commit, and the connection goes on, on a new session. After a time-out on
+  // another server the undo is asked for as ever, and a savepoint's leaves the transaction to go on.
+  void deshacerTrasSilencio_data() {
+    QTest::addColumn<bool>("punto");       // a savepoint's undo; else the transaction's
+    QTest::addColumn<bool>("suServidor");  // the time-out was on the connection's own server
+    QTest::newRow("punto, su servidor") << true << true;
+    QTest::newRow("punto, otro servidor") << true << false;
+    QTest::newRow("transacción, su servidor") << false << true;
+    QTest::newRow("transacción, otro servidor") << false << false;
+  }
+  void deshacerTrasSilencio() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, punto);
+    QFETCH(bool, suServidor);
+    prueba::Intermediario intermediario, otroServidor;
+    QVERIFY(intermediario.listo() && otroServidor.listo());
+    auto c = abrir();
+    Conexion directa(c->parametros());
+    directa.abrir();
+    ParametrosConexion p = intermediario.por(c->parametros());
+    p.segundosRespuesta = 30;  // an undo sent would wait that long: nothing answers it
+    c = std::make_unique<Conexion>(p);
+    c->abrir();
+    const qint64 suya = c->valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    auto callar = [&] {
+      prueba::Intermediario& por = suServidor ? intermediario : otroServidor;
+      ParametrosConexion q = prueba::mariadbNueva(QStringLiteral("reconexion"));
+      bases_ << q.baseDatos;
+      q.segundosRespuesta = 3;
+      Conexion otra(por.por(q));
+      otra.abrir();
+      por.retener(QStringLiteral("^SELECT 42"));
+      const auto e = prueba::fallo([&] { otra.valor(QStringLiteral("SELECT 42")); });
+      QVERIFY(e && e->tiempoAgotado());
+    };
+    if (suServidor) intermediario.tragar(QStringLiteral("^ROLLBACK"));
+    std::optional<Transaccion> t;
+    t.emplace(*c);
+    c->ejecutar(QStringLiteral("INSERT INTO t VALUES (10)"));
+    QElapsedTimer reloj;
+    qint64 ms = -1;
+    // Each undone as when an exception unwinds it.
+    if (punto) {
+      std::optional<PuntoGuardado> g;
+      g.emplace(*c, QStringLiteral("antes_de_once"));
+      c->ejecutar(QStringLiteral("INSERT INTO t VALUES (11)"));
+      callar();
+      if (QTest::currentTestFailed()) return;
+      reloj.start();
+      g.reset();
+      ms = reloj.elapsed();
+      if (suServidor) {
+        const auto e = prueba::fallo([&] { t->confirmar(); });
+        QVERIFY(e);
+        QCOMPARE(e->mensaje(), QStringLiteral("La transacción se deshizo por un error anterior"));
+      } else {
+        c->ejecutar(QStringLiteral("INSERT INTO t VALUES (12)"));
+        t->confirmar();
+      }
+    } else {
+      callar();
+      if (QTest::currentTestFailed()) return;
+      reloj.start();
+      t.reset();
+      ms = reloj.elapsed();
+    }
+    t.reset();
+    QVERIFY2(ms >= 0 && ms < 2000, qPrintable(QString::number(ms)));
+    QCOMPARE(intermediario.tragadas().size(), 0);
+    const QList<int> quedan = punto && !suServidor ? QList<int>{1, 2, 10, 12} : QList<int>{1, 2};
+    QTRY_COMPARE_WITH_TIMEOUT(numeros(directa), quedan, 10000);
+    c->ejecutar(QStringLiteral("INSERT INTO t VALUES (13)"));
+    QCOMPARE(numeros(directa), quedan + QList<int>{13});
+    QCOMPARE(c->valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() == suya, !suServidor);
   }
 
   // Inside a transaction the statement fails as a lost connection and the unit rolls back whole;

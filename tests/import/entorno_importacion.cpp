@@ -28,12 +28,14 @@ EntornoImportacion::EntornoImportacion(const QString& prefijo, bool webEnMariaDB
   preparar(prefijo, webEnMariaDB, empresaEnMariaDB);
 }
 
-EntornoImportacion::EntornoImportacion(const QString& prefijo, const ParametrosConexion& servidor) : servidorWeb(servidor) {
-  preparar(prefijo, true, false);
+EntornoImportacion::EntornoImportacion(const QString& prefijo, const ParametrosConexion& servidor, bool empresaEnElMismo)
+    : servidorWeb(servidor), empresaEnServidorWeb(empresaEnElMismo) {
+  preparar(prefijo, true, empresaEnElMismo);
 }
 
 void EntornoImportacion::preparar(const QString& prefijo, bool webEnMariaDB, bool empresaEnMariaDB) {
-  ctx.ConexionEmpresa = abrir(prefijo + QStringLiteral("_e"), empresaEnMariaDB, dir, QStringLiteral("empresa.sqlite"), baseEmpresa);
+  ctx.ConexionEmpresa = abrir(prefijo + QStringLiteral("_e"), empresaEnMariaDB, dir, QStringLiteral("empresa.sqlite"), baseEmpresa,
+                              empresaEnServidorWeb ? servidorWeb : ParametrosConexion());
   ctx.ConexionWeb = abrir(prefijo + QStringLiteral("_w"), webEnMariaDB, dir, QStringLiteral("web.sqlite"), baseWeb, servidorWeb);
   // The company's wide interface tables pass MariaDB's row-size check only as a warning; the values
   // the tests write fit.
@@ -57,7 +59,10 @@ EntornoImportacion::~EntornoImportacion() {
     if (servidorWeb.socket.isEmpty()) prueba::borrarMariaDB(baseWeb);
     else prueba::borrarMariaDB(baseWeb, servidorWeb);
   }
-  if (!baseEmpresa.isEmpty()) prueba::borrarMariaDB(baseEmpresa);
+  if (!baseEmpresa.isEmpty()) {
+    if (empresaEnServidorWeb) prueba::borrarMariaDB(baseEmpresa, servidorWeb);
+    else prueba::borrarMariaDB(baseEmpresa);
+  }
 }
 
 namespace {

@@ -13,8 +13,8 @@
 struct EntornoImportacion {
   EntornoImportacion(const QString& prefijo, bool webEnMariaDB = true, bool empresaEnMariaDB = false);
   // The web database on the MariaDB server `servidorWeb` reaches (a server of the test's own), the
-  // company on SQLite.
-  EntornoImportacion(const QString& prefijo, const ParametrosConexion& servidorWeb);
+  // company on SQLite, or on that server too (`empresaEnElMismo`).
+  EntornoImportacion(const QString& prefijo, const ParametrosConexion& servidorWeb, bool empresaEnElMismo = false);
   ~EntornoImportacion();
   Conexion& empresa() { return ctx.empresa(); }
   Conexion& web() { return ctx.web(); }
@@ -36,6 +36,7 @@ struct EntornoImportacion {
   Contexto ctx{dialogos};
   QString baseWeb, baseEmpresa;
   ParametrosConexion servidorWeb;  // no socket: the test run's server
+  bool empresaEnServidorWeb = false;
 
  private:
   void preparar(const QString& prefijo, bool webEnMariaDB, bool empresaEnMariaDB);

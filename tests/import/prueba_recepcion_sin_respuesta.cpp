@@ -4,14 +4,18 @@
 // lock, and a later run brings every row once. A commit whose answer was lost or came too late has
 // an unknown outcome, and the run says so in its message and in its closing line alike; what is
 // known is said as known, and a company that does not answer is said to be the company. A run
-// started at once after one that ended so is not told that another workstation is receiving.
+// started at once after one that ended so is not told that another workstation is receiving. A
+// server of both databases that stops costs the run one answer time, not one more for its lock.
 #include "common/db/cerrojo_nombrado.h"
 #include "common/db/nombres_tablas.h"
 #include "entorno_importacion.h"
 #include "import/importaciones.h"
+#include "servidor_propio.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
+#include <atomic>
 
 namespace n = nombres;
 
@@ -55,14 +59,18 @@ QString recibir(EntornoImportacion& e, const OpcionesImportacion& o = OpcionesIm
 }
 
 // How the first of two runs in a row ends (otraRecepcionEnseguida).
-enum class Primera { EmpresaCallada, WebCallada, SesionPerdida, OtroPrograma };
+enum class Primera { EmpresaCallada, EmpresaCalladaEnSuServidor, WebCallada, SesionPerdida, OtroPrograma };
 }  // namespace
 
 Q_DECLARE_METATYPE(Primera)
 
 class PruebaRecepcionSinRespuesta : public QObject {
   Q_OBJECT
+  std::unique_ptr<prueba::ServidorPropio> servidor_;
+
  private slots:
+  void cleanupTestCase() { servidor_.reset(); }
+
   // The web server hangs before the run asks for its lock, or once the run reads its first inbox;
   // the imports run one after another (company on SQLite) or side by side (company on MariaDB).
   void servidorColgado_data() {
@@ -298,15 +306,18 @@ class PruebaRecepcionSinRespuesta : public QObject {
   // A run ends by a time-out (the company's, or the web's), or goes on after its web session was
   // lost half way, and a second run starts at once, while the server ends closed sessions late (as a
   // loaded one does: the relay keeps the server's end open a while). The lock is released as the
-  // run ends when its web session still answers; a session that held it and is going away is waited
-  // for, within the web's answer time, and the lock taken once it is gone. Only a session that keeps
-  // it (another program's) gets the message that another workstation is receiving, after that wait.
-  // On SQLite the lock is a file, unlocked as the run ends, and the next run always finds it free.
+  // run ends when the web's server answered throughout (the company's time-out on a server of its
+  // own); after a time-out on the web's server (the company's on the same server too) it goes with
+  // its session. A session that held it and is going away is waited for, within the web's answer
+  // time, and the lock taken once it is gone. Only a session that keeps it (another program's) gets
+  // the message that another workstation is receiving, after that wait. On SQLite the lock is a
+  // file, unlocked as the run ends, and the next run always finds it free.
   void otraRecepcionEnseguida_data() {
     QTest::addColumn<Primera>("primera");
     QTest::addColumn<bool>("webEnMariaDB");
     QTest::newRow("la empresa no responde") << Primera::EmpresaCallada << true;
     QTest::newRow("la empresa no responde, web en SQLite") << Primera::EmpresaCallada << false;
+    QTest::newRow("la empresa no responde en el servidor de la web") << Primera::EmpresaCalladaEnSuServidor << true;
     QTest::newRow("la web no responde") << Primera::WebCallada << true;
     QTest::newRow("sesión de la web perdida leyendo") << Primera::SesionPerdida << true;
     QTest::newRow("otro programa tiene el cerrojo") << Primera::OtroPrograma << true;
@@ -315,28 +326,31 @@ class PruebaRecepcionSinRespuesta : public QObject {
     REQUIERE_MARIADB();
     QFETCH(Primera, primera);
     QFETCH(bool, webEnMariaDB);
-    const bool empresaCallada = primera == Primera::EmpresaCallada;
+    const bool empresaCallada = primera == Primera::EmpresaCallada || primera == Primera::EmpresaCalladaEnSuServidor;
     EntornoImportacion e(QStringLiteral("enseguida"), webEnMariaDB, empresaCallada);
     for (int i = 1; i <= 3; ++i) e.web(n::AltaNueva, alta(600 + i));
     for (int i = 1; i <= 2; ++i) e.web(n::Incidencias, incidencia(i));
-    prueba::Intermediario intermediario;
-    QVERIFY(intermediario.listo());
+    // The web's server, and another one for the company (reached another way, as the program sees it).
+    prueba::Intermediario intermediario, otroServidor;
+    QVERIFY(intermediario.listo() && otroServidor.listo());
+    prueba::Intermediario& servidorEmpresa = primera == Primera::EmpresaCallada ? otroServidor : intermediario;
     // The web's answer time bounds the wait for its lock to ten seconds (the run's own limit).
     constexpr int respuestaWeb = 15;
     constexpr int esperaCerrojo = 10;
     std::unique_ptr<Conexion> webDirecta;
     if (webEnMariaDB) webDirecta = porIntermediario(intermediario, e.ctx.ConexionWeb, respuestaWeb);
     std::unique_ptr<Conexion> empresaDirecta;
-    if (empresaCallada) empresaDirecta = porIntermediario(intermediario, e.ctx.ConexionEmpresa);
+    if (empresaCallada) empresaDirecta = porIntermediario(servidorEmpresa, e.ctx.ConexionEmpresa);
     const QString nombre = QStringLiteral("consolaweb.recibir_web.") + e.baseWeb;
     auto cerrojoUsado = [&] { return !webDirecta->valor(QStringLiteral("SELECT IS_USED_LOCK(?)"), {nombre}).isNull(); };
     // A released lock is free at once; one left to a session the server ends late is not, for longer
     // than the wait when only a release can free it in time.
-    intermediario.demorarCierres(empresaCallada ? 60 : 5);
+    intermediario.demorarCierres(primera == Primera::EmpresaCallada ? 60 : 5);
     std::optional<Conexion> ajena;
     std::optional<CerrojoNombrado> otro;
     switch (primera) {
-      case Primera::EmpresaCallada: intermediario.retener(QStringLiteral("^INSERT INTO `WEBIIncidencias`")); break;
+      case Primera::EmpresaCallada:
+      case Primera::EmpresaCalladaEnSuServidor: servidorEmpresa.retener(QStringLiteral("^INSERT INTO `WEBIIncidencias`")); break;
       case Primera::WebCallada:
         // The server does not end the statement either: its session goes when its link does.
         intermediario.retener(QStringLiteral("FROM `AltaNueva`"));
@@ -359,10 +373,13 @@ class PruebaRecepcionSinRespuesta : public QObject {
                                               "traspasado nada: inténtelo de nuevo cuando termine.");
     switch (primera) {
       case Primera::EmpresaCallada:
-        QCOMPARE(intermediario.retenidas().size(), 1);
+      case Primera::EmpresaCalladaEnSuServidor:
+        QCOMPARE(servidorEmpresa.retenidas().size(), 1);
         QVERIFY2(mensajes.join(QLatin1Char('\n')).contains(QStringLiteral("Error en la base de datos de la empresa.")),
                  qPrintable(mensajes.join(QLatin1Char('\n'))));
-        if (webEnMariaDB) QVERIFY(!cerrojoUsado());
+        // Released by a session that answers; given up with one on the server that did not answer,
+        // which the server has not ended yet.
+        if (webEnMariaDB) QCOMPARE(cerrojoUsado(), primera == Primera::EmpresaCalladaEnSuServidor);
         break;
       case Primera::WebCallada:
         QCOMPARE(intermediario.tragadas().size(), 1);
@@ -440,6 +457,94 @@ class PruebaRecepcionSinRespuesta : public QObject {
              qPrintable(deIncidencias.first()));
     QVERIFY2(final.contains(QStringLiteral("Avisos de Incidencias: interrumpida, no se ha traspasado nada; sus datos siguen en la Web")),
              qPrintable(final));
+  }
+  // The company's and the web's databases on one server of the test's own, whose process is stopped
+  // as a company statement of the run is prepared (it hangs without closing anything): the run
+  // stops at its first time-out, and no session on that server is asked anything more (no release
+  // of the lock, no rollback), so the run answers within the answer time and two seconds of the
+  // stop; its lock goes with its session, which the server ends once it runs again. A server that
+  // answers throughout has the lock released on the session, which goes on, and free at once. In
+  // line, and side by side.
+  void servidorDetenido_data() {
+    QTest::addColumn<QString>("sentencia");  // none: the server is not stopped
+    QTest::addColumn<bool>("todas");
+    for (const char* x : {"", "^INSERT INTO `WEBIIncidencias`", "^DELETE FROM `WEBIIncidencias`", "^RELEASE SAVEPOINT"}) {
+      const char* nombre = *x ? x : "responde";
+      QTest::addRow("%s, sola", nombre) << QString::fromLatin1(x) << false;
+      QTest::addRow("%s, toda la información", nombre) << QString::fromLatin1(x) << true;
+    }
+  }
+  void servidorDetenido() {
+    REQUIERE_MARIADB();
+    QFETCH(QString, sentencia);
+    QFETCH(bool, todas);
+    if (!servidor_) {
+      servidor_ = std::make_unique<prueba::ServidorPropio>();
+      QVERIFY2(servidor_->error().isEmpty(), qPrintable(servidor_->error()));
+      QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
+    }
+    EntornoImportacion e(QStringLiteral("detenido"), servidor_->porSocket(QString()), true);
+    for (int i = 1; i <= 3; ++i) e.web(n::AltaNueva, alta(600 + i));
+    for (int i = 1; i <= 2; ++i) e.web(n::Incidencias, incidencia(i));
+    prueba::conEsperaMaxima(e.ctx.ConexionEmpresa, segundos);
+    prueba::conEsperaMaxima(e.ctx.ConexionWeb, segundos);
+    const QString sesion = QStringLiteral("SELECT CONNECTION_ID()");
+    const qint64 sesionWeb = e.web().valor(sesion).toLongLong();
+    QElapsedTimer reloj;
+    std::atomic<qint64> parada = -1;  // when the server was stopped, on `reloj`
+    const QRegularExpression patron(sentencia, QRegularExpression::CaseInsensitiveOption);
+    // On whichever thread prepares it: the run's own connection, or one of its threads'.
+    if (!sentencia.isEmpty())
+      e.empresa().observarSentencias([&](const QString& sql) {
+        qint64 nunca = -1;
+        if (patron.match(sql).hasMatch() && parada.compare_exchange_strong(nunca, reloj.elapsed())) servidor_->detener();
+      });
+    OpcionesImportacion o;
+    if (todas) o = OpcionesImportacion::todas();
+    else o.incidencias = true;
+    ProgresoGrabado p;
+    reloj.start();
+    const std::vector<ResultadoImportacion> r = EjecutarImportaciones(e.ctx, o, p);
+    const qint64 fin = reloj.elapsed();
+    servidor_->reanudar();
+    e.empresa().observarSentencias({});
+    const QString final = MensajeFinalImportacion(r);
+    const QStringList mensajes = e.dialogos.mensajes();
+    Conexion directa(servidor_->porSocket(e.baseWeb));
+    directa.abrir();
+    const QString cerrojo = QStringLiteral("consolaweb.recibir_web.") + e.baseWeb;
+    const QString libre = QStringLiteral("SELECT IS_FREE_LOCK(?)");
+    if (sentencia.isEmpty()) {
+      QCOMPARE(parada.load(), qint64(-1));
+      QCOMPARE(final, QStringLiteral("Datos Traspasados"));
+      // Released on its session, which goes on.
+      QCOMPARE(directa.valor(libre, {cerrojo}).toInt(), 1);
+      QCOMPARE(e.web().valor(sesion).toLongLong(), sesionWeb);
+    } else {
+      QVERIFY2(parada.load() >= 0, "el servidor no se detuvo");
+      const qint64 ms = fin - parada.load();
+      // The answer time and two seconds (a loaded machine given one more).
+      QVERIFY2(ms < (segundos + 3) * 1000, qPrintable(QString::number(ms)));
+      // Said as the company's time-out, or as the web's when a web statement of the run was waiting too.
+      const QString empresaCallada = QStringLiteral("Error en la base de datos de la empresa. La base de datos «%1» del servidor "
+                                                    "«localhost» no ha respondido en %2 segundos")
+                                         .arg(e.baseEmpresa)
+                                         .arg(segundos);
+      const QString todo = mensajes.join(QLatin1Char('\n'));
+      QVERIFY2(todo.contains(empresaCallada) || todo.contains(QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo")),
+               qPrintable(todo));
+      QVERIFY2(final.startsWith(QStringLiteral("Importación terminada con errores:\n")), qPrintable(final));
+      // Gone with its session, which the server ended once it ran again.
+      QTRY_VERIFY_WITH_TIMEOUT(directa.valor(libre, {cerrojo}).toInt() == 1, 10000);
+      QVERIFY(e.web().valor(sesion).toLongLong() != sesionWeb);
+    }
+    // The next run, at once, takes the lock: every row comes once.
+    e.dialogos.limpiar();
+    QCOMPARE(recibir(e, o), QStringLiteral("Datos Traspasados"));
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
+    if (todas) QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
+    QCOMPARE(e.cuenta(e.web(), n::Incidencias), 0);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QThread>
+#include <csignal>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -47,6 +48,7 @@ bool ServidorPropio::arrancar(int puerto, const QStringList& argumentos) {
     error_ = QStringLiteral("mariadbd no arranca: ") + proceso_.errorString();
     return false;
   }
+  pid_ = proceso_.processId();
   for (int i = 0; i < 240 && proceso_.state() == QProcess::Running; ++i) {
     try {
       Conexion c(porSocket(QString()));
@@ -65,11 +67,21 @@ bool ServidorPropio::arrancar(int puerto, const QStringList& argumentos) {
 
 void ServidorPropio::parar() {
   if (proceso_.state() == QProcess::NotRunning) return;
+  reanudar();  // a stopped process would not see its end
   proceso_.terminate();
   if (!proceso_.waitForFinished(60000)) {
     proceso_.kill();
     proceso_.waitForFinished(10000);
   }
+  pid_ = 0;
+}
+
+void ServidorPropio::detener() {
+  if (pid_ > 0) ::kill(pid_t(pid_), SIGSTOP);
+}
+
+void ServidorPropio::reanudar() {
+  if (pid_ > 0) ::kill(pid_t(pid_), SIGCONT);
 }
 
 QString ServidorPropio::socket() const { return dir_.filePath(QStringLiteral("mysqld.sock")); }

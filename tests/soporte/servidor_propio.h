@@ -24,6 +24,10 @@ class ServidorPropio {
   // added to its command line. False (error() says why) when it does not answer within a minute.
   bool arrancar(int puerto, const QStringList& argumentos = {});
   void parar();
+  // The server stops answering, as a hung one: its process is stopped (SIGSTOP), its sockets left
+  // open; reanudar() lets it go on. Either may be called from any thread.
+  void detener();
+  void reanudar();
 
   QString socket() const;
   ParametrosConexion porSocket(const QString& base) const;
@@ -32,6 +36,7 @@ class ServidorPropio {
  private:
   QTemporaryDir dir_;
   QProcess proceso_;
+  qint64 pid_ = 0;
   QString error_;
 };
 

@@ -28,7 +28,8 @@ const QString enPalabras = QStringLiteral("el cerrojo que reserva esta tarea a u
 CerrojoNombrado::CerrojoNombrado(Conexion& conexion, const QString& tarea, int segundos)
     : conexion_(conexion),
       nombre_(nombreCerrojo(tarea, conexion.parametros().baseDatos)),
-      espera_(std::clamp(segundos, 0, esperaMaxima(conexion.parametros().segundosRespuesta))) {
+      espera_(std::clamp(segundos, 0, esperaMaxima(conexion.parametros().segundosRespuesta))),
+      agotados_(conexion.tiemposAgotadosDelServidor()) {
   switch (conexion.motor()) {
     case Motor::MySQL:
       tomado_ = conexion.valor(QStringLiteral("SELECT GET_LOCK(?, ?)"), {nombre_, espera_}).toInt() == 1;
@@ -80,12 +81,8 @@ void CerrojoNombrado::abandonar() {
 CerrojoNombrado::~CerrojoNombrado() {
   if (!tomado_) return;
   if (conexion_.motor() == Motor::MySQL) {
-    conexion_.soltarCerrojo(nombre_);
-    try {
-      // A lost session has released it already.
-      if (!conexion_.sesionPerdida()) conexion_.valor(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nombre_});
-    } catch (const std::exception&) {
-    }
+    if (conexion_.tiemposAgotadosDelServidor() != agotados_) abandonar();
+    else conexion_.liberarCerrojo(nombre_);
   } else if (fichero_) {
     fichero_->unlock();
   }

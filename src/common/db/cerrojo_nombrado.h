@@ -18,6 +18,12 @@ class QLockFile;
 // comprobar() takes the lock again on a new session, between the task's steps, so that what was
 // under way when it was lost never goes on without it; the task's connections opened from its
 // parameters tell the same before they commit (Conexion::comprobarSesion).
+//
+// Let go (the object destroyed), the lock is released at once when its server has answered every
+// call since it was taken, so that the next run finds it free; the release waits a second at most
+// (Conexion::liberarCerrojo). When a call to that server got no answer in time meanwhile (any
+// database on it, any connection: Conexion::tiemposAgotadosDelServidor), its session may not
+// answer either, and the lock goes with the session instead (abandonar()).
 class CerrojoNombrado {
  public:
   // Tries to take the lock; a server failure is thrown.
@@ -31,16 +37,15 @@ class CerrojoNombrado {
   // session, waiting as long as the constructor did (the lost session may not be gone from the
   // server yet); when another run holds it still, throws ErrorBD in Spanish and the task stops there.
   void comprobar();
-  // The task gives the lock up with its session, without asking the server to release it: after
-  // the server did not answer in time it may not answer a release either, which would wait for it.
-  // The server lets the lock go with the session; the connection opens a new one at its next use.
-  // A task whose server answers lets the object go instead, which releases the lock at once.
+  // The task gives the lock up with its session, without asking the server to release it: the
+  // server lets the lock go with the session; the connection opens a new one at its next use.
   void abandonar();
 
  private:
   Conexion& conexion_;
   QString nombre_;
   int espera_ = 0;  // seconds, as bounded by the answer time
+  quint64 agotados_ = 0;  // the server's time-outs when it was taken
   bool tomado_ = false;
   std::unique_ptr<QLockFile> fichero_;
 };

@@ -20,12 +20,25 @@
 #endif
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <map>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 
 namespace {
 QAtomicInt contador;
+
+// The count of calls left without an answer in time by the server `p` reaches, whichever of its
+// databases (Conexion::tiemposAgotadosDelServidor): the connections of every thread share it, each
+// finding it once. A process reaches a handful of servers: the counts stay.
+std::atomic<quint64>& agotadosDelServidor(const ParametrosConexion& p) {
+  static std::mutex m;
+  static std::map<QString, std::atomic<quint64>> cuentas;
+  const QString clave = QStringLiteral("%1|%2|%3|%4").arg(int(p.motor)).arg(p.servidor.trimmed().toLower(), p.puerto.trimmed(), p.socket);
+  std::lock_guard l(m);
+  return cuentas[clave];
+}
 
 // SQLite keeps allocation statistics under one process-wide lock by default, so connections read
 // on several threads wait on each other at every allocation. Nothing here reads the statistics.
@@ -115,6 +128,37 @@ void terminarEnServidor(const ParametrosConexion& p, qint64 id) {
   (void)id;
 #endif
 }
+
+#ifdef CONSOLAWEB_CON_MARIADB
+// Sends RELEASE_LOCK on the session `m` and waits `ms` at most for its answer, through the client
+// library's own calls (the driver's would wait the whole answer time): false when it did not come,
+// or the session was found closed or failed, and the session is to be given up.
+bool liberarEnSesion(MYSQL* m, const QString& nombre, int ms) {
+  const auto fd = mysql_get_socket(m);
+  if (fd < 0) return false;
+  pollfd p{int(fd), POLLIN, 0};
+  // Between statements anything to read is the server's end of the session, and of its lock.
+  if (poll(&p, 1, 0) != 0) return false;
+  const QByteArray n = nombre.toUtf8();
+  QByteArray citado(n.size() * 2 + 1, '\0');
+  citado.resize(qsizetype(mysql_real_escape_string(m, citado.data(), n.constData(), (unsigned long)n.size())));
+  const QByteArray sql = "SELECT RELEASE_LOCK('" + citado + "')";
+  if (mysql_send_query(m, sql.constData(), (unsigned long)sql.size()) != 0) return false;
+  QElapsedTimer reloj;
+  reloj.start();
+  for (;;) {
+    const qint64 resta = ms - reloj.elapsed();
+    if (resta <= 0) return false;
+    p.revents = 0;
+    const int listo = poll(&p, 1, int(resta));
+    if (listo > 0) break;
+    if (listo == 0 || errno != EINTR) return false;
+  }
+  if (mysql_read_query_result(m) != 0) return false;
+  if (MYSQL_RES* r = mysql_store_result(m)) mysql_free_result(r);
+  return true;
+}
+#endif
 }  // namespace
 
 QString valorOdbc(const QString& valor) {
@@ -150,7 +194,8 @@ int puertoConfigurado(const QString& texto) {
 
 Conexion::Conexion(ParametrosConexion parametros)
     : parametros_(std::move(parametros)), dialecto_(parametros_.motor),
-      nombreQt_(QStringLiteral("consolaweb-%1").arg(contador.fetchAndAddRelaxed(1))) {
+      nombreQt_(QStringLiteral("consolaweb-%1").arg(contador.fetchAndAddRelaxed(1))),
+      agotados_(&agotadosDelServidor(parametros_)) {
   QSqlDatabase::addDatabase(nombreDriver(parametros_.motor), nombreQt_);
 }
 
@@ -226,7 +271,10 @@ void Conexion::abrirSesion(bool reapertura) {
                                ? QStringLiteral(": no hubo respuesta en %1 segundos").arg(espera)
                                : QString();
     ErrorBD error(CategoriaError::Conexion, texto.arg(nombreBase(p), motivo, detalle), nativo);
-    if (!motivo.isEmpty()) error.marcarTiempoAgotado();
+    if (!motivo.isEmpty()) {
+      error.marcarTiempoAgotado();
+      anotarTiempoAgotado();
+    }
     ponerOrigen(error);
     throw error;
   };
@@ -396,6 +444,7 @@ void Conexion::sondear() {
   // by the statement: the call fails now as a time-out, having sent nothing.
   auto sinRespuesta = [&](const ErrorBD& e) {
     if (!e.tiempoAgotado() && !sesion_perdida::esEsperaAgotada(e, reloj.elapsed(), parametros_.segundosRespuesta)) return;
+    anotarTiempoAgotado();
     ErrorBD r = sesion_perdida::tiempoAgotado(e, nombreBase(parametros_), parametros_.segundosRespuesta);
     ponerOrigen(r);
     throw r;
@@ -501,6 +550,38 @@ bool Conexion::sesionPerdida() {
   return reabrir_ || !abierta();
 }
 
+void Conexion::liberarCerrojo(const QString& nombre) {
+  soltarCerrojo(nombre);
+  try {
+    completarPendiente();
+  } catch (const std::exception&) {
+    descartarSesion();  // a session whose last work failed is not asked to answer again
+    return;
+  }
+  // A lost session took the lock with it.
+  if (reabrir_ || !abierta()) return;
+  const QString sql = QStringLiteral("SELECT RELEASE_LOCK(?)");
+  anotarSentencia(sql);
+#ifdef CONSOLAWEB_CON_MARIADB
+  if (mysql_) {
+    usada_.start();
+    if (!liberarEnSesion(mysql_, nombre, msLiberacion)) descartarSesion();
+    return;
+  }
+#endif
+  try {
+    valor(sql, {nombre});
+  } catch (const std::exception&) {
+  }
+}
+
+quint64 Conexion::tiemposAgotadosDelServidor() const { return agotados_->load(); }
+
+void Conexion::anotarTiempoAgotado() const {
+  if (parametros_.motor == Motor::SQLite) return;  // a local file's busy wait is no server's silence
+  ++*agotados_;
+}
+
 void Conexion::descartarSesion() {
   reabrir_ = true;
 #ifdef CONSOLAWEB_CON_MARIADB
@@ -535,7 +616,10 @@ void Conexion::lanzar(const QSqlError& error, const QString& sql, qint64 ms, boo
 
 ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada) const {
   if (esSesionPerdida(e)) reabrir_ = true;
-  if (parametros_.motor != Motor::MySQL) return e;
+  if (parametros_.motor != Motor::MySQL) {
+    if (parametros_.motor == Motor::SQLServer && sesion_perdida::sinRespuesta(e)) anotarTiempoAgotado();
+    return e;
+  }
   if (e.esDelServidor() && e.codigoNativo().trimmed() == QLatin1String("1205")) {
     // The server gave the statement up after waiting for another session's locks (see abrirSesion).
     ErrorBD r = sesion_perdida::filasBloqueadas(e, baseEnMensajes());
@@ -544,6 +628,7 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada) const {
   }
   if (!sesion_perdida::esEsperaAgotada(e, ms, parametros_.segundosRespuesta)) return e;
   reabrir_ = true;
+  anotarTiempoAgotado();
   // The statement may still be running on the server: it is ended there now, from a session of its
   // own (terminarEnServidor), so it does not go on holding rows. The server may have done it before
   // it was ended, though, or do it when it answers again: a write sent outside a transaction has an
@@ -770,6 +855,7 @@ void Conexion::iniciarTransaccion() {
   conReapertura(QString(), [&](Envio&) {
     comprobarAbierta();
     fallidaTransaccion_ = false;
+    agotadosAlIniciar_ = tiemposAgotadosDelServidor();
     QSqlDatabase db = bd();
     QElapsedTimer reloj;
     reloj.start();
@@ -824,7 +910,22 @@ void Conexion::deshacer() {
     fallidaTransaccion_ = true;  // an inner unit failed: the outer one cannot commit
     return;
   }
+  if (calladoDesde(agotadosAlIniciar_)) {
+    descartarSesion();  // the server undoes the transaction as it ends the session
+    return;
+  }
   bd().rollback();
+}
+
+bool Conexion::calladoDesde(quint64 agotados) const {
+  return parametros_.motor == Motor::MySQL && tiemposAgotadosDelServidor() != agotados;
+}
+
+bool Conexion::descartarSiCallado(quint64 agotados) {
+  if (nivelTransaccion_ == 0 || !calladoDesde(agotados)) return false;
+  fallidaTransaccion_ = true;
+  descartarSesion();
+  return true;
 }
 
 QVariant Consulta::valor(const QString& columna) const {

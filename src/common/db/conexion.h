@@ -113,11 +113,18 @@ class Conexion {
   // (SQLite's TEXT, a long text, a column or table that is not there).
   int anchoColumna(const QString& tabla, const QString& columna);
 
-  // Nested calls only begin/commit at the outermost level; prefer the Transaccion guard.
+  // Nested calls only begin/commit at the outermost level; prefer the Transaccion guard. A rollback
+  // is not waited for once the server has left a call unanswered since the transaction began
+  // (descartarSiCallado).
   void iniciarTransaccion();
   void confirmar();
   void deshacer();
   bool enTransaccion() const { return nivelTransaccion_ > 0; }
+  // Undoing inside a transaction on MariaDB when a call to this connection's server got no answer
+  // in time since its count was `agotados` (tiemposAgotadosDelServidor()): the session may not
+  // answer either, so it is given up (descartarSesion) instead of asked, and the server undoes the
+  // whole transaction as it ends it; the transaction can no longer commit. True when so given up.
+  bool descartarSiCallado(quint64 agotados);
 
   // A session setting (SET SESSION …): made now, and again on every session the connection opens
   // after this one. Temporary tables and the like are not kept: a new session starts without them.
@@ -189,6 +196,16 @@ class Conexion {
   // Ends the session from this side without waiting for the server (which may not be answering):
   // the server ends it, and what it held, once it sees the link closed; the next use opens a new one.
   void descartarSesion();
+  // Lets the named lock `nombre` go (soltarCerrojo) and asks the server to release it, waiting for
+  // the answer a second at most (msLiberacion), whatever the answer time: a server that does not
+  // answer by then gets the session discarded instead (descartarSesion), and frees the lock with
+  // it. Nothing is asked of a session already lost, which took the lock with it. Never throws.
+  void liberarCerrojo(const QString& nombre);
+  static constexpr int msLiberacion = 1000;
+  // How many times, in this process, a call got no answer in time from the server this connection
+  // reaches (a statement, an opening, a check of an idle session), on any of its databases and by
+  // any connection: once it grows, a session on that server may not answer the next call either.
+  quint64 tiemposAgotadosDelServidor() const;
 
   // The connection's own thread for work sent without waiting (bulk batches on MariaDB): whatever
   // uses the connection next waits for that work first and gets its failure, so several writers can
@@ -247,8 +264,10 @@ class Conexion {
   ParametrosConexion parametros_;
   Dialecto dialecto_;
   QString nombreQt_;
+  std::atomic<quint64>* agotados_;  // tiemposAgotadosDelServidor(), shared by every connection to the server
   int nivelTransaccion_ = 0;
   bool fallidaTransaccion_ = false;
+  quint64 agotadosAlIniciar_ = 0;  // the server's time-outs as the transaction began
   mutable std::atomic<bool> reabrir_ = false;  // the session timed out or was lost: reopen at the next use
   qint64 idServidor_ = 0;                      // MariaDB: the session's id on the server
   quint64 sesion_ = 0;                         // how many times it was opened
@@ -265,6 +284,11 @@ class Conexion {
   void sondear();
   // A read or the connection's thread has the session now: nothing else may be sent on it.
   bool enUso() const;
+  // A call got no answer from the server in time: counted for tiemposAgotadosDelServidor().
+  void anotarTiempoAgotado() const;
+  // On MariaDB, the server has left a call unanswered since its count was `agotados`: a session
+  // that can be given up without a word is not asked to answer.
+  bool calladoDesde(quint64 agotados) const;
   // The temporary tables a statement that ran created or dropped.
   void anotarTemporales(const QString& sql);
   // A task's lock held by another session (ParametrosConexion::cerrojoTarea) is still held by it.

@@ -5,6 +5,7 @@
 PuntoGuardado::PuntoGuardado(Conexion& conexion, const QString& nombre)
     : conexion_(&conexion), nombre_(conexion.citar(nombre)) {
   if (!conexion.enTransaccion()) return;
+  agotados_ = conexion.tiemposAgotadosDelServidor();
   conexion.ejecutar(conexion.motor() == Motor::SQLServer ? QStringLiteral("SAVE TRANSACTION ") + nombre_
                                                           : QStringLiteral("SAVEPOINT ") + nombre_);
   activo_ = true;
@@ -28,6 +29,7 @@ void PuntoGuardado::liberar() {
 void PuntoGuardado::deshacer() {
   if (!activo_) return;
   activo_ = false;
+  if (conexion_->descartarSiCallado(agotados_)) return;
   if (conexion_->motor() == Motor::SQLServer) {
     conexion_->ejecutar(QStringLiteral("ROLLBACK TRANSACTION ") + nombre_);
     return;
