@@ -15,7 +15,8 @@ Started with the program's process id. Prints "listo" once the program is in the
   change of a text;
 - "focos": what was noted since the last "focos", once every event the program sent before it
   has come: each control that gained the focus as it was when its event came (role, name,
-  description, whether it shows, where, for a cell its table's name and its column's heading, its ancestors, and the
+  description, whether it shows, where, whether its parent counts it among its children, for a
+  cell its table's name and its column's heading, its ancestors, and the
   outermost frame around it, which a reader takes as its window, with whether it is active), and
   each later change of its name or its table's;
 - "textos": each change of a text noted since the last "textos" (its box's role and name, the
@@ -301,6 +302,12 @@ class Focos:
             celda = a.get_role() == Atspi.Role.TABLE_CELL
             r.update(rol=a.get_role_name(), nombre=a.get_name(), descripcion=a.get_description(),
                      mostrado=a.get_state_set().contains(Atspi.StateType.SHOWING), **extension(a))
+            # A reader takes an object its parent does not count among its children for a dead one
+            # (Orca: "zombie") and says nothing of it.
+            indice = a.get_index_in_parent()
+            padre = a.get_parent()
+            hijo = padre.get_child_at_index(indice) if padre is not None and indice >= 0 else None
+            r["contado"] = hijo is not None and hijo.path == a.path
             ancestros = []
             p = a.get_parent()
             while p is not None and p.get_role() != Atspi.Role.APPLICATION:

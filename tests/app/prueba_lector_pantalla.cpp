@@ -90,6 +90,7 @@ struct FocoLeido {
   std::optional<QString> cabecera;  // a cell's column heading
   QString idTabla;
   bool mostrado = false;
+  bool contado = false;  // its parent counts it among its children (else a reader takes it for dead)
   QRect sitio;
   QStringList ancestros;
   std::optional<QString> marco;  // the outermost frame around it, which a reader takes as its window
@@ -184,6 +185,7 @@ class Lector {
       f.cabecera = textoOpcional(o.value(QStringLiteral("cabecera")));
       f.idTabla = o.value(QStringLiteral("idTabla")).toString();
       f.mostrado = o.value(QStringLiteral("mostrado")).toBool();
+      f.contado = o.value(QStringLiteral("contado")).toBool();
       f.sitio = sitioDe(o);
       for (const QJsonValue a : o.value(QStringLiteral("ancestros")).toArray())
         f.ancestros << QStringLiteral("%1 «%2»").arg(a[QStringLiteral("rol")].toString(),
@@ -701,6 +703,8 @@ QStringList revisarFocos(Lector& lector, const QWidget* ventana, const QString& 
       continue;
     }
     if (!f.mostrado) problema(QStringLiteral("no se muestra"));
+    // Orca takes it for dead ("zombie") and says nothing of it, nor of what is typed in it.
+    if (!f.contado) problema(QStringLiteral("su padre no lo cuenta entre sus hijos"));
     // A reader drops the focus of a control whose window, as it finds it, is not active.
     if (f.marco && !f.marcoActivo)
       problema(QStringLiteral("su ventana para el lector, el marco «%1», no está activa").arg(*f.marco));
@@ -1785,6 +1789,86 @@ class PruebaLectorPantalla : public QObject {
     demo_->dialogos().limpiar();
   }
 
+  // A new row of "Potencias Normalizadas por Tarifas", as a clerk types it: the editor a key opens
+  // in a cell is heard (Orca took it for dead, its cell counting no children, and said nothing of it
+  // nor of what was typed or read in it), Tab from it says the next cell under its column, and Home
+  // back to the first cell says the tariff the number typed there took, not "Fila nueva".
+  void filaNuevaDicha() {
+    QVERIFY(escuchar());
+    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
+    auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get());
+    QVERIFY(m);
+    m->VolverOpciones();
+    m->findChild<QRadioButton*>(QStringLiteral("OptPotencias"))->setChecked(true);
+    m->Ok();
+    asentar();
+    auto* v = m->findChild<QTableView*>(QStringLiteral("TdbgridPotencias"));
+    QVERIFY(v && v->isVisible());
+    QAbstractItemModel* modelo = v->model();
+    const int linea = modelo->rowCount() - 1;  // the new-row line
+    v->setFocus(Qt::TabFocusReason);
+    v->setCurrentIndex(modelo->index(linea, 0));
+    asentar();
+    QString error;
+    lector_.focos(error);
+    QStringList problemas;
+    // Sent, not typed (see revisarEditores).
+    const auto pulsar = [](Qt::Key tecla, const QString& texto = {}) {
+      QKeyEvent p(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+      QCoreApplication::sendEvent(foco(), &p);
+      QKeyEvent s(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+      QCoreApplication::sendEvent(foco(), &s);
+      asentar();
+    };
+    // What a reader was last told the focus is on, after a step.
+    const auto oido = [&](const QString& paso) -> std::optional<FocoLeido> {
+      QList<FocoLeido> leidos;
+      problemas << revisarFocos(lector_, m, paso, &leidos);
+      leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+      if (leidos.isEmpty()) {
+        problemas << paso + QStringLiteral(": no se oye nada");
+        return std::nullopt;
+      }
+      return leidos.last();
+    };
+    const auto columna = [&](int c) { return modelo->headerData(c, Qt::Horizontal).toString(); };
+    // A key opens the cell's editor: heard, named after the grid and its column.
+    const auto editorOido = [&](const QString& paso, int c) {
+      const std::optional<FocoLeido> f = oido(paso);
+      const QString esperado = QStringLiteral("%1: %2").arg(v->accessibleName(), columna(c));
+      if (f && (f->nombre != esperado || !f->contado || !f->ancestros.value(1).startsWith(QStringLiteral("table cell «"))))
+        problemas << QStringLiteral("%1: se oye %2, no el editor «%3» en su celda").arg(paso, dicho(*f), esperado);
+    };
+    // The cell the cursor stands on, under its column.
+    const auto celdaOida = [&](const QString& paso) {
+      const std::optional<FocoLeido> f = oido(paso);
+      const QModelIndex i = v->currentIndex();
+      if (f && (f->tabla != v->accessibleName() || f->nombre != i.data().toString() ||
+                f->cabecera != columna(i.column()) || f->descripcion.contains(QStringLiteral("Fila nueva"))))
+        problemas << QStringLiteral("%1: se oye %2 («%3») bajo «%4», no «%5» bajo «%6»")
+                         .arg(paso, dicho(*f), f->descripcion, f->cabecera.value_or(QString()), i.data().toString(),
+                              columna(i.column()));
+    };
+    pulsar(Qt::Key_1, QStringLiteral("1"));
+    editorOido(QStringLiteral("1 en la fila nueva"), 0);
+    pulsar(Qt::Key_Tab);
+    QCOMPARE(v->currentIndex(), modelo->index(linea, 1));
+    QCOMPARE(modelo->rowCount(), linea + 2);
+    celdaOida(QStringLiteral("Tab desde el editor"));
+    pulsar(Qt::Key_9, QStringLiteral("9"));
+    editorOido(QStringLiteral("9 en la celda siguiente"), 1);
+    pulsar(Qt::Key_Escape);
+    pulsar(Qt::Key_Home);
+    QCOMPARE(v->currentIndex(), modelo->index(linea, 0));
+    QVERIFY(!modelo->index(linea, 0).data().toString().isEmpty());
+    celdaOida(QStringLiteral("Inicio en la fila"));
+    // Discarded: nothing is written.
+    pulsar(Qt::Key_Escape);
+    QCOMPARE(modelo->rowCount(), linea + 1);
+    QCOMPARE(demo_->dialogos().mensajes(), QStringList());
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
   // A grid typed in, followed by keys: Tab into it says the cell the cursor stands on, Escape the
   // cell as it is again; the new-row line, a row written by Tab and a row discarded by Escape are
   // said after the cell the cursor lands on, once. Last: it writes to the demo's web office.
@@ -1869,14 +1953,15 @@ class PruebaLectorPantalla : public QObject {
     // A new row begun and discarded.
     v->setCurrentIndex(modelo->index(linea, 0));
     asentar();
-    // The cell's editor stands in the cell: Orca takes the row from it, and says the next cell alone,
-    // with its column, not the whole row again.
+    // The cell's editor stands in the cell, in a place of its own there: Orca takes the row from
+    // it, and says the next cell alone, with its column, not the whole row again.
     pulsar(Qt::Key_7, QStringLiteral("7"));
     {
       QList<FocoLeido> leidos;
       problemas << revisarFocos(lector_, m, QStringLiteral("7 en la fila nueva"), &leidos);
       leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
-      if (leidos.isEmpty() || !leidos.last().ancestros.value(0).startsWith(QStringLiteral("table cell «")))
+      if (leidos.isEmpty() || leidos.last().ancestros.value(0) != QStringLiteral("panel «»") ||
+          !leidos.last().ancestros.value(1).startsWith(QStringLiteral("table cell «")))
         problemas << QStringLiteral("7 en la fila nueva: el editor no está en su celda: %1")
                          .arg(leidos.isEmpty() ? QStringLiteral("(sin foco)") : dicho(leidos.last()));
     }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QPointer>
+#include <QWindow>
 #include <QTableView>
 #include <QWidget>
 #include <memory>
@@ -223,9 +224,52 @@ bool DecirAlLector(const QString& aviso) {
 
 void CallarCambios(QWidget* w) { w->setProperty(kCallado, true); }
 
-bool CeldaRecienEntrada(const QAbstractItemView* vista, const QModelIndex& celda) {
-  if (!vista || vista != vistaEntrada || !celda.isValid() || vista->currentIndex() != celda) return false;
-  return celdaActual(const_cast<QAbstractItemView*>(vista)) == celdaEntrada;
+namespace {
+// Where an editor stands in its cell (LugarDeEditor): the cell's one child, the editor's parent.
+class LugarAccesible : public QAccessibleInterface {
+ public:
+  explicit LugarAccesible(QWidget* editor) : editor_(editor) {}
+  bool isValid() const override { return editor_ && CeldaDeEditor(editor_); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return editor_ ? editor_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return editor_ ? CeldaDeEditor(editor_) : nullptr; }
+  QAccessibleInterface* child(int i) const override {
+    return i == 0 && editor_ ? QAccessible::queryAccessibleInterface(editor_.data()) : nullptr;
+  }
+  int childCount() const override { return editor_ ? 1 : 0; }
+  int indexOfChild(const QAccessibleInterface* hijo) const override {
+    return editor_ && hijo && hijo->object() == editor_ ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override { return rect().contains(x, y) ? child(0) : nullptr; }
+  QString text(QAccessible::Text) const override { return {}; }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    return editor_ ? QRect(editor_->mapToGlobal(QPoint(0, 0)), editor_->size()) : QRect();
+  }
+  QAccessible::Role role() const override { return QAccessible::Pane; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = !editor_ || !editor_->isVisible();
+    return s;
+  }
+
+ private:
+  QPointer<QWidget> editor_;
+};
+
+const char* const kLugar = "lugarAccesible";
+}  // namespace
+
+QAccessibleInterface* LugarDeEditor(QWidget* editor) {
+  if (!CeldaDeEditor(editor)) return nullptr;
+  // One per editor, for as long as it lives: its id names it to the reader.
+  if (const QVariant v = editor->property(kLugar); v.isValid())
+    if (QAccessibleInterface* i = QAccessible::accessibleInterface(v.value<QAccessible::Id>())) return i;
+  auto* lugar = new LugarAccesible(editor);
+  const QAccessible::Id id = QAccessible::registerAccessibleInterface(lugar);
+  editor->setProperty(kLugar, QVariant::fromValue(id));
+  QObject::connect(editor, &QObject::destroyed, [id] { QAccessible::deleteAccessibleInterface(id); });
+  return lugar;
 }
 
 QAccessibleInterface* CeldaDeEditor(const QWidget* editor) {

@@ -37,7 +37,12 @@ class QModelIndex;
 bool CeldaRecienEntrada(const QAbstractItemView* vista, const QModelIndex& celda);
 
 class QAccessibleInterface;
-// The cell `editor` is open on, as a reader meets it; null when it is no cell's editor. An editor's
-// interface gives it as its parent: Orca takes the row and column of the focus from its ancestors,
-// and a cell reached after an editor was else a new row, read whole without its column.
+// The cell `editor` is open on, as a reader meets it; null when it is no cell's editor. Orca takes
+// the row and column of the focus from its ancestors, and a cell reached after an editor was else a
+// new row, read whole without its column.
 QAccessibleInterface* CeldaDeEditor(const QWidget* editor);
+// The parent an editor's interface gives a reader: a place of its own inside its cell (an unnamed
+// panel, said nothing of), which counts the editor as its one child; null when it is no cell's
+// editor. Qt's cells have no children, and a reader takes an object its parent does not count for a
+// dead one (Orca: "zombie"): it said nothing of an editor, nor of what was typed or read in it.
+QAccessibleInterface* LugarDeEditor(QWidget* editor);
