@@ -1789,6 +1789,82 @@ class PruebaLectorPantalla : public QObject {
     demo_->dialogos().limpiar();
   }
 
+  // A tab's access key typed through the window system, as a clerk types it under a screen reader
+  // (Qt's bridge holds each key until the reader has seen it, then sends it again): "Datos Titular"
+  // in edit mode in the main window turns to the page, which is heard, and the menu bar is not
+  // opened, however Alt and the letter go up (Alt before the letter opened "Mantenimiento", and the
+  // next keys went to the menu).
+  void accesoPestanaTecleado_data() {
+    QTest::addColumn<QStringList>("teclas");  // xdotool's, the letter as "%1"
+    QTest::newRow("de golpe") << QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"),
+                                             QStringLiteral("alt+%1")};
+    QTest::newRow("Alt suelta antes que la letra")
+        << QStringList{QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("keydown"), QStringLiteral("%1"),
+                       QStringLiteral("keyup"), QStringLiteral("alt"), QStringLiteral("keyup"), QStringLiteral("%1")};
+    QTest::newRow("despacio") << QStringList{QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("sleep"),
+                                             QStringLiteral("0.3"), QStringLiteral("key"), QStringLiteral("%1"),
+                                             QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("keyup"),
+                                             QStringLiteral("alt")};
+  }
+  void accesoPestanaTecleado() {
+    QFETCH(QStringList, teclas);
+    QVERIFY(escuchar());
+    QString error;
+    lector_.teclas(error);  // from now on keys wait for the reader
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
+    const QString ventana = QStringLiteral("FrmWIDatosRegistradosTitular");
+    QVERIFY(p->AbrirFormulario(ventana));
+    asentar();
+    QWidget* w = p->ventanaAbierta(ventana);
+    QVERIFY(w && w->isVisible());
+    PrepararEdicion(w);
+    QTabWidget* t = w->findChildren<QTabWidget*>().first();
+    t->setCurrentIndex(0);
+    asentar();
+    QVERIFY(foco() && t->widget(0)->isAncestorOf(foco()));
+    int pagina = -1;
+    QString letra;
+    for (int i = 1; i < t->count() && pagina < 0; ++i)
+      if (const QKeySequence m = QKeySequence::mnemonic(t->tabText(i)); !m.isEmpty()) {
+        pagina = i;
+        letra = QKeySequence(m[0].key()).toString().toLower();
+      }
+    QVERIFY(pagina > 0);
+    lector_.focos(error);
+    // The keys come back once the reader has seen them: the last one, Alt going up, ends them.
+    struct AltDeVuelta : QObject {
+      bool vuelta = false;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyRelease && !e->spontaneous() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Alt)
+          vuelta = true;
+        return false;
+      }
+    } alt;
+    qApp->installEventFilter(&alt);
+    QStringList orden;
+    for (const QString& x : teclas) orden << x.arg(letra);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), orden), 0);
+    const bool vuelta = QTest::qWaitFor([&] { return alt.vuelta; }, 30000);
+    qApp->removeEventFilter(&alt);
+    QVERIFY2(vuelta, "las teclas no vuelven del lector");
+    asentar();
+    QStringList problemas;
+    const QString panel = QStringLiteral("panel «%1»").arg(t->tabText(pagina).remove(QLatin1Char('&')).simplified());
+    QList<FocoLeido> leidos;
+    problemas << revisarFocos(lector_, w, QStringLiteral("Alt+") + letra, &leidos);
+    leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+    if (t->currentIndex() != pagina) problemas << QStringLiteral("está en la página %1, no en la %2").arg(t->currentIndex()).arg(pagina);
+    if (QAction* menu = p->menuBar()->activeAction()) problemas << QStringLiteral("abre el menú «%1»").arg(menu->text());
+    if (!foco() || !t->widget(pagina)->isAncestorOf(foco()))
+      problemas << QStringLiteral("el foco está en %1, fuera de la página").arg(nombre(foco()));
+    if (leidos.isEmpty() || !leidos.last().ancestros.contains(panel))
+      problemas << QStringLiteral("no se oye el %1: %2").arg(panel, leidos.isEmpty() ? QStringLiteral("(nada)") : dicho(leidos.last()));
+    lector_.teclas(error);
+    demo_->dialogos().limpiar();
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
   // A new row of "Potencias Normalizadas por Tarifas", as a clerk types it: the editor a key opens
   // in a cell is heard (Orca took it for dead, its cell counting no children, and said nothing of it
   // nor of what was typed or read in it), Tab from it says the next cell under its column, and Home
