@@ -27,7 +27,8 @@ Started with the program's process id. Prints "listo" once the program is in the
   it shows);
 - "valores": how many changes of a value (a bar's, a number box's) came since the last
   "valores";
-- "teclas" and "dichos": the keys handed on to a reader, and notices and windows in order (Oidos).
+- "teclas" and "dichos": the keys handed on to a reader, and notices and windows in order (Oidos);
+- "sucesos": every event of the program's objects, in order (Sucesos).
 - "preguntas": each object shown that has a text (a box of one or several lines, a list box, a
   number or date box), asked every piece of its text a reader asks for (a character, a word's start
   and end, a sentence's, a line's; at, before and after the cursor, the end, the start, its middle and
@@ -413,6 +414,40 @@ class Oidos:
 
 OIDOS = Oidos()
 ORDENES_OIDOS = {"teclas": OIDOS.teclas, "dichos": OIDOS.dichos}
+
+
+class Sucesos:
+    """Started by the first "sucesos", which answers with nothing yet: every event of the program's
+    objects since the last "sucesos", in the order they came (its kind, its first detail, and its
+    object's role and name as they are when asked), as a reader gets them all before the next."""
+
+    def __init__(self):
+        self.escucha = None
+        self.llegados = []
+
+    def suceso(self, ev):
+        self.llegados.append((ev.type, ev.detail1, ev.source))
+
+    def sucesos(self, app, focos):
+        if self.escucha is None:
+            self.escucha = Atspi.EventListener.new(self.suceso)
+            self.escucha.register("object:")
+            self.escucha.register("window:")
+        focos.esperar(app)
+        llegados, self.llegados = self.llegados, []
+        r = []
+        for tipo, detalle, fuente in llegados:
+            x = {"tipo": tipo, "detalle": detalle}
+            try:
+                x.update(rol=fuente.get_role_name(), nombre=fuente.get_name())
+            except (GLib.Error, AttributeError):  # gone meanwhile
+                pass
+            r.append(x)
+        return {"sucesos": r}
+
+
+SUCESOS = Sucesos()
+ORDENES_OIDOS["sucesos"] = SUCESOS.sucesos
 
 
 def responder(app, focos, orden):

@@ -118,6 +118,13 @@ struct TextoOido {
   QString rol, nombre, cambio, texto;
 };
 
+// An event of the program's objects, as the AT-SPI client got it: its kind ("object:state-changed:
+// focused"), and its object's role and name as they were when read.
+struct SucesoOido {
+  QString tipo, rol, nombre;
+  int detalle = 0;  // its first detail (1 for a focus gained, 0 for one lost)
+};
+
 std::optional<QString> textoOpcional(const QJsonValue& v) {
   return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
@@ -206,6 +213,18 @@ class Lector {
       const QJsonObject o = v.toObject();
       r << TextoOido{o.value(QStringLiteral("rol")).toString(), o.value(QStringLiteral("nombre")).toString(),
                      o.value(QStringLiteral("cambio")).toString(), o.value(QStringLiteral("texto")).toString()};
+    }
+    return r;
+  }
+
+  // Every event of the program's objects since it was last asked, in order; the first call starts
+  // listening and hears none.
+  QList<SucesoOido> sucesos(QString& error) {
+    QList<SucesoOido> r;
+    for (const QJsonValue v : pedir("sucesos", error)) {
+      const QJsonObject o = v.toObject();
+      r << SucesoOido{o.value(QStringLiteral("tipo")).toString(), o.value(QStringLiteral("rol")).toString(),
+                      o.value(QStringLiteral("nombre")).toString(), o.value(QStringLiteral("detalle")).toInt()};
     }
     return r;
   }
@@ -1787,6 +1806,65 @@ class PruebaLectorPantalla : public QObject {
     QVERIFY2(!sigue, "tras cancelar, la tecla de salida no cierra la ventana");
     QVERIFY(lector_.avisos(error).isEmpty());
     demo_->dialogos().limpiar();
+  }
+
+  // Leaving the login's company code for the user, after another company is typed: the user box's
+  // focus comes first, not behind the company name's and the user lists' dozens of changes as they
+  // are filled anew (a reader on a busy machine fell seconds behind, and echoed the password typed
+  // meanwhile letter by letter); then the company's new name, once.
+  void entradaFocoPrimero() {
+    QVERIFY(escuchar());
+    demo_->ctx().ConexionEmpresaCopia = demo_->ctx().empresa().parametros();
+    FrmMain principal(demo_->ctx(), demo_->registro());
+    frmSplash splash(demo_->ctx(), principal);
+    splash.resize(1024, 700);
+    QVERIFY(alFrente(splash));
+    auto* empresa = splash.findChild<QComboBox*>(QStringLiteral("CodEmpresa"));
+    auto* nombreEmpresa = splash.findChild<QComboBox*>(QStringLiteral("NomEmpresa"));
+    auto* usuario = splash.findChild<QComboBox*>(QStringLiteral("CodUsuario"));
+    QVERIFY(empresa && nombreEmpresa && usuario && empresa->count() > 1 && empresa->lineEdit());
+    empresa->setFocus(Qt::TabFocusReason);
+    empresa->lineEdit()->setText(empresa->itemText(1));
+    asentar();
+    const QString antes = nombreEmpresa->currentText();
+    QString error;
+    lector_.sucesos(error);  // from now on (the first call only starts listening)
+    lector_.sucesos(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Sent, not typed (see revisarEditores).
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(foco(), &tab);
+    asentar();
+    QCOMPARE(foco(), usuario);
+    QVERIFY(nombreEmpresa->currentText() != antes);
+    const QList<SucesoOido> sucesos = lector_.sucesos(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList oidos, problemas;
+    qsizetype foco = -1;
+    for (qsizetype i = 0; i < sucesos.size(); ++i) {
+      const SucesoOido& x = sucesos[i];
+      oidos << QStringLiteral("%1 %2 «%3»").arg(x.tipo, x.rol, x.nombre);
+      if (foco < 0 && x.tipo == QLatin1String("object:state-changed:focused") && x.detalle == 1) foco = i;
+    }
+    const QString lista = oidos.join(QStringLiteral("\n  "));
+    if (foco < 0) problemas << QStringLiteral("no se oye el foco en «Usuario»");
+    else if (sucesos[foco].nombre != QLatin1String("Usuario"))
+      problemas << QStringLiteral("el foco se oye en «%1», no en «Usuario»").arg(sucesos[foco].nombre);
+    // Before it, only the box left and the box reached.
+    for (qsizetype i = 0; i < (foco < 0 ? sucesos.size() : foco); ++i)
+      if (sucesos[i].nombre != QStringLiteral("Código Empresa") && sucesos[i].nombre != QStringLiteral("Usuario"))
+        problemas << QStringLiteral("antes del foco se oye %1").arg(oidos[i]);
+    // The new name, once, after it.
+    qsizetype nombres = 0;
+    for (qsizetype i = 0; i < sucesos.size(); ++i)
+      if (sucesos[i].nombre == QLatin1String("Nombre Empresa") && i > foco &&
+          sucesos[i].tipo == QLatin1String("object:property-change:accessible-name"))
+        ++nombres;
+    if (nombres != 1) problemas << QStringLiteral("el nombre nuevo de la empresa se dice %1 veces tras el foco").arg(nombres);
+    if (sucesos.size() > 8) problemas << QStringLiteral("llegan %1 sucesos").arg(sucesos.size());
+    if (!problemas.isEmpty()) problemas << QStringLiteral("se oye:\n  ") + lista;
+    demo_->dialogos().limpiar();
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 
   // A tab's access key typed through the window system, as a clerk types it under a screen reader

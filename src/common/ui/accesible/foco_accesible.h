@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
 // A screen reader says whatever control a focus event names. Qt 6.4 sends some for controls that
 // are not shown or do not hold the keyboard focus: a table view at every change of its current cell
 // (a date box's hidden calendar as it is made and each time the box writes it, a grid filled behind
@@ -29,6 +34,24 @@ class QWidget;
 // changes at every row of long work (the progress panel's bar and current-row line), whose
 // thousands of events Orca fell minutes behind on, notices and keys included.
 void CallarCambios(QWidget* w);
+
+// While it lives, a reader is told nothing of the changes of `controles` and of what they hold
+// (their value, name, text, selection, the rows of their lists): lists the program empties and fills
+// anew as a whole, which told a reader dozens of steps, each read in turn, before the focus the
+// clerk had moved on (the login's user lists after its company). Their focus, and whether they show,
+// are told as ever. As it ends, each of them that shows another value has it told once, after what
+// is under way (a move of the focus).
+class SilencioLector {
+ public:
+  explicit SilencioLector(const QList<QWidget*>& controles);
+  ~SilencioLector();
+  SilencioLector(const SilencioLector&) = delete;
+  SilencioLector& operator=(const SilencioLector&) = delete;
+
+ private:
+  QList<QPointer<QWidget>> controles_;
+  QStringList valores_;  // what each showed as it began
+};
 
 class QModelIndex;
 // Whether `celda`, `vista`'s current cell, is the cell a reader was last told of as the focus came
