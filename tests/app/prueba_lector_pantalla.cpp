@@ -1943,6 +1943,61 @@ class PruebaLectorPantalla : public QObject {
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 
+  // A key a grid's column cannot take is heard refused, not dropped to make another number: "2,5"
+  // typed in "Fases" of "Tipo de Tensión" (whole numbers) says why the comma is not taken, and the
+  // cell keeps "2". Nothing is written (Escape gives the row up). Home then goes to the column bound
+  // to nothing, heard under its heading.
+  void teclaRechazadaOida() {
+    QVERIFY(escuchar());
+    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
+    auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get());
+    QVERIFY(m);
+    m->VolverOpciones();
+    m->findChild<QRadioButton*>(QStringLiteral("OptTipoTension"))->setChecked(true);
+    m->Ok();
+    asentar();
+    auto* v = m->findChild<QTableView*>(QStringLiteral("TDBGridTipoTension"));
+    QVERIFY(v && v->isVisible());
+    QAbstractItemModel* modelo = v->model();
+    const int linea = modelo->rowCount() - 1;  // the new-row line
+    QCOMPARE(modelo->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Fases"));
+    v->setFocus(Qt::TabFocusReason);
+    v->setCurrentIndex(modelo->index(linea, 3));
+    asentar();
+    QString error;
+    lector_.avisos(error);
+    // Sent, not typed (see revisarEditores).
+    for (const auto& [tecla, texto] : {std::pair{Qt::Key_2, "2"}, std::pair{Qt::Key_Comma, ","}}) {
+      QKeyEvent p(QEvent::KeyPress, tecla, Qt::NoModifier, QLatin1String(texto));
+      QCoreApplication::sendEvent(foco(), &p);
+      asentar();
+    }
+    auto* editor = qobject_cast<QLineEdit*>(foco());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("2"));
+    const QStringList oidos = lector_.avisos(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(oidos, QStringList{QStringLiteral("«Fases» solo admite números enteros")});
+    for (int i = 0; i < 2; ++i) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(foco(), &escape);
+      asentar();
+    }
+    QCOMPARE(modelo->rowCount(), linea + 1);
+    lector_.focos(error);
+    QKeyEvent inicio(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QCoreApplication::sendEvent(foco(), &inicio);
+    asentar();
+    QCOMPARE(v->currentIndex(), modelo->index(linea, 0));
+    QList<FocoLeido> leidos;
+    const QStringList problemas = revisarFocos(lector_, m, QStringLiteral("Inicio"), &leidos);
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+    leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+    QVERIFY(!leidos.isEmpty());
+    QCOMPARE(leidos.last().cabecera.value_or(QString()), QStringLiteral("Sin datos"));
+    QCOMPARE(demo_->dialogos().mensajes(), QStringList());
+  }
+
   // A new row of "Potencias Normalizadas por Tarifas", as a clerk types it: the editor a key opens
   // in a cell is heard (Orca took it for dead, its cell counting no children, and said nothing of it
   // nor of what was typed or read in it), Tab from it says the next cell under its column, and Home
