@@ -6,6 +6,7 @@
 #include "common/dialogos.h"
 #include "common/ui/cadena_intro.h"
 #include "common/ui/guarda_salida.h"
+#include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/accesible/nombres_formulario.h"
 #include "common/ui/seguir_foco.h"
 #include "common/varios.h"
@@ -180,6 +181,9 @@ void frmSplash::CargarUsuarios() {
 bool frmSplash::BuscarCodigoEmpresa() {
   const QString texto = CodEmpresa->currentText();
   if (texto.isEmpty()) return false;
+  // The company's name and its user lists, filled anew, are not told step by step: the focus the
+  // clerk moves on comes first, then the name if it changed.
+  const SilencioLector silencio({CodEmpresa, NomEmpresa, CodUsuario, NomUsuario});
   ControlErrores ce(ctx_.dialogos());
   int i = -1;
   const bool buscado = ce.paso([&] { i = login::buscarCodigo(empresas_.porNombre, texto); });
@@ -201,6 +205,7 @@ bool frmSplash::BuscarCodigoEmpresa() {
 void frmSplash::BuscarNombreEmpresa() {
   const QString texto = NomEmpresa->currentText();
   if (texto.isEmpty()) return;
+  const SilencioLector silencio({CodEmpresa, NomEmpresa, CodUsuario, NomUsuario});
   ControlErrores ce(ctx_.dialogos());
   if (empresas_.porNombre.empty()) {
     ce.paso([&] { CargarUsuarios(); });

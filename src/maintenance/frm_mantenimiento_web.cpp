@@ -218,7 +218,9 @@ const DefRejilla& defRejilla(R r) {
     direc.nuevaFilaTrasUltima = true;
     DefRejilla& tension = v[std::size_t(R::TipoTension)];
     tension.vista = L("TDBGridTipoTension");
-    tension.columnas = {col("", ""), col("Código", "IdTension", F::Tal, K::Digitos),
+    // The designed first column is bound to nothing: its heading says so, for a reader meets it
+    // at each row's start (Home, the row read whole).
+    tension.columnas = {col("Sin datos", ""), col("Código", "IdTension", F::Tal, K::Digitos),
                         col("Descripción", "Descripcion", F::Tal, K::Libre, 20), col("Fases", "Fases", F::Tal, K::Digitos)};
     tension.editable = tension.altas = tension.bajas = true;
     tension.destinos = {{n::TipoTension, {L("IdTension")}}};
@@ -249,7 +251,7 @@ const DefRejilla& defRejilla(R r) {
     lopd.columnaSaltoLinea = 1;
     DefRejilla& alquiler = v[std::size_t(R::TipoAlquiler)];
     alquiler.vista = L("TDBGridTipoAlquiler");
-    alquiler.columnas = {col("", ""), col("Código", "Codigo"), col("Texto", "Descripcion", F::Tal, K::Libre, 40)};
+    alquiler.columnas = {col("Sin datos", ""), col("Código", "Codigo"), col("Texto", "Descripcion", F::Tal, K::Libre, 40)};
     alquiler.editable = alquiler.altas = alquiler.bajas = true;
     alquiler.destinos = {{n::TipoAlquiler, {L("Codigo")}}};
     alquiler.regla = DefRejilla::Regla::ClaveVacia;

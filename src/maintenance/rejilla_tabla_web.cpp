@@ -172,9 +172,9 @@ RejillaTablaWeb::RejillaTablaWeb(Contexto& ctx, const DefRejilla& d, TablaWeb& t
   vista_->setItemDelegate(new Delegado(this));
   if (d_.editable) {
     // Typing replaces a cell, F2 or a click edits it in place; the column's keys filter either.
-    EditarComoHojaDatos(vista_, [this](const QModelIndex& i, QChar c, const QString& texto) {
+    EditarComoHojaDatos(vista_, [this](const QModelIndex& i, QChar c, const QString& texto, Admite& admite) {
       const int tope = columnaTope(i.column());
-      return filtrarTecla(i.column(), c, tope == i.column() ? texto : textoCelda(i.row(), tope));
+      return filtrarTecla(i.column(), c, tope == i.column() ? texto : textoCelda(i.row(), tope), &admite);
     });
   } else {
     vista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -312,20 +312,29 @@ QString RejillaTablaWeb::textoMostrado(int columna, const QVariant& v) const {
   return t;
 }
 
-QChar RejillaTablaWeb::filtrarTecla(int columna, QChar c, const QString& texto) const {
+QChar RejillaTablaWeb::filtrarTecla(int columna, QChar c, const QString& texto, Admite* admite) const {
   if (columna < 0 || columna >= int(d_.columnas.size())) return c;
   const ColumnaRejilla& col = d_.columnas[std::size_t(columna)];
-  if (!col.lista.empty()) return {};
+  using Q = Admite::Que;
+  const auto no = [admite](Admite a) {
+    if (admite) *admite = std::move(a);
+    return QChar();
+  };
+  if (!col.lista.empty()) return no({Q::Lista});
   using T = ColumnaRejilla::Teclas;
   switch (col.teclas) {
-    case T::Ninguna: return {};
-    case T::Digitos: return c.isDigit() ? c : QChar();
+    case T::Ninguna: return no({Q::Nada});
+    case T::Digitos: return c.isDigit() ? c : no({Q::Enteros});
     case T::Decimal:
       if (c == QLatin1Char(',') || c == QLatin1Char('.')) return QLatin1Char(',');
-      return c.isDigit() ? c : QChar();
+      return c.isDigit() ? c : no({Q::Numero});
     case T::Libre: break;
   }
-  if (col.tope > 0 && texto.size() == col.tope) return {};
+  if (col.tope > 0 && texto.size() == col.tope) {
+    // The limit may be another cell's (the address's, in its key's cell).
+    const int de = columnaTope(columna);
+    return no({Q::Caracteres, col.tope, {}, de == columna ? QString() : d_.columnas.at(std::size_t(de)).titulo});
+  }
   return c;
 }
 

@@ -19,6 +19,7 @@ class Conexion;
 class Contexto;
 class ErrorBD;
 class QTableView;
+struct Admite;
 struct FilaLeida;
 
 struct ColumnaRejilla {
@@ -94,8 +95,8 @@ class RejillaTablaWeb : public QAbstractTableModel {
   // Display text of a value in a column.
   QString textoMostrado(int columna, const QVariant& valor) const;
   // What a typed character becomes in a column; `texto` is the text of the cell its limit reads
-  // (`columnaTope`). A null QChar refuses it.
-  QChar filtrarTecla(int columna, QChar c, const QString& texto) const;
+  // (`columnaTope`). A null QChar refuses it, and `admite` then says what the column takes.
+  QChar filtrarTecla(int columna, QChar c, const QString& texto, Admite* admite = nullptr) const;
   int columnaTope(int columna) const;
   // The cell's text as the checks read it (an open editor's text committed first).
   QString textoCelda(int fila, int columna) const;

@@ -15,7 +15,8 @@ Started with the program's process id. Prints "listo" once the program is in the
   change of a text;
 - "focos": what was noted since the last "focos", once every event the program sent before it
   has come: each control that gained the focus as it was when its event came (role, name,
-  description, whether it shows, where, for a cell its table's name and its column's heading, its ancestors, and the
+  description, whether it shows, where, whether its parent counts it among its children, for a
+  cell its table's name and its column's heading, its ancestors, and the
   outermost frame around it, which a reader takes as its window, with whether it is active), and
   each later change of its name or its table's;
 - "textos": each change of a text noted since the last "textos" (its box's role and name, the
@@ -26,7 +27,8 @@ Started with the program's process id. Prints "listo" once the program is in the
   it shows);
 - "valores": how many changes of a value (a bar's, a number box's) came since the last
   "valores";
-- "teclas" and "dichos": the keys handed on to a reader, and notices and windows in order (Oidos).
+- "teclas" and "dichos": the keys handed on to a reader, and notices and windows in order (Oidos);
+- "sucesos": every event of the program's objects, in order (Sucesos).
 - "preguntas": each object shown that has a text (a box of one or several lines, a list box, a
   number or date box), asked every piece of its text a reader asks for (a character, a word's start
   and end, a sentence's, a line's; at, before and after the cursor, the end, the start, its middle and
@@ -303,6 +305,12 @@ class Focos:
             celda = a.get_role() == Atspi.Role.TABLE_CELL
             r.update(rol=a.get_role_name(), nombre=a.get_name(), descripcion=a.get_description(),
                      mostrado=a.get_state_set().contains(Atspi.StateType.SHOWING), **extension(a))
+            # A reader takes an object its parent does not count among its children for a dead one
+            # (Orca: "zombie") and says nothing of it.
+            indice = a.get_index_in_parent()
+            padre = a.get_parent()
+            hijo = padre.get_child_at_index(indice) if padre is not None and indice >= 0 else None
+            r["contado"] = hijo is not None and hijo.path == a.path
             ancestros = []
             p = a.get_parent()
             while p is not None and p.get_role() != Atspi.Role.APPLICATION:
@@ -408,6 +416,40 @@ class Oidos:
 
 OIDOS = Oidos()
 ORDENES_OIDOS = {"teclas": OIDOS.teclas, "dichos": OIDOS.dichos}
+
+
+class Sucesos:
+    """Started by the first "sucesos", which answers with nothing yet: every event of the program's
+    objects since the last "sucesos", in the order they came (its kind, its first detail, and its
+    object's role and name as they are when asked), as a reader gets them all before the next."""
+
+    def __init__(self):
+        self.escucha = None
+        self.llegados = []
+
+    def suceso(self, ev):
+        self.llegados.append((ev.type, ev.detail1, ev.source))
+
+    def sucesos(self, app, focos):
+        if self.escucha is None:
+            self.escucha = Atspi.EventListener.new(self.suceso)
+            self.escucha.register("object:")
+            self.escucha.register("window:")
+        focos.esperar(app)
+        llegados, self.llegados = self.llegados, []
+        r = []
+        for tipo, detalle, fuente in llegados:
+            x = {"tipo": tipo, "detalle": detalle}
+            try:
+                x.update(rol=fuente.get_role_name(), nombre=fuente.get_name())
+            except (GLib.Error, AttributeError):  # gone meanwhile
+                pass
+            r.append(x)
+        return {"sucesos": r}
+
+
+SUCESOS = Sucesos()
+ORDENES_OIDOS["sucesos"] = SUCESOS.sucesos
 
 
 def responder(app, focos, orden):

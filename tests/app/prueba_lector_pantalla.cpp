@@ -92,6 +92,7 @@ struct FocoLeido {
   std::optional<QString> cabecera;  // a cell's column heading
   QString idTabla;
   bool mostrado = false;
+  bool contado = false;  // its parent counts it among its children (else a reader takes it for dead)
   QRect sitio;
   QStringList ancestros;
   std::optional<QString> marco;  // the outermost frame around it, which a reader takes as its window
@@ -117,6 +118,13 @@ struct TextoPreguntado {
 // A change of a text, as the AT-SPI client heard it.
 struct TextoOido {
   QString rol, nombre, cambio, texto;
+};
+
+// An event of the program's objects, as the AT-SPI client got it: its kind ("object:state-changed:
+// focused"), and its object's role and name as they were when read.
+struct SucesoOido {
+  QString tipo, rol, nombre;
+  int detalle = 0;  // its first detail (1 for a focus gained, 0 for one lost)
 };
 
 std::optional<QString> textoOpcional(const QJsonValue& v) {
@@ -186,6 +194,7 @@ class Lector {
       f.cabecera = textoOpcional(o.value(QStringLiteral("cabecera")));
       f.idTabla = o.value(QStringLiteral("idTabla")).toString();
       f.mostrado = o.value(QStringLiteral("mostrado")).toBool();
+      f.contado = o.value(QStringLiteral("contado")).toBool();
       f.sitio = sitioDe(o);
       for (const QJsonValue a : o.value(QStringLiteral("ancestros")).toArray())
         f.ancestros << QStringLiteral("%1 «%2»").arg(a[QStringLiteral("rol")].toString(),
@@ -206,6 +215,18 @@ class Lector {
       const QJsonObject o = v.toObject();
       r << TextoOido{o.value(QStringLiteral("rol")).toString(), o.value(QStringLiteral("nombre")).toString(),
                      o.value(QStringLiteral("cambio")).toString(), o.value(QStringLiteral("texto")).toString()};
+    }
+    return r;
+  }
+
+  // Every event of the program's objects since it was last asked, in order; the first call starts
+  // listening and hears none.
+  QList<SucesoOido> sucesos(QString& error) {
+    QList<SucesoOido> r;
+    for (const QJsonValue v : pedir("sucesos", error)) {
+      const QJsonObject o = v.toObject();
+      r << SucesoOido{o.value(QStringLiteral("tipo")).toString(), o.value(QStringLiteral("rol")).toString(),
+                      o.value(QStringLiteral("nombre")).toString(), o.value(QStringLiteral("detalle")).toInt()};
     }
     return r;
   }
@@ -703,6 +724,8 @@ QStringList revisarFocos(Lector& lector, const QWidget* ventana, const QString& 
       continue;
     }
     if (!f.mostrado) problema(QStringLiteral("no se muestra"));
+    // Orca takes it for dead ("zombie") and says nothing of it, nor of what is typed in it.
+    if (!f.contado) problema(QStringLiteral("su padre no lo cuenta entre sus hijos"));
     // A reader drops the focus of a control whose window, as it finds it, is not active.
     if (f.marco && !f.marcoActivo)
       problema(QStringLiteral("su ventana para el lector, el marco «%1», no está activa").arg(*f.marco));
@@ -1792,6 +1815,276 @@ class PruebaLectorPantalla : public QObject {
     demo_->dialogos().limpiar();
   }
 
+  // Leaving the login's company code for the user, after another company is typed: the user box's
+  // focus comes first, not behind the company name's and the user lists' dozens of changes as they
+  // are filled anew (a reader on a busy machine fell seconds behind, and echoed the password typed
+  // meanwhile letter by letter); then the company's new name, once.
+  void entradaFocoPrimero() {
+    QVERIFY(escuchar());
+    demo_->ctx().ConexionEmpresaCopia = demo_->ctx().empresa().parametros();
+    FrmMain principal(demo_->ctx(), demo_->registro());
+    frmSplash splash(demo_->ctx(), principal);
+    splash.resize(1024, 700);
+    QVERIFY(alFrente(splash));
+    auto* empresa = splash.findChild<QComboBox*>(QStringLiteral("CodEmpresa"));
+    auto* nombreEmpresa = splash.findChild<QComboBox*>(QStringLiteral("NomEmpresa"));
+    auto* usuario = splash.findChild<QComboBox*>(QStringLiteral("CodUsuario"));
+    QVERIFY(empresa && nombreEmpresa && usuario && empresa->count() > 1 && empresa->lineEdit());
+    empresa->setFocus(Qt::TabFocusReason);
+    empresa->lineEdit()->setText(empresa->itemText(1));
+    asentar();
+    const QString antes = nombreEmpresa->currentText();
+    QString error;
+    lector_.sucesos(error);  // from now on (the first call only starts listening)
+    lector_.sucesos(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Sent, not typed (see revisarEditores).
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(foco(), &tab);
+    asentar();
+    QCOMPARE(foco(), usuario);
+    QVERIFY(nombreEmpresa->currentText() != antes);
+    const QList<SucesoOido> sucesos = lector_.sucesos(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList oidos, problemas;
+    qsizetype foco = -1;
+    for (qsizetype i = 0; i < sucesos.size(); ++i) {
+      const SucesoOido& x = sucesos[i];
+      oidos << QStringLiteral("%1 %2 «%3»").arg(x.tipo, x.rol, x.nombre);
+      if (foco < 0 && x.tipo == QLatin1String("object:state-changed:focused") && x.detalle == 1) foco = i;
+    }
+    const QString lista = oidos.join(QStringLiteral("\n  "));
+    if (foco < 0) problemas << QStringLiteral("no se oye el foco en «Usuario»");
+    else if (sucesos[foco].nombre != QLatin1String("Usuario"))
+      problemas << QStringLiteral("el foco se oye en «%1», no en «Usuario»").arg(sucesos[foco].nombre);
+    // Before it, only the box left and the box reached.
+    for (qsizetype i = 0; i < (foco < 0 ? sucesos.size() : foco); ++i)
+      if (sucesos[i].nombre != QStringLiteral("Código Empresa") && sucesos[i].nombre != QStringLiteral("Usuario"))
+        problemas << QStringLiteral("antes del foco se oye %1").arg(oidos[i]);
+    // The new name, once, after it.
+    qsizetype nombres = 0;
+    for (qsizetype i = 0; i < sucesos.size(); ++i)
+      if (sucesos[i].nombre == QLatin1String("Nombre Empresa") && i > foco &&
+          sucesos[i].tipo == QLatin1String("object:property-change:accessible-name"))
+        ++nombres;
+    if (nombres != 1) problemas << QStringLiteral("el nombre nuevo de la empresa se dice %1 veces tras el foco").arg(nombres);
+    if (sucesos.size() > 8) problemas << QStringLiteral("llegan %1 sucesos").arg(sucesos.size());
+    if (!problemas.isEmpty()) problemas << QStringLiteral("se oye:\n  ") + lista;
+    demo_->dialogos().limpiar();
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // A tab's access key typed through the window system, as a clerk types it under a screen reader
+  // (Qt's bridge holds each key until the reader has seen it, then sends it again): "Datos Titular"
+  // in edit mode in the main window turns to the page, which is heard, and the menu bar is not
+  // opened, however Alt and the letter go up (Alt before the letter opened "Mantenimiento", and the
+  // next keys went to the menu).
+  void accesoPestanaTecleado_data() {
+    QTest::addColumn<QStringList>("teclas");  // xdotool's, the letter as "%1"
+    QTest::newRow("de golpe") << QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"),
+                                             QStringLiteral("alt+%1")};
+    QTest::newRow("Alt suelta antes que la letra")
+        << QStringList{QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("keydown"), QStringLiteral("%1"),
+                       QStringLiteral("keyup"), QStringLiteral("alt"), QStringLiteral("keyup"), QStringLiteral("%1")};
+    QTest::newRow("despacio") << QStringList{QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("sleep"),
+                                             QStringLiteral("0.3"), QStringLiteral("key"), QStringLiteral("%1"),
+                                             QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("keyup"),
+                                             QStringLiteral("alt")};
+  }
+  void accesoPestanaTecleado() {
+    QFETCH(QStringList, teclas);
+    QVERIFY(escuchar());
+    QString error;
+    lector_.teclas(error);  // from now on keys wait for the reader
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
+    const QString ventana = QStringLiteral("FrmWIDatosRegistradosTitular");
+    QVERIFY(p->AbrirFormulario(ventana));
+    asentar();
+    QWidget* w = p->ventanaAbierta(ventana);
+    QVERIFY(w && w->isVisible());
+    PrepararEdicion(w);
+    QTabWidget* t = w->findChildren<QTabWidget*>().first();
+    t->setCurrentIndex(0);
+    asentar();
+    QVERIFY(foco() && t->widget(0)->isAncestorOf(foco()));
+    int pagina = -1;
+    QString letra;
+    for (int i = 1; i < t->count() && pagina < 0; ++i)
+      if (const QKeySequence m = QKeySequence::mnemonic(t->tabText(i)); !m.isEmpty()) {
+        pagina = i;
+        letra = QKeySequence(m[0].key()).toString().toLower();
+      }
+    QVERIFY(pagina > 0);
+    lector_.focos(error);
+    // The keys come back once the reader has seen them: the last one, Alt going up, ends them.
+    struct AltDeVuelta : QObject {
+      bool vuelta = false;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyRelease && !e->spontaneous() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Alt)
+          vuelta = true;
+        return false;
+      }
+    } alt;
+    qApp->installEventFilter(&alt);
+    QStringList orden;
+    for (const QString& x : teclas) orden << x.arg(letra);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), orden), 0);
+    const bool vuelta = QTest::qWaitFor([&] { return alt.vuelta; }, 30000);
+    qApp->removeEventFilter(&alt);
+    QVERIFY2(vuelta, "las teclas no vuelven del lector");
+    asentar();
+    QStringList problemas;
+    const QString panel = QStringLiteral("panel «%1»").arg(t->tabText(pagina).remove(QLatin1Char('&')).simplified());
+    QList<FocoLeido> leidos;
+    problemas << revisarFocos(lector_, w, QStringLiteral("Alt+") + letra, &leidos);
+    leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+    if (t->currentIndex() != pagina) problemas << QStringLiteral("está en la página %1, no en la %2").arg(t->currentIndex()).arg(pagina);
+    if (QAction* menu = p->menuBar()->activeAction()) problemas << QStringLiteral("abre el menú «%1»").arg(menu->text());
+    if (!foco() || !t->widget(pagina)->isAncestorOf(foco()))
+      problemas << QStringLiteral("el foco está en %1, fuera de la página").arg(nombre(foco()));
+    if (leidos.isEmpty() || !leidos.last().ancestros.contains(panel))
+      problemas << QStringLiteral("no se oye el %1: %2").arg(panel, leidos.isEmpty() ? QStringLiteral("(nada)") : dicho(leidos.last()));
+    lector_.teclas(error);
+    demo_->dialogos().limpiar();
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // A key a grid's column cannot take is heard refused, not dropped to make another number: "2,5"
+  // typed in "Fases" of "Tipo de Tensión" (whole numbers) says why the comma is not taken, and the
+  // cell keeps "2". Nothing is written (Escape gives the row up). Home then goes to the column bound
+  // to nothing, heard under its heading.
+  void teclaRechazadaOida() {
+    QVERIFY(escuchar());
+    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
+    auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get());
+    QVERIFY(m);
+    m->VolverOpciones();
+    m->findChild<QRadioButton*>(QStringLiteral("OptTipoTension"))->setChecked(true);
+    m->Ok();
+    asentar();
+    auto* v = m->findChild<QTableView*>(QStringLiteral("TDBGridTipoTension"));
+    QVERIFY(v && v->isVisible());
+    QAbstractItemModel* modelo = v->model();
+    const int linea = modelo->rowCount() - 1;  // the new-row line
+    QCOMPARE(modelo->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Fases"));
+    v->setFocus(Qt::TabFocusReason);
+    v->setCurrentIndex(modelo->index(linea, 3));
+    asentar();
+    QString error;
+    lector_.avisos(error);
+    // Sent, not typed (see revisarEditores).
+    for (const auto& [tecla, texto] : {std::pair{Qt::Key_2, "2"}, std::pair{Qt::Key_Comma, ","}}) {
+      QKeyEvent p(QEvent::KeyPress, tecla, Qt::NoModifier, QLatin1String(texto));
+      QCoreApplication::sendEvent(foco(), &p);
+      asentar();
+    }
+    auto* editor = qobject_cast<QLineEdit*>(foco());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("2"));
+    const QStringList oidos = lector_.avisos(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(oidos, QStringList{QStringLiteral("«Fases» solo admite números enteros")});
+    for (int i = 0; i < 2; ++i) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(foco(), &escape);
+      asentar();
+    }
+    QCOMPARE(modelo->rowCount(), linea + 1);
+    lector_.focos(error);
+    QKeyEvent inicio(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QCoreApplication::sendEvent(foco(), &inicio);
+    asentar();
+    QCOMPARE(v->currentIndex(), modelo->index(linea, 0));
+    QList<FocoLeido> leidos;
+    const QStringList problemas = revisarFocos(lector_, m, QStringLiteral("Inicio"), &leidos);
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+    leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+    QVERIFY(!leidos.isEmpty());
+    QCOMPARE(leidos.last().cabecera.value_or(QString()), QStringLiteral("Sin datos"));
+    QCOMPARE(demo_->dialogos().mensajes(), QStringList());
+  }
+
+  // A new row of "Potencias Normalizadas por Tarifas", as a clerk types it: the editor a key opens
+  // in a cell is heard (Orca took it for dead, its cell counting no children, and said nothing of it
+  // nor of what was typed or read in it), Tab from it says the next cell under its column, and Home
+  // back to the first cell says the tariff the number typed there took, not "Fila nueva".
+  void filaNuevaDicha() {
+    QVERIFY(escuchar());
+    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
+    auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get());
+    QVERIFY(m);
+    m->VolverOpciones();
+    m->findChild<QRadioButton*>(QStringLiteral("OptPotencias"))->setChecked(true);
+    m->Ok();
+    asentar();
+    auto* v = m->findChild<QTableView*>(QStringLiteral("TdbgridPotencias"));
+    QVERIFY(v && v->isVisible());
+    QAbstractItemModel* modelo = v->model();
+    const int linea = modelo->rowCount() - 1;  // the new-row line
+    v->setFocus(Qt::TabFocusReason);
+    v->setCurrentIndex(modelo->index(linea, 0));
+    asentar();
+    QString error;
+    lector_.focos(error);
+    QStringList problemas;
+    // Sent, not typed (see revisarEditores).
+    const auto pulsar = [](Qt::Key tecla, const QString& texto = {}) {
+      QKeyEvent p(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+      QCoreApplication::sendEvent(foco(), &p);
+      QKeyEvent s(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+      QCoreApplication::sendEvent(foco(), &s);
+      asentar();
+    };
+    // What a reader was last told the focus is on, after a step.
+    const auto oido = [&](const QString& paso) -> std::optional<FocoLeido> {
+      QList<FocoLeido> leidos;
+      problemas << revisarFocos(lector_, m, paso, &leidos);
+      leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
+      if (leidos.isEmpty()) {
+        problemas << paso + QStringLiteral(": no se oye nada");
+        return std::nullopt;
+      }
+      return leidos.last();
+    };
+    const auto columna = [&](int c) { return modelo->headerData(c, Qt::Horizontal).toString(); };
+    // A key opens the cell's editor: heard, named after the grid and its column.
+    const auto editorOido = [&](const QString& paso, int c) {
+      const std::optional<FocoLeido> f = oido(paso);
+      const QString esperado = QStringLiteral("%1: %2").arg(v->accessibleName(), columna(c));
+      if (f && (f->nombre != esperado || !f->contado || !f->ancestros.value(1).startsWith(QStringLiteral("table cell «"))))
+        problemas << QStringLiteral("%1: se oye %2, no el editor «%3» en su celda").arg(paso, dicho(*f), esperado);
+    };
+    // The cell the cursor stands on, under its column.
+    const auto celdaOida = [&](const QString& paso) {
+      const std::optional<FocoLeido> f = oido(paso);
+      const QModelIndex i = v->currentIndex();
+      if (f && (f->tabla != v->accessibleName() || f->nombre != i.data().toString() ||
+                f->cabecera != columna(i.column()) || f->descripcion.contains(QStringLiteral("Fila nueva"))))
+        problemas << QStringLiteral("%1: se oye %2 («%3») bajo «%4», no «%5» bajo «%6»")
+                         .arg(paso, dicho(*f), f->descripcion, f->cabecera.value_or(QString()), i.data().toString(),
+                              columna(i.column()));
+    };
+    pulsar(Qt::Key_1, QStringLiteral("1"));
+    editorOido(QStringLiteral("1 en la fila nueva"), 0);
+    pulsar(Qt::Key_Tab);
+    QCOMPARE(v->currentIndex(), modelo->index(linea, 1));
+    QCOMPARE(modelo->rowCount(), linea + 2);
+    celdaOida(QStringLiteral("Tab desde el editor"));
+    pulsar(Qt::Key_9, QStringLiteral("9"));
+    editorOido(QStringLiteral("9 en la celda siguiente"), 1);
+    pulsar(Qt::Key_Escape);
+    pulsar(Qt::Key_Home);
+    QCOMPARE(v->currentIndex(), modelo->index(linea, 0));
+    QVERIFY(!modelo->index(linea, 0).data().toString().isEmpty());
+    celdaOida(QStringLiteral("Inicio en la fila"));
+    // Discarded: nothing is written.
+    pulsar(Qt::Key_Escape);
+    QCOMPARE(modelo->rowCount(), linea + 1);
+    QCOMPARE(demo_->dialogos().mensajes(), QStringList());
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
   // A grid typed in, followed by keys: Tab into it says the cell the cursor stands on, Escape the
   // cell as it is again; the new-row line, a row written by Tab and a row discarded by Escape are
   // said after the cell the cursor lands on, once. Last: it writes to the demo's web office.
@@ -1876,14 +2169,15 @@ class PruebaLectorPantalla : public QObject {
     // A new row begun and discarded.
     v->setCurrentIndex(modelo->index(linea, 0));
     asentar();
-    // The cell's editor stands in the cell: Orca takes the row from it, and says the next cell alone,
-    // with its column, not the whole row again.
+    // The cell's editor stands in the cell, in a place of its own there: Orca takes the row from
+    // it, and says the next cell alone, with its column, not the whole row again.
     pulsar(Qt::Key_7, QStringLiteral("7"));
     {
       QList<FocoLeido> leidos;
       problemas << revisarFocos(lector_, m, QStringLiteral("7 en la fila nueva"), &leidos);
       leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
-      if (leidos.isEmpty() || !leidos.last().ancestros.value(0).startsWith(QStringLiteral("table cell «")))
+      if (leidos.isEmpty() || leidos.last().ancestros.value(0) != QStringLiteral("panel «»") ||
+          !leidos.last().ancestros.value(1).startsWith(QStringLiteral("table cell «")))
         problemas << QStringLiteral("7 en la fila nueva: el editor no está en su celda: %1")
                          .arg(leidos.isEmpty() ? QStringLiteral("(sin foco)") : dicho(leidos.last()));
     }

@@ -3,6 +3,7 @@
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "fixturas_mantenimiento.h"
+#include "common/ui/limite_tecleo.h"
 #include "maintenance/frm_mantenimiento_web.h"
 
 #include <QAbstractButton>
@@ -428,6 +429,22 @@ class PruebaRejillasMantenimiento : public QObject {
     QCOMPARE(titulos, (QStringList{L("Tarifa"), L("Potencia"), L("Tension"), L("Intensidad"), L("Fases")}));
   }
 
+  // Every column of every grid has a heading a reader says over its cells; a column bound to
+  // nothing says so.
+  void titulosDeColumnas() {
+    fixturas::Mantenimiento b;
+    FrmMantenimientoWeb v(b.ctx);
+    for (int r = 0; r <= int(R::TipoAlquiler); ++r) {
+      RejillaTablaWeb* g = v.rejilla(R(r));
+      QAccessibleInterface* tabla = QAccessible::queryAccessibleInterface(g->vista());
+      QVERIFY(tabla && tabla->tableInterface());
+      for (int c = 0; c < g->columnCount(); ++c)
+        QVERIFY2(!tabla->tableInterface()->columnDescription(c).trimmed().isEmpty(),
+                 qPrintable(QStringLiteral("%1: la columna %2 no tiene título").arg(g->vista()->objectName()).arg(c)));
+    }
+    QCOMPARE(v.rejilla(R::TipoTension)->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), L("Sin datos"));
+  }
+
   void teclas_data() {
     QTest::addColumn<int>("rejilla");
     QTest::addColumn<int>("columna");
@@ -459,6 +476,80 @@ class PruebaRejillasMantenimiento : public QObject {
     fixturas::Mantenimiento b;
     FrmMantenimientoWeb v(b.ctx);
     QCOMPARE(v.rejilla(R(rejilla))->filtrarTecla(columna, tecla, texto), resultado);
+  }
+
+  // A key a grid's cell cannot take is refused aloud, typed over the cell or into its editor: the
+  // cell shows what it showed before the key, and a reader hears its column and what it admits
+  // ("2,5" in "Fases" is not made 25 in silence); a key it takes is heard nothing of.
+  void teclaRechazadaOida_data() {
+    QTest::addColumn<int>("rejilla");
+    QTest::addColumn<QStringList>("campos");   // the one row of its table
+    QTest::addColumn<QVariantList>("valores");
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<bool>("conF2");           // its editor opened first; otherwise typing opens it
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("queda");        // shown by its editor, or by the cell
+    QTest::addColumn<QString>("aviso");        // empty: none
+    const QStringList tension{L("IdTension"), L("Descripcion"), L("Fases")};
+    const QString enteros = L("«Fases» solo admite números enteros");
+    QTest::newRow("tensión: fases, 2,5") << int(R::TipoTension) << tension << QVariantList{1, L("Uno"), 1} << 3 << false
+                                         << L("2,5") << L("25") << enteros;
+    QTest::newRow("tensión: fases en su editor") << int(R::TipoTension) << tension << QVariantList{1, L("Uno"), 3} << 3
+                                                 << true << L(".") << L("3") << enteros;
+    QTest::newRow("tensión: fases, cifra") << int(R::TipoTension) << tension << QVariantList{1, L("Uno"), 1} << 3 << false
+                                           << L("3") << L("3") << QString();
+    QTest::newRow("tensión: código, letra") << int(R::TipoTension) << tension << QVariantList{7, L("Uno"), 1} << 1 << false
+                                            << L("a") << L("7") << L("«Código» solo admite números enteros");
+    QTest::newRow("tensión: descripción llena") << int(R::TipoTension) << tension << QVariantList{1, QString(20, 'x'), 1}
+                                                << 2 << true << L("y") << QString(20, 'x')
+                                                << L("«Descripción» admite como mucho 20 caracteres");
+    QTest::newRow("tensión: columna sin datos") << int(R::TipoTension) << tension << QVariantList{1, L("Uno"), 1} << 0
+                                                << false << L("x") << QString() << L("«Sin datos» no admite texto");
+    QTest::newRow("potencias: potencia, letra") << int(R::Potencias) << QStringList{L("IdTarifa"), L("Potencia")}
+                                                << QVariantList{1, 1.5} << 1 << true << L("x") << L("1,5")
+                                                << L("«Potencia» solo admite cifras y la coma decimal");
+    QTest::newRow("correo: clave, la dirección llena") << int(R::Direcciones) << QStringList{L("idEmail"), L("Email")}
+                                                       << QVariantList{1, QString(60, 'a')} << 0 << false << L("5") << L("1")
+                                                       << L("«Dirección E-Mail» admite como mucho 60 caracteres");
+    QTest::newRow("lopd: idioma") << int(R::LOPD) << QStringList{L("idLOPD"), L("Texto"), L("Idioma")}
+                                  << QVariantList{1, L("Uno"), L("ES")} << 2 << false << L("g") << L("Español")
+                                  << L("«Idioma» se elige de su lista, no se escribe");
+  }
+  void teclaRechazadaOida() {
+    QFETCH(int, rejilla);
+    QFETCH(QStringList, campos);
+    QFETCH(QVariantList, valores);
+    QFETCH(int, columna);
+    QFETCH(bool, conF2);
+    QFETCH(QString, teclas);
+    QFETCH(QString, queda);
+    QFETCH(QString, aviso);
+    QStringList avisos;
+    OirTeclasRechazadas([&avisos](const QString& a) { avisos << a; });
+    const auto sinOido = qScopeGuard([] { OirTeclasRechazadas({}); });
+    fixturas::Mantenimiento b;
+    const R r = R(rejilla);
+    const FilasRejilla f = filasRejilla(r);
+    fila(b.web(), f.tabla, campos, valores);
+    FrmMantenimientoWeb v(b.ctx);
+    RejillaTablaWeb* g = abrirRejilla(v, r, f);
+    QVERIFY(g);
+    QTableView* vista = g->vista();
+    vista->setFocus();
+    vista->setCurrentIndex(g->index(0, columna));
+    if (conF2) QTest::keyClick(vista, Qt::Key_F2);
+    const auto editor = [vista]() -> QWidget* {
+      if (auto* l = vista->viewport()->findChild<QLineEdit*>()) return l;
+      return vista->viewport()->findChild<QComboBox*>();
+    };
+    for (const QChar c : teclas) QTest::keyClick(editor() ? editor() : vista, c.toLatin1());
+    QWidget* e = editor();
+    const QString mostrado = !e ? g->index(0, columna).data().toString()
+                             : qobject_cast<QLineEdit*>(e) ? static_cast<QLineEdit*>(e)->text()
+                                                           : static_cast<QComboBox*>(e)->currentText();
+    QCOMPARE(mostrado, queda);
+    QCOMPARE(avisos, aviso.isEmpty() ? QStringList() : QStringList{aviso});
+    QCOMPARE(b.dialogos.todo(), QStringList());
   }
 
   // Typed into the grid: "." arrives as ","; ",," and Enter says so, leaves 0 and the cursor there;

@@ -190,7 +190,17 @@ class HojaDatos : public QObject {
     }
   }
 
-  QChar regla(const QModelIndex& i, QChar c, const QString& texto) const { return regla_ ? regla_(i, c, texto) : c; }
+  // What the cell makes of the key; a key it refuses is refused aloud.
+  QChar regla(const QModelIndex& i, const QKeyEvent* k, QChar c, const QString& texto) const {
+    if (!regla_) return c;
+    Admite admite;
+    const QChar r = regla_(i, c, texto, admite);
+    if (r.isNull()) rechazar(i, admite, k);
+    return r;
+  }
+  void rechazar(const QModelIndex& i, const Admite& admite, const QKeyEvent* k) const {
+    RechazarTecla(vista_, admite, vista_->model()->headerData(i.column(), Qt::Horizontal).toString(), k->isAutoRepeat());
+  }
 
   bool teclaEnRejilla(QKeyEvent* k) {
     const QModelIndex i = vista_->currentIndex();
@@ -207,8 +217,11 @@ class HojaDatos : public QObject {
     }
     if (!tecleado(k)) return false;
     // A cell that takes no text takes no key either (the view would search its rows instead).
-    if (!editable(i)) return true;
-    const QChar c = regla(i, k->text().at(0), QString());
+    if (!editable(i)) {
+      if (i.isValid()) rechazar(i, Admite{Admite::Que::Nada}, k);
+      return true;
+    }
+    const QChar c = regla(i, k, k->text().at(0), QString());
     if (c.isNull()) return true;
     QWidget* ed = abrir(i);
     if (!ed) return true;
@@ -235,7 +248,7 @@ class HojaDatos : public QObject {
       texto = p->toPlainText();
       texto.remove(cur.selectionStart(), cur.selectionEnd() - cur.selectionStart());
     }
-    const QChar c = regla(vista_->currentIndex(), tecla, texto);
+    const QChar c = regla(vista_->currentIndex(), k, tecla, texto);
     if (c.isNull()) return true;
     if (c == tecla) return false;
     if (auto* le = qobject_cast<QLineEdit*>(ed)) {

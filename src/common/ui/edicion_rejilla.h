@@ -8,6 +8,8 @@
 // - another window in front of the grid's (a box, another program) is no way out of the cell: its
 //   editor stays open on what is typed, uncommitted, and has the focus back with its window.
 // Shift+Space (the row's selection) and keys with Ctrl or Alt are never typed into a cell.
+#include "common/ui/limite_tecleo.h"
+
 #include <QChar>
 #include <functional>
 
@@ -16,12 +18,13 @@ class QModelIndex;
 class QString;
 
 // What `tecla`, typed into `celda`, becomes: itself, another character (a "." that types the
-// decimal comma) or a null QChar, refused. `texto` is the cell's text that the key joins, without
-// what it replaces: empty when it replaces the whole cell.
-using ReglaTeclaCelda = std::function<QChar(const QModelIndex& celda, QChar tecla, const QString& texto)>;
+// decimal comma) or a null QChar, refused, with what the cell admits in `admite`. `texto` is the
+// cell's text that the key joins, without what it replaces: empty when it replaces the whole cell.
+using ReglaTeclaCelda = std::function<QChar(const QModelIndex& celda, QChar tecla, const QString& texto, Admite& admite)>;
 
 // Gives `rejilla` the datasheet's editing (its edit triggers are set here); without a rule every
-// character passes. Only cells whose model says they are editable take text.
+// character passes. Only cells whose model says they are editable take text. A key a cell refuses
+// is refused aloud (RechazarTecla), the cell named by its column's heading.
 void EditarComoHojaDatos(QAbstractItemView* rejilla, ReglaTeclaCelda regla = {});
 
 // The grid's model refused `texto`, typed into `celda`, as the cell's editor closed, whatever key or

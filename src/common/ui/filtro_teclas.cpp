@@ -10,6 +10,8 @@
 #include <QKeySequence>
 #include <QLineEdit>
 
+#include <optional>
+
 namespace {
 bool esDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -17,6 +19,36 @@ const LetraFiltro* buscarLetra(const FiltroTeclas& f, QChar c) {
   for (const LetraFiltro& l : f.letras)
     if (l.letra.toCaseFolded() == c.toCaseFolded()) return &l;
   return nullptr;
+}
+
+// What the filter admits, as a refused character `c` typed over `resto` tells it.
+Admite admite(const FiltroTeclas& f, QChar c, const QString& resto) {
+  using Q = Admite::Que;
+  switch (f.tipo) {
+    case TipoFiltro::Digitos: return {Q::Cifras};
+    case TipoFiltro::DigitosYSeparador:
+      if ((c == f.separador || f.separadores.contains(c)) && f.unSoloSeparador && resto.contains(f.separador))
+        return {Q::UnaVez, 0, QString(f.separador)};
+      return f.separador == QLatin1Char(',') ? Admite{Q::Numero} : Admite{Q::CifrasY, 0, QString(f.separador)};
+    case TipoFiltro::Letras: {
+      QString letras;
+      for (const LetraFiltro& l : f.letras) letras += l.letra;
+      return {Q::Letras, 0, letras};
+    }
+    case TipoFiltro::Libre: break;
+  }
+  return {Q::Nada};
+}
+
+// What the filter refuses first of `texto` typed or pasted over `resto`; none when it takes it all.
+std::optional<Admite> primerRechazo(const FiltroTeclas& f, const QString& texto, const QString& resto) {
+  QString r;
+  for (QChar c : texto) {
+    const QChar x = filtrarCaracter(f, c, resto + r);
+    if (x.isNull()) return admite(f, c, resto + r);
+    r += x;
+  }
+  return std::nullopt;
 }
 
 // The box's text as it will be once the selection is replaced by what is typed.
@@ -43,36 +75,56 @@ class FiltroCaja : public QObject {
     const QString t = e->text();
     const QString n = filtrarTexto(f_, t);
     if (n == t) return;
+    const std::optional<Admite> rechazo = primerRechazo(f_, t, {});
     const int cursor = int(filtrarTexto(f_, t.left(e->cursorPosition())).size());
     e->setText(n);
     e->setCursorPosition(cursor);
+    if (rechazo) RechazarTecla(e, *rechazo);
   }
 
  private:
+  // Inserts what the filter made of typed or pasted `texto` (`filtrado`), to what fits; what the
+  // filter or the typing limit refused is said.
+  void insertar(QLineEdit* e, const QString& texto, const QString& filtrado, const QString& resto, bool repetida) {
+    const QString cabe = CabeEnCaja(e, filtrado);
+    if (!cabe.isEmpty()) e->insert(cabe);
+    if (const std::optional<Admite> rechazo = primerRechazo(f_, texto, resto))
+      RechazarTecla(e, *rechazo, {}, repetida);
+    else if (cabe.size() != filtrado.size())
+      RechazarTecla(e, Admite{Admite::Que::Caracteres, LimiteTecleo(e)}, {}, repetida);
+  }
+
   bool enCaja(QLineEdit* e, QKeyEvent* k) {
-    // The digit filters drop every control key but the editing ones, the clipboard's among them.
+    // The digit filters drop every control key but the editing ones, the clipboard's among them:
+    // a paste refused aloud, as a character would be.
     if (f_.tipo == TipoFiltro::Digitos || f_.tipo == TipoFiltro::DigitosYSeparador)
-      if (k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste))
+      if (k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste)) {
+        if (k->matches(QKeySequence::Paste) && !e->isReadOnly()) RechazarTecla(e, admite(f_, QChar(), {}), {}, k->isAutoRepeat());
         return true;
+      }
     if (e->isReadOnly()) return false;
+    const QString resto = restoSinSeleccion(e);
     if (k->matches(QKeySequence::Paste)) {
-      const QString pegado = CabeEnCaja(e, filtrarTexto(f_, QGuiApplication::clipboard()->text(), restoSinSeleccion(e)));
-      if (!pegado.isEmpty()) e->insert(pegado);
+      const QString pegado = QGuiApplication::clipboard()->text();
+      insertar(e, pegado, filtrarTexto(f_, pegado, resto), resto, k->isAutoRepeat());
       return true;
     }
     if (TeclaDeEdicion(k)) return false;
     const QString t = k->text();
-    const QString r = filtrarTexto(f_, t, restoSinSeleccion(e));
+    const QString r = filtrarTexto(f_, t, resto);
     if (r == t) return false;  // the box types it itself (its typing limit still applies)
-    if (const QString cabe = CabeEnCaja(e, r); !cabe.isEmpty()) e->insert(cabe);
+    if (k->modifiers() & Qt::AltModifier) return true;  // no typing: dropped without a word
+    insertar(e, t, r, resto, k->isAutoRepeat());
     return true;
   }
 
-  // A list that cannot be edited: a known letter selects its item; no character edits or searches.
+  // A list that cannot be edited: a known letter selects its item; no character edits or searches,
+  // and one it does not know is refused aloud.
   bool enLista(QComboBox* c, QKeyEvent* k) {
     if (TeclaDeEdicion(k)) return false;
-    if (const LetraFiltro* l = buscarLetra(f_, k->text().at(0)); l && l->indice >= 0 && c->isEnabled())
-      c->setCurrentIndex(l->indice);
+    const LetraFiltro* l = buscarLetra(f_, k->text().at(0));
+    if (l && l->indice >= 0 && c->isEnabled()) c->setCurrentIndex(l->indice);
+    else if (!l && c->isEnabled() && !(k->modifiers() & Qt::AltModifier)) RechazarTecla(c, admite(f_, k->text().at(0), {}), {}, k->isAutoRepeat());
     return true;
   }
 

@@ -1,8 +1,13 @@
 #include "common/ui/limite_tecleo.h"
 
+#include "common/ui/accesible/foco_accesible.h"
+
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -21,6 +26,7 @@
 
 namespace {
 const char* const kNombreVigia = "LimiteTecleo";
+std::function<void(const QString&)> oyenteRechazos;
 const char* const kPropiedadUi = "longitudMaxima";
 // QLineEdit's own default: no cut at all.
 constexpr int kSinCorte = 32767;
@@ -106,19 +112,25 @@ class VigiaLimite : public QObject {
   }
 
  private:
+  // What did not fit is refused aloud.
+  void rechazar(bool repetida = false) const {
+    RechazarTecla(caja_.widget(), Admite{Admite::Que::Caracteres, limite}, {}, repetida);
+  }
+
   // Inserts what fits of `texto`; true when the event is dealt with here (it would not fit).
-  bool insertar(const QString& texto) {
+  bool insertar(const QString& texto, bool repetida = false) {
     const QString cabe = CabeEnCaja(caja_.widget(), texto);
     if (cabe.size() == texto.size()) return false;
     if (!cabe.isEmpty()) caja_.insertar(cabe);
+    rechazar(repetida);
     return true;
   }
 
   bool tecla(QKeyEvent* k) {
     if (k->matches(QKeySequence::Paste)) return insertar(QGuiApplication::clipboard()->text());
-    if (caja_.teclaQueEscribe(k)) return insertar(QStringLiteral("\n"));
+    if (caja_.teclaQueEscribe(k)) return insertar(QStringLiteral("\n"), k->isAutoRepeat());
     if (TeclaDeEdicion(k)) return false;
-    return insertar(k->text());
+    return insertar(k->text(), k->isAutoRepeat());
   }
 
   bool compuesto(QInputMethodEvent* im) {
@@ -130,6 +142,7 @@ class VigiaLimite : public QObject {
     QInputMethodEvent recortado(im->preeditString(), im->attributes());
     recortado.setCommitString(cabe, im->replacementStart(), im->replacementLength());
     QCoreApplication::sendEvent(caja_.widget(), &recortado);
+    rechazar();
     return true;
   }
 
@@ -142,6 +155,7 @@ class VigiaLimite : public QObject {
     caja_.llevarA(d->position().toPoint());
     if (!cabe.isEmpty()) caja_.insertar(cabe);
     d->acceptProposedAction();
+    rechazar();
     return true;
   }
 
@@ -163,9 +177,11 @@ class VigiaLimite : public QObject {
     if (!m) return false;
     if (QAction* pegar = accionPegar(m)) {
       QObject::disconnect(pegar, &QAction::triggered, nullptr, nullptr);
-      QObject::connect(pegar, &QAction::triggered, caja_.widget(), [caja = caja_] {
-        const QString cabe = CabeEnCaja(caja.widget(), QGuiApplication::clipboard()->text());
-        if (!cabe.isEmpty() || caja.seleccion() > 0) caja.insertar(cabe);
+      QObject::connect(pegar, &QAction::triggered, caja_.widget(), [this] {
+        const QString pegado = QGuiApplication::clipboard()->text();
+        const QString cabe = CabeEnCaja(caja_.widget(), pegado);
+        if (!cabe.isEmpty() || caja_.seleccion() > 0) caja_.insertar(cabe);
+        if (cabe.size() != pegado.size()) rechazar();
       });
     }
     m->setAttribute(Qt::WA_DeleteOnClose);
@@ -181,11 +197,23 @@ class VigiaLimite : public QObject {
     if (cabe.size() == t.size()) return false;
     caja_.llevarA(m->position().toPoint());
     if (!cabe.isEmpty()) caja_.insertar(cabe);
+    rechazar();
     return true;
   }
 
   Caja caja_;
 };
+
+// The name a reader says a box by: the form's (NombresFormulario), an editable list's for its line,
+// else the toolkit's (a buddy label's) but for a list, which Qt names by its value.
+QString nombreDe(const QWidget* caja) {
+  if (!caja->accessibleName().isEmpty()) return caja->accessibleName();
+  if (auto* lista = qobject_cast<const QComboBox*>(caja->parentWidget()); lista && lista->lineEdit() == caja)
+    return lista->accessibleName();
+  if (qobject_cast<const QComboBox*>(caja)) return {};
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(caja));
+  return i ? i->text(QAccessible::Name) : QString();
+}
 
 VigiaLimite* vigia(const QWidget* caja) {
   return caja ? caja->findChild<VigiaLimite*>(QLatin1String(kNombreVigia), Qt::FindDirectChildrenOnly) : nullptr;
@@ -235,3 +263,45 @@ void AplicarLimitesTecleo(QWidget* formulario) {
   for (QPlainTextEdit* caja : formulario->findChildren<QPlainTextEdit*>())
     if (const QVariant v = caja->property(kPropiedadUi); v.isValid()) LimitarTecleo(caja, v.toInt());
 }
+
+QString AvisoTeclaRechazada(const QString& nombre, const Admite& a) {
+  const QString& suyo = a.de.isEmpty() ? nombre : a.de;
+  const QString quien = suyo.trimmed().isEmpty() ? QStringLiteral("La casilla") : QStringLiteral("«%1»").arg(suyo.trimmed());
+  using Q = Admite::Que;
+  switch (a.que) {
+    case Q::Caracteres:
+      return a.cuantos == 1 ? QStringLiteral("%1 admite como mucho 1 carácter").arg(quien)
+                            : QStringLiteral("%1 admite como mucho %2 caracteres").arg(quien).arg(a.cuantos);
+    case Q::Cifras: return QStringLiteral("%1 solo admite cifras").arg(quien);
+    case Q::Enteros: return QStringLiteral("%1 solo admite números enteros").arg(quien);
+    case Q::Numero: return QStringLiteral("%1 solo admite cifras y la coma decimal").arg(quien);
+    case Q::CifrasY: return QStringLiteral("%1 solo admite cifras y «%2»").arg(quien, a.cuales);
+    case Q::UnaVez:
+      return a.cuales == QLatin1String(",") ? QStringLiteral("%1 solo admite una coma decimal").arg(quien)
+                                             : QStringLiteral("%1 solo admite una vez «%2»").arg(quien, a.cuales);
+    case Q::Letras: {
+      // Each letter once, as it reads on the keyboard: "S, N y L".
+      QStringList letras;
+      for (const QChar c : a.cuales)
+        if (const QString l = QString(c).toUpper(); !letras.contains(l)) letras << l;
+      QString lista = letras.join(QStringLiteral(", "));
+      if (letras.size() > 1) lista = letras.mid(0, letras.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + letras.last();
+      return letras.size() == 1 ? QStringLiteral("%1 solo admite la letra %2").arg(quien, lista)
+                                : QStringLiteral("%1 solo admite las letras %2").arg(quien, lista);
+    }
+    case Q::Lista: return QStringLiteral("%1 se elige de su lista, no se escribe").arg(quien);
+    case Q::Nada: break;
+  }
+  return QStringLiteral("%1 no admite texto").arg(quien);
+}
+
+void RechazarTecla(const QWidget* caja, const Admite& admite, const QString& nombre, bool repetida) {
+  QApplication::beep();
+  if (repetida) return;
+  const QString suyo = nombre.isEmpty() && caja ? nombreDe(caja) : nombre;
+  const QString aviso = AvisoTeclaRechazada(suyo, admite);
+  DecirAlLector(aviso);
+  if (oyenteRechazos) oyenteRechazos(aviso);
+}
+
+void OirTeclasRechazadas(std::function<void(const QString&)> oyente) { oyenteRechazos = std::move(oyente); }

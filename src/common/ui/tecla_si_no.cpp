@@ -1,5 +1,7 @@
 #include "common/ui/tecla_si_no.h"
 
+#include "common/ui/limite_tecleo.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -23,8 +25,15 @@ class FiltroTeclaSiNo : public QObject {
     for (const LetraFiltro& l : regla_.letras)
       if (t.at(0).toLower() == l.letra.toLower()) {
         combo_->setCurrentIndex(l.indice);
-        break;
+        return true;
       }
+    // Any other character is refused aloud (a key with Ctrl or Alt is no typing): its letters, or
+    // with none the list.
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return true;
+    QString letras;
+    for (const LetraFiltro& l : regla_.letras) letras += l.letra;
+    RechazarTecla(combo_, letras.isEmpty() ? Admite{Admite::Que::Lista} : Admite{Admite::Que::Letras, 0, letras}, {},
+                  k->isAutoRepeat());
     return true;
   }
 

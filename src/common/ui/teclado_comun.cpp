@@ -132,6 +132,7 @@ class FiltroTecladoComun : public QObject {
   using QObject::QObject;
 
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (altAjena(e)) return true;
     const bool pulsada = e->type() == QEvent::KeyPress;
     if ((!pulsada && e->type() != QEvent::KeyRelease) || reenviando_ || !o->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(o);
@@ -306,7 +307,38 @@ class FiltroTecladoComun : public QObject {
     return true;
   }
 
+  // Alt pressed for a shortcut (Alt+E, a tab's access key) is not Alt pressed alone. With a screen
+  // reader, Qt's AT-SPI bridge holds each key the window system sends until the reader has seen it,
+  // then sends it again, not as the window system's: the shortcut has acted at once, and the Alt
+  // sent again arms the menu bar anew, whose release, when it came before the letter's (a quick
+  // Alt+E), opened the menu ("Mantenimiento") and the next keys went there. Once a shortcut with Alt
+  // has acted, the Alt sent again arms nothing, until it is released again or pressed anew.
+  bool altAjena(QEvent* e) {
+    switch (e->type()) {
+      case QEvent::ShortcutOverride:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        const auto* k = static_cast<const QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Alt) return false;
+        if (e->spontaneous()) {
+          if (e->type() != QEvent::KeyRelease) altConAtajo_ = false;  // pressed anew
+          return false;
+        }
+        if (e->type() == QEvent::KeyRelease) {
+          altConAtajo_ = false;
+          return false;
+        }
+        return e->type() == QEvent::ShortcutOverride && altConAtajo_ && !reenviando_;
+      }
+      case QEvent::Shortcut:
+        if (static_cast<const QShortcutEvent*>(e)->key()[0].keyboardModifiers() & Qt::AltModifier) altConAtajo_ = true;
+        return false;
+      default: return false;
+    }
+  }
+
   bool reenviando_ = false;
+  bool altConAtajo_ = false;
   QPointer<QWidget> origen_;
   const QKeyEvent* evento_ = nullptr;
 };

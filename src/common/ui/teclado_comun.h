@@ -11,7 +11,8 @@
 //   Left to the previous, round at the ends;
 // - Alt pressed and released alone, and F10, highlight the first menu of the menu bar, also while
 //   nothing has the focus (no window open); the arrows move along it, Enter and Down open a menu,
-//   Escape leaves it for the control that had the focus;
+//   Escape leaves it for the control that had the focus; Alt pressed for a shortcut (a tab's Alt+E)
+//   does not, also when a screen reader's bridge sends the keys again after the reader;
 // - each command of a window's top bar has one key, the same in every window, shown in its tool tip.
 class QAbstractButton;
 class QKeySequence;

@@ -5,9 +5,14 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QWindow>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -151,8 +156,45 @@ bool cambioCallado(const QAccessibleEvent* e) {
   }
 }
 
+// The controls a SilencioLector keeps quiet, each as many times as it is kept.
+QHash<const QObject*, int> silenciados;
+
+// A change of a control kept quiet, or of what it holds (its line, its pop-up's list), by a
+// SilencioLector: its focus and whether it shows are told.
+bool cambioSilenciado(const QAccessibleEvent* e) {
+  if (silenciados.isEmpty()) return false;
+  switch (e->type()) {
+    case QAccessible::ValueChanged:
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+    case QAccessible::SelectionWithin:
+    case QAccessible::TableModelChanged:
+      break;
+    default: return false;
+  }
+  // Up through windows too: a list box's pop-up is a window of its own.
+  for (const QObject* o = e->object(); o; o = o->parent())
+    if (silenciados.contains(o)) return true;
+  return false;
+}
+
+// What a control shows as its value, as SilencioLector compares it.
+QString valorDe(const QWidget* w) {
+  if (auto* l = qobject_cast<const QComboBox*>(w)) return l->currentText();
+  if (auto* c = qobject_cast<const QLineEdit*>(w)) return c->text();
+  return {};
+}
+
 void filtrar(QAccessibleEvent* e) {
-  if (focoFalso(e) || cursorAjeno(e) || activacionRepetida(e) || cambioCallado(e) ||
+  if (focoFalso(e) || cursorAjeno(e) || activacionRepetida(e) || cambioCallado(e) || cambioSilenciado(e) ||
       (!siguiente && !QAccessible::isActive()))
     return;
   // Passed on through Qt's own way in, with this handler out of it for the while. Qt has already
@@ -223,9 +265,82 @@ bool DecirAlLector(const QString& aviso) {
 
 void CallarCambios(QWidget* w) { w->setProperty(kCallado, true); }
 
+SilencioLector::SilencioLector(const QList<QWidget*>& controles) {
+  for (QWidget* w : controles) {
+    if (!w) continue;
+    controles_ << w;
+    valores_ << valorDe(w);
+    ++silenciados[w];
+  }
+}
+
+SilencioLector::~SilencioLector() {
+  for (qsizetype i = 0; i < controles_.size(); ++i) {
+    QWidget* w = controles_[i];
+    if (!w) continue;
+    if (--silenciados[w] <= 0) silenciados.remove(w);
+    const QString valor = valorDe(w);
+    if (valor == valores_[i]) continue;
+    // After the move of the focus that may be under way, which a reader wants first.
+    QTimer::singleShot(0, w, [w, valor] {
+      if (silenciados.contains(w) || valorDe(w) != valor) return;
+      QAccessibleValueChangeEvent cambio(w, valor);
+      QAccessible::updateAccessibility(&cambio);
+    });
+  }
+}
+
 bool CeldaRecienEntrada(const QAbstractItemView* vista, const QModelIndex& celda) {
   if (!vista || vista != vistaEntrada || !celda.isValid() || vista->currentIndex() != celda) return false;
   return celdaActual(const_cast<QAbstractItemView*>(vista)) == celdaEntrada;
+}
+
+namespace {
+// Where an editor stands in its cell (LugarDeEditor): the cell's one child, the editor's parent.
+class LugarAccesible : public QAccessibleInterface {
+ public:
+  explicit LugarAccesible(QWidget* editor) : editor_(editor) {}
+  bool isValid() const override { return editor_ && CeldaDeEditor(editor_); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return editor_ ? editor_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return editor_ ? CeldaDeEditor(editor_) : nullptr; }
+  QAccessibleInterface* child(int i) const override {
+    return i == 0 && editor_ ? QAccessible::queryAccessibleInterface(editor_.data()) : nullptr;
+  }
+  int childCount() const override { return editor_ ? 1 : 0; }
+  int indexOfChild(const QAccessibleInterface* hijo) const override {
+    return editor_ && hijo && hijo->object() == editor_ ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override { return rect().contains(x, y) ? child(0) : nullptr; }
+  QString text(QAccessible::Text) const override { return {}; }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    return editor_ ? QRect(editor_->mapToGlobal(QPoint(0, 0)), editor_->size()) : QRect();
+  }
+  QAccessible::Role role() const override { return QAccessible::Pane; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = !editor_ || !editor_->isVisible();
+    return s;
+  }
+
+ private:
+  QPointer<QWidget> editor_;
+};
+
+const char* const kLugar = "lugarAccesible";
+}  // namespace
+
+QAccessibleInterface* LugarDeEditor(QWidget* editor) {
+  if (!CeldaDeEditor(editor)) return nullptr;
+  // One per editor, for as long as it lives: its id names it to the reader.
+  if (const QVariant v = editor->property(kLugar); v.isValid())
+    if (QAccessibleInterface* i = QAccessible::accessibleInterface(v.value<QAccessible::Id>())) return i;
+  auto* lugar = new LugarAccesible(editor);
+  const QAccessible::Id id = QAccessible::registerAccessibleInterface(lugar);
+  editor->setProperty(kLugar, QVariant::fromValue(id));
+  QObject::connect(editor, &QObject::destroyed, [id] { QAccessible::deleteAccessibleInterface(id); });
+  return lugar;
 }
 
 QAccessibleInterface* CeldaDeEditor(const QWidget* editor) {

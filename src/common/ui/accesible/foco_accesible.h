@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
 // A screen reader says whatever control a focus event names. Qt 6.4 sends some for controls that
 // are not shown or do not hold the keyboard focus: a table view at every change of its current cell
 // (a date box's hidden calendar as it is made and each time the box writes it, a grid filled behind
@@ -30,6 +35,24 @@ class QWidget;
 // thousands of events Orca fell minutes behind on, notices and keys included.
 void CallarCambios(QWidget* w);
 
+// While it lives, a reader is told nothing of the changes of `controles` and of what they hold
+// (their value, name, text, selection, the rows of their lists): lists the program empties and fills
+// anew as a whole, which told a reader dozens of steps, each read in turn, before the focus the
+// clerk had moved on (the login's user lists after its company). Their focus, and whether they show,
+// are told as ever. As it ends, each of them that shows another value has it told once, after what
+// is under way (a move of the focus).
+class SilencioLector {
+ public:
+  explicit SilencioLector(const QList<QWidget*>& controles);
+  ~SilencioLector();
+  SilencioLector(const SilencioLector&) = delete;
+  SilencioLector& operator=(const SilencioLector&) = delete;
+
+ private:
+  QList<QPointer<QWidget>> controles_;
+  QStringList valores_;  // what each showed as it began
+};
+
 class QModelIndex;
 // Whether `celda`, `vista`'s current cell, is the cell a reader was last told of as the focus came
 // into the grid from another control (not from a cell's editor), the focus still there: Orca then
@@ -37,7 +60,12 @@ class QModelIndex;
 bool CeldaRecienEntrada(const QAbstractItemView* vista, const QModelIndex& celda);
 
 class QAccessibleInterface;
-// The cell `editor` is open on, as a reader meets it; null when it is no cell's editor. An editor's
-// interface gives it as its parent: Orca takes the row and column of the focus from its ancestors,
-// and a cell reached after an editor was else a new row, read whole without its column.
+// The cell `editor` is open on, as a reader meets it; null when it is no cell's editor. Orca takes
+// the row and column of the focus from its ancestors, and a cell reached after an editor was else a
+// new row, read whole without its column.
 QAccessibleInterface* CeldaDeEditor(const QWidget* editor);
+// The parent an editor's interface gives a reader: a place of its own inside its cell (an unnamed
+// panel, said nothing of), which counts the editor as its one child; null when it is no cell's
+// editor. Qt's cells have no children, and a reader takes an object its parent does not count for a
+// dead one (Orca: "zombie"): it said nothing of an editor, nor of what was typed or read in it.
+QAccessibleInterface* LugarDeEditor(QWidget* editor);

@@ -29,7 +29,7 @@
 
 namespace {
 // A box whose text a reader reads (through TextoAccesible) and edits; a cell's editor stands in its
-// cell (CeldaDeEditor).
+// cell (LugarDeEditor).
 class CajaConTexto : public QAccessibleWidget, public TextoAccesible, public QAccessibleEditableTextInterface {
  public:
   using QAccessibleWidget::QAccessibleWidget;
@@ -40,7 +40,7 @@ class CajaConTexto : public QAccessibleWidget, public TextoAccesible, public QAc
     return QAccessibleWidget::interface_cast(t);
   }
   QAccessibleInterface* parent() const override {
-    if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
+    if (QAccessibleInterface* lugar = LugarDeEditor(widget())) return lugar;
     return QAccessibleWidget::parent();
   }
   // A reader's focus request waits with the rest of its requests until long work ends.

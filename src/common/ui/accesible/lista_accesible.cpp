@@ -112,9 +112,9 @@ class ListaAccesible : public QAccessibleWidget, public TextoAccesible {
     if (t == QAccessible::Value) return valor();
     return QAccessibleWidget::text(t);
   }
-  // A cell's editor stands in its cell (CeldaDeEditor).
+  // A cell's editor stands in its cell (LugarDeEditor).
   QAccessibleInterface* parent() const override {
-    if (QAccessibleInterface* celda = CeldaDeEditor(widget())) return celda;
+    if (QAccessibleInterface* lugar = LugarDeEditor(widget())) return lugar;
     return QAccessibleWidget::parent();
   }
 
