@@ -27,8 +27,7 @@ QStringList EsperasDeSesion(Conexion& c) {
 }
 
 namespace {
-// How often the caller's thread looks at the work when nothing wakes it: its progress shows at once
-// and the windows' passes (DejarPintar) keep their own pace.
+// How often the caller's thread looks at the work when nothing wakes it, and makes a pass.
 constexpr std::chrono::milliseconds msMirada(30);
 
 // What the work hands the caller's thread, in the order it happened: its progress (a run of
@@ -104,7 +103,9 @@ class Puente : public Progreso, public Dialogos {
       bool acabado = false;
       {
         std::unique_lock l(m_);
-        cambio_.wait_for(l, msMirada, [this] { return !cola_.empty() || acabado_; });
+        // Progress waits for the next look (it is coalesced meanwhile); a question or the end does not.
+        cambio_.wait_for(l, msMirada, [this] { return preguntasEnCola_ > 0 || acabado_; });
+        preguntasEnCola_ = 0;
         tomadas.swap(cola_);
         acabado = acabado_;
       }
@@ -125,7 +126,8 @@ class Puente : public Progreso, public Dialogos {
         cambio_.notify_all();
       }
       if (acabado && tomadas.empty()) return;
-      DejarPintar();
+      // The work is elsewhere: a pass at every look costs it nothing.
+      DejarPintar(true);
     }
   }
 
@@ -157,6 +159,7 @@ class Puente : public Progreso, public Dialogos {
     Pregunta p{std::move(hacer), false, nullptr};
     std::unique_lock l(m_);
     cola_.push_back({Tipo::Otra, {}, &p});
+    ++preguntasEnCola_;
     cambio_.notify_all();
     cambio_.wait(l, [&p] { return p.hecha; });
     l.unlock();
@@ -167,6 +170,7 @@ class Puente : public Progreso, public Dialogos {
   std::mutex m_;
   std::condition_variable cambio_;
   std::deque<Accion> cola_;
+  int preguntasEnCola_ = 0;
   bool acabado_ = false;
 };
 

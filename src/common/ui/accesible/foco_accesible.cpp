@@ -140,9 +140,9 @@ bool activacionRepetida(const QAccessibleEvent* e) {
 
 constexpr const char* kCallado = "cambiosCallados";
 
-// A change of a control whose changes are not told (CallarCambios).
-bool cambioCallado(const QAccessibleEvent* e) {
-  switch (e->type()) {
+// A change of what a control holds: its value, name, description or text.
+bool cambioDeContenido(QAccessible::Event tipo) {
+  switch (tipo) {
     case QAccessible::ValueChanged:
     case QAccessible::NameChanged:
     case QAccessible::DescriptionChanged:
@@ -150,10 +150,15 @@ bool cambioCallado(const QAccessibleEvent* e) {
     case QAccessible::TextRemoved:
     case QAccessible::TextUpdated:
     case QAccessible::TextCaretMoved:
-      return e->object() && e->object()->property(kCallado).toBool();
+      return true;
     default:
       return false;
   }
+}
+
+// A change of a control whose changes are not told (CallarCambios).
+bool cambioCallado(const QAccessibleEvent* e) {
+  return cambioDeContenido(e->type()) && e->object() && e->object()->property(kCallado).toBool();
 }
 
 // The controls a SilencioLector keeps quiet, each as many times as it is kept.
@@ -164,13 +169,6 @@ QHash<const QObject*, int> silenciados;
 bool cambioSilenciado(const QAccessibleEvent* e) {
   if (silenciados.isEmpty()) return false;
   switch (e->type()) {
-    case QAccessible::ValueChanged:
-    case QAccessible::NameChanged:
-    case QAccessible::DescriptionChanged:
-    case QAccessible::TextInserted:
-    case QAccessible::TextRemoved:
-    case QAccessible::TextUpdated:
-    case QAccessible::TextCaretMoved:
     case QAccessible::TextSelectionChanged:
     case QAccessible::Selection:
     case QAccessible::SelectionAdd:
@@ -178,7 +176,8 @@ bool cambioSilenciado(const QAccessibleEvent* e) {
     case QAccessible::SelectionWithin:
     case QAccessible::TableModelChanged:
       break;
-    default: return false;
+    default:
+      if (!cambioDeContenido(e->type())) return false;
   }
   // Up through windows too: a list box's pop-up is a window of its own.
   for (const QObject* o = e->object(); o; o = o->parent())
