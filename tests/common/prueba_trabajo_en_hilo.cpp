@@ -1,6 +1,8 @@
 // Long work on a thread of its own: what it reports reaches the window in order, its questions are
 // asked on the window's thread and answered, what it throws comes back, it works on connections of
-// its own, and the window's thread answers while one statement runs for seconds.
+// its own, and the window's thread answers while one statement runs for seconds. A run of rows
+// reaches the window as where it ended, not row by row: handing every row over kept the window's
+// thread busy behind the work.
 #include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
@@ -57,6 +59,34 @@ class DialogosAnotados : public DialogosGuion {
   Anotaciones& r_;
 };
 
+// The progress as the panel keeps it: each phase summed up when the next starts (its last row and
+// the line then shown: an advance without a line leaves the one before), and the advances given.
+struct ProgresoVisto : Progreso {
+  QStringList sucesos;
+  QString titulo, lineaVista;
+  qint64 fila = 0;
+  int avances = 0;
+
+  void fase(const QString& t, qint64) override {
+    cerrar();
+    sucesos << s("fase ") + t;
+    titulo = t;
+    fila = 0;
+  }
+  void avance(qint64 actual, const QString& l) override {
+    ++avances;
+    fila = actual;
+    if (!l.isEmpty()) lineaVista = l;
+  }
+  void linea(const QString& l) override { lineaVista = l; }
+  void terminar() override {
+    cerrar();
+    sucesos << s("fin");
+  }
+  void cerrar() {
+    if (!titulo.isEmpty()) sucesos << s("%1 hasta %2 «%3»").arg(titulo).arg(fila).arg(lineaVista);
+  }
+};
 struct Entorno {
   Entorno() : dialogos(registro), ctx(dialogos), progreso(registro) {
     ctx.ConexionEmpresa = prueba::sqlite(dir, s("empresa"));
@@ -95,7 +125,7 @@ class PruebaTrabajoEnHilo : public QObject {
       p.linea(s("Factura 11"));
       respuestas[0] = c.dialogos().preguntaSiNo(s("¿Seguir?"));
       p.fase(s("Curvas"), 5);
-      p.avance(2, s("Curva 2"));
+      p.avance(2);
       p.avance(5);
       respuestas[1] = c.dialogos().preguntaSiNo(s("¿Otra vez?"));
       c.web().ejecutar(s("INSERT INTO Hecho VALUES (?, ?, ?)"), {s("hilo"), c.CodigoEmpresaActual, c.CodigoUsuarioActual});
@@ -110,11 +140,11 @@ class PruebaTrabajoEnHilo : public QObject {
     // phase is always shown before what came after it.
     QStringList sinIntermedios;
     for (const QString& l : e.registro.lineas)
-      if (!l.startsWith(s("avance ")) || l == s("avance 1000") || l.contains(s("Curva")) || l == s("avance 5"))
+      if (!l.startsWith(s("avance ")) || l == s("avance 1000") || l == s("avance 5"))
         sinIntermedios << l;
     QCOMPARE(sinIntermedios, (QStringList{s("fase Clientes de 1000"), s("avance 1000"), s("mensaje Clientes copiados"),
                                           s("fase Facturas de 0"), s("línea Factura 11"), s("pregunta ¿Seguir?"),
-                                          s("fase Curvas de 5"), s("avance 2 Curva 2"), s("avance 5"),
+                                          s("fase Curvas de 5"), s("avance 5"),
                                           s("pregunta ¿Otra vez?"), s("fin")}));
     QCOMPARE(prueba::contenido(e.ctx.web(), s("Hecho")).size(), 1);
     QCOMPARE(e.ctx.web().valor(s("SELECT Empresa || '/' || Usuario FROM Hecho")).toString(), s("1  /7"));
@@ -178,6 +208,45 @@ class PruebaTrabajoEnHilo : public QObject {
     QVERIFY(enHiloPrincipal);
     ctx.ConexionWeb.reset();
     prueba::borrarMariaDB(p.baseDatos);
+  }
+
+  // A phase of many rows as the exports report them (an advance with the row's line and one
+  // without, or a line now and then, or none), then a short phase with a line on each row.
+  void filasDeUnaFase_data() {
+    QTest::addColumn<int>("cadaCuantas");  // a line every so many rows; 0: none
+    QTest::addColumn<QString>("ultimaLinea");
+    QTest::newRow("línea en cada fila") << 1 << s("fila 200000");
+    QTest::newRow("línea cada mil filas") << 1000 << s("fila 199001");
+    QTest::newRow("sin línea") << 0 << QString();
+  }
+  void filasDeUnaFase() {
+    QFETCH(int, cadaCuantas);
+    QFETCH(QString, ultimaLinea);
+    constexpr qint64 filas = 200000;
+    DialogosGuion dialogos;
+    Contexto ctx(dialogos);
+    ProgresoVisto visto;
+    TrabajoEnCurso trabajo;
+    QVERIFY(TrabajarEnHilo(ctx, visto, [&](Contexto&, Progreso& p) {
+      p.fase(s("Uno"), filas);
+      p.linea(QString());
+      for (qint64 i = 1; i <= filas; ++i) {
+        if (cadaCuantas > 0 && i % cadaCuantas == 1 % cadaCuantas) p.avance(i - 1, s("fila %1").arg(i));
+        p.avance(i);
+      }
+      p.fase(s("Dos"), 3);
+      p.linea(QString());
+      for (qint64 i = 1; i <= 3; ++i) {
+        p.avance(i - 1, s("fila %1 de Dos").arg(i));
+        p.avance(i);
+      }
+      p.terminar();
+    }));
+    QCOMPARE(visto.sucesos, (QStringList{s("fase Uno"), s("Uno hasta 200000 «%1»").arg(ultimaLinea), s("fase Dos"),
+                                         s("Dos hasta 3 «fila 3 de Dos»"), s("fin")}));
+    // Each look of the caller's thread (every 30 ms while only advances come) takes what came since
+    // as one: this many looks would take a minute, and the work reports its rows in well under one.
+    QVERIFY2(visto.avances < filas / 100, qPrintable(QString::number(visto.avances)));
   }
 };
 

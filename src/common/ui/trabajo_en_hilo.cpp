@@ -5,6 +5,7 @@
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -27,7 +28,8 @@ QStringList EsperasDeSesion(Conexion& c) {
 }
 
 namespace {
-// How often the caller's thread looks at the work when nothing wakes it, and makes a pass.
+// How often the caller's thread looks at the work when nothing wakes it, and makes a pass: the work's
+// advances show within it, its phases and questions at once.
 constexpr std::chrono::milliseconds msMirada(30);
 
 // What the work hands the caller's thread, in the order it happened: its progress (a run of
@@ -41,7 +43,17 @@ class Puente : public Progreso, public Dialogos {
     poner(Tipo::Otra, [titulo, total](Progreso& p) { p.fase(titulo, total); });
   }
   void avance(qint64 actual, const QString& linea) override {
-    poner(linea.isEmpty() ? Tipo::Avance : Tipo::Otra, [actual, linea](Progreso& p) { p.avance(actual, linea); });
+    std::lock_guard g(m_);
+    // A run of advances shows as one: the bar where it ended, the last current-row line given. The
+    // caller's thread is not woken for them (it looks every msMirada): a phase reports a row or two
+    // for every row it writes, and handing each over kept that thread busy a tenth to a fifth of the
+    // work's time, behind the work and slower to let a pass through on a loaded machine.
+    if (!cola_.empty() && cola_.back().tipo == Tipo::Avance && !cola_.back().pregunta) {
+      cola_.back().actual = actual;
+      if (!linea.isEmpty()) cola_.back().linea = linea;
+    } else {
+      cola_.push_back({Tipo::Avance, {}, nullptr, actual, linea});
+    }
   }
   void linea(const QString& texto) override {
     poner(Tipo::Linea, [texto](Progreso& p) { p.linea(texto); });
@@ -103,13 +115,19 @@ class Puente : public Progreso, public Dialogos {
       bool acabado = false;
       {
         std::unique_lock l(m_);
-        // Progress waits for the next look (it is coalesced meanwhile); a question or the end does not.
-        cambio_.wait_for(l, msMirada, [this] { return preguntasEnCola_ > 0 || acabado_; });
-        preguntasEnCola_ = 0;
+        // Advances wait for the next look; anything else is shown (or asked) at once.
+        cambio_.wait_for(l, msMirada, [this] {
+          return acabado_ ||
+                 std::any_of(cola_.begin(), cola_.end(), [](const Accion& a) { return a.tipo != Tipo::Avance; });
+        });
         tomadas.swap(cola_);
         acabado = acabado_;
       }
       for (Accion& a : tomadas) {
+        if (a.tipo == Tipo::Avance) {
+          progreso.avance(a.actual, a.linea);
+          continue;
+        }
         if (!a.pregunta) {
           a.progreso(progreso);
           continue;
@@ -142,15 +160,17 @@ class Puente : public Progreso, public Dialogos {
     Tipo tipo = Tipo::Otra;
     std::function<void(Progreso&)> progreso;
     Pregunta* pregunta = nullptr;
+    qint64 actual = 0;  // an advance's
+    QString linea;
   };
 
   void poner(Tipo tipo, std::function<void(Progreso&)> f) {
     {
       std::lock_guard g(m_);
-      // Only the last of a run of advances (or lines) is worth showing.
-      if (tipo != Tipo::Otra && !cola_.empty() && cola_.back().tipo == tipo && !cola_.back().pregunta)
+      // Only the last of a run of lines is worth showing.
+      if (tipo == Tipo::Linea && !cola_.empty() && cola_.back().tipo == tipo && !cola_.back().pregunta)
         cola_.back().progreso = std::move(f);
-      else cola_.push_back({tipo, std::move(f), nullptr});
+      else cola_.push_back({tipo, std::move(f), nullptr, 0, {}});
     }
     cambio_.notify_all();
   }
@@ -158,8 +178,7 @@ class Puente : public Progreso, public Dialogos {
   void preguntar(std::function<void(Dialogos&)> hacer) {
     Pregunta p{std::move(hacer), false, nullptr};
     std::unique_lock l(m_);
-    cola_.push_back({Tipo::Otra, {}, &p});
-    ++preguntasEnCola_;
+    cola_.push_back({Tipo::Otra, {}, &p, 0, {}});
     cambio_.notify_all();
     cambio_.wait(l, [&p] { return p.hecha; });
     l.unlock();
@@ -170,7 +189,6 @@ class Puente : public Progreso, public Dialogos {
   std::mutex m_;
   std::condition_variable cambio_;
   std::deque<Accion> cola_;
-  int preguntasEnCola_ = 0;
   bool acabado_ = false;
 };
 

@@ -11,22 +11,25 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QThread>
+
+#include <algorithm>
 
 namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-// While the client's query is unanswered each row waits a little, so the run lasts at least four
-// seconds unless the answer comes first. The query is a string of about a hundred calls: the run
-// answers it within a few passes of its progress (a few tenths of a second); one call a pass would
-// take it half a minute.
-constexpr int clientes = 400;
-constexpr int msPorFilaSinRespuesta = 10;
+// The query is a string of about a hundred calls: the run answers it within a few passes of its
+// progress (a few tenths of a second); one call a pass would take it half a minute. The work runs on
+// a thread of its own, so only its own length keeps it going until the answer: this many customers
+// take it about a second and a half, the answer came within its first fifth. The panel shows where
+// the work is, not every row it went through: the reader reads whichever step the panel showed
+// while the query was open.
+constexpr int clientes = 20000;
 }  // namespace
 
 class PruebaLectorTrabajo : public QObject {
@@ -55,26 +58,27 @@ class PruebaLectorTrabajo : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(lector.canReadLine() || lector.state() == QProcess::NotRunning, 60000);
     QCOMPARE(lector.readLine().trimmed(), QByteArray("listo"));
 
-    // Asked once the step is under way; its answer looked for after each row.
+    // Asked once the step is under way; its answer looked for each time the bar moves (a new step
+    // sets it back to 0), with the steps shown meanwhile.
     QProgressBar* barra = w.panel()->barra();
+    QLabel* fase = w.panel()->etiquetaFase();
     bool preguntado = false;
-    int filaPregunta = 0, filaRespuesta = -1;
-    QStringList leidas;
-    connect(barra, &QProgressBar::valueChanged, this, [&](int fila) {
-      if (filaRespuesta >= 0) return;
+    int movimientos = 0, movimientoPregunta = 0, movimientoRespuesta = -1;
+    QStringList leidas, pasosMostrados;
+    connect(barra, &QProgressBar::valueChanged, this, [&] {
+      if (movimientoRespuesta >= 0) return;
+      ++movimientos;
+      if (!pasosMostrados.contains(fase->text())) pasosMostrados << fase->text();
       if (!preguntado) {
         preguntado = true;
-        filaPregunta = fila;
+        movimientoPregunta = movimientos;
         lector.write("etiquetas\n");
         lector.waitForBytesWritten(5000);
         return;
       }
       lector.waitForReadyRead(0);
-      if (!lector.canReadLine()) {
-        QThread::msleep(msPorFilaSinRespuesta);
-        return;
-      }
-      filaRespuesta = fila;
+      if (!lector.canReadLine()) return;
+      movimientoRespuesta = movimientos;
       for (const QJsonValue v : QJsonDocument::fromJson(lector.readLine()).object().value(s("etiquetas")).toArray())
         leidas << v.toString();
     });
@@ -83,11 +87,13 @@ class PruebaLectorTrabajo : public QObject {
     QTest::mouseClick(w.findChild<QPushButton*>(s("CmdOk")), Qt::LeftButton);
     QCOMPARE(ent.dialogos.mensajes().last(), s("Datos Creados"));
     QVERIFY(preguntado);
-    QVERIFY2(filaRespuesta >= 0, qPrintable(s("el lector no obtiene respuesta mientras dura el trabajo: %1")
-                                                .arg(QString::fromUtf8(lector.readAllStandardError()))));
-    QVERIFY2(filaRespuesta > filaPregunta, "respondido antes de preguntar");
-    // What it read is the window as it stood: the panel's step and its fixed line.
-    QVERIFY2(leidas.contains(s("Datos Registrados")), qPrintable(leidas.join(s(" | "))));
+    QVERIFY2(movimientoRespuesta >= 0, qPrintable(s("el lector no obtiene respuesta mientras dura el trabajo: %1")
+                                                      .arg(QString::fromUtf8(lector.readAllStandardError()))));
+    QVERIFY2(movimientoRespuesta > movimientoPregunta, "respondido antes de preguntar");
+    QCOMPARE(pasosMostrados.first(), s("Datos Registrados"));
+    // What it read is the window as it stood: a step the panel showed while it asked, and the fixed line.
+    QVERIFY2(std::any_of(pasosMostrados.cbegin(), pasosMostrados.cend(), [&](const QString& p) { return leidas.contains(p); }),
+             qPrintable(leidas.join(s(" | ")) + s(" / mostrados: ") + pasosMostrados.join(s(" | "))));
     QVERIFY2(leidas.contains(s("Espere un momento, por favor ...")), qPrintable(leidas.join(s(" | "))));
     lector.closeWriteChannel();
     if (!lector.waitForFinished(5000)) lector.kill();
