@@ -89,28 +89,12 @@ void borrarSqlite(const QString& ruta) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QString web = QStringLiteral("mariadb");
-  std::vector<int> tamanos;
-  const QStringList args = app.arguments().mid(1);
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args.at(i) == QLatin1String("--web") && i + 1 < args.size()) {
-      web = args.at(++i);
-      continue;
-    }
-    bool ok = false;
-    const int n = args.at(i).toInt(&ok);
-    if (!ok || n <= 0) web.clear();
-    tamanos.push_back(n);
-  }
-  if (web != QLatin1String("sqlite") && web != QLatin1String("mariadb") && web != QLatin1String("ambas")) {
-    std::fprintf(stderr, "uso: bench_facturas [--web sqlite|mariadb|ambas] [clientes ...]\n");
-    return 2;
-  }
-  if (tamanos.empty()) tamanos = {10000};
-  std::vector<Motor> motores;
-  if (web != QLatin1String("mariadb")) motores.push_back(Motor::SQLite);
-  if (web != QLatin1String("sqlite")) motores.push_back(Motor::MySQL);
-  if (web != QLatin1String("sqlite") && !banco::hayServidor("scripts/bench-facturas")) return 2;
+  const std::optional<banco::MotoresYTamanos> pedido = banco::motoresYTamanos(
+      app.arguments().mid(1), QStringLiteral("mariadb"), 10000,
+      "bench_facturas [--web sqlite|mariadb|ambas] [clientes ...]", "scripts/bench-facturas");
+  if (!pedido) return 2;
+  const std::vector<Motor>& motores = pedido->motores;
+  const std::vector<int>& tamanos = pedido->tamanos;
   const auto nombreMotor = [](Motor m) { return m == Motor::SQLite ? "SQLite" : "MariaDB"; };
   std::map<Motor, std::vector<std::pair<int, double>>> tiempos;  // customers and seconds of the phase
   try {

@@ -269,26 +269,12 @@ void borrarSqlite(const QString& ruta) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QString web = QStringLiteral("ambas");
-  int clientes = 20000;
-  const QStringList args = app.arguments().mid(1);
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args.at(i) == QLatin1String("--web") && i + 1 < args.size()) {
-      web = args.at(++i);
-      continue;
-    }
-    bool ok = false;
-    clientes = args.at(i).toInt(&ok);
-    if (!ok || clientes <= 0) web.clear();
-  }
-  if (web != QLatin1String("sqlite") && web != QLatin1String("mariadb") && web != QLatin1String("ambas")) {
-    std::fprintf(stderr, "uso: bench_respuesta [--web sqlite|mariadb|ambas] [clientes]\n");
-    return 2;
-  }
-  std::vector<Motor> motores;
-  if (web != QLatin1String("mariadb")) motores.push_back(Motor::SQLite);
-  if (web != QLatin1String("sqlite")) motores.push_back(Motor::MySQL);
-  if (web != QLatin1String("sqlite") && !banco::hayServidor("scripts/bench-respuesta")) return 2;
+  const std::optional<banco::MotoresYTamanos> pedido = banco::motoresYTamanos(
+      app.arguments().mid(1), QStringLiteral("ambas"), 20000, "bench_respuesta [--web sqlite|mariadb|ambas] [clientes]",
+      "scripts/bench-respuesta");
+  if (!pedido) return 2;
+  const std::vector<Motor>& motores = pedido->motores;
+  const int clientes = pedido->tamanos.back();
   const auto nombreMotor = [](Motor m) { return m == Motor::SQLite ? "SQLite" : "MariaDB"; };
   try {
     banco::EmpresaSQLite entorno("mensaje:");

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
+
+#include <cstdio>
 #include <algorithm>
 #include <vector>
 #include <cstdio>
@@ -32,6 +34,31 @@ bool hayServidor(const char* script) {
   if (!qEnvironmentVariableIsEmpty("CONSOLAWEB_MYSQL_SOCKET")) return true;
   std::fprintf(stderr, "Falta CONSOLAWEB_MYSQL_SOCKET (use %s)\n", script);
   return false;
+}
+
+std::optional<MotoresYTamanos> motoresYTamanos(const QStringList& argumentos, const QString& webPorDefecto,
+                                               int tamanoPorDefecto, const char* uso, const char* script) {
+  QString web = webPorDefecto;
+  MotoresYTamanos r;
+  for (qsizetype i = 0; i < argumentos.size(); ++i) {
+    if (argumentos.at(i) == QLatin1String("--web") && i + 1 < argumentos.size()) {
+      web = argumentos.at(++i);
+      continue;
+    }
+    bool ok = false;
+    const int n = argumentos.at(i).toInt(&ok);
+    if (!ok || n <= 0) web.clear();
+    r.tamanos.push_back(n);
+  }
+  if (web != QLatin1String("sqlite") && web != QLatin1String("mariadb") && web != QLatin1String("ambas")) {
+    std::fprintf(stderr, "uso: %s\n", uso);
+    return std::nullopt;
+  }
+  if (r.tamanos.empty()) r.tamanos = {tamanoPorDefecto};
+  if (web != QLatin1String("mariadb")) r.motores.push_back(Motor::SQLite);
+  if (web != QLatin1String("sqlite")) r.motores.push_back(Motor::MySQL);
+  if (web != QLatin1String("sqlite") && !hayServidor(script)) return std::nullopt;
+  return r;
 }
 
 long memoriaKB(const char* clave) {

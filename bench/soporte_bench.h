@@ -8,9 +8,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // What the benchmarks share: peak memory, the MariaDB server they talk to and the bulk load
 // (LOAD DATA LOCAL INFILE through the mariadb client) their rates are set against.
@@ -38,6 +41,16 @@ struct EmpresaSQLite {
 
 // Whether CONSOLAWEB_MYSQL_SOCKET is set; if not, says which script sets it.
 bool hayServidor(const char* script);
+
+// The words "[--web sqlite|mariadb|ambas] [clientes ...]" of a benchmark: the web's engines and the
+// sizes (`tamanoPorDefecto` when none). Nothing, after the usage line `uso` on stderr, when the words
+// are off or MariaDB is asked for without its server (`script` says how to start one).
+struct MotoresYTamanos {
+  std::vector<Motor> motores;
+  std::vector<int> tamanos;
+};
+std::optional<MotoresYTamanos> motoresYTamanos(const QStringList& argumentos, const QString& webPorDefecto,
+                                               int tamanoPorDefecto, const char* uso, const char* script);
 
 // A field of /proc/self/status ("VmHWM:", "VmRSS:") in KB, or in MiB; -1 when it cannot be read.
 long memoriaKB(const char* clave);
