@@ -404,7 +404,8 @@ class PruebaFoco : public QObject {
                                                       {Cierre::CerrarPrincipal, "cerrar la ventana principal"},
                                                       {Cierre::CerrarVentana, "cerrar la ventana"}};
     for (const QString& v : demo_->nombres()) {
-      auto* f = qobject_cast<VentanaFicha*>(demo_->crear(v).get());
+      const auto w = demo_->crear(v);
+      auto* f = qobject_cast<VentanaFicha*>(w.get());
       if (!f || f->declaracion().soloLectura) continue;
       for (const auto& [c, nombre] : cierres) QTest::addRow("%s, %s", qPrintable(v), nombre) << v << int(c);
     }
