@@ -136,12 +136,14 @@ class PruebaTrabajoEnHilo : public QObject {
     QVERIFY(!e.registro.enOtroHilo);
     QCOMPARE(respuestas[0], true);
     QCOMPARE(respuestas[1], false);
-    // Advances may come between, each one the work's at some moment, in order; the last of each
-    // phase is always shown before what came after it.
+    // Advances and lines may come between, each one the work's at some moment, in order; the last
+    // of each run is always shown before what came after it.
     QStringList sinIntermedios;
     for (const QString& l : e.registro.lineas)
-      if (!l.startsWith(s("avance ")) || l == s("avance 1000") || l == s("avance 5"))
+      if ((!l.startsWith(s("avance ")) || l == s("avance 1000") || l == s("avance 5")) && l != s("línea Factura 10"))
         sinIntermedios << l;
+    const qsizetype diez = e.registro.lineas.indexOf(s("línea Factura 10"));
+    if (diez >= 0) QCOMPARE(e.registro.lineas.value(diez + 1), s("línea Factura 11"));
     QCOMPARE(sinIntermedios, (QStringList{s("fase Clientes de 1000"), s("avance 1000"), s("mensaje Clientes copiados"),
                                           s("fase Facturas de 0"), s("línea Factura 11"), s("pregunta ¿Seguir?"),
                                           s("fase Curvas de 5"), s("avance 5"),

@@ -12,6 +12,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 QStringList EsperasDeSesion(Conexion& c) {
   if (c.motor() != Motor::MySQL || !c.abierta()) return {};
@@ -39,8 +40,14 @@ class Puente : public Progreso, public Dialogos {
   explicit Puente(Dialogos& dialogos) : dialogos_(dialogos) {}
 
   // The work's side.
+  // A phase waits until the window has painted it: the clerk sees each step begin (its count at 0)
+  // before the step writes its first row, however far ahead of the window the work would run.
   void fase(const QString& titulo, qint64 total) override {
-    poner(Tipo::Otra, [titulo, total](Progreso& p) { p.fase(titulo, total); });
+    bool pintada = false;
+    std::unique_lock l(m_);
+    cola_.push_back({Tipo::Otra, [titulo, total](Progreso& p) { p.fase(titulo, total); }, nullptr, 0, {}, &pintada});
+    cambio_.notify_all();
+    cambio_.wait(l, [&pintada] { return pintada; });
   }
   void avance(qint64 actual, const QString& linea) override {
     std::lock_guard g(m_);
@@ -123,6 +130,7 @@ class Puente : public Progreso, public Dialogos {
         tomadas.swap(cola_);
         acabado = acabado_;
       }
+      std::vector<bool*> pintadas;
       for (Accion& a : tomadas) {
         if (a.tipo == Tipo::Avance) {
           progreso.avance(a.actual, a.linea);
@@ -130,6 +138,7 @@ class Puente : public Progreso, public Dialogos {
         }
         if (!a.pregunta) {
           a.progreso(progreso);
+          if (a.pintada) pintadas.push_back(a.pintada);
           continue;
         }
         try {
@@ -146,6 +155,13 @@ class Puente : public Progreso, public Dialogos {
       if (acabado && tomadas.empty()) return;
       // The work is elsewhere: a pass at every look costs it nothing.
       DejarPintar(true);
+      if (!pintadas.empty()) {
+        {
+          std::lock_guard g(m_);
+          for (bool* p : pintadas) *p = true;
+        }
+        cambio_.notify_all();
+      }
     }
   }
 
@@ -162,6 +178,7 @@ class Puente : public Progreso, public Dialogos {
     Pregunta* pregunta = nullptr;
     qint64 actual = 0;  // an advance's
     QString linea;
+    bool* pintada = nullptr;  // a phase's: set once the window has painted it
   };
 
   void poner(Tipo tipo, std::function<void(Progreso&)> f) {
