@@ -24,8 +24,10 @@ set(CONSOLAWEB_LIMITE_PRUEBA 900 CACHE STRING "Time limit of each test executabl
 # Without CONSOLAWEB_TESTS (the folder read for the benchmarks' support) it is left out of the build.
 # PARTES n: registered as n tests, `nombre`_1 … `nombre`_n, each running its share of the test
 # functions (tests/app/por_partes.sh), so a long program runs as shorter ones side by side.
+# SEGUNDOS s: about how long the test (each part) runs on an idle machine; CTest starts the longest
+# first, which it otherwise learns only from an earlier run in the same build folder.
 function(consolaweb_prueba nombre)
-  cmake_parse_arguments(A "" "LANZADOR;PARTES" "FUENTES;DEPENDE" ${ARGN})
+  cmake_parse_arguments(A "" "LANZADOR;PARTES;SEGUNDOS" "FUENTES;DEPENDE" ${ARGN})
   if(NOT CONSOLAWEB_TESTS)
     add_executable(${nombre} EXCLUDE_FROM_ALL ${A_FUENTES})
     target_link_libraries(${nombre} PRIVATE Qt6::Test consolaweb_soporte_pruebas ${A_DEPENDE})
@@ -34,9 +36,18 @@ function(consolaweb_prueba nombre)
   add_executable(${nombre} ${A_FUENTES})
   target_link_libraries(${nombre} PRIVATE Qt6::Test consolaweb_soporte_pruebas ${A_DEPENDE})
   consolaweb_registrar_partes(${nombre} "${A_PARTES}" "" "${A_LANZADOR}" "")
-  set_tests_properties(${pruebas_registradas} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CONSOLAWEB_FUENTES=${PROJECT_SOURCE_DIR}"
+  consolaweb_propiedades_prueba("${pruebas_registradas}" "QT_QPA_PLATFORM=offscreen" "${A_SEGUNDOS}")
+endfunction()
+
+# The properties every test shares: its environment (`entorno` and where the sources are), its time
+# limit and, given, how long it runs (`segundos`).
+function(consolaweb_propiedades_prueba pruebas entorno segundos)
+  set_tests_properties(${pruebas} PROPERTIES
+    ENVIRONMENT "${entorno};CONSOLAWEB_FUENTES=${PROJECT_SOURCE_DIR}"
     TIMEOUT ${CONSOLAWEB_LIMITE_PRUEBA})
+  if(segundos)
+    set_tests_properties(${pruebas} PROPERTIES COST ${segundos})
+  endif()
 endfunction()
 
 # Registers the program `nombre` as the test `nombre``sufijo`, or in `partes` parts (`nombre``sufijo`_1 …),
@@ -63,11 +74,11 @@ endfunction()
 # The test `nombre` (made by consolaweb_prueba) run again on an X display of its own with the
 # program's own message boxes, answered by keys (CONSOLAWEB_CAJAS_REALES): `nombre`_x11 on a bare
 # display, `nombre`_openbox under a window manager; FUNCIONES: only those test functions; PARTES n:
-# each in n parts (`nombre`_x11_1 …), as consolaweb_prueba does. What
+# each in n parts (`nombre`_x11_1 …), and SEGUNDOS, as consolaweb_prueba does. What
 # depends on windows being activated and the focus moving between them happens there as on the
 # clerk's screen, not on the offscreen platform.
 function(consolaweb_prueba_pantalla nombre)
-  cmake_parse_arguments(A "" "PARTES" "FUNCIONES" ${ARGN})
+  cmake_parse_arguments(A "" "PARTES;SEGUNDOS" "FUNCIONES" ${ARGN})
   if(NOT CONSOLAWEB_TESTS)
     return()
   endif()
@@ -76,7 +87,5 @@ function(consolaweb_prueba_pantalla nombre)
   set(pruebas ${pruebas_registradas})
   consolaweb_registrar_partes(${nombre} "${A_PARTES}" _openbox "${lanzador};--gestor" "${A_FUNCIONES}")
   list(APPEND pruebas ${pruebas_registradas})
-  set_tests_properties(${pruebas} PROPERTIES
-    ENVIRONMENT "CONSOLAWEB_CAJAS_REALES=1;CONSOLAWEB_FUENTES=${PROJECT_SOURCE_DIR}"
-    TIMEOUT ${CONSOLAWEB_LIMITE_PRUEBA})
+  consolaweb_propiedades_prueba("${pruebas}" "CONSOLAWEB_CAJAS_REALES=1" "${A_SEGUNDOS}")
 endfunction()

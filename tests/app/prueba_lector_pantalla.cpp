@@ -682,18 +682,9 @@ QString dicho(const FocoLeido& f) {
   return r;
 }
 
-// One row ("ventana") per registered window that `sirve` takes, as made before it is shown.
-void filasDeVentanas(VentanasDemo& demo, const std::function<bool(QWidget*)>& sirve) {
-  QTest::addColumn<QString>("ventana");
-  for (const QString& v : demo.nombres()) {
-    const std::unique_ptr<QWidget> w = demo.crear(v);
-    if (sirve(w.get())) QTest::newRow(qPrintable(v)) << v;
-  }
-}
-
 // One row ("ventana") per registered window that shows a control of type T when it opens.
 template <class T>
-void filasDeVentanasCon(VentanasDemo& demo) {
+void filasDeVentanasCon(VentanasDemo* demo) {
   filasDeVentanas(demo, [](QWidget* w) {
     const QList<T*> controles = w->findChildren<T*>();
     return std::any_of(controles.cbegin(), controles.cend(), [](T* c) { return !c->isHidden(); });
@@ -1032,7 +1023,7 @@ class PruebaLectorPantalla : public QObject {
   }
 
   // Every registered window with list boxes, as it opens and with values the program wrote.
-  void ventanas_data() { filasDeVentanasCon<QComboBox>(*demo_); }
+  void ventanas_data() { filasDeVentanasCon<QComboBox>(demo_.get()); }
   void ventanas() {
     QFETCH(QString, ventana);
     std::unique_ptr<QWidget> w = demo_->abrir(ventana);
@@ -1074,7 +1065,7 @@ class PruebaLectorPantalla : public QObject {
   // "Mantenimiento", and editing in the record windows.
   void nombresTab_data() {
     QTest::addColumn<QString>("ventana");
-    for (const QString& v : demo_->nombres()) QTest::newRow(qPrintable(v)) << v;
+    for (const QString& v : VentanasDemo::registradas()) QTest::newRow(qPrintable(v)) << v;
   }
   void nombresTab() {
     QFETCH(QString, ventana);
@@ -1165,8 +1156,7 @@ class PruebaLectorPantalla : public QObject {
   // What a reader reads of every one-line box shown in every window, as it opens and with values the
   // program wrote: the whole text (a '*' per character where the box hides it), to its end.
   void cajasTexto_data() {
-    filasDeVentanasCon<QLineEdit>(*demo_);
-    demo_->dialogos().limpiar();
+    filasDeVentanasCon<QLineEdit>(demo_.get());
   }
   void cajasTexto() {
     QFETCH(QString, ventana);
@@ -1185,7 +1175,7 @@ class PruebaLectorPantalla : public QObject {
   void textosAcotados_data() {
     QTest::addColumn<QString>("ventana");
     QTest::newRow("entrada") << QString();
-    for (const QString& v : demo_->nombres()) QTest::newRow(qPrintable(v)) << v;
+    for (const QString& v : VentanasDemo::registradas()) QTest::newRow(qPrintable(v)) << v;
   }
   void textosAcotados() {
     QFETCH(QString, ventana);
@@ -1248,7 +1238,7 @@ class PruebaLectorPantalla : public QObject {
   // is heard by the box's name, the month and year and the weekdays. "Mantenimiento": each panel.
   void focos_data() {
     QTest::addColumn<QString>("ventana");
-    for (const QString& v : demo_->nombres()) QTest::newRow(qPrintable(v)) << v;
+    for (const QString& v : VentanasDemo::registradas()) QTest::newRow(qPrintable(v)) << v;
   }
   void focos() {
     QFETCH(QString, ventana);
@@ -1581,14 +1571,10 @@ class PruebaLectorPantalla : public QObject {
 
   // Every other box that hides what is typed, in every window: no clear text is heard.
   void clavesOcultas_data() {
-    QTest::addColumn<QString>("ventana");
-    QTest::addColumn<QString>("control");
-    for (const QString& v : demo_->nombres()) {
-      const std::unique_ptr<QWidget> w = demo_->crear(v);
-      for (QLineEdit* l : w->findChildren<QLineEdit*>())
-        if (l->echoMode() != QLineEdit::Normal) QTest::newRow(qPrintable(v + QLatin1String(": ") + l->objectName())) << v << l->objectName();
-    }
-    demo_->dialogos().limpiar();
+    filasDeControles(demo_.get(), [](QWidget* c) {
+      auto* l = qobject_cast<QLineEdit*>(c);
+      return l && l->echoMode() != QLineEdit::Normal;
+    });
   }
   void clavesOcultas() {
     QFETCH(QString, ventana);
@@ -1691,11 +1677,10 @@ class PruebaLectorPantalla : public QObject {
   // and a page's access key brings it forward; the focus on a page goes on to the page reached,
   // said as a panel named by its tab, and from outside the pages the page reached is told as a notice.
   void paginasDichas_data() {
-    filasDeVentanas(*demo_, [](QWidget* w) {
+    filasDeVentanas(demo_.get(), [](QWidget* w) {
       const QList<QTabWidget*> t = w->findChildren<QTabWidget*>();
       return qobject_cast<VentanaFicha*>(w) && !t.isEmpty() && t.first()->count() > 1;
     });
-    demo_->dialogos().limpiar();
   }
   void paginasDichas() {
     QFETCH(QString, ventana);
@@ -1773,11 +1758,10 @@ class PruebaLectorPantalla : public QObject {
   // Every record window that edits: its exit key while a record is edited does nothing and tells a
   // reader why and how to save or cancel; once cancelled, the key closes the window.
   void salidaEditando_data() {
-    filasDeVentanas(*demo_, [](QWidget* w) {
+    filasDeVentanas(demo_.get(), [](QWidget* w) {
       auto* f = qobject_cast<VentanaFicha*>(w);
       return f && !f->declaracion().soloLectura;
     });
-    demo_->dialogos().limpiar();
   }
   void salidaEditando() {
     QFETCH(QString, ventana);

@@ -40,36 +40,11 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
-// Every (window, control) of the registered windows whose control answers `es`.
-template <class Es>
-void filasDeControles(VentanasDemo& demo, Es es) {
-  QTest::addColumn<QString>("ventana");
-  QTest::addColumn<QString>("control");
-  for (const QString& v : demo.nombres()) {
-    std::unique_ptr<QWidget> w = demo.crear(v);
-    for (QWidget* c : w->findChildren<QWidget*>())
-      if (es(c)) QTest::newRow(qPrintable(v + QLatin1String(": ") + c->objectName())) << v << c->objectName();
-  }
-  demo.dialogos().limpiar();
-}
-}  // namespace
 
 // Keys every window shares: Enter on buttons, Tab in grids, arrows in option groups, the menu bar,
 // the bar buttons' keys.
 namespace {
 bool esPulsador(const QObject* c) { return qobject_cast<const QPushButton*>(c) || qobject_cast<const QToolButton*>(c); }
-
-// One row per registered window that answers `es`.
-template <class Es>
-void filasDeVentanas(VentanasDemo& demo, Es es) {
-  QTest::addColumn<QString>("ventana");
-  for (const QString& v : demo.nombres()) {
-    std::unique_ptr<QWidget> w = demo.crear(v);
-    if (es(w.get())) QTest::newRow(qPrintable(v)) << v;
-  }
-  demo.dialogos().limpiar();
-}
 
 // The keys of the bar commands, told by how their tool tips begin (lower case, no accents).
 const std::pair<const char*, const char*> kTeclasBarra[] = {
@@ -196,7 +171,7 @@ class PruebaTeclado : public QObject {
   // whichever way the box is left (and the focus comes back), a right one is rewritten, Enter does
   // what the window's chain says, and F4 and Alt+Down open the calendar.
   void cajasFecha_data() {
-    filasDeControles(*demo_, [](QWidget* c) { return DefinicionCajaFecha(c) != nullptr; });
+    filasDeControles(demo_.get(), [](QWidget* c) { return DefinicionCajaFecha(c) != nullptr; });
   }
   void cajasFecha() {
     QFETCH(QString, ventana);
@@ -304,7 +279,7 @@ class PruebaTeclado : public QObject {
   // record's edit); the focus goes back to where it was.
   void listasBusqueda_data() {
     static const QRegularExpression boton(QStringLiteral("^(Cmd|Btn)Buscar\\(\\d+\\)$"));
-    filasDeControles(*demo_, [](QWidget* c) {
+    filasDeControles(demo_.get(), [](QWidget* c) {
       return qobject_cast<QAbstractButton*>(c) && boton.match(c->objectName()).hasMatch() &&
              c->window()->findChild<ListaBusqueda*>();
     });
@@ -368,7 +343,7 @@ class PruebaTeclado : public QObject {
   // its message once and brings the focus back; a click on Cancelar then cancels without a
   // message and discards the text, and the shown value passes its check.
   void cancelarDescartaLoTecleado_data() {
-    filasDeControles(*demo_, [](QWidget* c) { return !textoErroneo(c).isEmpty(); });
+    filasDeControles(demo_.get(), [](QWidget* c) { return !textoErroneo(c).isEmpty(); });
   }
   void cancelarDescartaLoTecleado() {
     QFETCH(QString, ventana);
@@ -514,7 +489,7 @@ class PruebaTeclado : public QObject {
   // Enter (and the keypad's Enter) on a focused push or tool button presses it, in every window,
   // as Space does.
   void introPulsaBotones_data() {
-    filasDeVentanas(*demo_, [](QWidget* w) {
+    filasDeVentanas(demo_.get(), [](QWidget* w) {
       for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
         if (esPulsador(b)) return true;
       return false;
@@ -578,7 +553,7 @@ class PruebaTeclado : public QObject {
   // at both ends; the option reached is chosen and no other. From a window where nothing is chosen
   // yet (the choosers) as from one with a choice.
   void flechasEnOpciones_data() {
-    filasDeVentanas(*demo_, [](QWidget* w) { return w->findChild<QRadioButton*>() != nullptr; });
+    filasDeVentanas(demo_.get(), [](QWidget* w) { return w->findChild<QRadioButton*>() != nullptr; });
   }
   void flechasEnOpciones() {
     QFETCH(QString, ventana);
@@ -618,7 +593,7 @@ class PruebaTeclado : public QObject {
   // editable one is walked cell by cell and left after its last cell (before its first); Ctrl+Tab
   // leaves either at once.
   void tabEnRejillas_data() {
-    filasDeControles(*demo_, [](QWidget* c) { return esRejilla(c); });
+    filasDeControles(demo_.get(), [](QWidget* c) { return esRejilla(c); });
   }
   void tabEnRejillas() {
     QFETCH(QString, ventana);
@@ -685,7 +660,7 @@ class PruebaTeclado : public QObject {
   // a box that types nothing (a read-only one), typing nothing, whether they can be typed into or
   // not; in one that can, Ctrl+Tab types the tab where the cursor is, and the focus stays.
   void tabEnCajasVariasLineas_data() {
-    filasDeControles(*demo_, [](QWidget* c) { return qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QTextEdit*>(c); });
+    filasDeControles(demo_.get(), [](QWidget* c) { return qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QTextEdit*>(c); });
   }
   void tabEnCajasVariasLineas() {
     QFETCH(QString, ventana);
@@ -854,70 +829,25 @@ class PruebaTeclado : public QObject {
 
   // Every window opens with a control focused, from the menu or its chooser, and again when it is
   // brought forward; a window with an edit mode keeps the focus on one of its controls through its
-  // edit key, typing and Escape (or a click on Cancelar). "Mantenimiento" also for each option's panel.
+  // edit key, typing and Escape (or a click on Cancelar).
   void focoEnCadaVentana_data() {
     QTest::addColumn<QString>("ventana");
-    QTest::addColumn<QString>("opcion");  // of "Mantenimiento": the panel its "Ok" opens
-    for (const QString& v : demo_->nombres()) {
-      QTest::newRow(qPrintable(v)) << v << QString();
-      std::unique_ptr<QWidget> w = demo_->crear(v);
-      if (!qobject_cast<FrmMantenimientoWeb*>(w.get())) continue;
-      for (QRadioButton* o : w->findChildren<QRadioButton*>())
-        QTest::newRow(qPrintable(v + QLatin1String(": ") + o->objectName())) << v << o->objectName();
-    }
-    demo_->dialogos().limpiar();
+    for (const QString& v : VentanasDemo::registradas()) QTest::newRow(qPrintable(v)) << v;
   }
   void focoEnCadaVentana() {
     QFETCH(QString, ventana);
-    QFETCH(QString, opcion);
-    std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
-    FrmMain& principal = *p;
-    DialogosGuion& d = demo_->dialogos();
-    d.limpiar();
-    QWidget* w = abrirComoElMenu(*demo_, principal, ventana);
-    if (!w) QSKIP("la ventana no se abre con estos datos");
-    if (w->isWindow()) QVERIFY(QTest::qWaitForWindowActive(w));
-    asentar();
-    QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("al abrir: ") + nombre(foco())));
-    if (!opcion.isEmpty()) {
-      elegirOpcion(w->findChild<QRadioButton*>(opcion));
-      QVERIFY(w->findChild<QRadioButton*>(opcion)->isChecked());
-      auto* ok = w->findChild<QPushButton*>(QStringLiteral("CmdOk"));
-      ok->setFocus(Qt::TabFocusReason);
-      QTest::keyClick(ok, Qt::Key_Return);
-      asentar();
-      QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("tras Ok: ") + nombre(foco())));
-    }
-    // The edit key (a new record where there is nothing to edit), something typed, then Escape or
-    // a click on Cancelar.
-    const QKeySequence modificar(QStringLiteral("Ctrl+M")), nuevo(QStringLiteral("Ctrl+N")), cancelar(QStringLiteral("Esc"));
-    for (bool conEscape : {true, false}) {
-      QAbstractButton* editar = botonDeTecla(w, modificar);
-      if (!editar) editar = botonDeTecla(w, nuevo);
-      if (!editar) break;
-      QTest::keySequence(foco(), teclaEsperada(editar->toolTip()));
-      asentar();
-      QAbstractButton* boton = botonDeTecla(w, cancelar);
-      if (!boton) break;  // no edit mode: the key acted at once
-      QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("al editar: ") + nombre(foco())));
-      QTest::keyClicks(foco(), QStringLiteral("1"));
-      if (conEscape) QTest::keyClick(foco(), Qt::Key_Escape);
-      else QTest::mouseClick(boton, Qt::LeftButton);
-      asentar();
-      QVERIFY2(!boton->isEnabled(), qPrintable(nombre(boton) + QLatin1String(" sigue activo")));
-      QVERIFY2(controlDe(foco(), w), qPrintable((conEscape ? QLatin1String("tras Escape: ") : QLatin1String("tras Cancelar: ")) +
-                                                nombre(foco())));
-    }
-    // Brought forward again from behind another window.
-    if (!w->isWindow()) {
-      const QString otra = ventana == QLatin1String("FrmProcesos") ? QStringLiteral("FrmConsultarWeb") : QStringLiteral("FrmProcesos");
-      QVERIFY(principal.AbrirFormulario(otra));
-      asentar();
-      QVERIFY(principal.AbrirFormulario(ventana));
-      asentar();
-      QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("de nuevo: ") + nombre(foco())));
-    }
-    QVERIFY2(d.mensajes().isEmpty(), qPrintable(d.mensajes().join(QLatin1Char('|'))));
+    focoEn(ventana, QString());
+  }
+  // "Mantenimiento" with each option's panel (its "Ok" opens it).
+  void focoEnCadaPanel_data() {
+    filasDeControles(demo_.get(), [](QWidget* c) {
+      return qobject_cast<QRadioButton*>(c) && qobject_cast<FrmMantenimientoWeb*>(c->window());
+    });
+  }
+  void focoEnCadaPanel() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, control);
+    focoEn(ventana, control);
   }
 
   // A caption's access key ("&") is underlined and works: Alt+E brings "Envío/Pagador/Otros" forward.
@@ -936,7 +866,7 @@ class PruebaTeclado : public QObject {
   // Every command of a bar has its key, the same in every window, shown in its tool tip; the key
   // presses the button from anywhere in the window while it is enabled; Tab reaches the button.
   void teclasDeBarra_data() {
-    filasDeVentanas(*demo_, [](QWidget* w) { return !botonesDeBarra(w).isEmpty(); });
+    filasDeVentanas(demo_.get(), [](QWidget* w) { return !botonesDeBarra(w).isEmpty(); });
   }
   void teclasDeBarra() {
     QFETCH(QString, ventana);
@@ -1152,6 +1082,59 @@ class PruebaTeclado : public QObject {
     const CampoFicha* campo = ficha->declaracion().campo(c->objectName());
     if (campo && campo->tipo == TipoCampo::Hora && campo->comprobarAlSalir) return QStringLiteral("2599");
     return {};
+  }
+
+  // The focus in `ventana` (and, given, in the panel of its option `opcion`) as it opens, through
+  // its edit key and when it is brought forward again.
+  void focoEn(const QString& ventana, const QString& opcion) {
+    std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
+    FrmMain& principal = *p;
+    DialogosGuion& d = demo_->dialogos();
+    d.limpiar();
+    QWidget* w = abrirComoElMenu(*demo_, principal, ventana);
+    if (!w) QSKIP("la ventana no se abre con estos datos");
+    if (w->isWindow()) QVERIFY(QTest::qWaitForWindowActive(w));
+    asentar();
+    QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("al abrir: ") + nombre(foco())));
+    if (!opcion.isEmpty()) {
+      elegirOpcion(w->findChild<QRadioButton*>(opcion));
+      QVERIFY(w->findChild<QRadioButton*>(opcion)->isChecked());
+      auto* ok = w->findChild<QPushButton*>(QStringLiteral("CmdOk"));
+      ok->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(ok, Qt::Key_Return);
+      asentar();
+      QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("tras Ok: ") + nombre(foco())));
+    }
+    // The edit key (a new record where there is nothing to edit), something typed, then Escape or
+    // a click on Cancelar.
+    const QKeySequence modificar(QStringLiteral("Ctrl+M")), nuevo(QStringLiteral("Ctrl+N")), cancelar(QStringLiteral("Esc"));
+    for (bool conEscape : {true, false}) {
+      QAbstractButton* editar = botonDeTecla(w, modificar);
+      if (!editar) editar = botonDeTecla(w, nuevo);
+      if (!editar) break;
+      QTest::keySequence(foco(), teclaEsperada(editar->toolTip()));
+      asentar();
+      QAbstractButton* boton = botonDeTecla(w, cancelar);
+      if (!boton) break;  // no edit mode: the key acted at once
+      QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("al editar: ") + nombre(foco())));
+      QTest::keyClicks(foco(), QStringLiteral("1"));
+      if (conEscape) QTest::keyClick(foco(), Qt::Key_Escape);
+      else QTest::mouseClick(boton, Qt::LeftButton);
+      asentar();
+      QVERIFY2(!boton->isEnabled(), qPrintable(nombre(boton) + QLatin1String(" sigue activo")));
+      QVERIFY2(controlDe(foco(), w), qPrintable((conEscape ? QLatin1String("tras Escape: ") : QLatin1String("tras Cancelar: ")) +
+                                                nombre(foco())));
+    }
+    // Brought forward again from behind another window.
+    if (!w->isWindow()) {
+      const QString otra = ventana == QLatin1String("FrmProcesos") ? QStringLiteral("FrmConsultarWeb") : QStringLiteral("FrmProcesos");
+      QVERIFY(principal.AbrirFormulario(otra));
+      asentar();
+      QVERIFY(principal.AbrirFormulario(ventana));
+      asentar();
+      QVERIFY2(controlDe(foco(), w), qPrintable(QLatin1String("de nuevo: ") + nombre(foco())));
+    }
+    QVERIFY2(d.mensajes().isEmpty(), qPrintable(d.mensajes().join(QLatin1Char('|'))));
   }
 
   std::unique_ptr<VentanasDemo> demo_;

@@ -44,6 +44,34 @@ VentanasDemo::VentanasDemo() {
 
 VentanasDemo::~VentanasDemo() = default;
 
+QStringList VentanasDemo::registradas() {
+  RegistroVentanas r;
+  registrarTodasLasVentanas(r);
+  return r.nombres();
+}
+
+void filasDeVentanas(VentanasDemo* demo, const std::function<bool(QWidget*)>& sirve) {
+  QTest::addColumn<QString>("ventana");
+  if (!demo) return;
+  for (const QString& v : demo->nombres()) {
+    const std::unique_ptr<QWidget> w = demo->crear(v);
+    if (sirve(w.get())) QTest::newRow(qPrintable(v)) << v;
+  }
+  demo->dialogos().limpiar();
+}
+
+void filasDeControles(VentanasDemo* demo, const std::function<bool(QWidget*)>& sirve) {
+  QTest::addColumn<QString>("ventana");
+  QTest::addColumn<QString>("control");
+  if (!demo) return;
+  for (const QString& v : demo->nombres()) {
+    const std::unique_ptr<QWidget> w = demo->crear(v);
+    for (QWidget* c : w->findChildren<QWidget*>())
+      if (sirve(c)) QTest::newRow(qPrintable(v + QLatin1String(": ") + c->objectName())) << v << c->objectName();
+  }
+  demo->dialogos().limpiar();
+}
+
 std::unique_ptr<QWidget> VentanasDemo::crear(const QString& nombre) {
   std::unique_ptr<QWidget> w(registro_.crear(nombre, ctx_));
   if (!w) throw std::runtime_error("sin ventana " + nombre.toStdString());

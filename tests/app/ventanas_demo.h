@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class FrmMain;
@@ -24,6 +25,9 @@ class VentanasDemo {
   DialogosGuion& dialogos() { return dialogos_; }
   const RegistroVentanas& registro() const { return registro_; }
   QStringList nombres() const { return registro_.nombres(); }
+  // The same names before any demo is built: a test's cases are listed (-datatags, which runs no
+  // initTestCase) to be dealt out in parts (tests/app/por_partes.sh).
+  static QStringList registradas();
 
   // The window built by the registry (an exception of its own fails the test that called it),
   // at least at the record windows' design size.
@@ -37,6 +41,13 @@ class VentanasDemo {
   Contexto ctx_{dialogos_};
   RegistroVentanas registro_;
 };
+
+// Rows of a test function over the registered windows, each as made before it is shown: one
+// ("ventana") per window `sirve` takes, or one ("ventana", "control") per control `sirve` takes.
+// While the cases are only listed there is no demo (`demo` null) and no row: the function is then
+// one case, run whole in one part.
+void filasDeVentanas(VentanasDemo* demo, const std::function<bool(QWidget*)>& sirve);
+void filasDeControles(VentanasDemo* demo, const std::function<bool(QWidget*)>& sirve);
 
 // The state a window is put in so that its boxes can be typed into: a record window that edits
 // begins a new record (or edits the current one when it cannot add); "Mantenimiento" opens the
