@@ -1940,15 +1940,9 @@ class PruebaLectorPantalla : public QObject {
   // to nothing, heard under its heading.
   void teclaRechazadaOida() {
     QVERIFY(escuchar());
-    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
-    auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get());
-    QVERIFY(m);
-    m->VolverOpciones();
-    m->findChild<QRadioButton*>(QStringLiteral("OptTipoTension"))->setChecked(true);
-    m->Ok();
-    asentar();
-    auto* v = m->findChild<QTableView*>(QStringLiteral("TDBGridTipoTension"));
-    QVERIFY(v && v->isVisible());
+    std::unique_ptr<QWidget> w;
+    QTableView* v = rejillaDeMantenimiento(w, QStringLiteral("OptTipoTension"), QStringLiteral("TDBGridTipoTension"));
+    QVERIFY(v);
     QAbstractItemModel* modelo = v->model();
     const int linea = modelo->rowCount() - 1;  // the new-row line
     QCOMPARE(modelo->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Fases"));
@@ -1981,7 +1975,7 @@ class PruebaLectorPantalla : public QObject {
     asentar();
     QCOMPARE(v->currentIndex(), modelo->index(linea, 0));
     QList<FocoLeido> leidos;
-    const QStringList problemas = revisarFocos(lector_, m, QStringLiteral("Inicio"), &leidos);
+    const QStringList problemas = revisarFocos(lector_, w.get(), QStringLiteral("Inicio"), &leidos);
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
     leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
     QVERIFY(!leidos.isEmpty());
@@ -1995,15 +1989,9 @@ class PruebaLectorPantalla : public QObject {
   // back to the first cell says the tariff the number typed there took, not "Fila nueva".
   void filaNuevaDicha() {
     QVERIFY(escuchar());
-    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
-    auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get());
-    QVERIFY(m);
-    m->VolverOpciones();
-    m->findChild<QRadioButton*>(QStringLiteral("OptPotencias"))->setChecked(true);
-    m->Ok();
-    asentar();
-    auto* v = m->findChild<QTableView*>(QStringLiteral("TdbgridPotencias"));
-    QVERIFY(v && v->isVisible());
+    std::unique_ptr<QWidget> w;
+    QTableView* v = rejillaDeMantenimiento(w, QStringLiteral("OptPotencias"), QStringLiteral("TdbgridPotencias"));
+    QVERIFY(v);
     QAbstractItemModel* modelo = v->model();
     const int linea = modelo->rowCount() - 1;  // the new-row line
     v->setFocus(Qt::TabFocusReason);
@@ -2023,7 +2011,7 @@ class PruebaLectorPantalla : public QObject {
     // What a reader was last told the focus is on, after a step.
     const auto oido = [&](const QString& paso) -> std::optional<FocoLeido> {
       QList<FocoLeido> leidos;
-      problemas << revisarFocos(lector_, m, paso, &leidos);
+      problemas << revisarFocos(lector_, w.get(), paso, &leidos);
       leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
       if (leidos.isEmpty()) {
         problemas << paso + QStringLiteral(": no se oye nada");
@@ -2074,15 +2062,9 @@ class PruebaLectorPantalla : public QObject {
   // said after the cell the cursor lands on, once. Last: it writes to the demo's web office.
   void rejillaDicha() {
     QVERIFY(escuchar());
-    std::unique_ptr<QWidget> w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
-    auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get());
-    QVERIFY(m);
-    m->VolverOpciones();
-    m->findChild<QRadioButton*>(QStringLiteral("OptCiudades"))->setChecked(true);
-    m->Ok();
-    asentar();
-    auto* v = m->findChild<QTableView*>(QStringLiteral("TDBGridCiudades"));
-    QVERIFY(v && v->isVisible());
+    std::unique_ptr<QWidget> w;
+    QTableView* v = rejillaDeMantenimiento(w, QStringLiteral("OptCiudades"), QStringLiteral("TDBGridCiudades"));
+    QVERIFY(v);
     QAbstractItemModel* modelo = v->model();
     const int linea = modelo->rowCount() - 1;  // the new-row line
     QVERIFY(linea >= 1);
@@ -2090,7 +2072,7 @@ class PruebaLectorPantalla : public QObject {
     // The cell a reader was last told of since the step before; checked against the cell current.
     const auto dicha = [&](const QString& paso, const QString& descripcion) {
       QList<FocoLeido> leidos;
-      problemas << revisarFocos(lector_, m, paso, &leidos);
+      problemas << revisarFocos(lector_, w.get(), paso, &leidos);
       leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
       const QString celda = v->currentIndex().data().toString();
       if (leidos.isEmpty() || leidos.last().tabla != v->accessibleName())
@@ -2112,11 +2094,11 @@ class PruebaLectorPantalla : public QObject {
     // read before it goes.
     const auto paso = [&](const QString& nombre, Qt::Key tecla, const QString& texto = {}) {
       pulsar(tecla, texto);
-      problemas << revisarFocos(lector_, m, nombre);
+      problemas << revisarFocos(lector_, w.get(), nombre);
     };
     // Into the grid, its cursor put there while the focus was elsewhere.
     QWidget* antes = nullptr;
-    for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
       if (!antes && b->isVisible() && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus)) antes = b;
     QVERIFY(antes);
     antes->setFocus(Qt::TabFocusReason);
@@ -2158,7 +2140,7 @@ class PruebaLectorPantalla : public QObject {
     pulsar(Qt::Key_7, QStringLiteral("7"));
     {
       QList<FocoLeido> leidos;
-      problemas << revisarFocos(lector_, m, QStringLiteral("7 en la fila nueva"), &leidos);
+      problemas << revisarFocos(lector_, w.get(), QStringLiteral("7 en la fila nueva"), &leidos);
       leidos.removeIf([](const FocoLeido& f) { return f.cambioNombre; });
       if (leidos.isEmpty() || leidos.last().ancestros.value(0) != QStringLiteral("panel «»") ||
           !leidos.last().ancestros.value(1).startsWith(QStringLiteral("table cell «")))
@@ -2203,6 +2185,20 @@ class PruebaLectorPantalla : public QObject {
     }
     escuchando_ = oido;
     return oido;
+  }
+
+  // "Mantenimiento" opened into `w` on the panel of its option `opcion`, and that panel's grid
+  // `rejilla` (null when the window or the grid is not there).
+  QTableView* rejillaDeMantenimiento(std::unique_ptr<QWidget>& w, const QString& opcion, const QString& rejilla) {
+    w = demo_->abrir(QStringLiteral("FrmMantenimientoWeb"));
+    auto* m = qobject_cast<FrmMantenimientoWeb*>(w.get());
+    if (!m) return nullptr;
+    m->VolverOpciones();
+    m->findChild<QRadioButton*>(opcion)->setChecked(true);
+    m->Ok();
+    asentar();
+    auto* v = m->findChild<QTableView*>(rejilla);
+    return v && v->isVisible() ? v : nullptr;
   }
 
   std::unique_ptr<VentanasDemo> demo_;

@@ -49,6 +49,19 @@ class PruebaReconexion : public QObject {
     return c;
   }
 
+  // A call on a database of its own on the server `por` stands before, left unanswered there until
+  // its answer time (3 s) runs out.
+  void silencioEn(prueba::Intermediario& por) {
+    ParametrosConexion q = prueba::mariadbNueva(QStringLiteral("reconexion"));
+    bases_ << q.baseDatos;
+    q.segundosRespuesta = 3;
+    Conexion otra(por.por(q));
+    otra.abrir();
+    por.retener(QStringLiteral("^SELECT 42"));
+    const auto e = prueba::fallo([&] { otra.valor(QStringLiteral("SELECT 42")); });
+    QVERIFY(e && e->tiempoAgotado());
+  }
+
  private slots:
   void cleanupTestCase() {
     for (const QString& b : bases_) prueba::borrarMariaDB(b);
@@ -582,15 +595,8 @@ class PruebaReconexion : public QObject {
     QVERIFY(cerrojo->tomado());
     if (antes == AntesDeSoltar::ReleaseSinRespuesta) intermediario.tragar(QStringLiteral("RELEASE_LOCK"));
     if (antes == AntesDeSoltar::AgotadoEnSuServidor || antes == AntesDeSoltar::AgotadoEnOtro) {
-      prueba::Intermediario& por = antes == AntesDeSoltar::AgotadoEnSuServidor ? intermediario : otroServidor;
-      ParametrosConexion q = prueba::mariadbNueva(QStringLiteral("reconexion"));
-      bases_ << q.baseDatos;
-      q.segundosRespuesta = 3;
-      Conexion otra(por.por(q));
-      otra.abrir();
-      por.retener(QStringLiteral("^SELECT 42"));
-      const auto e = prueba::fallo([&] { otra.valor(QStringLiteral("SELECT 42")); });
-      QVERIFY(e && e->tiempoAgotado());
+      silencioEn(antes == AntesDeSoltar::AgotadoEnSuServidor ? intermediario : otroServidor);
+      if (QTest::currentTestFailed()) return;
     }
     QElapsedTimer reloj;
     reloj.start();
@@ -637,17 +643,6 @@ class PruebaReconexion : public QObject {
     c = std::make_unique<Conexion>(p);
     c->abrir();
     const qint64 suya = c->valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-    auto callar = [&] {
-      prueba::Intermediario& por = suServidor ? intermediario : otroServidor;
-      ParametrosConexion q = prueba::mariadbNueva(QStringLiteral("reconexion"));
-      bases_ << q.baseDatos;
-      q.segundosRespuesta = 3;
-      Conexion otra(por.por(q));
-      otra.abrir();
-      por.retener(QStringLiteral("^SELECT 42"));
-      const auto e = prueba::fallo([&] { otra.valor(QStringLiteral("SELECT 42")); });
-      QVERIFY(e && e->tiempoAgotado());
-    };
     if (suServidor) intermediario.tragar(QStringLiteral("^ROLLBACK"));
     std::optional<Transaccion> t;
     t.emplace(*c);
@@ -659,7 +654,7 @@ class PruebaReconexion : public QObject {
       std::optional<PuntoGuardado> g;
       g.emplace(*c, QStringLiteral("antes_de_once"));
       c->ejecutar(QStringLiteral("INSERT INTO t VALUES (11)"));
-      callar();
+      silencioEn(suServidor ? intermediario : otroServidor);
       if (QTest::currentTestFailed()) return;
       reloj.start();
       g.reset();
@@ -673,7 +668,7 @@ class PruebaReconexion : public QObject {
         t->confirmar();
       }
     } else {
-      callar();
+      silencioEn(suServidor ? intermediario : otroServidor);
       if (QTest::currentTestFailed()) return;
       reloj.start();
       t.reset();
