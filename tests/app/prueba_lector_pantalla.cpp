@@ -53,6 +53,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -1352,6 +1353,11 @@ class PruebaLectorPantalla : public QObject {
   }
   void apertura() {
     QFETCH(QString, ventana);
+    // The focus events noted meanwhile, once a test listens to them, are none of the next test's.
+    const auto olvidar = qScopeGuard([this] {
+      QString error;
+      lector_.focos(error);
+    });
     std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
     asentar();
     QString error;
