@@ -1425,7 +1425,10 @@ class PruebaLectorPantalla : public QObject {
     if (sucesos.size() > kMaximo) problemas << QStringLiteral("llegan %1 sucesos, más de %2").arg(sucesos.size()).arg(kMaximo);
     QStringList resumen;
     for (auto i = tipos.cbegin(); i != tipos.cend(); ++i) resumen << QStringLiteral("%1 %2").arg(i.key()).arg(i.value());
-    qInfo().noquote() << QStringLiteral("apertura de %1: %2 sucesos (%3)").arg(ventana).arg(sucesos.size()).arg(resumen.join(QStringLiteral(", ")));
+    qInfo().noquote() << QStringLiteral("apertura de %1 («%2»): %3 sucesos (%4)")
+                             .arg(ventana, w->windowTitle())
+                             .arg(sucesos.size())
+                             .arg(resumen.join(QStringLiteral(", ")));
     if (!problemas.isEmpty()) {
       // The first of them tell why; all of a flood would bury it.
       problemas.removeDuplicates();
