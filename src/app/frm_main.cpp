@@ -3,6 +3,7 @@
 #include "app/indicadores_teclado.h"
 #include "common/contexto.h"
 #include "common/control_errores.h"
+#include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/foco_ventana.h"
 #include "common/ui/progreso.h"
 #include "common/ui/registro_ventanas.h"
@@ -240,6 +241,8 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
     return false;
   }
   if (!fallo) ctx_.FalloCarga = anterior;
+  // A reader meets it whole, once it is in front.
+  VentanaEnObra obra(ventana);
   if (ventana->property(kVentanaPropia).toBool()) {
     // A window of its own on the desktop (the password calculator): one instance, in front.
     ventana->setAttribute(Qt::WA_DeleteOnClose);
@@ -262,6 +265,7 @@ bool FrmMain::AbrirFormulario(const QString& nombre, Variante variante) {
   marco->setWidget(ventana);
   marco->setWindowTitle(ventana->windowTitle());
   auto* sub = area_->addSubWindow(marco, Qt::SubWindow | Qt::FramelessWindowHint);
+  obra.Acoger(sub);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setObjectName(QStringLiteral("Sub") + nombre);
   abiertas_.insert(nombre, sub);

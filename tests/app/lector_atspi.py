@@ -29,6 +29,7 @@ Started with the program's process id. Prints "listo" once the program is in the
   "valores";
 - "teclas" and "dichos": the keys handed on to a reader, and notices and windows in order (Oidos);
 - "sucesos": every event of the program's objects, in order (Sucesos).
+- "apertura": the same, each object asked as its event comes, as a reader asks it (Apertura).
 - "preguntas": each object shown that has a text (a box of one or several lines, a list box, a
   number or date box), asked every piece of its text a reader asks for (a character, a word's start
   and end, a sentence's, a line's; at, before and after the cursor, the end, the start, its middle and
@@ -450,6 +451,40 @@ class Sucesos:
 
 SUCESOS = Sucesos()
 ORDENES_OIDOS["sucesos"] = SUCESOS.sucesos
+
+
+class Apertura:
+    """Started by the first "apertura", which answers with nothing yet: every event of the program's
+    objects since the last "apertura", in order, each object asked its role and name as its event
+    comes, before the next is taken, as a screen reader does (its kind, its first detail, its
+    object's path, role and name; "error" when it could not be asked)."""
+
+    def __init__(self):
+        self.escucha = None
+        self.llegados = []
+
+    def suceso(self, ev):
+        x = {"tipo": ev.type, "detalle": ev.detail1}
+        try:
+            fuente = ev.source
+            fuente.clear_cache()
+            x.update(id=fuente.path, rol=fuente.get_role_name(), nombre=fuente.get_name())
+        except (GLib.Error, AttributeError) as e:  # gone meanwhile, or no answer in time
+            x["error"] = str(e)
+        self.llegados.append(x)
+
+    def apertura(self, app, focos):
+        if self.escucha is None:
+            self.escucha = Atspi.EventListener.new(self.suceso)
+            self.escucha.register("object:")
+            self.escucha.register("window:")
+        focos.esperar(app)
+        r, self.llegados = self.llegados, []
+        return {"apertura": r}
+
+
+APERTURA = Apertura()
+ORDENES_OIDOS["apertura"] = APERTURA.apertura
 
 
 def responder(app, focos, orden):

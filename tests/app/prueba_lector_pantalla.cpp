@@ -43,6 +43,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -52,6 +53,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -125,6 +127,7 @@ struct TextoOido {
 struct SucesoOido {
   QString tipo, rol, nombre;
   int detalle = 0;  // its first detail (1 for a focus gained, 0 for one lost)
+  QString id, error;  // its object's path; why it could not be asked
 };
 
 std::optional<QString> textoOpcional(const QJsonValue& v) {
@@ -226,7 +229,19 @@ class Lector {
     for (const QJsonValue v : pedir("sucesos", error)) {
       const QJsonObject o = v.toObject();
       r << SucesoOido{o.value(QStringLiteral("tipo")).toString(), o.value(QStringLiteral("rol")).toString(),
-                      o.value(QStringLiteral("nombre")).toString(), o.value(QStringLiteral("detalle")).toInt()};
+                      o.value(QStringLiteral("nombre")).toString(), o.value(QStringLiteral("detalle")).toInt(), {}, {}};
+    }
+    return r;
+  }
+
+  // The same, each object asked as its event came, as a reader asks it (order "apertura").
+  QList<SucesoOido> apertura(QString& error) {
+    QList<SucesoOido> r;
+    for (const QJsonValue v : pedir("apertura", error)) {
+      const QJsonObject o = v.toObject();
+      r << SucesoOido{o.value(QStringLiteral("tipo")).toString(), o.value(QStringLiteral("rol")).toString(),
+                      o.value(QStringLiteral("nombre")).toString(), o.value(QStringLiteral("detalle")).toInt(),
+                      o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("error")).toString()};
     }
     return r;
   }
@@ -1323,6 +1338,104 @@ class PruebaLectorPantalla : public QObject {
     demo_->dialogos().limpiar();
     problemas.removeDuplicates();
     for (const QString& x : std::as_const(problemas)) qWarning().noquote() << x;
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+  }
+
+  // A window opening in the main window, as a reader's listener gets it, each object asked as its
+  // event comes: the window whole, in a few events (it shows, the focus comes to its first control),
+  // not the names, descriptions and showing its controls went through while it was built (Orca fell
+  // seconds behind on them and dropped events). No object is told its name or description more than
+  // once, nor shown or hidden more than once, nor focused twice; the focus comes, to a control
+  // named, once the window shows whole. The counts, per window, are in docs/lector.md.
+  void apertura_data() {
+    QTest::addColumn<QString>("ventana");
+    for (const QString& v : VentanasDemo::registradas()) QTest::newRow(qPrintable(v)) << v;
+  }
+  void apertura() {
+    QFETCH(QString, ventana);
+    // The focus events noted meanwhile, once a test listens to them, are none of the next test's.
+    const auto olvidar = qScopeGuard([this] {
+      QString error;
+      lector_.focos(error);
+    });
+    std::unique_ptr<FrmMain> p = ventanaPrincipal(*demo_);
+    asentar();
+    QString error;
+    lector_.apertura(error);  // from now on (the first call only starts listening)
+    lector_.apertura(error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const bool abierta = p->AbrirFormulario(ventana);
+    asentar();
+    QWidget* w = p->ventanaAbierta(ventana);
+    const QList<SucesoOido> sucesos = lector_.apertura(error);
+    demo_->dialogos().limpiar();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (!abierta || !w || !w->isVisible()) QSKIP("la ventana no se abre con estos datos");
+    QStringList oidos, problemas;
+    QHash<QString, int> veces;  // per kind of event and object
+    QMap<QString, int> tipos;
+    bool enfocada = false;
+    for (const SucesoOido& x : sucesos) {
+      oidos << QStringLiteral("%1 %2 %3 «%4»%5")
+                   .arg(x.tipo)
+                   .arg(x.detalle)
+                   .arg(x.rol, x.nombre, x.error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(x.error));
+      ++tipos[x.tipo];
+      const bool foco = x.tipo == QLatin1String("object:state-changed:focused") && x.detalle == 1;
+      // A focus lost goes with each focus gained; a window is told active, then not (another is).
+      const bool repetible = x.tipo == QLatin1String("object:state-changed:focused") && x.detalle == 0;
+      const QString clave = x.tipo + QLatin1Char(' ') + x.id +
+                            (x.tipo.contains(QLatin1String("activ")) ? QString::number(x.detalle) : QString());
+      if (!repetible && ++veces[clave] == 2)
+        problemas << QStringLiteral("se repite: %1 %2 «%3»").arg(x.tipo, x.rol, x.nombre);
+      if (enfocada && x.tipo == QLatin1String("object:state-changed:showing"))
+        problemas << QStringLiteral("tras el foco aún se muestra u oculta %1 «%2»").arg(x.rol, x.nombre);
+      if (!foco) continue;
+      enfocada = true;
+      if (x.nombre.isEmpty()) problemas << QStringLiteral("el foco va a %1 sin nombre").arg(x.rol);
+    }
+    if (!enfocada) problemas << QStringLiteral("no se oye el foco");
+    // Whole and in front, it is held back no more: a later change in it is told, and so is its
+    // coming back to the front after another window.
+    const auto oye = [](const QList<SucesoOido>& llegados, const QString& tipo, int detalle) {
+      return std::any_of(llegados.cbegin(), llegados.cend(), [&](const SucesoOido& x) { return x.tipo == tipo && x.detalle == detalle; });
+    };
+    if (QWidget* c = foco(); c && w->window()->isAncestorOf(c)) {
+      c->setAccessibleDescription(c->accessibleDescription() + QStringLiteral(" (cambiada)"));
+      asentar();
+      if (!oye(lector_.apertura(error), QStringLiteral("object:property-change:accessible-description"), 0))
+        problemas << QStringLiteral("un cambio de descripción tras abrirse no se dice");
+    }
+    const QString otra = ventana == QLatin1String("FrmProcesos") ? QStringLiteral("FrmConsultarWeb") : QStringLiteral("FrmProcesos");
+    QVERIFY(p->AbrirFormulario(otra));
+    p->activateWindow();  // a window of its own goes behind it
+    QVERIFY(QTest::qWaitForWindowActive(p.get()));
+    asentar();
+    lector_.apertura(error);
+    QVERIFY(p->AbrirFormulario(ventana));
+    asentar();
+    const QList<SucesoOido> vuelta = lector_.apertura(error);
+    if (!oye(vuelta, QStringLiteral("object:state-changed:focused"), 1) && !oye(vuelta, QStringLiteral("window:activate"), 0))
+      problemas << QStringLiteral("al volver al frente no se oye el foco ni la ventana");
+    demo_->dialogos().limpiar();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // What a sound window needs: it shows, the focus leaves and comes (a grid's, then its cell's); a
+    // window of its own is told active as the main window is told inactive (each twice over AT-SPI).
+    constexpr int kMaximo = 12;
+    if (sucesos.size() > kMaximo) problemas << QStringLiteral("llegan %1 sucesos, más de %2").arg(sucesos.size()).arg(kMaximo);
+    QStringList resumen;
+    for (auto i = tipos.cbegin(); i != tipos.cend(); ++i) resumen << QStringLiteral("%1 %2").arg(i.key()).arg(i.value());
+    qInfo().noquote() << QStringLiteral("apertura de %1 («%2»): %3 sucesos (%4)")
+                             .arg(ventana, w->windowTitle())
+                             .arg(sucesos.size())
+                             .arg(resumen.join(QStringLiteral(", ")));
+    if (!problemas.isEmpty()) {
+      // The first of them tell why; all of a flood would bury it.
+      problemas.removeDuplicates();
+      if (problemas.size() > 40) problemas = problemas.mid(0, 40) << QStringLiteral("…");
+      if (oidos.size() > 80) oidos = oidos.mid(0, 80) << QStringLiteral("…");
+      problemas << QStringLiteral("se oye:\n  ") + oidos.join(QStringLiteral("\n  "));
+    }
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
   }
 

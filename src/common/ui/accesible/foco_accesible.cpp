@@ -3,6 +3,7 @@
 #include "common/ui/accesible/interfaz_accesible.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -192,9 +193,41 @@ QString valorDe(const QWidget* w) {
   return {};
 }
 
+// The windows being built (VentanaEnObra), and the last focus Qt told in them meanwhile.
+QList<QPointer<QWidget>> enObra;
+QPointer<QObject> focoEnObra;
+int hijoFocoEnObra = -1;
+
+// The widget an event is about: its object's, else that of the nearest ancestor of its interface
+// that has one (a cell's view).
+QWidget* widgetDe(QAccessibleEvent* e) {
+  QObject* o = e->object();
+  for (QAccessibleInterface* i = o ? nullptr : e->accessibleInterface(); i && !o; i = i->parent()) o = i->object();
+  while (o && !o->isWidgetType()) o = o->parent();
+  return static_cast<QWidget*>(o);
+}
+
+// An event of a window no reader has met: one never shown on its own, or one being built. A focus
+// told there is kept for when the window is whole.
+bool enConstruccion(QAccessibleEvent* e) {
+  QWidget* w = widgetDe(e);
+  if (!w) return false;
+  const QWidget* arriba = w->window();
+  if (!arriba->isVisible() && !arriba->testAttribute(Qt::WA_WState_Created)) return true;
+  for (const QPointer<QWidget>& r : std::as_const(enObra)) {
+    if (!r || (r != w && !r->isAncestorOf(w))) continue;
+    if (e->type() == QAccessible::Focus) {
+      focoEnObra = e->object();
+      hijoFocoEnObra = e->child();
+    }
+    return true;
+  }
+  return false;
+}
+
 void filtrar(QAccessibleEvent* e) {
   if (focoFalso(e) || cursorAjeno(e) || activacionRepetida(e) || cambioCallado(e) || cambioSilenciado(e) ||
-      (!siguiente && !QAccessible::isActive()))
+      enConstruccion(e) || (!siguiente && !QAccessible::isActive()))
     return;
   // Passed on through Qt's own way in, with this handler out of it for the while. Qt has already
   // brought a table's cache of cells up to date with a change of its model before it called here:
@@ -260,6 +293,38 @@ bool DecirAlLector(const QString& aviso) {
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
   nuevo->show();
   return true;
+}
+
+VentanaEnObra::VentanaEnObra(QWidget* ventana) : raiz_(ventana) {
+  if (ventana) enObra << ventana;
+}
+
+void VentanaEnObra::Acoger(QWidget* marco) {
+  if (!marco) return;
+  enObra << marco;
+  raiz_ = marco;
+}
+
+VentanaEnObra::~VentanaEnObra() {
+  // Its scroll areas set their scroll bars to its size by a call they queue (Qt's): made now, as
+  // the next turn of the event loop would, the bars they hide are not told hidden, never told shown.
+  if (raiz_ && raiz_->isVisible())
+    for (QAbstractScrollArea* a : raiz_->findChildren<QAbstractScrollArea*>())
+      QCoreApplication::sendPostedEvents(a, QEvent::MetaCall);
+  enObra.removeIf([this](const QPointer<QWidget>& r) { return !r || r == raiz_ || (raiz_ && raiz_->isAncestorOf(r)); });
+  const QPointer<QObject> foco = focoEnObra;
+  const int hijo = hijoFocoEnObra;
+  focoEnObra = nullptr;
+  if (!raiz_ || !raiz_->isVisible() || !QAccessible::isActive()) return;
+  // Whole now: it shows, and where the focus stands in it (a focus no longer there is dropped as
+  // ever, by focoFalso).
+  QAccessibleEvent mostrada(raiz_, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&mostrada);
+  if (auto* w = qobject_cast<QWidget*>(foco.data()); w && (w == raiz_ || raiz_->isAncestorOf(w))) {
+    QAccessibleEvent enfocado(w, QAccessible::Focus);
+    enfocado.setChild(hijo);
+    QAccessible::updateAccessibility(&enfocado);
+  }
 }
 
 void CallarCambios(QWidget* w) { w->setProperty(kCallado, true); }

@@ -53,6 +53,25 @@ class SilencioLector {
   QStringList valores_;  // what each showed as it began
 };
 
+// While it lives, a reader is told nothing of `ventana`, a window just built that no reader has met,
+// nor of the frames it is put in (Acoger): its controls named and renamed, described, shown and
+// hidden as its panels are laid out and shown (Orca fell seconds behind on a thousand such events
+// and dropped some). As it ends, the window shown, a reader is told it shows, once, then the focus
+// Qt gave in it, and asks it what it is then. Before any window holds it, a window never shown is
+// told nothing either (no reader can reach it). A window brought back is no new window: its changes
+// are told as ever.
+class VentanaEnObra {
+ public:
+  explicit VentanaEnObra(QWidget* ventana);
+  ~VentanaEnObra();
+  VentanaEnObra(const VentanaEnObra&) = delete;
+  VentanaEnObra& operator=(const VentanaEnObra&) = delete;
+  void Acoger(QWidget* marco);
+
+ private:
+  QPointer<QWidget> raiz_;  // the outermost of the window and its frames
+};
+
 class QModelIndex;
 // Whether `celda`, `vista`'s current cell, is the cell a reader was last told of as the focus came
 // into the grid from another control (not from a cell's editor), the focus still there: Orca then
