@@ -1015,7 +1015,12 @@ void Conexion::deshacer() {
     descartarSesion();  // the server undoes the transaction as it ends the session
     return;
   }
-  bd().rollback();
+  QSqlDatabase db = bd();
+  QElapsedTimer reloj;
+  reloj.start();
+  // A rollback the server leaves unanswered in time is a call like any other: counted, so nothing
+  // more waits on that server in the task's run, and its session given up.
+  if (!db.rollback()) (void)comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed(), false);
 }
 
 bool Conexion::calladoDesde(quint64 agotados) const {
