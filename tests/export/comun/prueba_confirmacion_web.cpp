@@ -6,7 +6,10 @@
 #include "bd_prueba.h"
 #include "datos_fases.h"
 #include "datos_prueba.h"
+#include "common/db/nombres_tablas.h"
+#include "demo/tablas.h"
 #include "export/apoyo/actualizar_deuda.h"
+#include "export/apoyo/actualizar_facturas_web.h"
 #include "export/apoyo/borrar_web.h"
 #include "export/cambios/exportacion_cambios.h"
 #include "export/general/exportacion_general.h"
@@ -53,6 +56,18 @@ QString deuda(EntornoExportacion& ent) {
   return ActualizarDeuda(ent.ctx, o, p).mensajeFinal;
 }
 
+QString facturas(EntornoExportacion& ent) {
+  const QVariantMap f{{L("empresa"), 1},       {L("factura"), 7001},     {L("Cliente"), 1},
+                      {L("TipoFactura"), L("F")}, {L("FechaFactura"), QDateTime(QDate(2024, 2, 1), QTime(0, 0))},
+                      {L("Importe"), 42.5},    {L("nif"), L("12345678Z")}, {L("Cups"), L("ES0021000000000001AB")},
+                      {L("Año"), 2024},        {L("Periodo"), L("01/2024")}, {L("TipoPeriodo"), L("M")},
+                      {L("PeriodoLectura"), L("1")}, {L("TraspasoWeb"), L("N")}, {L("nombrepdf"), L("f.pdf")}};
+  demo::insertar(ent.empresa(), nombres::FacturasPDFClientes, f.keys(), f.values());
+  ent.dialogos.responder({true});
+  ProgresoGrabado p;
+  return ActualizarFacturasWeb(ent.ctx, p).mensajeFinal;
+}
+
 QString borrar(EntornoExportacion& ent) {
   ent.dialogos.responder({true});
   ProgresoGrabado p;
@@ -73,6 +88,11 @@ const Tarea tareas[] = {
      "Proceso terminado con errores: no se sabe si la deuda publicada en la web se ha actualizado o sigue como estaba. "
      "Compruébelo antes de repetir el proceso.",
      "Proceso terminado con errores: la deuda publicada en la web no se ha modificado."},
+    // One commit per invoice: the one whose answer is lost is told apart from those known not published.
+    {"Actualizar Facturas", facturas, "FacturasWeb", "^INSERT INTO `FacturasWeb`", nullptr,
+     "Proceso terminado con errores: 0 facturas publicadas.\nDe 1 no se sabe si se han publicado en la web: siguen "
+     "pendientes aquí; compruébelo antes de repetir el proceso.",
+     "Proceso terminado con errores: 0 facturas publicadas; 1 no se han podido publicar y siguen pendientes."},
     {"Borrar Datos Web", borrar, nullptr, "^DELETE FROM", nullptr,
      "No se sabe si los datos se han eliminado: la respuesta del servidor web a la eliminación no ha llegado. Compruébelo "
      "antes de repetirla.",
@@ -126,7 +146,10 @@ class PruebaConfirmacionWeb : public QObject {
     QVERIFY2(final.contains(esperado), qPrintable(final));
     // Never both words of one step.
     if (!t.fase) {
-      if (incierta) QVERIFY2(!final.contains(L("no se ha modificado")) && !final.contains(L("ningún dato")), qPrintable(final));
+      if (incierta)
+        QVERIFY2(!final.contains(L("no se ha modificado")) && !final.contains(L("ningún dato")) &&
+                     !final.contains(L("no se han podido publicar")),
+                 qPrintable(final));
     } else {
       const QString fase = QString::fromUtf8(t.fase);
       for (const QString& linea : final.split('\n')) {
@@ -136,7 +159,7 @@ class PruebaConfirmacionWeb : public QObject {
       }
     }
     const QString todo = ent.dialogos.mensajes().join('\n');
-    if (t.tabla) {
+    if (t.fase) {
       // The step's box says what the web holds.
       const QString inicio = QStringLiteral("Error en la base de datos web durante «%1»: ").arg(QString::fromUtf8(t.fase));
       const QString dudosa = inicio + L("no se sabe si la fase se ha completado: sus tablas web pueden tener ya los datos "
@@ -144,6 +167,8 @@ class PruebaConfirmacionWeb : public QObject {
       const QString deshecha = inicio + L("la fase no se ha completado y sus tablas web quedan como estaban.");
       QVERIFY2(todo.contains(incierta ? dudosa : deshecha), qPrintable(todo));
       QVERIFY2(!todo.contains(incierta ? deshecha : dudosa), qPrintable(todo));
+    }
+    if (t.tabla) {
       // The server did the commit it got (the answer lost or late); a write it never got undid all.
       const qint64 filas = datos_fases::contar(*directa, QString::fromUtf8(t.tabla));
       if (incierta) QVERIFY(filas > 0);
