@@ -30,6 +30,7 @@ struct Tarea {
   const char* tabla;                          // a web table it fills; none: not checked
   const char* primeraEscritura;               // the pattern of a write of its first step
   const char* fase;                           // the step's name in the closing line; none: a task of one step
+  bool cajaDeFase;                            // the step's own box names it (ejecutarFase)
   const char* incierto;                       // the closing message, or its line, when the outcome is unknown
   const char* deshecho;                       // the same when the step is known undone
 };
@@ -56,6 +57,14 @@ QString deuda(EntornoExportacion& ent) {
   return ActualizarDeuda(ent.ctx, o, p).mensajeFinal;
 }
 
+QString consumos(EntornoExportacion& ent) {
+  ent.dialogos.responder({true, true});
+  OpcionesExportacionCambios o;
+  o.opcion = OpcionCambios::ConsumosAntes;
+  ProgresoGrabado p;
+  return ExportacionCambios(ent.ctx, o, p).mensajeFinal;
+}
+
 QString facturas(EntornoExportacion& ent) {
   const QVariantMap f{{L("empresa"), 1},       {L("factura"), 7001},     {L("Cliente"), 1},
                       {L("TipoFactura"), L("F")}, {L("FechaFactura"), QDateTime(QDate(2024, 2, 1), QTime(0, 0))},
@@ -76,24 +85,28 @@ QString borrar(EntornoExportacion& ent) {
 
 const Tarea tareas[] = {
     // The later steps of a run whose server did not answer are not tried (nothing sent): said unchanged.
-    {"Actualización General", general, "DatosRegistrados", "^INSERT INTO `DatosRegistrados`", "Contratos Información",
+    {"Actualización General", general, "DatosRegistrados", "^INSERT INTO `DatosRegistrados`", "Contratos Información", true,
      "No se sabe si se ha completado: Contratos Información. Sus tablas web pueden tener ya los datos nuevos o seguir como "
      "estaban: compruébelo antes de repetir la exportación.",
      "No se ha completado: Contratos Información"},
-    {"Actualizar Cambios", cambios, "DatosRegistrados", "^INSERT INTO `DatosRegistrados`", "Datos Registrados",
+    {"Actualizar Cambios", cambios, "DatosRegistrados", "^INSERT INTO `DatosRegistrados`", "Datos Registrados", true,
      "No se sabe si se ha completado: Datos Registrados. Sus tablas web pueden tener ya los datos nuevos o seguir como "
      "estaban: compruébelo antes de repetir la exportación.",
      "No se ha completado: Datos Registrados"},
-    {"Actualizar Deuda", deuda, nullptr, "^DELETE FROM `RecibosPendientes`", nullptr,
+    {"Actualizar Deuda", deuda, nullptr, "^DELETE FROM `RecibosPendientes`", nullptr, false,
      "Proceso terminado con errores: no se sabe si la deuda publicada en la web se ha actualizado o sigue como estaba. "
      "Compruébelo antes de repetir el proceso.",
      "Proceso terminado con errores: la deuda publicada en la web no se ha modificado."},
+    {"Traspasar Consumos", consumos, nullptr, "^UPDATE `ConsumosRD`", "Traspasar Consumos Año Actual a Anterior", false,
+     "No se sabe si se ha completado: Traspasar Consumos Año Actual a Anterior. Sus tablas web pueden tener ya los datos "
+     "nuevos o seguir como estaban: compruébelo antes de repetir la exportación.",
+     "No se ha completado: Traspasar Consumos Año Actual a Anterior"},
     // One commit per invoice: the one whose answer is lost is told apart from those known not published.
-    {"Actualizar Facturas", facturas, "FacturasWeb", "^INSERT INTO `FacturasWeb`", nullptr,
+    {"Actualizar Facturas", facturas, "FacturasWeb", "^INSERT INTO `FacturasWeb`", nullptr, false,
      "Proceso terminado con errores: 0 facturas publicadas.\nDe 1 no se sabe si se han publicado en la web: siguen "
      "pendientes aquí; compruébelo antes de repetir el proceso.",
      "Proceso terminado con errores: 0 facturas publicadas; 1 no se han podido publicar y siguen pendientes."},
-    {"Borrar Datos Web", borrar, nullptr, "^DELETE FROM", nullptr,
+    {"Borrar Datos Web", borrar, nullptr, "^DELETE FROM", nullptr, false,
      "No se sabe si los datos se han eliminado: la respuesta del servidor web a la eliminación no ha llegado. Compruébelo "
      "antes de repetirla.",
      "No se ha eliminado ningún dato: la operación ha fallado y se ha deshecho."},
@@ -159,7 +172,7 @@ class PruebaConfirmacionWeb : public QObject {
       }
     }
     const QString todo = ent.dialogos.mensajes().join('\n');
-    if (t.fase) {
+    if (t.cajaDeFase) {
       // The step's box says what the web holds.
       const QString inicio = QStringLiteral("Error en la base de datos web durante «%1»: ").arg(QString::fromUtf8(t.fase));
       const QString dudosa = inicio + L("no se sabe si la fase se ha completado: sus tablas web pueden tener ya los datos "
