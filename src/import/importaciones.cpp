@@ -1095,6 +1095,7 @@ ResultadoImportacion sinHacer(const QString& nombre) {
 }  // namespace
 
 std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const OpcionesImportacion& o, Progreso& progreso) {
+  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   // One run at a time on the web office. A lock that cannot even be asked for (the server does not
   // answer, or its session is gone and cannot be opened again) stops the run before anything is
   // read: it never goes on without it. Without a web connection at all the imports meet that
@@ -1112,6 +1113,7 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
     ResultadoImportacion r;
     r.nombre = QStringLiteral("Recibir Web");
     r.otraEnCurso = true;
+    r.cerrojoDejado = cerrojo->tenidoPorSesionDejada();
     return {r};
   }
   using Paso = std::function<ResultadoImportacion(Contexto&, Progreso&, TandaImportacion*)>;
@@ -1202,10 +1204,15 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
 }
 
 QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resultados) {
-  for (const ResultadoImportacion& r : resultados)
+  for (const ResultadoImportacion& r : resultados) {
+    if (r.otraEnCurso && r.cerrojoDejado)
+      return QStringLiteral("La recepción anterior de este puesto perdió su sesión con el servidor web (o la dejó sin "
+                            "respuesta), y el servidor todavía no la ha cerrado: hasta que lo haga, esa sesión sigue "
+                            "reservando la recepción. No se ha traspasado nada: inténtelo de nuevo dentro de unos momentos.");
     if (r.otraEnCurso)
       return QStringLiteral("Otro puesto está recibiendo los datos de la Web en este momento. No se ha traspasado nada: "
                             "inténtelo de nuevo cuando termine.");
+  }
   QStringList lineas;
   // An import of several inboxes (see ResultadoImportacion::partes) has a line for each.
   std::function<void(const ResultadoImportacion&)> linea = [&](const ResultadoImportacion& r) {

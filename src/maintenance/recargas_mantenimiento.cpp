@@ -135,6 +135,7 @@ DefRecarga RecargaTiposTension() {
 }
 
 bool Recargar(Contexto& ctx, Progreso& progreso, const DefRecarga& d) {
+  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   bool borrar = false;
   if (!preguntar(ctx, d.tablaWeb, &borrar)) return false;
   Conexion& empresa = ctx.empresa();
@@ -266,6 +267,7 @@ std::vector<TarifaNueva> leerTarifas(Conexion& e, int empresa) {
 }  // namespace
 
 bool RecargarTarifas(Contexto& ctx, Progreso& progreso) {
+  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   bool borrar = false;
   if (!preguntar(ctx, n::TarifasDetalles, &borrar)) return false;
   Conexion& web = ctx.web();

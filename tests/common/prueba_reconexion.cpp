@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 // What runs after the session died: two statements prepared before it died are at hand.
@@ -682,6 +683,54 @@ class PruebaReconexion : public QObject {
     c->ejecutar(QStringLiteral("INSERT INTO t VALUES (13)"));
     QCOMPARE(numeros(directa), quedan + QList<int>{13});
     QCOMPARE(c->valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong() == suya, !suServidor);
+  }
+
+  // Inside a task's run (EjecucionTarea), once the server has left a call unanswered (on another of
+  // its databases), nothing more waits on it: a statement, a transaction, a connection opened on
+  // another thread from the parameters of one in the run (a reader's), each fails at once as a
+  // time-out, nothing sent and no session opened. The next run asks the server again.
+  void ejecucionCallada() {
+    REQUIERE_MARIADB();
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    auto c = abrir();
+    ParametrosConexion p = intermediario.por(c->parametros());
+    p.segundosRespuesta = 3;
+    c = std::make_unique<Conexion>(p);
+    c->abrir();
+    {
+      EjecucionTarea ejecucion;
+      QCOMPARE(c->valor(QStringLiteral("SELECT 1")).toInt(), 1);
+      silencioEn(intermediario);
+      if (QTest::currentTestFailed()) return;
+      const qsizetype sentencias = intermediario.sentencias().size();
+      const int conexiones = intermediario.conexiones();
+      QElapsedTimer reloj;
+      reloj.start();
+      std::optional<ErrorBD> enHilo;
+      std::thread([&enHilo, q = c->parametros()] {
+        enHilo = prueba::fallo([&] {
+          Conexion lector(q);
+          lector.abrir();
+          lector.valor(QStringLiteral("SELECT 2"));
+        });
+      }).join();
+      const std::optional<ErrorBD> enLinea = prueba::fallo([&] { c->valor(QStringLiteral("SELECT 3")); });
+      const std::optional<ErrorBD> transaccion = prueba::fallo([&] { Transaccion t(*c); });
+      QVERIFY2(reloj.elapsed() < 1000, qPrintable(QString::number(reloj.elapsed())));
+      for (const std::optional<ErrorBD>& e : {enHilo, enLinea, transaccion}) {
+        QVERIFY(e);
+        QCOMPARE(e->categoria(), CategoriaError::TiempoAgotado);
+        QVERIFY2(e->mensaje().startsWith(QStringLiteral("La base de datos «%1» del servidor «localhost» no ha respondido: su "
+                                                        "servidor ha dejado sin respuesta otra llamada de esta tarea")
+                                             .arg(p.baseDatos)),
+                 qPrintable(e->mensaje()));
+      }
+      QCOMPARE(intermediario.sentencias().size(), sentencias);
+      QCOMPARE(intermediario.conexiones(), conexiones);
+    }
+    EjecucionTarea siguiente;
+    QCOMPARE(c->valor(QStringLiteral("SELECT 4")).toInt(), 4);
   }
 
   // Inside a transaction the statement fails as a lost connection and the unit rolls back whole;

@@ -5,7 +5,9 @@
 // an unknown outcome, and the run says so in its message and in its closing line alike; what is
 // known is said as known, and a company that does not answer is said to be the company. A run
 // started at once after one that ended so is not told that another workstation is receiving. A
-// server of both databases that stops costs the run one answer time, not one more for its lock.
+// server of both databases that stops costs the run one answer time, not one more for its lock. A
+// run refused because the session an earlier run of this program left still holds the lock is told
+// so, not that another workstation is receiving.
 #include "common/db/cerrojo_nombrado.h"
 #include "common/db/nombres_tablas.h"
 #include "entorno_importacion.h"
@@ -407,6 +409,64 @@ class PruebaRecepcionSinRespuesta : public QObject {
     e.dialogos.limpiar();
     QCOMPARE(recibir(e), QStringLiteral("Datos Traspasados"));
     QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::Incidencias), 0);
+  }
+
+  // The same, with the web's answer time short (the wait for the lock is then a second) and the
+  // server ending closed sessions later than that: the session the first run left still holds the
+  // lock as the next run asks for it. That run is refused, and told the truth: the earlier run's
+  // session, which the server has not ended yet (not another workstation), nothing transferred. A
+  // run that lost its session half way and finds it still holding the lock says the same as it
+  // stops. Once the server has ended it, the next run brings every row once.
+  void sesionDejadaConElCerrojo_data() {
+    QTest::addColumn<Primera>("primera");
+    QTest::newRow("la empresa no responde en el servidor de la web") << Primera::EmpresaCalladaEnSuServidor;
+    QTest::newRow("la web no responde") << Primera::WebCallada;
+    QTest::newRow("sesión de la web perdida leyendo") << Primera::SesionPerdida;
+  }
+  void sesionDejadaConElCerrojo() {
+    REQUIERE_MARIADB();
+    QFETCH(Primera, primera);
+    const bool empresaCallada = primera == Primera::EmpresaCalladaEnSuServidor;
+    EntornoImportacion e(QStringLiteral("dejada"), true, empresaCallada);
+    for (int i = 1; i <= 3; ++i) e.web(n::AltaNueva, alta(600 + i));
+    for (int i = 1; i <= 2; ++i) e.web(n::Incidencias, incidencia(i));
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    const std::unique_ptr<Conexion> webDirecta = porIntermediario(intermediario, e.ctx.ConexionWeb);
+    std::unique_ptr<Conexion> empresaDirecta;
+    if (empresaCallada) empresaDirecta = porIntermediario(intermediario, e.ctx.ConexionEmpresa);
+    intermediario.demorarCierres(5);
+    switch (primera) {
+      case Primera::EmpresaCalladaEnSuServidor: intermediario.retener(QStringLiteral("^INSERT INTO `WEBIIncidencias`")); break;
+      case Primera::WebCallada:
+        intermediario.retener(QStringLiteral("FROM `AltaNueva`"));
+        intermediario.tragar(QStringLiteral("^KILL"));
+        break;
+      case Primera::SesionPerdida: intermediario.cortar(QStringLiteral("FROM `AltaNueva`")); break;
+      default: QFAIL("sin caso"); break;
+    }
+    recibir(e);
+    const QString primerTodo = e.dialogos.mensajes().join(QLatin1Char('\n'));
+    if (primera == Primera::SesionPerdida)
+      QVERIFY2(primerTodo.contains(QStringLiteral("lo sigue teniendo la sesión perdida, que el servidor todavía no ha cerrado "
+                                                  "(no hay otro puesto en esta tarea)")),
+               qPrintable(primerTodo));
+    QVERIFY2(!primerTodo.contains(QStringLiteral("otro puesto")) || primerTodo.contains(QStringLiteral("no hay otro puesto")),
+             qPrintable(primerTodo));
+    // At once: refused, with the true reason.
+    e.dialogos.limpiar();
+    QCOMPARE(recibir(e), QStringLiteral("La recepción anterior de este puesto perdió su sesión con el servidor web (o la dejó "
+                                        "sin respuesta), y el servidor todavía no la ha cerrado: hasta que lo haga, esa sesión "
+                                        "sigue reservando la recepción. No se ha traspasado nada: inténtelo de nuevo dentro de "
+                                        "unos momentos."));
+    // Once the server has ended it, every row comes once.
+    const QString nombre = QStringLiteral("consolaweb.recibir_web.") + e.baseWeb;
+    QTRY_VERIFY_WITH_TIMEOUT(webDirecta->valor(QStringLiteral("SELECT IS_FREE_LOCK(?)"), {nombre}).toInt() == 1, 15000);
+    e.dialogos.limpiar();
+    QCOMPARE(recibir(e), QStringLiteral("Datos Traspasados"));
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
     QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::Incidencias), 0);

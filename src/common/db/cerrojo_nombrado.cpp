@@ -32,8 +32,7 @@ CerrojoNombrado::CerrojoNombrado(Conexion& conexion, const QString& tarea, int s
       agotados_(conexion.tiemposAgotadosDelServidor()) {
   switch (conexion.motor()) {
     case Motor::MySQL:
-      tomado_ = conexion.valor(QStringLiteral("SELECT GET_LOCK(?, ?)"), {nombre_, espera_}).toInt() == 1;
-      if (tomado_) conexion.tenerCerrojo(nombre_, enPalabras);
+      tomado_ = tomar();
       break;
     case Motor::SQLite:
       fichero_ = std::make_unique<QLockFile>(conexion.parametros().baseDatos + QLatin1Char('.') + tarea + QStringLiteral(".lock"));
@@ -47,6 +46,18 @@ CerrojoNombrado::CerrojoNombrado(Conexion& conexion, const QString& tarea, int s
   }
 }
 
+bool CerrojoNombrado::tomar() {
+  dejada_ = false;
+  if (conexion_.valor(QStringLiteral("SELECT GET_LOCK(?, ?)"), {nombre_, espera_}).toInt() == 1) {
+    conexion_.tenerCerrojo(nombre_, enPalabras);
+    return true;
+  }
+  // Who holds it: a session of this program the server has not ended yet is no other workstation.
+  const QVariant tenedor = conexion_.valor(QStringLiteral("SELECT IS_USED_LOCK(?)"), {nombre_});
+  dejada_ = !tenedor.isNull() && conexion_.sesionDejada(tenedor.toLongLong());
+  return false;
+}
+
 void CerrojoNombrado::comprobar() {
   if (!tomado_ || conexion_.motor() != Motor::MySQL || !conexion_.sesionPerdida()) return;
   // What was under way when it was lost has failed (the connection refused to go on without it);
@@ -54,15 +65,16 @@ void CerrojoNombrado::comprobar() {
   // may not have ended the lost session yet, and until it does that session still holds the lock.
   conexion_.soltarCerrojo(nombre_);
   tomado_ = false;
-  tomado_ = conexion_.valor(QStringLiteral("SELECT GET_LOCK(?, ?)"), {nombre_, espera_}).toInt() == 1;
-  if (tomado_) {
-    conexion_.tenerCerrojo(nombre_, enPalabras);
-    return;
-  }
+  tomado_ = tomar();
+  if (tomado_) return;
   ErrorBD e(CategoriaError::Conexion,
-            QStringLiteral("Se perdió la conexión con %1, y con ella %2, y ahora lo tiene otro puesto: la tarea se detiene "
-                           "aquí. Vuelva a ejecutarla cuando el otro puesto termine.")
-                .arg(conexion_.baseEnMensajes(), enPalabras));
+            dejada_ ? QStringLiteral("Se perdió la conexión con %1, y con ella %2: lo sigue teniendo la sesión perdida, que el "
+                                     "servidor todavía no ha cerrado (no hay otro puesto en esta tarea). La tarea se detiene "
+                                     "aquí; vuelva a ejecutarla dentro de unos momentos.")
+                          .arg(conexion_.baseEnMensajes(), enPalabras)
+                    : QStringLiteral("Se perdió la conexión con %1, y con ella %2, y ahora lo tiene otro puesto: la tarea se "
+                                     "detiene aquí. Vuelva a ejecutarla cuando el otro puesto termine.")
+                          .arg(conexion_.baseEnMensajes(), enPalabras));
   conexion_.ponerOrigen(e);
   throw e;
 }

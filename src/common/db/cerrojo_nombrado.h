@@ -33,6 +33,10 @@ class CerrojoNombrado {
   CerrojoNombrado& operator=(const CerrojoNombrado&) = delete;
   // False when someone else holds it.
   bool tomado() const { return tomado_; }
+  // Not taken because a session this program left on the server (given up after a time-out, or
+  // lost: Conexion::sesionDejada) still holds it: the server has not ended that session yet, and no
+  // other workstation is at the task.
+  bool tenidoPorSesionDejada() const { return dejada_; }
   // Between the steps of a task: when the lock was lost with its session, takes it again on a new
   // session, waiting as long as the constructor did (the lost session may not be gone from the
   // server yet); when another run holds it still, throws ErrorBD in Spanish and the task stops there.
@@ -47,5 +51,8 @@ class CerrojoNombrado {
   int espera_ = 0;  // seconds, as bounded by the answer time
   quint64 agotados_ = 0;  // the server's time-outs when it was taken
   bool tomado_ = false;
+  bool dejada_ = false;
   std::unique_ptr<QLockFile> fichero_;
+  // GET_LOCK with the wait; when refused, notes whether the holder is a session this program left.
+  bool tomar();
 };

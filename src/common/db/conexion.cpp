@@ -23,22 +23,50 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <vector>
 #include <poll.h>
 #include <sys/socket.h>
+
+// What the connections of every thread to one server share: the count of calls it left without an
+// answer in time, whichever of its databases (Conexion::tiemposAgotadosDelServidor), and the
+// sessions this program left there for it to end (Conexion::sesionDejada).
+struct ServidorConexion {
+  std::atomic<quint64> agotados = 0;
+  mutable std::mutex m;
+  std::vector<qint64> dejadas;  // the latest ones
+  static constexpr size_t maxDejadas = 256;
+};
+
+// The counts of every server as a run of a task began (EjecucionTarea); a server not met before
+// had left nothing unanswered.
+struct MarcaEjecucion {
+  std::vector<std::pair<const ServidorConexion*, quint64>> cuentas;
+  std::atomic<bool> terminada = false;  // parameters read in it may outlive it
+  quint64 agotados(const ServidorConexion* s) const {
+    for (const auto& [servidor, n] : cuentas)
+      if (servidor == s) return n;
+    return 0;
+  }
+};
 
 namespace {
 QAtomicInt contador;
 
-// The count of calls left without an answer in time by the server `p` reaches, whichever of its
-// databases (Conexion::tiemposAgotadosDelServidor): the connections of every thread share it, each
-// finding it once. A process reaches a handful of servers: the counts stay.
-std::atomic<quint64>& agotadosDelServidor(const ParametrosConexion& p) {
-  static std::mutex m;
-  static std::map<QString, std::atomic<quint64>> cuentas;
-  const QString clave = QStringLiteral("%1|%2|%3|%4").arg(int(p.motor)).arg(p.servidor.trimmed().toLower(), p.puerto.trimmed(), p.socket);
-  std::lock_guard l(m);
-  return cuentas[clave];
+std::mutex mServidores;
+std::map<QString, ServidorConexion>& servidores() {
+  static std::map<QString, ServidorConexion> s;
+  return s;
 }
+
+// The server `p` reaches, found once by each connection. A process reaches a handful of servers:
+// they stay.
+ServidorConexion& servidorDe(const ParametrosConexion& p) {
+  const QString clave = QStringLiteral("%1|%2|%3|%4").arg(int(p.motor)).arg(p.servidor.trimmed().toLower(), p.puerto.trimmed(), p.socket);
+  std::lock_guard l(mServidores);
+  return servidores()[clave];
+}
+
+thread_local std::shared_ptr<MarcaEjecucion> ejecucionDelHilo;
 
 // SQLite keeps allocation statistics under one process-wide lock by default, so connections read
 // on several threads wait on each other at every allocation. Nothing here reads the statistics.
@@ -195,8 +223,66 @@ int puertoConfigurado(const QString& texto) {
 Conexion::Conexion(ParametrosConexion parametros)
     : parametros_(std::move(parametros)), dialecto_(parametros_.motor),
       nombreQt_(QStringLiteral("consolaweb-%1").arg(contador.fetchAndAddRelaxed(1))),
-      agotados_(&agotadosDelServidor(parametros_)) {
+      servidor_(&servidorDe(parametros_)) {
+  ejecucionHeredada_ = parametros_.ejecucion && !parametros_.ejecucion->terminada;
+  if (!ejecucionHeredada_) parametros_.ejecucion.reset();
   QSqlDatabase::addDatabase(nombreDriver(parametros_.motor), nombreQt_);
+}
+
+EjecucionTarea::EjecucionTarea() {
+  if (ejecucionDelHilo) return;
+  marca_ = std::make_shared<MarcaEjecucion>();
+  {
+    std::lock_guard l(mServidores);
+    for (const auto& [clave, servidor] : servidores()) marca_->cuentas.emplace_back(&servidor, servidor.agotados.load());
+  }
+  ejecucionDelHilo = marca_;
+}
+
+EjecucionTarea::~EjecucionTarea() {
+  if (!marca_) return;
+  marca_->terminada = true;
+  ejecucionDelHilo.reset();
+}
+
+std::shared_ptr<const MarcaEjecucion> EjecucionTarea::actual() { return ejecucionDelHilo; }
+
+std::shared_ptr<const MarcaEjecucion> Conexion::ejecucion() const {
+  if (ejecucionHeredada_) return parametros_.ejecucion->terminada ? nullptr : parametros_.ejecucion;
+  return ejecucionDelHilo;
+}
+
+const ParametrosConexion& Conexion::parametros() const {
+  if (!ejecucionHeredada_) parametros_.ejecucion = ejecucionDelHilo;
+  return parametros_;
+}
+
+bool Conexion::calladoEnEjecucion() const {
+  if (parametros_.motor == Motor::SQLite) return false;  // a local file's busy wait is no server's silence
+  const std::shared_ptr<const MarcaEjecucion> m = ejecucion();
+  return m && servidor_->agotados.load() != m->agotados(servidor_);
+}
+
+void Conexion::rechazarSiCallado(const QString& sql) const {
+  if (!calladoEnEjecucion()) return;
+  ErrorBD e = sesion_perdida::servidorCallado(nombreBase(parametros_), sql);
+  ponerOrigen(e);
+  throw e;
+}
+
+void Conexion::dejarSesion() const {
+  if (parametros_.motor != Motor::MySQL || idServidor_ <= 0) return;
+  std::lock_guard l(servidor_->m);
+  std::vector<qint64>& d = servidor_->dejadas;
+  if (std::find(d.begin(), d.end(), idServidor_) != d.end()) return;
+  if (d.size() >= ServidorConexion::maxDejadas) d.erase(d.begin());
+  d.push_back(idServidor_);
+}
+
+bool Conexion::sesionDejada(qint64 id) const {
+  std::lock_guard l(servidor_->m);
+  const std::vector<qint64>& d = servidor_->dejadas;
+  return std::find(d.begin(), d.end(), id) != d.end();
 }
 
 Conexion::~Conexion() {
@@ -215,6 +301,7 @@ void Conexion::abrir() { abrirSesion(false); }
 void Conexion::abrirSesion(bool reapertura) {
   QSqlDatabase db = bd();
   if (db.isOpen()) return;
+  rechazarSiCallado();
   const auto& p = parametros_;
   // Opening never waits longer than a statement may wait for its answer: a server that hangs holds
   // the program no longer when it opens a session than when it runs a statement.
@@ -335,6 +422,7 @@ void Conexion::reabrir() {
   // What was sent on the old session ends first, and its failure is the step's (a write lost with
   // the session says its outcome must be checked); the next use opens the new session.
   completarPendiente();
+  dejarSesion();  // lost or given up: the server ends it when it sees so, maybe later
   reabrir_ = false;
   hilo_.reset();
   {
@@ -437,6 +525,7 @@ bool Conexion::enUso() const { return lectura_ || (hilo_ && !hilo_->libre()); }
 
 void Conexion::sondear() {
   if (enUso()) return;  // its answers are on their way
+  if (calladoEnEjecucion()) return;  // nothing is asked of it: the call itself fails at once
   const bool inactiva = usada_.isValid() && usada_.elapsed() >= msSinSondeo;
   usada_.start();
   QElapsedTimer reloj;
@@ -479,6 +568,7 @@ void Conexion::sondear() {
 }
 
 void Conexion::reabrirSiHaceFalta(const QString& sql) {
+  rechazarSiCallado(sql);
   if (nivelTransaccion_ > 0) return;
   sondear();
   if (reabrir_) comprobarAbierta(sql);
@@ -492,6 +582,7 @@ ErrorBD Conexion::escrituraPerdida(const ErrorBD& e) const {
 }
 
 void Conexion::comprobarAbierta(const QString& sql) {
+  rechazarSiCallado(sql);
   // The session that timed out or was lost is gone; a new one for the next statement (a failure to
   // open is reported as a lost connection).
   if (nivelTransaccion_ == 0) {
@@ -575,14 +666,15 @@ void Conexion::liberarCerrojo(const QString& nombre) {
   }
 }
 
-quint64 Conexion::tiemposAgotadosDelServidor() const { return agotados_->load(); }
+quint64 Conexion::tiemposAgotadosDelServidor() const { return servidor_->agotados.load(); }
 
 void Conexion::anotarTiempoAgotado() const {
   if (parametros_.motor == Motor::SQLite) return;  // a local file's busy wait is no server's silence
-  ++*agotados_;
+  ++servidor_->agotados;
 }
 
 void Conexion::descartarSesion() {
+  dejarSesion();
   reabrir_ = true;
 #ifdef CONSOLAWEB_CON_MARIADB
   // The link is shut, not closed: the client library keeps its handle, and anything sent on it
@@ -628,13 +720,16 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada) const {
   }
   if (!sesion_perdida::esEsperaAgotada(e, ms, parametros_.segundosRespuesta)) return e;
   reabrir_ = true;
+  dejarSesion();
+  // A server already silent in the task's run is not asked again, not even to end the statement.
+  const bool callado = calladoEnEjecucion();
   anotarTiempoAgotado();
   // The statement may still be running on the server: it is ended there now, from a session of its
   // own (terminarEnServidor), so it does not go on holding rows. The server may have done it before
   // it was ended, though, or do it when it answers again: a write sent outside a transaction has an
   // unknown outcome, as when its answer is lost. A read, or anything inside a transaction (undone
   // with its session), has done nothing.
-  if (idServidor_ > 0) terminarEnServidor(parametros_, idServidor_);
+  if (idServidor_ > 0 && !callado) terminarEnServidor(parametros_, idServidor_);
   const bool escritura = enviada && nivelTransaccion_ == 0 && !sesion_perdida::esLectura(e.sql());
   ErrorBD r = escritura ? sesion_perdida::escrituraSinRespuesta(e, nombreBase(parametros_), parametros_.segundosRespuesta)
                         : sesion_perdida::tiempoAgotado(e, nombreBase(parametros_), parametros_.segundosRespuesta);
@@ -884,6 +979,12 @@ void Conexion::confirmar() {
     db.rollback();
     throw ErrorBD(CategoriaError::Otra, QStringLiteral("La transacción se deshizo por un error anterior"));
   }
+  if (calladoEnEjecucion()) {
+    // The commit is not sent: the session is given up, and the server undoes the transaction as it
+    // ends it. Nothing of it is done.
+    descartarSesion();
+    rechazarSiCallado();
+  }
   QElapsedTimer reloj;
   reloj.start();
   if (!db.commit()) {
@@ -914,7 +1015,12 @@ void Conexion::deshacer() {
     descartarSesion();  // the server undoes the transaction as it ends the session
     return;
   }
-  bd().rollback();
+  QSqlDatabase db = bd();
+  QElapsedTimer reloj;
+  reloj.start();
+  // A rollback the server leaves unanswered in time is a call like any other: counted, so nothing
+  // more waits on that server in the task's run, and its session given up.
+  if (!db.rollback()) (void)comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed(), false);
 }
 
 bool Conexion::calladoDesde(quint64 agotados) const {

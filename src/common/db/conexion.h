@@ -22,6 +22,8 @@
 // limit at all, or a far shorter one).
 constexpr int segundosRespuestaMaximo = 86400;
 
+struct MarcaEjecucion;
+
 // Where and how to reach one database.
 struct ParametrosConexion {
   Motor motor = Motor::SQLite;
@@ -53,6 +55,10 @@ struct ParametrosConexion {
   qint64 sesionCerrojoTarea = 0;
   // Told the text of each statement prepared (Conexion::observarSentencias); none when empty.
   std::function<void(const QString& sql)> observador;
+  // The run of a task (EjecucionTarea) under way where these parameters were read from a
+  // connection: a connection opened from them (a reader, a thread's) belongs to that run.
+  // Conexion::parametros() fills it.
+  mutable std::shared_ptr<const MarcaEjecucion> ejecucion;
 };
 
 // A value of an ODBC connection string in braces, "}" doubled: a ";" inside cannot add a keyword.
@@ -69,6 +75,28 @@ int puertoConfigurado(const QString& texto);
 class Consulta;
 class HiloConexion;
 struct st_mysql;
+struct ServidorConexion;
+
+// One run of a task (a long task, from its start to its closing message) on the thread that
+// declares it, for as long as it lives; runs nest, and the outermost counts. Once a server has left
+// a call unanswered in time during the run (Conexion::tiemposAgotadosDelServidor grew), nothing
+// more waits on that server in it: no session is opened or opened again there, no statement or
+// commit is sent, on any connection of the thread or opened from their parameters meanwhile (a
+// reader's, a thread's of its own); each fails at once as a time-out (sesion_perdida::
+// servidorCallado), having sent nothing. A later run asks the server again. Without a run, a call
+// is made as ever.
+class EjecucionTarea {
+ public:
+  EjecucionTarea();
+  ~EjecucionTarea();
+  EjecucionTarea(const EjecucionTarea&) = delete;
+  EjecucionTarea& operator=(const EjecucionTarea&) = delete;
+  // The run under way on this thread; none outside one.
+  static std::shared_ptr<const MarcaEjecucion> actual();
+
+ private:
+  std::shared_ptr<MarcaEjecucion> marca_;  // null when nested in another run
+};
 
 using sesion_perdida::esSesionPerdida;
 
@@ -90,7 +118,8 @@ class Conexion {
 
   Motor motor() const { return parametros_.motor; }
   const Dialecto& dialecto() const { return dialecto_; }
-  const ParametrosConexion& parametros() const { return parametros_; }
+  // With the run of a task the connection works in (ParametrosConexion::ejecucion).
+  const ParametrosConexion& parametros() const;
   QString cadenaConexion() const { return parametros_.cadenaInformada; }
   // Engine, server and database: the same for every connection to one database.
   QString identidad() const;
@@ -206,6 +235,13 @@ class Conexion {
   // reaches (a statement, an opening, a check of an idle session), on any of its databases and by
   // any connection: once it grows, a session on that server may not answer the next call either.
   quint64 tiemposAgotadosDelServidor() const;
+  // The server has left a call unanswered during the run of the task this connection works in
+  // (EjecucionTarea): it is asked nothing more in that run.
+  bool calladoEnEjecucion() const;
+  // Whether the session `id` of this connection's server is one this program left there without
+  // ending it itself (given up, lost, ended after a time-out from another session): the server may
+  // not have ended it yet, and until it does, what it held (a named lock) is still held.
+  bool sesionDejada(qint64 id) const;
 
   // The connection's own thread for work sent without waiting (bulk batches on MariaDB): whatever
   // uses the connection next waits for that work first and gets its failure, so several writers can
@@ -264,7 +300,8 @@ class Conexion {
   ParametrosConexion parametros_;
   Dialecto dialecto_;
   QString nombreQt_;
-  std::atomic<quint64>* agotados_;  // tiemposAgotadosDelServidor(), shared by every connection to the server
+  ServidorConexion* servidor_;  // what every connection to the server shares (tiemposAgotadosDelServidor())
+  bool ejecucionHeredada_ = false;  // the run came with the parameters it was made from
   int nivelTransaccion_ = 0;
   bool fallidaTransaccion_ = false;
   quint64 agotadosAlIniciar_ = 0;  // the server's time-outs as the transaction began
@@ -286,6 +323,12 @@ class Conexion {
   bool enUso() const;
   // A call got no answer from the server in time: counted for tiemposAgotadosDelServidor().
   void anotarTiempoAgotado() const;
+  // The run of a task this connection works in: the one it was made in, else its thread's.
+  std::shared_ptr<const MarcaEjecucion> ejecucion() const;
+  // Throws the time-out of a call not made when calladoEnEjecucion().
+  void rechazarSiCallado(const QString& sql = {}) const;
+  // The session is left to the server to end (sesionDejada()).
+  void dejarSesion() const;
   // On MariaDB, the server has left a call unanswered since its count was `agotados`: a session
   // that can be given up without a word is not asked to answer.
   bool calladoDesde(quint64 agotados) const;

@@ -558,10 +558,21 @@ namespace {
 constexpr int lotesPorSentencia = 3;  // one being built, two on their way
 
 // The statement that gives the session back its own set and collation for texts (the collation
-// names the connection's set); empty when they cannot be read (the batches then keep them).
-QByteArray juegoSesion(MYSQL* mysql) {
+// names the connection's set); empty when they cannot be read (the batches then keep them). A session
+// lost, or a server that does not answer in time, fails it as any statement (Conexion::
+// comoTiempoAgotado): counted, so that nothing after it waits on that server again.
+QByteArray juegoSesion(const Conexion& c, MYSQL* mysql) {
   const char* consulta = "SELECT @@character_set_client, @@collation_connection";
-  if (mysql_real_query(mysql, consulta, (unsigned long)std::strlen(consulta)) != 0) return {};
+  QElapsedTimer reloj;
+  reloj.start();
+  if (mysql_real_query(mysql, consulta, (unsigned long)std::strlen(consulta)) != 0) {
+    const QString codigo = QString::number(mysql_errno(mysql));
+    const QString t = QString::fromUtf8(mysql_error(mysql));
+    ErrorBD e = ErrorBD::delServidor(ErrorBD::categorizar(Motor::MySQL, codigo, t), t, codigo, QString::fromLatin1(consulta));
+    if (!esSesionPerdida(e)) return {};
+    c.ponerOrigen(e);
+    throw c.comoTiempoAgotado(e, reloj.elapsed());
+  }
   MYSQL_RES* r = mysql_store_result(mysql);
   if (!r) return {};
   QByteArray cliente, conexion;
@@ -602,7 +613,7 @@ SentenciaMasivaMySQL::SentenciaMasivaMySQL(Conexion& c, const QString& sql, int 
     if (!e.preparar(e.stmt, sql.toUtf8())) throw e.errorDe(e.stmt, sql, false);
   });
   e.enlaces.resize(size_t(e.columnas));
-  e.sqlJuegoSesion = juegoSesion(e.mysql);
+  e.sqlJuegoSesion = juegoSesion(c, e.mysql);
   const size_t total = size_t(e.columnas) * size_t(e.capacidad);
   for (int i = 0; i < lotesPorSentencia; ++i) {
     auto l = std::make_unique<Lote>();

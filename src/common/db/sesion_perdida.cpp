@@ -92,6 +92,15 @@ ErrorBD tiempoAgotado(const ErrorBD& e, const QString& base, int segundosRespues
                  e.codigoNativo(), e.sql());
 }
 
+ErrorBD servidorCallado(const QString& base, const QString& sql) {
+  return ErrorBD(CategoriaError::TiempoAgotado,
+                 QStringLiteral("La base de datos %1 no ha respondido: su servidor ha dejado sin respuesta otra llamada de "
+                                "esta tarea y se ha agotado el tiempo de espera, así que no se le pide nada más en ella. "
+                                "No se ha enviado nada.")
+                     .arg(base),
+                 {}, sql);
+}
+
 ErrorBD escrituraPerdida(const ErrorBD& e, const QString& base) {
   return incierta(e, QStringLiteral("Se ha perdido la conexión con %1").arg(base));
 }

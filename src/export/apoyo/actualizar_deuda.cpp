@@ -87,6 +87,7 @@ Consultas pendientes(const Conexion& e, int empresa, const QDate& limite) {
 }  // namespace
 
 ResultadoDeuda ActualizarDeuda(Contexto& ctx, const OpcionesDeuda& op, Progreso& progreso) {
+  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoDeuda r;
   Dialogos& d = ctx.dialogos();
   if (!d.preguntaDestructiva(QStringLiteral("¿Desea continuar el Proceso?"))) {
@@ -131,6 +132,7 @@ ResultadoDeuda ActualizarDeuda(Contexto& ctx, const OpcionesDeuda& op, Progreso&
     r.completado = true;
   } catch (const std::exception& ex) {
     errores.informar(ex);
+    r.incierto = ControlErrores::resultadoIncierto(ex);
   }
   errores.mostrarResumen();
   if (r.completado && r.rechazados == 0 && errores.fallos() == 0) r.mensajeFinal = QStringLiteral("Proceso Terminado");
@@ -138,6 +140,9 @@ ResultadoDeuda ActualizarDeuda(Contexto& ctx, const OpcionesDeuda& op, Progreso&
     r.mensajeFinal = QStringLiteral("Proceso terminado con errores: %1 recibos no se han podido publicar.").arg(r.rechazados);
   else if (r.completado)
     r.mensajeFinal = QStringLiteral("Proceso terminado, con los avisos mostrados.");
+  else if (r.incierto)
+    r.mensajeFinal = QStringLiteral("Proceso terminado con errores: no se sabe si la deuda publicada en la web se ha "
+                                    "actualizado o sigue como estaba. Compruébelo antes de repetir el proceso.");
   else
     r.mensajeFinal = QStringLiteral("Proceso terminado con errores: la deuda publicada en la web no se ha modificado.");
   d.mensaje(r.mensajeFinal);

@@ -16,6 +16,7 @@ struct OpcionesDeuda {
 struct ResultadoDeuda {
   bool cancelado = false;   // answered No: nothing shown or written
   bool completado = false;  // the table was emptied and refilled (committed)
+  bool incierto = false;    // not known to be: the commit's answer was lost or late
   qint64 impagados = 0;     // rows written by each phase
   qint64 pendientes = 0;
   qint64 rechazados = 0;    // source rows the web refused

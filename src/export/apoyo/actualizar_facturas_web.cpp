@@ -23,6 +23,7 @@ const QStringList columnasWeb{u("Empresa"), u("NumeroFactura"), u("FechaFactura"
 }  // namespace
 
 ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
+  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoFacturasWeb r;
   Dialogos& d = ctx.dialogos();
   if (!d.preguntaDestructiva(QStringLiteral("¿Desea continuar el Proceso?"))) {
@@ -79,34 +80,42 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
       if (bloque.empty()) break;
       for (const QVariantList& f : bloque) {
         const QVariant numero = f.at(0), cliente = f.at(4), tipo = f.at(3);
-        bool publicada = false;
+        bool publicada = false, incierta = false, confirmada = false;
         errores.paso([&] {
-          Transaccion t(w);
-          // Thinning: of the customer's earlier notices of this type only the latest stays.
-          QVariant conservar;
-          {
-            Consulta q = ultima.consultar({empresa, cliente, tipo});
-            if (q.siguiente()) conservar = q.valor(0);
-            q.qt().finish();
+          try {
+            Transaccion t(w);
+            // Thinning: of the customer's earlier notices of this type only the latest stays.
+            QVariant conservar;
+            {
+              Consulta q = ultima.consultar({empresa, cliente, tipo});
+              if (q.siguiente()) conservar = q.valor(0);
+              q.qt().finish();
+            }
+            if (conservar.isValid()) aclarar.ejecutar({empresa, cliente, tipo, conservar});
+            bool esta = false;
+            {
+              Consulta q = presente.consultar({empresa, numero});
+              esta = q.siguiente() && q.valor(0).toLongLong() > 0;
+              q.qt().finish();
+            }
+            if (!esta) {
+              QVariantList fila{empresa};
+              fila += f;
+              if (!insercion.escribir(fila)) return;  // refused: the thinning goes back too
+              ++r.anadidas;
+            }
+            t.confirmar();
+            confirmada = true;
+            marcar.ejecutar({empresa, numero});
+            publicada = true;
+          } catch (const std::exception& x) {
+            // Its commit's answer lost or late: on the web or not, still pending here.
+            incierta = !confirmada && ControlErrores::resultadoIncierto(x);
+            throw;
           }
-          if (conservar.isValid()) aclarar.ejecutar({empresa, cliente, tipo, conservar});
-          bool esta = false;
-          {
-            Consulta q = presente.consultar({empresa, numero});
-            esta = q.siguiente() && q.valor(0).toLongLong() > 0;
-            q.qt().finish();
-          }
-          if (!esta) {
-            QVariantList fila{empresa};
-            fila += f;
-            if (!insercion.escribir(fila)) return;  // refused: the thinning goes back too
-            ++r.anadidas;
-          }
-          t.confirmar();
-          marcar.ejecutar({empresa, numero});
-          publicada = true;
         });
         if (publicada) ++r.publicadas;
+        else if (incierta) ++r.inciertas;
         else ++r.fallidas;
         progreso.avance(++n);
         desde = numero;
@@ -117,13 +126,18 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
     roto = true;
   }
   errores.mostrarResumen();
-  if (!roto && r.fallidas == 0 && errores.fallos() == 0) r.mensajeFinal = QStringLiteral("Proceso Terminado");
+  if (!roto && r.fallidas == 0 && r.inciertas == 0 && errores.fallos() == 0) r.mensajeFinal = QStringLiteral("Proceso Terminado");
   else if (r.fallidas > 0 || roto)
     r.mensajeFinal = QStringLiteral("Proceso terminado con errores: %1 facturas publicadas; %2 no se han podido publicar y "
                                     "siguen pendientes.")
                          .arg(r.publicadas)
                          .arg(roto ? QStringLiteral("las demás") : QString::number(r.fallidas));
-  else r.mensajeFinal = QStringLiteral("Proceso terminado, con los avisos mostrados.");
+  else if (r.inciertas == 0) r.mensajeFinal = QStringLiteral("Proceso terminado, con los avisos mostrados.");
+  else r.mensajeFinal = QStringLiteral("Proceso terminado con errores: %1 facturas publicadas.").arg(r.publicadas);
+  if (r.inciertas > 0)
+    r.mensajeFinal += QStringLiteral("\nDe %1 no se sabe si se han publicado en la web: siguen pendientes aquí; compruébelo "
+                                     "antes de repetir el proceso.")
+                          .arg(r.inciertas);
   d.mensaje(r.mensajeFinal);
   progreso.terminar();
   return r;

@@ -13,6 +13,7 @@ struct ResultadoFacturasWeb {
   qint64 publicadas = 0;  // marked "S" (added now or already on the web)
   qint64 anadidas = 0;    // of those, added now
   qint64 fallidas = 0;    // left pending: their notices are as they were
+  qint64 inciertas = 0;   // left pending, their commit's answer lost or late: published or not
   QString mensajeFinal;
 };
 

@@ -51,9 +51,24 @@ int leerAnio(const QString& texto) {
 }
 
 const QString mensajeFallo = QStringLiteral("No se ha eliminado ningún dato: la operación ha fallado y se ha deshecho.");
+const QString mensajeIncierto = QStringLiteral("No se sabe si los datos se han eliminado: la respuesta del servidor web a la "
+                                               "eliminación no ha llegado. Compruébelo antes de repetirla.");
+
+// Runs the deletion as a step of `errores`; notes on `r` whether a failure left its outcome unknown.
+void eliminar(ControlErrores& errores, ResultadoBorrado& r, const std::function<void()>& borrar) {
+  errores.paso([&] {
+    try {
+      borrar();
+    } catch (const std::exception& e) {
+      r.incierto = ControlErrores::resultadoIncierto(e);
+      throw;
+    }
+  });
+}
 }  // namespace
 
 ResultadoBorrado BorrarDatosWeb(Contexto& ctx, OpcionBorrado opcion, const QString& textoAnio, Progreso& progreso) {
+  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoBorrado r;
   r.cancelado = true;
   Dialogos& d = ctx.dialogos();
@@ -81,7 +96,7 @@ ResultadoBorrado BorrarDatosWeb(Contexto& ctx, OpcionBorrado opcion, const QStri
   r.cancelado = false;
   progreso.fase(QStringLiteral("Eliminando Datos"), 0);
   ControlErrores errores(d, ControlErrores::Variante::Mensaje);
-  errores.paso([&] {
+  eliminar(errores, r, [&] {
     Conexion& w = ctx.web();
     const QDateTime desde(QDate(anio > 0 ? anio : 2000, 1, 1), QTime(0, 0));
     const QDateTime hasta(QDate(anio > 0 ? anio + 1 : 2001, 1, 1), QTime(0, 0));
@@ -98,13 +113,14 @@ ResultadoBorrado BorrarDatosWeb(Contexto& ctx, OpcionBorrado opcion, const QStri
     t.confirmar();
     r.completado = true;
   });
-  r.mensajeFinal = r.completado ? QStringLiteral("Datos Eliminados") : mensajeFallo;
+  r.mensajeFinal = r.completado ? QStringLiteral("Datos Eliminados") : r.incierto ? mensajeIncierto : mensajeFallo;
   d.mensaje(r.mensajeFinal);
   progreso.terminar();
   return r;
 }
 
 ResultadoBorrado VaciarTablasWeb(Contexto& ctx) {
+  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoBorrado r;
   Dialogos& d = ctx.dialogos();
   if (!d.preguntaDestructiva(QStringLiteral("Se eliminarán todas las altas, contratos, datos modificados, datos registrados, facturas, "
@@ -119,14 +135,14 @@ ResultadoBorrado VaciarTablasWeb(Contexto& ctx) {
                             nombres::SolicitudCertificadoConsumo, nombres::SolicitudCertificadoEconomico,
                             nombres::SolicitudSuministro};
   ControlErrores errores(d, ControlErrores::Variante::Mensaje);
-  errores.paso([&] {
+  eliminar(errores, r, [&] {
     Conexion& w = ctx.web();
     Transaccion t(w);
     for (const QString& tabla : tablas) w.ejecutar(QStringLiteral("DELETE FROM ") + w.citar(tabla));
     t.confirmar();
     r.completado = true;
   });
-  r.mensajeFinal = r.completado ? QStringLiteral("Datos Eliminados") : mensajeFallo;
+  r.mensajeFinal = r.completado ? QStringLiteral("Datos Eliminados") : r.incierto ? mensajeIncierto : mensajeFallo;
   d.mensaje(r.mensajeFinal);
   return r;
 }

@@ -11,6 +11,7 @@ enum class OpcionBorrado { Generales, RD, Contratos, Facturas, Historico, Todas 
 struct ResultadoBorrado {
   bool cancelado = false;   // stopped before deleting anything (a check or a No)
   bool completado = false;  // deleted and committed
+  bool incierto = false;    // not known to be: the commit's answer was lost or late
   bool focoAnio = false;    // the year box must take the focus
   QString mensajeFinal;
 };

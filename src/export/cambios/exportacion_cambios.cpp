@@ -97,6 +97,7 @@ QList<CajaFecha> cajasFechaCambios() {
 }
 
 ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExportacionCambios& op, Progreso& progreso) {
+  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoExportacionCambios r;
   Dialogos& d = ctx.dialogos();
   const Opcion o = op.opcion;
@@ -163,7 +164,7 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
                                     : ActualizarConsumosAnioActual(ctx, op.filtro, progreso, errores, x.hoy.year());
     if (c.cancelado) return r;  // answered No: no closing step
     const QString fase = nombreNoDisponible(o);
-    (c.completado ? r.fasesRealizadas : r.fasesNoCompletadas) << fase;
+    (c.completado ? r.fasesRealizadas : c.incierto ? r.fasesInciertas : r.fasesNoCompletadas) << fase;
     r.filasEscritas += c.clientes;
     r.filasFallidas += c.filasFallidas;
   } else if (o == Opcion::Historico) {

@@ -62,25 +62,34 @@ void ejecutarFase(EjecucionExportacion& x, const QString& nombre, const std::fun
 }
 
 void informarFalloFase(EjecucionExportacion& x, const QString& nombre, std::exception_ptr fallo) {
+  bool incierta = false;
   try {
     std::rethrow_exception(fallo);
   } catch (const ErrorBD& e) {
+    // A commit (or any write) whose answer was lost or late may have been done: the phase's tables
+    // hold its rows or the old ones, and only a check tells which.
+    incierta = e.resultadoIncierto();
     const QString bd = nombreBaseDatos(x.ctx, e);
-    if (bd.isEmpty() && !e.esDelServidor()) {
+    if (bd.isEmpty() && !e.esDelServidor() && !incierta) {
       x.errores.informar(e);
     } else {
       // The phase, then what failed in it (statement, table), the server's text last.
-      x.errores.informar(ErrorBD(e.categoria(),
-                                 QStringLiteral("Error en %1 durante «%2»: la fase no se ha completado y sus tablas web "
-                                                "quedan como estaban.\n%3")
-                                     .arg(bd.isEmpty() ? QStringLiteral("la base de datos") : bd, nombre,
-                                          bd.isEmpty() ? e.mensaje() : e.mensajeEn(bd)),
-                                 e.codigoNativo(), e.sql()));
+      const QString estado = incierta ? QStringLiteral("no se sabe si la fase se ha completado: sus tablas web pueden tener ya "
+                                                       "los datos nuevos o seguir como estaban. Compruébelo antes de repetir "
+                                                       "la exportación.")
+                                      : QStringLiteral("la fase no se ha completado y sus tablas web quedan como estaban.");
+      ErrorBD dicho(e.categoria(),
+                    QStringLiteral("Error en %1 durante «%2»: %3\n%4")
+                        .arg(bd.isEmpty() ? QStringLiteral("la base de datos") : bd, nombre, estado,
+                             bd.isEmpty() ? e.mensaje() : e.mensajeEn(bd)),
+                    e.codigoNativo(), e.sql());
+      if (incierta) dicho.marcarResultadoIncierto();
+      x.errores.informar(dicho);
     }
   } catch (const std::exception& e) {
     x.errores.informar(e);
   }
-  x.resultado.fasesNoCompletadas << nombre;
+  (incierta ? x.resultado.fasesInciertas : x.resultado.fasesNoCompletadas) << nombre;
 }
 
 QString nombreBaseDatos(const Contexto& ctx, const ErrorBD& e) {

@@ -55,10 +55,12 @@ class FaseWeb {
 
 // Runs a phase body; an error anywhere is reported through the run's error idiom (whatever its
 // category: a closed source must not pass in silence), the phase is listed as not completed and
-// its web tables are rolled back. A database's error is told with a line naming the database and
+// its web tables are rolled back; but a phase whose commit's outcome is unknown (its answer lost or
+// late) is told and listed as such, its web tables holding either the new rows or the old ones. A database's error is told with a line naming the database and
 // the phase before the server's own text. A body that returns without confirming is confirmed here.
 void ejecutarFase(EjecucionExportacion& x, const QString& nombre, const std::function<void(FaseWeb&)>& cuerpo);
-// Reports a phase's failure as ejecutarFase does, and lists the phase as not completed.
+// Reports a phase's failure as ejecutarFase does, and lists the phase as not completed (or as not
+// known to be, for a write whose outcome is unknown).
 void informarFalloFase(EjecucionExportacion& x, const QString& nombre, std::exception_ptr fallo);
 
 // "la base de datos web", "la base de datos de la empresa"…: the database an error came from.

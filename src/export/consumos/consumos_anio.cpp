@@ -858,6 +858,7 @@ ResultadoConsumos ActualizarConsumosAnioActual(Contexto& ctx, FiltroFacturas fil
     r.completado = true;
   } catch (const std::exception& ex) {
     errores.informar(ex);
+    r.incierto = ControlErrores::resultadoIncierto(ex);
     // The work tables outlive a rollback on MariaDB.
     try {
       if (modo != Modo::EnSitio) borrarTablaNuevos(w, nuevos);
@@ -902,6 +903,7 @@ ResultadoConsumos TraspasarConsumosAnioAnterior(Contexto& ctx, ControlErrores& e
     r.completado = true;
   } catch (const std::exception& ex) {
     errores.informar(ex);
+    r.incierto = ControlErrores::resultadoIncierto(ex);
   }
   d.cursorEspera(false);
   return r;

@@ -55,6 +55,7 @@ void PasarAnioActualAAnterior(Conexion& web);
 struct ResultadoConsumos {
   bool cancelado = false;   // answered No: nothing was done (the driver skips its closing step)
   bool completado = false;  // the web table was changed and committed
+  bool incierto = false;    // not known to be: a write's (the commit's) answer was lost or late
   qint64 grupos = 0;        // invoice groups read
   qint64 clientes = 0;      // customers written
   qint64 filasNuevas = 0;   // customers who had no row

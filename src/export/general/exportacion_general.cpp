@@ -48,7 +48,7 @@ const FaseExportacion fases[] = {
 QString texto(const char* s) { return QString::fromUtf8(s); }
 
 QString mensajeFinal(const ResultadoExportacion& r, const ControlErrores& errores) {
-  const bool incompleto = r.filasFallidas > 0 || !r.fasesNoCompletadas.isEmpty();
+  const bool incompleto = r.filasFallidas > 0 || !r.fasesNoCompletadas.isEmpty() || !r.fasesInciertas.isEmpty();
   if (!incompleto && errores.fallos() == 0 && r.fasesNoDisponibles.isEmpty()) return QStringLiteral("Datos Creados");
   QStringList l;
   if (incompleto) l << QStringLiteral("Proceso terminado con errores.");
@@ -59,6 +59,11 @@ QString mensajeFinal(const ResultadoExportacion& r, const ControlErrores& errore
   if (!r.fasesNoCompletadas.isEmpty())
     l << QStringLiteral("No se ha completado: %1. Sus tablas web no se han modificado.")
              .arg(r.fasesNoCompletadas.join(QStringLiteral(", ")));
+  // Said as unknown, never as unchanged: the web may hold their new rows.
+  if (!r.fasesInciertas.isEmpty())
+    l << QStringLiteral("No se sabe si se ha completado: %1. Sus tablas web pueden tener ya los datos nuevos o seguir como "
+                        "estaban: compruébelo antes de repetir la exportación.")
+             .arg(r.fasesInciertas.join(QStringLiteral(", ")));
   if (!r.fasesNoDisponibles.isEmpty())
     l << QStringLiteral("Opciones todavía no disponibles, no exportadas: %1.").arg(r.fasesNoDisponibles.join(QStringLiteral(", ")));
   return l.join(QLatin1Char('\n'));
@@ -89,6 +94,7 @@ QString MensajeFinalExportacion(const ResultadoExportacion& r, const ControlErro
 }
 
 ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacionGeneral& op, Progreso& progreso) {
+  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoExportacion r;
   Dialogos& d = ctx.dialogos();
   const Opcion o = op.opcion;

@@ -30,6 +30,7 @@ struct ResultadoExportacion {
   bool ejecutada = false;                // got past the checks and questions to the end
   QStringList fasesRealizadas;           // names of the phases that committed
   QStringList fasesNoCompletadas;        // phases that left their web tables as they were
+  QStringList fasesInciertas;            // phases whose web commit may or may not have been done
   QStringList fasesNoDisponibles;        // chosen but not built into this version
   qint64 filasEscritas = 0;
   qint64 filasFallidas = 0;
