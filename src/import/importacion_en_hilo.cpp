@@ -71,6 +71,8 @@ struct ImportacionEnHilo::Estado : Progreso {
       falloApertura = e;
     } catch (const std::exception& e) {
       falloApertura = ErrorBD(CategoriaError::Conexion, QString::fromUtf8(e.what()));
+    } catch (...) {
+      falloApertura = ErrorBD(CategoriaError::Conexion, QStringLiteral("No se han podido abrir las conexiones del trabajo."));
     }
     ResultadoImportacion r;
     if (abiertas) {

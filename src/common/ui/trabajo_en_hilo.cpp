@@ -263,6 +263,8 @@ EnHilo TrabajarEnHilo(Contexto& ctx, Progreso& progreso, BasesUsadas bases, cons
       falloApertura = e;
     } catch (const std::exception& e) {
       falloApertura = ErrorBD(CategoriaError::Conexion, QString::fromUtf8(e.what()));
+    } catch (...) {
+      falloApertura = ErrorBD(CategoriaError::Conexion, QStringLiteral("No se han podido abrir las conexiones del trabajo."));
     }
     if (abiertas) {
       try {

@@ -23,7 +23,7 @@ class Progreso;
 using TrabajoLargo = std::function<void(Contexto&, Progreso&)>;
 enum class EnHilo {
   Hecho,     // it ran on the thread; what it threw is thrown here
-  EnLinea,   // the thread's sessions could not be opened, but not for a server silent: nothing ran
+  EnLinea,   // the thread's sessions could not be opened, a server refusing (not silent): nothing ran
   SinHacer,  // a server did not answer in time: nothing ran, and the clerk was told (AvisarSinHacer)
 };
 EnHilo TrabajarEnHilo(Contexto& ctx, Progreso& progreso, BasesUsadas bases, const TrabajoLargo& trabajo);
