@@ -6,6 +6,7 @@
 // known is said as known, and a company that does not answer is said to be the company. A run
 // started at once after one that ended so is not told that another workstation is receiving. A
 // server of both databases that stops costs the run one answer time, not one more for its lock.
+#include "aplicacion_prueba.h"
 #include "common/db/cerrojo_nombrado.h"
 #include "common/db/nombres_tablas.h"
 #include "entorno_importacion.h"
@@ -548,5 +549,5 @@ class PruebaRecepcionSinRespuesta : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaRecepcionSinRespuesta)
+PRUEBA_MAIN(PruebaRecepcionSinRespuesta)
 #include "prueba_recepcion_sin_respuesta.moc"
