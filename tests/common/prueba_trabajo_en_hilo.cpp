@@ -97,7 +97,8 @@ struct ProgresoVisto : Progreso {
 // its own, with an answer time of 2 seconds; the web's sessions set to wait 7 seconds for a lock.
 struct DosServidores {
   DosServidores() : ctx(dialogos) {
-    for (auto [c, r, prefijo] : {std::tuple{&ctx.ConexionEmpresa, &relevoEmpresa, "hilo_e"}, std::tuple{&ctx.ConexionWeb, &relevoWeb, "hilo_w"}}) {
+    for (auto [c, r, prefijo] :
+         {std::tuple{&ctx.ConexionEmpresa, &relevoEmpresa, "hilo_e"}, std::tuple{&ctx.ConexionWeb, &relevoWeb, "hilo_w"}}) {
       ParametrosConexion p = prueba::mariadbNueva(s(prefijo));
       bases << p.baseDatos;
       p = r->por(p);
