@@ -399,9 +399,11 @@ class PruebaTrabajoEnHilo : public QObject {
     QCOMPARE(progreso.fases, 2);
   }
 
-  // A window's action that meets a database failure it does not catch (a click whose statement gets
-  // no answer in time): the application tells it through the dialog interface, naming the database,
-  // and the program goes on; the same click works once the server answers.
+  // A window's action that meets a database failure it does not catch (a button's click, delivered by
+  // the event loop, whose statement gets no answer in time): the application tells it through the
+  // dialog interface, naming the database, and the program goes on; the same click works once the
+  // server answers. (The click is posted rather than a mouse event: Qt's widgets code frees nothing of
+  // a mouse event an exception passes through, which a leak check would count.)
   void accionQueFalla() {
     REQUIERE_MARIADB();
     DosServidores d;
@@ -416,7 +418,8 @@ class PruebaTrabajoEnHilo : public QObject {
     ventana.show();
     QVERIFY(QTest::qWaitForWindowExposed(&ventana));
     d.relevoWeb.retener(s("^SELECT 42"));
-    QTest::mouseClick(boton, Qt::LeftButton);
+    QMetaObject::invokeMethod(boton, &QPushButton::click, Qt::QueuedConnection);
+    QTRY_COMPARE(d.dialogos.mensajes().size(), 1);
     QCOMPARE(leidas, 0);
     const QStringList m = d.dialogos.mensajes();
     QCOMPARE(m.size(), 1);
