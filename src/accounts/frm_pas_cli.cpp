@@ -51,13 +51,16 @@ void FrmPasCli::aceptar() {
   const bool soloNuevas = ui_->Chk1->isChecked();
   ui_->Panelcreando->raise();
   ResultadoContrasenas r;
+  bool hecha = false;
   {
     TrabajoEnCurso trabajo;
-    TrabajarAparte(ctx_, *ui_->Panelcreando,
-                   [&](Contexto& c, Progreso& p) { r = GenerarContrasenasClientes(c, soloNuevas, p, azar); });
+    // Only the company's tables are written: a silent web office does not stop it.
+    hecha = TrabajarAparte(ctx_, *ui_->Panelcreando, {.empresa = true},
+                           [&](Contexto& c, Progreso& p) { r = GenerarContrasenasClientes(c, soloNuevas, p, azar); });
   }
-  informarFin(d, r, soloNuevas, u("Datos Creados"), {},
-              u("No se ha podido crear la contraseña de estos clientes: %1\nLos demás clientes tienen la suya."));
+  if (hecha)
+    informarFin(d, r, soloNuevas, u("Datos Creados"), {},
+                u("No se ha podido crear la contraseña de estos clientes: %1\nLos demás clientes tienen la suya."));
   ui_->Panelcreando->hide();
 }
 
@@ -81,12 +84,15 @@ void FrmContraMulti::grabar() {
   ui_->PanelInformacion->raise();
   const bool nifFactu = ui_->ChkNifFactu->isChecked();
   ResultadoContrasenas r;
+  bool hecha = false;
   {
     TrabajoEnCurso trabajo;
-    TrabajarAparte(ctx_, *ui_->PanelInformacion,
-                   [&](Contexto& c, Progreso& p) { r = GenerarContrasenasMultipuntos(c, soloNuevas, nifFactu, p, azar); });
+    hecha = TrabajarAparte(ctx_, *ui_->PanelInformacion, {.empresa = true}, [&](Contexto& c, Progreso& p) {
+      r = GenerarContrasenasMultipuntos(c, soloNuevas, nifFactu, p, azar);
+    });
   }
-  informarFin(d, r, soloNuevas, u("Proceso Terminado"), {},
-              u("No se ha podido crear la contraseña de estos CIF: %1\nLos demás tienen la suya."));
+  if (hecha)
+    informarFin(d, r, soloNuevas, u("Proceso Terminado"), {},
+                u("No se ha podido crear la contraseña de estos CIF: %1\nLos demás tienen la suya."));
   ui_->PanelInformacion->hide();
 }

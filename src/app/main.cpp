@@ -6,6 +6,7 @@
 #include "app/ventanas.h"
 #include "common/cartas/documentos.h"
 #include "common/contexto.h"
+#include "common/ui/aplicacion.h"
 #include "common/ui/dialogos_qt.h"
 #include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/idioma.h"
@@ -14,12 +15,11 @@
 #include "common/ui/teclado_comun.h"
 #include "common/zona_horaria.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 int main(int argc, char** argv) {
   fijarZonaHoraria();
-  QApplication app(argc, argv);
+  Aplicacion app(argc, argv);
   InstalarEspanol(app);
   cartas::prepararCarpetaDocumentos();
   InstalarTecladoComun();
@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
   // No application display name: the window system would append it to every caption.
   DialogosQt dialogos;
   Contexto ctx(dialogos);
+  // What a window's action does not catch is told, and the program goes on.
+  AvisosDeAplicacion avisos(dialogos);
 
   EntornoArranque entorno;
   entorno.carpetaPrograma = QCoreApplication::applicationDirPath();

@@ -70,8 +70,10 @@ void FrmImportarWeb::aceptar() {
   if (!d.preguntaDestructiva(QStringLiteral("¿Desea comenzar el Proceso de Importación?"))) return;
   d.cursorEspera(true);
   const auto op = opciones();
-  TrabajarAparte(ctx_, *ui_->Panelcreando, [&](Contexto& c, Progreso& p) { resultados_ = EjecutarImportaciones(c, op, p); });
+  const bool hecha = TrabajarAparte(ctx_, *ui_->Panelcreando, {.empresa = true, .web = true},
+                                    [&](Contexto& c, Progreso& p) { resultados_ = EjecutarImportaciones(c, op, p); });
   d.cursorEspera(false);
-  d.mensaje(MensajeFinalImportacion(resultados_));
+  // A run that never began has said so already; its closing line would tell an earlier run's.
+  if (hecha) d.mensaje(MensajeFinalImportacion(resultados_));
   ui_->Panelcreando->terminar();
 }

@@ -4,7 +4,6 @@
 #include "common/db/conexion.h"
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
-#include "common/ui/trabajo_en_hilo.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -62,26 +61,18 @@ struct ImportacionEnHilo::Estado : Progreso {
   }
   void terminar() override {}
 
-  void correr(const Trabajo& trabajo, Sesion s) {
+  void correr(const Trabajo& trabajo, const OrigenHilo& origen) {
     Contexto propio(dialogos);
-    propio.CodigoEmpresaActual = s.codigoEmpresa;
-    propio.NombreEmpresaActual = s.nombreEmpresa;
-    propio.CodigoUsuarioActual = s.usuario;
-    ParametrosConexion& empresa = s.empresa;
-    ParametrosConexion& web = s.web;
     bool abiertas = false;
     try {
-      empresa.crearSiFalta = web.crearSiFalta = false;  // the same databases or none
-      propio.ConexionEmpresa = std::make_unique<Conexion>(empresa);
-      propio.empresa().abrir();
-      for (const QString& x : s.esperasEmpresa) propio.empresa().ajustarSesion(x);
-      propio.ConexionWeb = std::make_unique<Conexion>(web);
-      propio.web().abrir();
-      for (const QString& x : s.esperasWeb) propio.web().ajustarSesion(x);
+      origen.abrir(propio);
       abiertas = true;
     } catch (const ErrorBD& e) {
       falloApertura = e;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      falloApertura = ErrorBD(CategoriaError::Conexion, QString::fromUtf8(e.what()));
+    } catch (...) {
+      falloApertura = ErrorBD(CategoriaError::Conexion, QStringLiteral("No se han podido abrir las conexiones del trabajo."));
     }
     ResultadoImportacion r;
     if (abiertas) {
@@ -93,9 +84,7 @@ struct ImportacionEnHilo::Estado : Progreso {
         dialogos.mensaje(QString::fromUtf8(e.what()), {}, Dialogos::Icono::Ninguno);
       }
     }
-    // Closed on this thread.
-    propio.ConexionWeb.reset();
-    propio.ConexionEmpresa.reset();
+    OrigenHilo::cerrar(propio);  // on this thread
     {
       std::lock_guard g(m);
       resultado = r;
@@ -107,13 +96,10 @@ struct ImportacionEnHilo::Estado : Progreso {
   }
 };
 
-ImportacionEnHilo::Sesion ImportacionEnHilo::Sesion::de(Contexto& ctx) {
-  return {ctx.CodigoEmpresaActual, ctx.NombreEmpresaActual, ctx.CodigoUsuarioActual, ctx.empresa().parametros(),
-          ctx.web().parametros(), EsperasDeSesion(ctx.empresa()), EsperasDeSesion(ctx.web())};
-}
+OrigenHilo ImportacionEnHilo::origen(const Contexto& ctx) { return OrigenHilo(ctx, {.empresa = true, .web = true}); }
 
-ImportacionEnHilo::ImportacionEnHilo(const Sesion& sesion, Trabajo trabajo) : estado_(std::make_shared<Estado>()) {
-  estado_->hilo = std::thread([e = estado_.get(), t = std::move(trabajo), s = sesion] { e->correr(t, s); });
+ImportacionEnHilo::ImportacionEnHilo(const OrigenHilo& origen, Trabajo trabajo) : estado_(std::make_shared<Estado>()) {
+  estado_->hilo = std::thread([e = estado_.get(), t = std::move(trabajo), o = origen] { e->correr(t, o); });
 }
 
 ImportacionEnHilo::~ImportacionEnHilo() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/contexto_hilo.h"
 #include "common/db/conexion.h"
 #include "import/importacion_buzon.h"
 
@@ -17,18 +18,11 @@ class Progreso;
 class ImportacionEnHilo {
  public:
   using Trabajo = std::function<ResultadoImportacion(Contexto&, Progreso&)>;
-  // What the threads take of the caller's session, read once for all the imports of a run: the
-  // caller's connections and session stay the caller's.
-  struct Sesion {
-    QString codigoEmpresa, nombreEmpresa;
-    qint32 usuario = 0;
-    ParametrosConexion empresa, web;
-    QStringList esperasEmpresa, esperasWeb;  // statements that make the threads wait for locks as long
-    // Throws ErrorBD when the caller's session met a time-out reading them.
-    static Sesion de(Contexto& ctx);
-  };
+  // What the threads take of the caller's context (its company and web), read once for all the
+  // imports of a run, without a word to either server: the caller's connections stay the caller's.
+  static OrigenHilo origen(const Contexto& ctx);
   // Starts at once.
-  ImportacionEnHilo(const Sesion& sesion, Trabajo trabajo);
+  ImportacionEnHilo(const OrigenHilo& origen, Trabajo trabajo);
   // Lets the import end.
   ~ImportacionEnHilo();
   ImportacionEnHilo(const ImportacionEnHilo&) = delete;
@@ -36,7 +30,8 @@ class ImportacionEnHilo {
 
   // Waits for the import, keeping the windows painted and showing its phases and progress on
   // `progreso`, then shows its messages through `ctx` and returns its result. Nothing when its
-  // connections could not be opened: it never ran, and it is the caller's to run.
+  // connections could not be opened: it never ran; the caller runs it in line or tells it as not
+  // done, as long work does (EnLineaTrasFallo).
   std::optional<ResultadoImportacion> recoger(Contexto& ctx, Progreso& progreso);
   // After recoger(): why its connections could not be opened, when it said so (an ErrorBD).
   const std::optional<ErrorBD>& falloApertura() const;

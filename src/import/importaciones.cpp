@@ -1144,33 +1144,27 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
   const bool juntas = pasos.size() > 1 && ctx.ConexionEmpresa && ctx.ConexionWeb && ctx.empresa().abierta() &&
                       ctx.web().abierta() && ctx.empresa().motor() != Motor::SQLite && ctx.web().motor() == Motor::MySQL;
   if (juntas) {
-    try {
-      const ImportacionEnHilo::Sesion sesion = ImportacionEnHilo::Sesion::de(ctx);
-      std::vector<std::unique_ptr<ImportacionEnHilo>> hilos;
-      for (const Paso& p : pasos)
-        hilos.push_back(std::make_unique<ImportacionEnHilo>(sesion, [p](Contexto& c, Progreso& pr) { return p(c, pr, nullptr); }));
-      for (size_t i = 0; i < pasos.size(); ++i) {
-        std::optional<ResultadoImportacion> hecha = hilos[i]->recoger(ctx, progreso);
-        if (!hecha) {
-          const std::optional<ErrorBD>& fallo = hilos[i]->falloApertura();
-          if (!agotado && fallo && fallo->tiempoAgotado()) {
-            avisarFallo(ctx, *fallo);
-            agotado = true;
-          }
-          if (agotado) {
-            ++sinEmpezar;
-            continue;
-          }
-          hecha = pasos[i](ctx, progreso, nullptr);
+    const OrigenHilo origen = ImportacionEnHilo::origen(ctx);
+    std::vector<std::unique_ptr<ImportacionEnHilo>> hilos;
+    for (const Paso& p : pasos)
+      hilos.push_back(std::make_unique<ImportacionEnHilo>(origen, [p](Contexto& c, Progreso& pr) { return p(c, pr, nullptr); }));
+    for (size_t i = 0; i < pasos.size(); ++i) {
+      std::optional<ResultadoImportacion> hecha = hilos[i]->recoger(ctx, progreso);
+      if (!hecha) {
+        // As long work whose thread could not open its sessions: in line, unless a server was silent.
+        const std::optional<ErrorBD>& fallo = hilos[i]->falloApertura();
+        if (!agotado && fallo && !EnLineaTrasFallo(*fallo)) {
+          avisarFallo(ctx, *fallo);
+          agotado = true;
         }
-        agotado = agotado || hecha->tiempoAgotado;
-        r.push_back(*hecha);
+        if (agotado) {
+          ++sinEmpezar;
+          continue;
+        }
+        hecha = pasos[i](ctx, progreso, nullptr);
       }
-    } catch (const ErrorBD& e) {
-      // The caller's session did not answer before the imports began.
-      avisarFallo(ctx, e);
-      agotado = true;
-      sinEmpezar = pasos.size();
+      agotado = agotado || hecha->tiempoAgotado;
+      r.push_back(*hecha);
     }
   } else {
     TandaImportacion t(ctx);

@@ -1,6 +1,7 @@
 #include "import/tanda_importacion.h"
 
 #include "common/contexto.h"
+#include "common/contexto_hilo.h"
 #include "common/db/conexion.h"
 #include "common/db/conexion_en_hilo.h"
 
@@ -14,7 +15,7 @@ TandaImportacion::TandaImportacion(Contexto& ctx) : ctx_(ctx) {
   if (ctx.ConexionWeb && ctx.web().motor() == Motor::MySQL && ctx.web().abierta()) {
     hilo_ = std::make_unique<ConexionEnHilo>(ctx.web().parametros());
     if (!hilo_->disponible()) {
-      if (const std::optional<ErrorBD>& f = hilo_->falloApertura(); f && f->tiempoAgotado()) aperturaAgotada_ = f;
+      if (const std::optional<ErrorBD>& f = hilo_->falloApertura(); f && !EnLineaTrasFallo(*f)) aperturaAgotada_ = f;
       hilo_.reset();
     }
   }

@@ -2,6 +2,7 @@
 // reader of the accounts windows that joins the street (the communications list, the registered-
 // data document, the letter rows, the users list, the withdrawn list): one row per customer, the
 // lowest zone's name, a street of any zone. On SQLite and MariaDB, and on the demo as generated.
+#include "aplicacion_prueba.h"
 #include "accounts/cartas_web.h"
 #include "accounts/comunicaciones.h"
 #include "accounts/usuarios_baja.h"
@@ -122,5 +123,5 @@ class PruebaCalles : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaCalles)
+PRUEBA_MAIN(PruebaCalles)
 #include "prueba_calles.moc"

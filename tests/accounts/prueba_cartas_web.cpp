@@ -1,6 +1,7 @@
 // Letter rows of the four variants, on SQLite and on MariaDB: block order, blank names, the supply
 // point when all three names are empty, absent numbers, cut values, logins, one row per NIF, the
 // per-user work table and the transaction that keeps the previous rows on failure.
+#include "aplicacion_prueba.h"
 #include "accounts/cartas_web.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
@@ -225,5 +226,5 @@ class PruebaCartasWeb : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaCartasWeb)
+PRUEBA_MAIN(PruebaCartasWeb)
 #include "prueba_cartas_web.moc"

@@ -2,6 +2,7 @@
 // letter and fax runs through scripts that behave as the print system does, the flags that fall
 // only for the customers that were told, a customer never told twice, the documents (owner-only,
 // removed once used) and where the templates are looked for.
+#include "aplicacion_prueba.h"
 #include "accounts/cartas_web.h"
 #include "accounts/comunicaciones.h"
 #include "accounts/frm_comunicaciones.h"
@@ -748,5 +749,5 @@ class PruebaComunicaciones : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaComunicaciones)
+PRUEBA_MAIN(PruebaComunicaciones)
 #include "prueba_comunicaciones.moc"

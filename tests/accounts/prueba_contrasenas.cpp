@@ -1,4 +1,5 @@
 // The login and multi-point password runs through their windows, and the password calculator.
+#include "aplicacion_prueba.h"
 #include "accounts/contrasenas_clientes.h"
 #include "accounts/frm_modif_contrasenas.h"
 #include "accounts/frm_pas_cli.h"
@@ -225,5 +226,5 @@ class PruebaContrasenas : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaContrasenas)
+PRUEBA_MAIN(PruebaContrasenas)
 #include "prueba_contrasenas.moc"

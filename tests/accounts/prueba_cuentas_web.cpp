@@ -1,4 +1,5 @@
 // The retailer logins (web on MariaDB) and the web password changes window.
+#include "aplicacion_prueba.h"
 #include "accounts/frm_modif_contrasenas.h"
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
@@ -293,5 +294,5 @@ class PruebaCuentasWeb : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaCuentasWeb)
+PRUEBA_MAIN(PruebaCuentasWeb)
 #include "prueba_cuentas_web.moc"

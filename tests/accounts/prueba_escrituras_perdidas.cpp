@@ -3,6 +3,7 @@
 // or a server that fails after a commit): each write is applied once, the clerk is told the
 // connection was lost while writing and that the outcome must be checked, nothing fails because
 // the program sent it again, and the next step works on a new session.
+#include "aplicacion_prueba.h"
 #include "accounts/contrasenas_clientes.h"
 #include "accounts/frm_anula_usuarios_baja.h"
 #include "accounts/frm_modif_contrasenas.h"
@@ -238,5 +239,5 @@ class PruebaEscriturasPerdidas : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaEscriturasPerdidas)
+PRUEBA_MAIN(PruebaEscriturasPerdidas)
 #include "prueba_escrituras_perdidas.moc"

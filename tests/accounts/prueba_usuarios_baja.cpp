@@ -1,5 +1,6 @@
 // Withdrawn customers: the per-user work table and its list, the removal of their web data (on
 // MariaDB) and the print.
+#include "aplicacion_prueba.h"
 #include "accounts/frm_anula_usuarios_baja.h"
 #include "accounts/usuarios_baja.h"
 #include "common/db/nombres_tablas.h"
@@ -253,5 +254,5 @@ class PruebaUsuariosBaja : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaUsuariosBaja)
+PRUEBA_MAIN(PruebaUsuariosBaja)
 #include "prueba_usuarios_baja.moc"

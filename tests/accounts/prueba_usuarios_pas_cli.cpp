@@ -1,6 +1,7 @@
 // The two password windows: the users list with its filters, stored and generated logins, save,
 // delete and print; the multi-point list with its points, minimum, rebuild and print; the letters
 // panel; the filter boxes and look-ups of each window.
+#include "aplicacion_prueba.h"
 #include "accounts/cartas_web.h"
 #include "accounts/usuarios_pas_cli.h"
 #include "accounts/contrasenas_multipuntos.h"
@@ -667,5 +668,5 @@ class PruebaUsuariosPasCli : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaUsuariosPasCli)
+PRUEBA_MAIN(PruebaUsuariosPasCli)
 #include "prueba_usuarios_pas_cli.moc"

@@ -1,6 +1,7 @@
 // The look of every registered window, in each of its modes and on each of its tabs: every caption
 // fits its control, no two controls cover each other, every picture button has a name a screen
 // reader can say, and labels show their text as plain text.
+#include "aplicacion_prueba.h"
 #include "common/db/conexion.h"
 #include "common/ui/aspecto_ventana.h"
 #include "common/ui/accesible/nombres_formulario.h"
@@ -681,5 +682,5 @@ class PruebaAspecto : public QObject {
   std::unique_ptr<VentanasDemo> largos_;  // customers with long names, addresses and e-mails
 };
 
-QTEST_MAIN(PruebaAspecto)
+PRUEBA_MAIN(PruebaAspecto)
 #include "prueba_aspecto.moc"

@@ -3,6 +3,7 @@
 // Editar then Grabar without touching anything leaves the table as it was, every column of every
 // row, but for the Nulls its save rule turns into the empty text or 0 (listed by window and column),
 // and says nothing; and a save over a change another clerk saved meanwhile writes nothing.
+#include "aplicacion_prueba.h"
 #include "app/ventanas.h"
 #include "bd_prueba.h"
 #include "common/contexto.h"
@@ -586,5 +587,5 @@ class PruebaFichasDemo : public QObject {
   std::map<bool, QSet<QString>> normalizadas_;              // per engine: "window.column" normalised
 };
 
-QTEST_MAIN(PruebaFichasDemo)
+PRUEBA_MAIN(PruebaFichasDemo)
 #include "prueba_fichas_demo.moc"

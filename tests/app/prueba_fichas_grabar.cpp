@@ -2,6 +2,7 @@
 // clerk typed, blanks included, and the saved row read back becomes the row as read: a second save
 // right after goes through and writes what the first one did, a delete right after is not refused,
 // and no save counts the list. Every masked box takes its mask when the focus leaves it.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/conexion.h"
 #include "common/ui/cadena_intro.h"
@@ -270,5 +271,5 @@ class PruebaFichasGrabar : public QObject {
   std::unique_ptr<VentanasDemo> demo_;
 };
 
-QTEST_MAIN(PruebaFichasGrabar)
+PRUEBA_MAIN(PruebaFichasGrabar)
 #include "prueba_fichas_grabar.moc"

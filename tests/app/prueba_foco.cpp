@@ -3,6 +3,7 @@
 // option is their "Ok", Tab enters a group of options on its chosen option, and a record window in
 // edit mode comes to the front, as typed, when the program's end would drop it. The tables find
 // their rows in the registered windows themselves.
+#include "aplicacion_prueba.h"
 #include "app/frm_main.h"
 #include "app/selectores.h"
 #include "bd_prueba.h"
@@ -498,5 +499,5 @@ class PruebaFoco : public QObject {
   std::unique_ptr<VentanasDemo> demo_;
 };
 
-QTEST_MAIN(PruebaFoco)
+PRUEBA_MAIN(PruebaFoco)
 #include "prueba_foco.moc"

@@ -6,6 +6,7 @@
 // done then; a row another clerk changed meanwhile is left as it is and said so. A correction typed
 // after the unknown outcome is what the next save writes, once, over the row the first one stored
 // (or as a new row when it stored none); out of edit mode the window shows what is stored.
+#include "aplicacion_prueba.h"
 #include "accounts/frm_crea_usuario_pas_cli.h"
 #include "accounts/frm_modif_contrasenas.h"
 #include "bd_prueba.h"
@@ -591,5 +592,5 @@ class PruebaGrabacionIncierta : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaGrabacionIncierta)
+PRUEBA_MAIN(PruebaGrabacionIncierta)
 #include "prueba_grabacion_incierta.moc"

@@ -4,6 +4,7 @@
 // list box is named by its label and its value is read without opening it: as its text, as the
 // selected item of its closed list, and for an editable box as the text of its line edit, also
 // when the program changed it.
+#include "aplicacion_prueba.h"
 #include "accounts/frm_crea_usuario_pas_cli.h"
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
@@ -2319,5 +2320,5 @@ class PruebaLectorPantalla : public QObject {
   bool escuchando_ = false;
 };
 
-QTEST_MAIN(PruebaLectorPantalla)
+PRUEBA_MAIN(PruebaLectorPantalla)
 #include "prueba_lector_pantalla.moc"

@@ -3,6 +3,7 @@
 // the others are written. A change counts however small: a letter's case, a trailing blank, one unit
 // of a whole number held as a double, an amount's cents, the 7th digit of a single-precision column,
 // a Null become empty. Then what the maintenance grids do with a new row and with numbers.
+#include "aplicacion_prueba.h"
 #include "accounts/frm_crea_usuario_pas_cli.h"
 #include "accounts/frm_modif_contrasenas.h"
 #include "common/db/nombres_tablas.h"
@@ -610,5 +611,5 @@ class PruebaListasMostradas : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaListasMostradas)
+PRUEBA_MAIN(PruebaListasMostradas)
 #include "prueba_listas_mostradas.moc"

@@ -1,4 +1,5 @@
 // The login window, the menu rights, the main window and the two choosers.
+#include "aplicacion_prueba.h"
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 #include "app/login.h"
@@ -580,5 +581,5 @@ class PruebaLogin : public QObject {
   Aperturas aperturas_;
 };
 
-QTEST_MAIN(PruebaLogin)
+PRUEBA_MAIN(PruebaLogin)
 #include "prueba_login.moc"

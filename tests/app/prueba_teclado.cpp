@@ -1,6 +1,7 @@
 // The keyboard of every registered window, with real key presses: each shared piece has one table
 // whose rows are found in the windows themselves (every window that uses the piece), so a window
 // that gains a date box or a look-up list is tested without a new row.
+#include "aplicacion_prueba.h"
 #include "app/frm_main.h"
 #include "app/selectores.h"
 #include "common/db/conexion.h"
@@ -1140,5 +1141,5 @@ class PruebaTeclado : public QObject {
   std::unique_ptr<VentanasDemo> demo_;
 };
 
-QTEST_MAIN(PruebaTeclado)
+PRUEBA_MAIN(PruebaTeclado)
 #include "prueba_teclado.moc"

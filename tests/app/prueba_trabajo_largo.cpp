@@ -2,6 +2,7 @@
 // (tests/app/con_atspi.sh): keys and clicks go through the window system (XTest), the program's own
 // boxes are shown, and an AT-SPI client in a process of its own (tests/app/acciones_atspi.py) acts on
 // the windows and times the program's answers.
+#include "aplicacion_prueba.h"
 #include "common/contexto.h"
 #include "common/ui/dialogos_qt.h"
 #include "common/ui/panel_progreso.h"
@@ -247,5 +248,5 @@ class PruebaTrabajoLargo : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaTrabajoLargo)
+PRUEBA_MAIN(PruebaTrabajoLargo)
 #include "prueba_trabajo_largo.moc"

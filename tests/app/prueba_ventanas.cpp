@@ -1,6 +1,7 @@
 // The windows as a clerk meets them: where their controls stand, their captions, what a click on
 // screen reaches, where the focus goes after a pick, which window message boxes are centred over,
 // and that long work lets the windows repaint.
+#include "aplicacion_prueba.h"
 #include "app/frm_inicio.h"
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
@@ -599,5 +600,5 @@ class PruebaVentanas : public QObject {
   ParametrosConexion empresa_;
 };
 
-QTEST_MAIN(PruebaVentanas)
+PRUEBA_MAIN(PruebaVentanas)
 #include "prueba_ventanas.moc"

@@ -2,6 +2,7 @@
 // it starts, then at most one notice every few seconds with the state then, each once the reader
 // has had the time to say the one before; nothing late; the state where the work stops. Only a
 // screen reader running is waited for, not accessibility alone, and only while it runs.
+#include "aplicacion_prueba.h"
 #include "common/ui/accesible/avisos_progreso.h"
 
 #include <QRegularExpression>
@@ -177,5 +178,5 @@ class PruebaAvisosProgreso : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaAvisosProgreso)
+PRUEBA_MAIN(PruebaAvisosProgreso)
 #include "prueba_avisos_progreso.moc"

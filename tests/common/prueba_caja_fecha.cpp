@@ -1,4 +1,5 @@
 // Date boxes: the day-first reader, the key rule, the check on leaving, Enter and the picker.
+#include "aplicacion_prueba.h"
 #include "common/ui/caja_fecha.h"
 #include "dialogos_guion.h"
 
@@ -410,5 +411,5 @@ class PruebaCajaFecha : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaCajaFecha)
+PRUEBA_MAIN(PruebaCajaFecha)
 #include "prueba_caja_fecha.moc"

@@ -1,6 +1,7 @@
 // The merge layer over real ODT files: fields filled, blank lines dropped, a page per letter,
 // read back through LibreOffice and pdftotext; control characters; printing through the real
 // LibreOffice and scripts that behave as the print system does.
+#include "aplicacion_prueba.h"
 #include "common/cartas/combinacion.h"
 #include "common/cartas/documentos.h"
 #include "common/cartas/impresion.h"
@@ -423,5 +424,5 @@ class PruebaCartas : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaCartas)
+PRUEBA_MAIN(PruebaCartas)
 #include "prueba_cartas.moc"

@@ -1,5 +1,6 @@
 // The mail layer against a real local SMTP server (python3-aiosmtpd, scripts/servidor_smtp.py):
 // what travels, to which mailbox, over which connection, and what the clerk reads when it fails.
+#include "aplicacion_prueba.h"
 #include "common/correo/correo.h"
 #include "procesos_prueba.h"
 
@@ -267,5 +268,5 @@ class PruebaCorreo : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaCorreo)
+PRUEBA_MAIN(PruebaCorreo)
 #include "prueba_correo.moc"

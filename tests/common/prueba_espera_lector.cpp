@@ -3,6 +3,7 @@
 // it), not whenever accessibility is on: on a display and a D-Bus session of their own
 // (tests/app/con_atspi.sh), where Qt's accessibility is on and its notices go out to the bus. The
 // program's own path: the progress panel, its notices and DialogosQt's box.
+#include "aplicacion_prueba.h"
 #include "bus_accesibilidad.h"
 #include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/accesible/interfaz_accesible.h"
@@ -163,5 +164,5 @@ class PruebaEsperaLector : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaEsperaLector)
+PRUEBA_MAIN(PruebaEsperaLector)
 #include "prueba_espera_lector.moc"

@@ -1,6 +1,7 @@
 // The list saves of common/db/fila_leida on SQLite and on the MariaDB test server: a keyed list
 // whose batch holds keys the server takes for one, and a keyless list that takes from its table
 // exactly the rows it read, as many copies as it read.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/def_tabla.h"
 #include "common/db/error_bd.h"
@@ -152,5 +153,5 @@ class PruebaFilaLeida : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaFilaLeida)
+PRUEBA_MAIN(PruebaFilaLeida)
 #include "prueba_fila_leida.moc"

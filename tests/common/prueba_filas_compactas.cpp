@@ -1,6 +1,7 @@
 // Rows held compactly: every kind of value comes back as it went in (type, Null and all), rows
 // compare by value, and the grid model over a real query reads it a chunk at a time, to its end or
 // to a read that fails part way.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/filas_compactas.h"
 #include "common/ui/modelo_filas.h"
@@ -168,5 +169,5 @@ class PruebaFilasCompactas : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaFilasCompactas)
+PRUEBA_MAIN(PruebaFilasCompactas)
 #include "prueba_filas_compactas.moc"

@@ -1,5 +1,6 @@
 // Key filters of input boxes, driven by real key presses: what each kind lets through, the editing
 // and moving keys, pasted text and the length limit.
+#include "aplicacion_prueba.h"
 #include "common/ui/filtro_teclas.h"
 
 #include <QClipboard>
@@ -196,5 +197,5 @@ class PruebaFiltroTeclas : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaFiltroTeclas)
+PRUEBA_MAIN(PruebaFiltroTeclas)
 #include "prueba_filtro_teclas.moc"

@@ -2,6 +2,7 @@
 // focus event only from a control shown that holds the keyboard focus (Qt 6.4 sends others: a table
 // view at every change of its current cell, setFocus on a control not shown, clearFocus), every
 // other event passed on, and a table's change of rows applied to its cache of cells once.
+#include "aplicacion_prueba.h"
 #include "common/ui/accesible/foco_accesible.h"
 
 #include <QAccessible>
@@ -190,5 +191,5 @@ class PruebaFocoAccesible : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaFocoAccesible)
+PRUEBA_MAIN(PruebaFocoAccesible)
 #include "prueba_foco_accesible.moc"

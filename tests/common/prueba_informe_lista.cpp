@@ -2,6 +2,7 @@
 // header lines, title, column headings and page number on every page, group headings where a
 // group starts; rows of several lines, rows taller than a page; values of every kind of text; the
 // preview, whose pages read as the PDF's; a destination that cannot be written.
+#include "aplicacion_prueba.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/informes/informe.h"
@@ -413,5 +414,5 @@ class PruebaInformeLista : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaInformeLista)
+PRUEBA_MAIN(PruebaInformeLista)
 #include "prueba_informe_lista.moc"

@@ -2,6 +2,7 @@
 // quantity through its window's mask (decimal comma, thousands point), a code, year or count in
 // the general form, never grouped. Each template is printed to a real PDF over a work view whose
 // number columns hold the table's values, and read back with pdftotext.
+#include "aplicacion_prueba.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/informes/informe.h"
@@ -230,5 +231,5 @@ class PruebaInformeNumeros : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaInformeNumeros)
+PRUEBA_MAIN(PruebaInformeNumeros)
 #include "prueba_informe_numeros.moc"

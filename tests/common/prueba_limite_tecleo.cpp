@@ -2,6 +2,7 @@
 // typed keys, the paste keys, the context menu's paste, a drop and an input method limit what the
 // person puts in; what the program writes is never cut, and a longer value it showed can still be
 // edited. Whatever a limit refuses is refused aloud: a beep and a notice a reader hears.
+#include "aplicacion_prueba.h"
 #include "common/ui/filtro_teclas.h"
 #include "common/ui/limite_tecleo.h"
 #include "common/ui/tecla_decimal.h"
@@ -383,5 +384,5 @@ class PruebaLimiteTecleo : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaLimiteTecleo)
+PRUEBA_MAIN(PruebaLimiteTecleo)
 #include "prueba_limite_tecleo.moc"

@@ -1,6 +1,7 @@
 // A window's focus handler: it sees the application's focus changes while the window is whole, and
 // none once the window's own destructor has run, while QWidget's destructor moves the focus out of
 // the boxes it deletes.
+#include "aplicacion_prueba.h"
 #include "common/ui/seguir_foco.h"
 
 #include <QApplication>
@@ -81,5 +82,5 @@ class PruebaSeguirFoco : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaSeguirFoco)
+PRUEBA_MAIN(PruebaSeguirFoco)
 #include "prueba_seguir_foco.moc"

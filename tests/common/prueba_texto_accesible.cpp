@@ -6,6 +6,7 @@
 // inside, the end, past it, before the start) is answered, each in bounded time (a question that
 // never returns fails the test), with a piece of what the reader may know of the text, where it says
 // it is; a box that hides what is typed answers with its '*' only.
+#include "aplicacion_prueba.h"
 #include "common/ui/accesible/interfaz_accesible.h"
 #include "common/ui/accesible/lista_accesible.h"
 #include "vigia.h"
@@ -329,5 +330,5 @@ class PruebaTextoAccesible : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaTextoAccesible)
+PRUEBA_MAIN(PruebaTextoAccesible)
 #include "prueba_texto_accesible.moc"

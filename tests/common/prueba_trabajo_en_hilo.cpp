@@ -2,7 +2,10 @@
 // asked on the window's thread and answered, what it throws comes back, it works on connections of
 // its own, and the window's thread answers while one statement runs for seconds. A run of rows
 // reaches the window as where it ended, not row by row: handing every row over kept the window's
-// thread busy behind the work.
+// thread busy behind the work. The thread opens only the sessions its work uses, asking nothing of
+// any server on the window's thread; a server silent at the start is told as work not done, and
+// nothing the window's side meets escapes into the event loop.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
@@ -14,8 +17,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <stdexcept>
+#include <tuple>
 
 namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
@@ -87,6 +93,43 @@ struct ProgresoVisto : Progreso {
     if (!titulo.isEmpty()) sucesos << s("%1 hasta %2 «%3»").arg(titulo).arg(fila).arg(lineaVista);
   }
 };
+// A company and a web database on the test server, each reached by the caller through a relay of
+// its own, with an answer time of 2 seconds; the web's sessions set to wait 7 seconds for a lock.
+struct DosServidores {
+  DosServidores() : ctx(dialogos) {
+    for (auto [c, r, prefijo] :
+         {std::tuple{&ctx.ConexionEmpresa, &relevoEmpresa, "hilo_e"}, std::tuple{&ctx.ConexionWeb, &relevoWeb, "hilo_w"}}) {
+      ParametrosConexion p = prueba::mariadbNueva(s(prefijo));
+      bases << p.baseDatos;
+      p = r->por(p);
+      p.segundosRespuesta = 2;
+      *c = std::make_unique<Conexion>(p);
+      (*c)->abrir();
+    }
+    ctx.web().ajustarSesion(s("SET SESSION lock_wait_timeout = 7"));
+    ctx.CodigoEmpresaActual = s("1  ");
+  }
+  ~DosServidores() {
+    ctx.ConexionWeb.reset();
+    ctx.ConexionEmpresa.reset();
+    for (const QString& b : bases) prueba::borrarMariaDB(b);
+  }
+  prueba::Intermediario relevoEmpresa, relevoWeb;
+  QStringList bases;
+  DialogosGuion dialogos;
+  Contexto ctx;
+};
+
+// Throws on the first phase it is shown, as a window that fails to paint it might.
+struct ProgresoQueFalla : Progreso {
+  int fases = 0;
+  void fase(const QString&, qint64) override {
+    if (++fases == 1) throw std::runtime_error("el panel no se puede pintar");
+  }
+  void avance(qint64, const QString&) override {}
+  void terminar() override {}
+};
+
 struct Entorno {
   Entorno() : dialogos(registro), ctx(dialogos), progreso(registro) {
     ctx.ConexionEmpresa = prueba::sqlite(dir, s("empresa"));
@@ -114,7 +157,7 @@ class PruebaTrabajoEnHilo : public QObject {
     e.dialogos.responder({true, false});
     bool enHiloPropio = false, conexionesPropias = false;
     bool respuestas[2] = {false, true};
-    TrabajarAparte(e.ctx, e.progreso, [&](Contexto& c, Progreso& p) {
+    TrabajarAparte(e.ctx, e.progreso, {.empresa = true, .web = true}, [&](Contexto& c, Progreso& p) {
       enHiloPropio = QThread::currentThread() != QCoreApplication::instance()->thread();
       conexionesPropias = &c.empresa() != &e.ctx.empresa() && &c.web() != &e.ctx.web() && c.web().abierta();
       p.fase(s("Clientes"), 1000);
@@ -157,7 +200,7 @@ class PruebaTrabajoEnHilo : public QObject {
     Entorno e;
     bool lanzado = false;
     try {
-      TrabajarAparte(e.ctx, e.progreso, [](Contexto& c, Progreso&) { c.web().ejecutar(s("SELECT * FROM NoExiste")); });
+      TrabajarAparte(e.ctx, e.progreso, {.web = true}, [](Contexto& c, Progreso&) { c.web().ejecutar(s("SELECT * FROM NoExiste")); });
     } catch (const ErrorBD& x) {
       lanzado = !x.descripcion().isEmpty();
     }
@@ -175,7 +218,7 @@ class PruebaTrabajoEnHilo : public QObject {
     latido.start(20);
     QElapsedTimer reloj;
     qint64 duracion = 0;
-    TrabajarAparte(e.ctx, e.progreso, [&](Contexto& c, Progreso&) {
+    TrabajarAparte(e.ctx, e.progreso, {.web = true}, [&](Contexto& c, Progreso&) {
       reloj.start();
       c.web().valor(s("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000000) "
                       "SELECT COUNT(*) FROM n"));
@@ -201,11 +244,11 @@ class PruebaTrabajoEnHilo : public QObject {
     ProgresoAnotado progreso(r);
     const Conexion* usada = nullptr;
     bool enHiloPrincipal = false;
-    TrabajarAparte(ctx, progreso, [&](Contexto& c, Progreso&) {
+    QVERIFY(TrabajarAparte(ctx, progreso, {.web = true}, [&](Contexto& c, Progreso&) {
       usada = &c.web();
       enHiloPrincipal = QThread::currentThread() == QCoreApplication::instance()->thread();
       c.web().valor(s("SELECT 1"));
-    });
+    }));
     QCOMPARE(usada, &ctx.web());
     QVERIFY(enHiloPrincipal);
     ctx.ConexionWeb.reset();
@@ -229,7 +272,7 @@ class PruebaTrabajoEnHilo : public QObject {
     Contexto ctx(dialogos);
     ProgresoVisto visto;
     TrabajoEnCurso trabajo;
-    QVERIFY(TrabajarEnHilo(ctx, visto, [&](Contexto&, Progreso& p) {
+    QCOMPARE(TrabajarEnHilo(ctx, visto, {}, [&](Contexto&, Progreso& p) {
       p.fase(s("Uno"), filas);
       p.linea(QString());
       for (qint64 i = 1; i <= filas; ++i) {
@@ -243,14 +286,150 @@ class PruebaTrabajoEnHilo : public QObject {
         p.avance(i);
       }
       p.terminar();
-    }));
+    }), EnHilo::Hecho);
     QCOMPARE(visto.sucesos, (QStringList{s("fase Uno"), s("Uno hasta 200000 «%1»").arg(ultimaLinea), s("fase Dos"),
                                          s("Dos hasta 3 «fila 3 de Dos»"), s("fin")}));
     // Each look of the caller's thread (every 30 ms while only advances come) takes what came since
     // as one: this many looks would take a minute, and the work reports its rows in well under one.
     QVERIFY2(visto.avances < filas / 100, qPrintable(QString::number(visto.avances)));
   }
+
+  // The thread opens a session for each database the work uses, and for no other; the caller's
+  // thread asks no server anything (whatever the caller's sessions would answer). A database the
+  // work uses whose server does not answer the thread's opening: the work does not run, the windows
+  // keep painting meanwhile, the one message names the database and says nothing was done, and the
+  // caller is told it did not run; once the server answers, the same work runs, on a session set as
+  // the caller's (its recorded lock wait).
+  void arranqueSinRespuesta_data() {
+    QTest::addColumn<bool>("usaEmpresa");
+    QTest::addColumn<bool>("usaWeb");
+    QTest::addColumn<bool>("callaLaWeb");
+    QTest::addColumn<QString>("quien");  // the database told as silent; none: the work runs
+    QTest::newRow("la web callada, trabajo con las dos") << true << true << true << s("La base de datos web");
+    QTest::newRow("la empresa callada, trabajo con las dos") << true << true << false << s("La base de datos de la empresa");
+    QTest::newRow("la web callada, trabajo solo de la empresa") << true << false << true << QString();
+    QTest::newRow("la empresa callada, trabajo solo de la web") << false << true << false << QString();
+  }
+  void arranqueSinRespuesta() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, usaEmpresa);
+    QFETCH(bool, usaWeb);
+    QFETCH(bool, callaLaWeb);
+    QFETCH(QString, quien);
+    DosServidores d;
+    AvisosDeAplicacion avisos(d.dialogos);
+    prueba::Intermediario& callado = callaLaWeb ? d.relevoWeb : d.relevoEmpresa;
+    const int conexiones = callado.conexiones();
+    const int sentenciasAntes = d.relevoEmpresa.sentencias().size() + d.relevoWeb.sentencias().size();
+    // The first statement of a new session on that server is held past its answer time.
+    callado.pausar(s("^SET SESSION innodb_lock_wait_timeout"));
+    QTimer latido;
+    int latidos = 0;
+    connect(&latido, &QTimer::timeout, [&latidos] { ++latidos; });
+    latido.start(20);
+    QElapsedTimer reloj;
+    reloj.start();
+    ProgresoVisto visto;
+    int corridas = 0;
+    QString esperaWeb;
+    bool otraCerrada = false;
+    auto trabajo = [&](Contexto& c, Progreso&) {
+      ++corridas;
+      if (usaWeb) esperaWeb = c.web().valor(s("SELECT @@SESSION.lock_wait_timeout")).toString();
+      if (usaEmpresa) c.empresa().valor(s("SELECT 1"));
+      otraCerrada = !(usaWeb ? c.empresa() : c.web()).abierta();
+    };
+    const bool hecha = TrabajarAparte(d.ctx, visto, {.empresa = usaEmpresa, .web = usaWeb}, trabajo);
+    const qint64 ms = reloj.elapsed();
+    latido.stop();
+    callado.soltar();
+    QCOMPARE(hecha, quien.isEmpty());
+    if (quien.isEmpty()) {
+      // Nothing at all asked of the silent server; the other session closed.
+      QCOMPARE(corridas, 1);
+      QCOMPARE(callado.conexiones(), conexiones);
+      QVERIFY(otraCerrada);
+      QCOMPARE(d.dialogos.mensajes(), QStringList());
+      QVERIFY(!d.ctx.FalloCarga);
+      return;
+    }
+    QCOMPARE(corridas, 0);
+    const QStringList m = d.dialogos.mensajes();
+    QCOMPARE(m.size(), 1);
+    QVERIFY2(m.first().startsWith(quien + s(" no ha respondido a tiempo: no se ha hecho nada")), qPrintable(m.first()));
+    QVERIFY(d.ctx.FalloCarga);
+    // Only the openings' settings went out: not a statement of the work, nothing on the caller's sessions.
+    const QStringList todas = d.relevoEmpresa.sentencias() + d.relevoWeb.sentencias();
+    QCOMPARE(callado.pausadas().size(), 1);
+    for (const QString& x : todas.mid(sentenciasAntes)) QVERIFY2(x.startsWith(s("SET ")), qPrintable(x));
+    // Within the answer time and a margin; the window's thread kept answering all through.
+    QVERIFY2(ms < 2000 + 1500, qPrintable(QString::number(ms)));
+    QVERIFY2(latidos >= ms / 200, qPrintable(s("%1 latidos en %2 ms").arg(latidos).arg(ms)));
+    // The server answers again: the same work runs.
+    d.ctx.FalloCarga = false;
+    QVERIFY(TrabajarAparte(d.ctx, visto, {.empresa = usaEmpresa, .web = usaWeb}, trabajo));
+    QCOMPARE(corridas, 1);
+    QCOMPARE(esperaWeb, s("7"));
+    QCOMPARE(d.dialogos.mensajes().size(), 1);
+  }
+
+  // What the window's side throws while it shows the work (a phase it cannot paint) never leaves the
+  // thread running unjoined: the work goes on to its end, its questions answered, and the failure
+  // is thrown to the caller once the thread has ended.
+  void falloAlMostrar() {
+    DialogosGuion dialogos;
+    dialogos.responder({true});
+    Contexto ctx(dialogos);
+    ProgresoQueFalla progreso;
+    bool respuesta = false, alFinal = false;
+    bool lanzado = false;
+    try {
+      TrabajarEnHilo(ctx, progreso, {}, [&](Contexto& c, Progreso& p) {
+        p.fase(s("Uno"), 1);
+        respuesta = c.dialogos().preguntaSiNo(s("¿Seguir?"));
+        p.fase(s("Dos"), 1);
+        alFinal = true;
+      });
+    } catch (const std::runtime_error& e) {
+      lanzado = QString::fromUtf8(e.what()) == s("el panel no se puede pintar");
+    }
+    QVERIFY(lanzado);
+    QVERIFY(respuesta);
+    QVERIFY(alFinal);
+    QCOMPARE(progreso.fases, 2);
+  }
+
+  // A window's action that meets a database failure it does not catch (a button's click, delivered by
+  // the event loop, whose statement gets no answer in time): the application tells it through the
+  // dialog interface, naming the database, and the program goes on; the same click works once the
+  // server answers. (The click is posted rather than a mouse event: Qt's widgets code frees nothing of
+  // a mouse event an exception passes through, which a leak check would count.)
+  void accionQueFalla() {
+    REQUIERE_MARIADB();
+    DosServidores d;
+    AvisosDeAplicacion avisos(d.dialogos);
+    QWidget ventana;
+    auto* boton = new QPushButton(s("Leer"), &ventana);
+    int leidas = 0;
+    connect(boton, &QPushButton::clicked, [&] {
+      d.ctx.web().valor(s("SELECT 42"));
+      ++leidas;
+    });
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    d.relevoWeb.retener(s("^SELECT 42"));
+    QMetaObject::invokeMethod(boton, &QPushButton::click, Qt::QueuedConnection);
+    QTRY_COMPARE(d.dialogos.mensajes().size(), 1);
+    QCOMPARE(leidas, 0);
+    const QStringList m = d.dialogos.mensajes();
+    QCOMPARE(m.size(), 1);
+    QVERIFY2(m.first().startsWith(s("La acción no ha terminado.\n")) && m.first().contains(d.ctx.web().parametros().baseDatos),
+             qPrintable(m.first()));
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QCOMPARE(leidas, 1);
+    QCOMPARE(d.dialogos.mensajes().size(), 1);
+  }
 };
 
-QTEST_MAIN(PruebaTrabajoEnHilo)
+PRUEBA_MAIN(PruebaTrabajoEnHilo)
 #include "prueba_trabajo_en_hilo.moc"

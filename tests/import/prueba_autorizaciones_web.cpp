@@ -1,5 +1,6 @@
 // The web-data consent window: the customer look-up, the combo keys, one customer's and every
 // customer's consent, the print panel and the rows of the consent list.
+#include "aplicacion_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
 #include "entorno_importacion.h"
@@ -339,5 +340,5 @@ class PruebaAutorizacionesWeb : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaAutorizacionesWeb)
+PRUEBA_MAIN(PruebaAutorizacionesWeb)
 #include "prueba_autorizaciones_web.moc"

@@ -3,6 +3,7 @@
 // lock is gone with it: the import under way commits nothing, and before the next one the run
 // takes the lock again, or stops with a Spanish message when another run holds it now. It never
 // goes on without the lock, and every row reaches the company once.
+#include "aplicacion_prueba.h"
 #include "common/db/cerrojo_nombrado.h"
 #include "common/db/nombres_tablas.h"
 #include "demo/tablas.h"
@@ -146,5 +147,5 @@ class PruebaCerrojoPerdido : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaCerrojoPerdido)
+PRUEBA_MAIN(PruebaCerrojoPerdido)
 #include "prueba_cerrojo_perdido.moc"

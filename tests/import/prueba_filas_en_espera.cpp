@@ -1,5 +1,6 @@
 // Rows the company cannot take whole wait on the web, whole; every other row is copied once and
 // leaves the web, so no run copies a row twice and a clerk's correction between two runs stands.
+#include "aplicacion_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "entorno_importacion.h"
 #include "import/importaciones.h"
@@ -532,5 +533,5 @@ class PruebaFilasEnEspera : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaFilasEnEspera)
+PRUEBA_MAIN(PruebaFilasEnEspera)
 #include "prueba_filas_en_espera.moc"

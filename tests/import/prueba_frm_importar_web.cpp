@@ -1,4 +1,5 @@
 // "Recibir Web": its controls and click rules, the run over every inbox and its end messages.
+#include "aplicacion_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/fallo_conexion_web.h"
 #include "common/ui/panel_progreso.h"
@@ -243,5 +244,5 @@ class PruebaFrmImportarWeb : public QObject {
   static QVariant nulo() { return QVariant(QMetaType(QMetaType::QDateTime)); }
 };
 
-QTEST_MAIN(PruebaFrmImportarWeb)
+PRUEBA_MAIN(PruebaFrmImportarWeb)
 #include "prueba_frm_importar_web.moc"

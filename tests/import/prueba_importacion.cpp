@@ -1,5 +1,6 @@
 // The imports of "Recibir Web": numbering, refused rows, lost connections and re-runs, the keyed
 // replacements, hostile values on both company engines and submissions arriving during a run.
+#include "aplicacion_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/fallo_conexion_web.h"
 #include "entorno_importacion.h"
@@ -1220,5 +1221,5 @@ class PruebaImportacion : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaImportacion)
+PRUEBA_MAIN(PruebaImportacion)
 #include "prueba_importacion.moc"

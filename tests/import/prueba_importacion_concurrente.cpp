@@ -4,6 +4,7 @@
 // a read one), the import deletes only rows it read, and a row it did not read waits whole for the
 // next run. Every session the program opens there works at the level that reasoning assumes, when
 // it opens and when a lost session is opened again.
+#include "aplicacion_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "entorno_importacion.h"
 #include "import/importaciones.h"
@@ -282,5 +283,5 @@ class PruebaImportacionConcurrente : public QObject {
   std::unique_ptr<prueba::ServidorPropio> servidor_;
 };
 
-QTEST_MAIN(PruebaImportacionConcurrente)
+PRUEBA_MAIN(PruebaImportacionConcurrente)
 #include "prueba_importacion_concurrente.moc"

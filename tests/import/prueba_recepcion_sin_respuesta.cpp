@@ -8,6 +8,7 @@
 // server of both databases that stops costs the run one answer time, not one more for its lock. A
 // run refused because the session an earlier run of this program left still holds the lock is told
 // so, not that another workstation is receiving.
+#include "aplicacion_prueba.h"
 #include "common/db/cerrojo_nombrado.h"
 #include "common/db/nombres_tablas.h"
 #include "entorno_importacion.h"
@@ -608,5 +609,5 @@ class PruebaRecepcionSinRespuesta : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaRecepcionSinRespuesta)
+PRUEBA_MAIN(PruebaRecepcionSinRespuesta)
 #include "prueba_recepcion_sin_respuesta.moc"

@@ -1,5 +1,6 @@
 // The refills of the web reference tables from the company: questions, the one web transaction,
 // what each copies, and the tariff price rebuild.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/ui/progreso.h"
@@ -245,5 +246,5 @@ class PruebaRecargasMantenimiento : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaRecargasMantenimiento)
+PRUEBA_MAIN(PruebaRecargasMantenimiento)
 #include "prueba_recargas_mantenimiento.moc"

@@ -1,5 +1,6 @@
 // The grids edited in place: display of prices and powers, the keys each column takes, Enter and
 // its end-of-row move, the key rules of new rows, line breaks stored as "<br>", refused rows.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "fixturas_mantenimiento.h"
@@ -779,5 +780,5 @@ class PruebaRejillasMantenimiento : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaRejillasMantenimiento)
+PRUEBA_MAIN(PruebaRejillasMantenimiento)
 #include "prueba_rejillas_mantenimiento.moc"

@@ -1,5 +1,6 @@
 // The "Mantenimiento" window: the option panel and Ok, the five record editors (new, edit,
 // delete, cancel, save), their language codes and date boxes, and the web time-out.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/fallo_conexion_web.h"
@@ -752,5 +753,5 @@ class PruebaVentanaMantenimiento : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaVentanaMantenimiento)
+PRUEBA_MAIN(PruebaVentanaMantenimiento)
 #include "prueba_ventana_mantenimiento.moc"

@@ -1,4 +1,5 @@
 // The window "Modificar y Añadir Tablas" driven as the user does.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/ui/registro_ventanas.h"
@@ -146,5 +147,5 @@ class PruebaFrmAnadirTablas : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaFrmAnadirTablas)
+PRUEBA_MAIN(PruebaFrmAnadirTablas)
 #include "prueba_frm_anadir_tablas.moc"

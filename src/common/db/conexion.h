@@ -158,6 +158,9 @@ class Conexion {
   // A session setting (SET SESSION …): made now, and again on every session the connection opens
   // after this one. Temporary tables and the like are not kept: a new session starts without them.
   void ajustarSesion(const QString& sql);
+  // The settings given so far (ajustarSesion), in order: a session opened elsewhere from the same
+  // parameters with them is set as this one is, without asking this one's server.
+  const QStringList& ajustes() const { return ajustes_; }
   // Which session the connection is on: another number once it was opened again. A statement
   // prepared on one session is prepared again on the next.
   quint64 sesion() const { return sesion_; }

@@ -11,22 +11,10 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
-
-QStringList EsperasDeSesion(Conexion& c) {
-  if (c.motor() != Motor::MySQL || !c.abierta()) return {};
-  try {
-    Consulta q = c.consulta(QStringLiteral("SELECT @@SESSION.lock_wait_timeout, @@SESSION.innodb_lock_wait_timeout"));
-    if (q.siguiente())
-      return {QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(q.valor(0).toLongLong()),
-              QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(q.valor(1).toLongLong())};
-  } catch (const ErrorBD& e) {
-    // A time-out stops the caller; anything else, the thread's own connection will tell.
-    if (e.tiempoAgotado()) throw;
-  }
-  return {};
-}
 
 namespace {
 // How often the caller's thread looks at the work when nothing wakes it, and makes a pass: the work's
@@ -47,7 +35,7 @@ class Puente : public Progreso, public Dialogos {
     std::unique_lock l(m_);
     cola_.push_back({Tipo::Otra, [titulo, total](Progreso& p) { p.fase(titulo, total); }, nullptr, 0, {}, &pintada});
     cambio_.notify_all();
-    cambio_.wait(l, [&pintada] { return pintada; });
+    cambio_.wait(l, [this, &pintada] { return pintada || abandonado_; });
   }
   void avance(qint64 actual, const QString& linea) override {
     std::lock_guard g(m_);
@@ -107,6 +95,20 @@ class Puente : public Progreso, public Dialogos {
     return r;
   }
 
+  // What showing the work threw on the caller's side, if anything.
+  std::exception_ptr fallo() const { return falloVentana_; }
+
+  // The caller's side stops serving (it is unwinding): nothing the work waits for, or will wait for,
+  // holds it any longer (a question fails), so that the thread ends and can be joined.
+  void abandonar() {
+    {
+      std::lock_guard g(m_);
+      abandonado_ = true;
+      cola_.clear();
+    }
+    cambio_.notify_all();
+  }
+
   void acabar() {
     {
       std::lock_guard g(m_);
@@ -115,8 +117,13 @@ class Puente : public Progreso, public Dialogos {
     cambio_.notify_all();
   }
 
-  // The caller's side: shows and asks what came, until the work has ended.
+  // The caller's side: shows and asks what came, until the work has ended. Never throws: what showing
+  // the work throws (a window a pass repaints, a progress panel) is kept for fallo(), and the work's
+  // phases and questions go on being served, so the work always ends.
   void atender(Progreso& progreso) {
+    auto guardar = [this] {
+      if (!falloVentana_) falloVentana_ = std::current_exception();
+    };
     for (;;) {
       std::deque<Accion> tomadas;
       bool acabado = false;
@@ -132,12 +139,13 @@ class Puente : public Progreso, public Dialogos {
       }
       std::vector<bool*> pintadas;
       for (Accion& a : tomadas) {
-        if (a.tipo == Tipo::Avance) {
-          progreso.avance(a.actual, a.linea);
-          continue;
-        }
         if (!a.pregunta) {
-          a.progreso(progreso);
+          try {
+            if (a.tipo == Tipo::Avance) progreso.avance(a.actual, a.linea);
+            else a.progreso(progreso);
+          } catch (...) {
+            guardar();
+          }
           if (a.pintada) pintadas.push_back(a.pintada);
           continue;
         }
@@ -154,7 +162,11 @@ class Puente : public Progreso, public Dialogos {
       }
       if (acabado && tomadas.empty()) return;
       // The work is elsewhere: a pass at every look costs it nothing.
-      DejarPintar(true);
+      try {
+        DejarPintar(true);
+      } catch (...) {
+        guardar();
+      }
       if (!pintadas.empty()) {
         {
           std::lock_guard g(m_);
@@ -195,10 +207,14 @@ class Puente : public Progreso, public Dialogos {
   void preguntar(std::function<void(Dialogos&)> hacer) {
     Pregunta p{std::move(hacer), false, nullptr};
     std::unique_lock l(m_);
-    cola_.push_back({Tipo::Otra, {}, &p, 0, {}});
-    cambio_.notify_all();
-    cambio_.wait(l, [&p] { return p.hecha; });
+    if (!abandonado_) {
+      cola_.push_back({Tipo::Otra, {}, &p, 0, {}});
+      cambio_.notify_all();
+      cambio_.wait(l, [this, &p] { return p.hecha || abandonado_; });
+    }
+    const bool hecha = p.hecha;
     l.unlock();
+    if (!hecha) throw std::runtime_error("La ventana ha dejado de atender el trabajo.");
     if (p.error) std::rethrow_exception(p.error);
   }
 
@@ -207,62 +223,48 @@ class Puente : public Progreso, public Dialogos {
   std::condition_variable cambio_;
   std::deque<Accion> cola_;
   bool acabado_ = false;
+  bool abandonado_ = false;
+  std::exception_ptr falloVentana_;  // the caller's thread's own
 };
 
-// What the thread needs of one of the caller's connections, read on the caller's thread (Qt answers
-// about a connection only on the thread that opened it).
-struct Origen {
-  bool existe = false;
-  bool abierta = false;
-  ParametrosConexion parametros;
-  QStringList esperas;
-};
-
-Origen origen(const std::unique_ptr<Conexion>& c, bool conEsperas) {
-  if (!c) return {};
-  return {true, c->abierta(), c->parametros(), conEsperas ? EsperasDeSesion(*c) : QStringList()};
-}
-
-// A connection of the thread's own like the caller's, opened when that one is; null when it is.
-std::unique_ptr<Conexion> otra(const Origen& o) {
-  if (!o.existe) return nullptr;
-  ParametrosConexion p = o.parametros;
-  p.crearSiFalta = false;  // the same database or none
-  auto r = std::make_unique<Conexion>(p);
-  if (o.abierta) {
-    r->abrir();
-    for (const QString& x : o.esperas) r->ajustarSesion(x);
+// Joins the work's thread however the caller's side is left: a thread destroyed unjoined would end
+// the program.
+class Union {
+ public:
+  Union(std::thread& hilo, Puente& puente) : hilo_(hilo), puente_(puente) {}
+  ~Union() {
+    if (!hilo_.joinable()) return;
+    puente_.abandonar();
+    hilo_.join();
   }
-  return r;
-}
+  Union(const Union&) = delete;
+  Union& operator=(const Union&) = delete;
+
+ private:
+  std::thread& hilo_;
+  Puente& puente_;
+};
+
 }  // namespace
 
-bool TrabajarEnHilo(Contexto& ctx, Progreso& progreso, const TrabajoLargo& trabajo) {
-  const Origen empresa = origen(ctx.ConexionEmpresa, true), web = origen(ctx.ConexionWeb, true),
-               tm = origen(ctx.ConexionTM, false), distribuidora = origen(ctx.ConexionDistribuidora, false);
+EnHilo TrabajarEnHilo(Contexto& ctx, Progreso& progreso, BasesUsadas bases, const TrabajoLargo& trabajo) {
+  const OrigenHilo origen(ctx, bases);
   Puente puente(ctx.dialogos());
   bool abiertas = false;
   bool falloCarga = false;
   std::exception_ptr error;
-  std::optional<ErrorBD> agotado;
+  std::optional<ErrorBD> falloApertura;
   std::thread hilo([&] {
     Contexto propio(puente);
-    propio.config = ctx.config;
-    propio.ConexionEmpresaCopia = ctx.ConexionEmpresaCopia;
-    propio.CodigoEmpresaActual = ctx.CodigoEmpresaActual;
-    propio.NombreEmpresaActual = ctx.NombreEmpresaActual;
-    propio.CodigoUsuarioActual = ctx.CodigoUsuarioActual;
-    propio.TextoPanel2 = ctx.TextoPanel2;
-    propio.LetraModo = ctx.LetraModo;
     try {
-      propio.ConexionEmpresa = otra(empresa);
-      propio.ConexionWeb = otra(web);
-      propio.ConexionTM = otra(tm);
-      propio.ConexionDistribuidora = otra(distribuidora);
+      origen.abrir(propio);
       abiertas = true;
     } catch (const ErrorBD& e) {
-      if (e.tiempoAgotado()) agotado = e;
-    } catch (const std::exception&) {
+      falloApertura = e;
+    } catch (const std::exception& e) {
+      falloApertura = ErrorBD(CategoriaError::Conexion, QString::fromUtf8(e.what()));
+    } catch (...) {
+      falloApertura = ErrorBD(CategoriaError::Conexion, QStringLiteral("No se han podido abrir las conexiones del trabajo."));
     }
     if (abiertas) {
       try {
@@ -272,25 +274,28 @@ bool TrabajarEnHilo(Contexto& ctx, Progreso& progreso, const TrabajoLargo& traba
       }
       falloCarga = propio.FalloCarga;
     }
-    // Closed on this thread, which opened them.
-    propio.ConexionDistribuidora.reset();
-    propio.ConexionTM.reset();
-    propio.ConexionWeb.reset();
-    propio.ConexionEmpresa.reset();
+    OrigenHilo::cerrar(propio);  // on this thread, which opened them
     puente.acabar();
   });
-  puente.atender(progreso);
-  hilo.join();
+  {
+    Union union_(hilo, puente);
+    puente.atender(progreso);
+  }
   if (falloCarga) ctx.FalloCarga = true;
   if (error) std::rethrow_exception(error);
-  // A server that did not answer in time would make the caller wait as long again: told, not tried.
-  if (agotado) {
-    ctx.dialogos().mensaje(agotado->mensaje(), {}, Dialogos::Icono::Critico);
-    return true;
-  }
-  return abiertas;
+  if (const std::exception_ptr f = puente.fallo()) std::rethrow_exception(f);
+  if (abiertas) return EnHilo::Hecho;
+  if (EnLineaTrasFallo(*falloApertura)) return EnHilo::EnLinea;
+  AvisarSinHacer(ctx, *falloApertura);
+  return EnHilo::SinHacer;
 }
 
-void TrabajarAparte(Contexto& ctx, Progreso& progreso, const TrabajoLargo& trabajo) {
-  if (!TrabajarEnHilo(ctx, progreso, trabajo)) trabajo(ctx, progreso);
+bool TrabajarAparte(Contexto& ctx, Progreso& progreso, BasesUsadas bases, const TrabajoLargo& trabajo) {
+  switch (TrabajarEnHilo(ctx, progreso, bases, trabajo)) {
+    case EnHilo::Hecho: return true;
+    case EnHilo::SinHacer: return false;
+    case EnHilo::EnLinea: break;
+  }
+  trabajo(ctx, progreso);
+  return true;
 }

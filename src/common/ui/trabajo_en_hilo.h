@@ -1,9 +1,8 @@
 #pragma once
-#include <QStringList>
+#include "common/contexto_hilo.h"
 
 #include <functional>
 
-class Conexion;
 class Contexto;
 class Progreso;
 
@@ -15,18 +14,22 @@ class Progreso;
 // on the caller's thread runs inside the work, and no statement, however long, keeps a pass from
 // coming. The caller's connections are left alone meanwhile.
 //
-// The thread's context has the caller's configuration, session values and dialog interface (through
-// the caller's thread) and a connection for each of the caller's that is open. Returns false, having
-// run nothing, when one of them could not be opened (but for a server that did not answer in time:
-// that is told, and true returned, rather than met again); what the work throws is thrown here.
+// The thread's context is made by OrigenHilo: the caller's configuration, session values and dialog
+// interface (through the caller's thread), and a session of its own for each database in `bases`
+// that the caller has open, and for no other. Nothing is read from any server on the caller's
+// thread: the windows keep painting and answering while those sessions open, each within its own
+// opening time. Whatever the caller's side meets while the work runs (a box, a window a pass
+// repaints) never leaves the thread running: it is thrown here once the work has ended.
 using TrabajoLargo = std::function<void(Contexto&, Progreso&)>;
-bool TrabajarEnHilo(Contexto& ctx, Progreso& progreso, const TrabajoLargo& trabajo);
+enum class EnHilo {
+  Hecho,     // it ran on the thread; what it threw is thrown here
+  EnLinea,   // the thread's sessions could not be opened, a server refusing (not silent): nothing ran
+  SinHacer,  // a server did not answer in time: nothing ran, and the clerk was told (AvisarSinHacer)
+};
+EnHilo TrabajarEnHilo(Contexto& ctx, Progreso& progreso, BasesUsadas bases, const TrabajoLargo& trabajo);
 
-// On a thread when it can be; else on the caller's thread and connections, as long work always ran
-// (the same failure then meets the work and is told as the work tells it).
-void TrabajarAparte(Contexto& ctx, Progreso& progreso, const TrabajoLargo& trabajo);
-
-// How long a MariaDB session waits for a lock (a setting may have changed it), as statements that set
-// the same on another session; empty on other engines. Throws ErrorBD when reading them met a
-// time-out.
-QStringList EsperasDeSesion(Conexion& c);
+// On a thread when it can be; else (EnLinea) on the caller's thread and connections, as long work
+// always ran (the same failure then meets the work and is told as the work tells it). True when the
+// work ran; false when it did not and the clerk has been told so, once: the caller says nothing
+// more of it (no closing message of a run that never began).
+bool TrabajarAparte(Contexto& ctx, Progreso& progreso, BasesUsadas bases, const TrabajoLargo& trabajo);

@@ -32,8 +32,10 @@ void FrmBorrarWeb::aceptar() {
       TrabajoEnCurso trabajo;
       const QString anio = ui_->TxtAnio->text();
       ResultadoBorrado r;
-      TrabajarAparte(ctx_, *ui_->Panelcreando, [&](Contexto& c, Progreso& p) { r = BorrarDatosWeb(c, opcion, anio, p); });
-      if (r.focoAnio) ui_->TxtAnio->setFocus();
+      if (TrabajarAparte(ctx_, *ui_->Panelcreando, {.web = true},
+                         [&](Contexto& c, Progreso& p) { r = BorrarDatosWeb(c, opcion, anio, p); }) &&
+          r.focoAnio)
+        ui_->TxtAnio->setFocus();
       return;
     }
 }

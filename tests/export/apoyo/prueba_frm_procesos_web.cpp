@@ -1,5 +1,6 @@
 // The debt, invoice-notice and clean-up windows: their forms, names and keys, and the combo key
 // rule they share with other windows.
+#include "aplicacion_prueba.h"
 #include "common/ui/panel_progreso.h"
 #include "common/ui/registro_ventanas.h"
 #include "common/ui/tecla_si_no.h"
@@ -159,5 +160,5 @@ class PruebaFrmProcesosWeb : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaFrmProcesosWeb)
+PRUEBA_MAIN(PruebaFrmProcesosWeb)
 #include "prueba_frm_procesos_web.moc"

@@ -1,5 +1,6 @@
 // The changes export window: its controls, where they stand, the contract-situation box, the one
 // choice of options, and Ok through the driver.
+#include "aplicacion_prueba.h"
 #include "common/ui/panel_progreso.h"
 #include "datos_prueba.h"
 #include "export/cambios/frm_exportar_web_cambios.h"
@@ -217,5 +218,5 @@ class PruebaFrmExportarWebCambios : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaFrmExportarWebCambios)
+PRUEBA_MAIN(PruebaFrmExportarWebCambios)
 #include "prueba_frm_exportar_web_cambios.moc"

@@ -2,6 +2,7 @@
 // (tests/app/con_atspi.sh), an AT-SPI client in a process of its own (tests/app/lector_atspi.py)
 // reads the labels of "Actualizar Web" while "Datos Registrados" goes through its customers, and
 // reads the step the panel shows.
+#include "aplicacion_prueba.h"
 #include "common/ui/panel_progreso.h"
 #include "datos_prueba.h"
 #include "export/cambios/frm_exportar_web_cambios.h"
@@ -100,5 +101,5 @@ class PruebaLectorTrabajo : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaLectorTrabajo)
+PRUEBA_MAIN(PruebaLectorTrabajo)
 #include "prueba_lector_trabajo.moc"

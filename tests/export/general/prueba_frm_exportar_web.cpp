@@ -1,4 +1,5 @@
 // The general export window: its controls, the contract-situation box and the year box.
+#include "aplicacion_prueba.h"
 #include "common/ui/panel_progreso.h"
 #include "common/ui/registro_ventanas.h"
 #include "datos_prueba.h"
@@ -112,5 +113,5 @@ class PruebaFrmExportarWeb : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaFrmExportarWeb)
+PRUEBA_MAIN(PruebaFrmExportarWeb)
 #include "prueba_frm_exportar_web.moc"

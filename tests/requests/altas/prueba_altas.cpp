@@ -1,5 +1,6 @@
 // The received-registrations window and the web registrations viewer on the registration sheet:
 // their rows, the sheet's display rules, the Enter keys, the printed sheet and the web time-out.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
@@ -485,5 +486,5 @@ class PruebaAltas : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaAltas)
+PRUEBA_MAIN(PruebaAltas)
 #include "prueba_altas.moc"

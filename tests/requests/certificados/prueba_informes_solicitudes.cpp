@@ -1,6 +1,7 @@
 // The request sheets through the report layer, read back from the PDF (pdftotext) and the ODT:
 // this company's rows only, one line per request, a quoted company name, no work view left behind,
 // per-user views, and the view dropped after a failed render.
+#include "aplicacion_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
 #include "fixturas_solicitudes.h"
@@ -121,5 +122,5 @@ class PruebaInformesSolicitudes : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaInformesSolicitudes)
+PRUEBA_MAIN(PruebaInformesSolicitudes)
 #include "prueba_informes_solicitudes.moc"

@@ -1,6 +1,7 @@
 // Leave checks of different kinds side by side: when one box's check shows its message and puts the
 // focus back, the box the focus was moving to is not checked as if the user had left it, so two wrong
 // boxes never hand the focus and their messages back and forth.
+#include "aplicacion_prueba.h"
 #include "common/ui/caja_fecha.h"
 #include "common/ui/valor_numerico.h"
 #include "fixturas_solicitudes.h"
@@ -83,5 +84,5 @@ class PruebaGuardaSalida : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaGuardaSalida)
+PRUEBA_MAIN(PruebaGuardaSalida)
 #include "prueba_guarda_salida.moc"

@@ -3,6 +3,7 @@
 // display and the action: then nothing is written to the request or to the customer, the clerk is
 // told, a save stays in edit mode with what was typed and a transfer shows the request as it now
 // is. With nobody in between, the same action writes, so each case is seen to bite.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "fixturas_cambios.h"
@@ -212,5 +213,5 @@ class PruebaSolicitudCambiada : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaSolicitudCambiada)
+PRUEBA_MAIN(PruebaSolicitudCambiada)
 #include "prueba_solicitud_cambiada.moc"

@@ -1,6 +1,7 @@
 // Where a column must get the empty text, every writer stores '' on SQLite and on MariaDB, never
 // Null: the holder and bank-detail transfers, the saves of "Datos Titular", "Tipos de Suministro",
 // "Domiciliación Bancaria" and the older reading windows, and the voltage-type refill.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/ui/progreso.h"
@@ -229,5 +230,5 @@ class PruebaTextoVacio : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaTextoVacio)
+PRUEBA_MAIN(PruebaTextoVacio)
 #include "prueba_texto_vacio.moc"

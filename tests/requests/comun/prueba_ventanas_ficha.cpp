@@ -1,6 +1,7 @@
 // Every registered record window against its declaration and its form, and the behaviour they
 // share (designed states, modes, Escape, Enter chains, list ends, the web time-out), a row each; and
 // the buttons over a list still being read.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/tablas/tablas_empresa.h"
@@ -517,5 +518,5 @@ class PruebaVentanasFicha : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaVentanasFicha)
+PRUEBA_MAIN(PruebaVentanasFicha)
 #include "prueba_ventanas_ficha.moc"

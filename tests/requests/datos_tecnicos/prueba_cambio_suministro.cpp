@@ -2,6 +2,7 @@
 // contract (period powers, choices, remarks, the request's settle, one transaction), the save's
 // values and checks, the delete that keeps another pending section, the look-ups and red names,
 // the keys of the boxes, the review sheet read back from its PDF and the viewer's time-out.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "procesos_prueba.h"
 #include "common/db/nombres_tablas.h"
@@ -686,5 +687,5 @@ class PruebaCambioSuministro : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaCambioSuministro)
+PRUEBA_MAIN(PruebaCambioSuministro)
 #include "prueba_cambio_suministro.moc"

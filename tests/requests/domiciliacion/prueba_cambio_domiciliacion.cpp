@@ -2,6 +2,7 @@
 // splits, the account and IBAN rules while editing, the transfer's gates, columns and settle in one
 // transaction, the save's values, the delete that keeps another pending section, the look-ups and
 // red names, the keys, the review sheet read back from its PDF and the viewer's time-out.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
@@ -639,5 +640,5 @@ class PruebaCambioDomiciliacion : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaCambioDomiciliacion)
+PRUEBA_MAIN(PruebaCambioDomiciliacion)
 #include "prueba_cambio_domiciliacion.moc"

@@ -1,6 +1,7 @@
 // The readings and incident notice windows and their viewers: declarations against forms, the
 // display, the saves on SQLite and MariaDB, the key and leave rules of the boxes, the notices
 // sheet, and the viewers' load on the test server.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
@@ -651,5 +652,5 @@ class PruebaLecturasIncidencias : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaLecturasIncidencias)
+PRUEBA_MAIN(PruebaLecturasIncidencias)
 #include "prueba_lecturas_incidencias.moc"

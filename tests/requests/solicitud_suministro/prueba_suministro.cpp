@@ -1,6 +1,7 @@
 // The supply-request review window and its web viewer: the next number, the save's checks and
 // writes, the delete's repositioning, the displays, the keys and Enter chains, the sheet and the
 // web time-out. The windows are built through the registry, as the choosers open them.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/informes/informe.h"
@@ -673,5 +674,5 @@ class PruebaSuministro : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaSuministro)
+PRUEBA_MAIN(PruebaSuministro)
 #include "prueba_suministro.moc"

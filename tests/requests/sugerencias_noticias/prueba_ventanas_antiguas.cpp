@@ -1,6 +1,7 @@
 // The change-request editor and the suggestions windows on real databases: what each shows from
 // its mapped columns, what a save writes (and refuses), Enter chains and keys, prints read back
 // with pdftotext, and the web viewer's load that times out.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/fichas/fechas_ficha.h"
@@ -714,5 +715,5 @@ class PruebaVentanasAntiguas : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaVentanasAntiguas)
+PRUEBA_MAIN(PruebaVentanasAntiguas)
 #include "prueba_ventanas_antiguas.moc"

@@ -1,5 +1,6 @@
 // "Datos Titular" offscreen: the list, delete, save, transfer with its gates and repositioning,
 // red marks, the Enter chain, the code boxes, the look-ups; and the web viewer's time-out.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "common/ui/abridor_ventanas.h"
@@ -520,5 +521,5 @@ class PruebaVentanaTitular : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaVentanaTitular)
+PRUEBA_MAIN(PruebaVentanaTitular)
 #include "prueba_ventana_titular.moc"

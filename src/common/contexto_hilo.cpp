@@ -1,0 +1,86 @@
+#include "common/contexto_hilo.h"
+
+#include "common/contexto.h"
+#include "common/dialogos.h"
+
+OrigenHilo::Una OrigenHilo::de(const std::unique_ptr<Conexion>& c, bool usada) {
+  if (!c) return {};
+  return {true, usada && c->abierta(), c->parametros(), c->ajustes()};
+}
+
+OrigenHilo::OrigenHilo(const Contexto& ctx, BasesUsadas bases)
+    : config_(ctx.config),
+      empresaCopia_(ctx.ConexionEmpresaCopia),
+      codigoEmpresa_(ctx.CodigoEmpresaActual),
+      nombreEmpresa_(ctx.NombreEmpresaActual),
+      textoPanel2_(ctx.TextoPanel2),
+      letraModo_(ctx.LetraModo),
+      usuario_(ctx.CodigoUsuarioActual),
+      empresa_(de(ctx.ConexionEmpresa, bases.empresa)),
+      web_(de(ctx.ConexionWeb, bases.web)),
+      curvas_(de(ctx.ConexionTM, bases.curvas)),
+      distribuidora_(de(ctx.ConexionDistribuidora, bases.distribuidora)) {}
+
+std::unique_ptr<Conexion> OrigenHilo::conexion(const Una& u) {
+  if (!u.existe) return nullptr;
+  ParametrosConexion p = u.parametros;
+  p.crearSiFalta = false;  // the same database or none
+  auto r = std::make_unique<Conexion>(p);
+  if (u.abrir) {
+    r->abrir();
+    for (const QString& x : u.ajustes) r->ajustarSesion(x);
+  }
+  return r;
+}
+
+void OrigenHilo::abrir(Contexto& propio) const {
+  propio.config = config_;
+  propio.ConexionEmpresaCopia = empresaCopia_;
+  propio.CodigoEmpresaActual = codigoEmpresa_;
+  propio.NombreEmpresaActual = nombreEmpresa_;
+  propio.CodigoUsuarioActual = usuario_;
+  propio.TextoPanel2 = textoPanel2_;
+  propio.LetraModo = letraModo_;
+  try {
+    propio.ConexionEmpresa = conexion(empresa_);
+    propio.ConexionWeb = conexion(web_);
+    propio.ConexionTM = conexion(curvas_);
+    propio.ConexionDistribuidora = conexion(distribuidora_);
+  } catch (...) {
+    cerrar(propio);
+    throw;
+  }
+}
+
+void OrigenHilo::cerrar(Contexto& propio) {
+  propio.ConexionDistribuidora.reset();
+  propio.ConexionTM.reset();
+  propio.ConexionWeb.reset();
+  propio.ConexionEmpresa.reset();
+}
+
+bool EnLineaTrasFallo(const ErrorBD& e) { return !e.tiempoAgotado(); }
+
+QString TextoSinHacer(const Contexto& ctx, const ErrorBD& e) {
+  QString cual = QStringLiteral("la base de datos");
+  const std::pair<const std::unique_ptr<Conexion>*, const char*> bases[] = {
+      {&ctx.ConexionWeb, "la base de datos web"},
+      {&ctx.ConexionEmpresa, "la base de datos de la empresa"},
+      {&ctx.ConexionTM, "la base de datos de curvas de carga"},
+      {&ctx.ConexionDistribuidora, "la base de datos de la distribuidora"},
+  };
+  for (const auto& [c, nombre] : bases)
+    if (!e.origen().isEmpty() && *c && (*c)->identidad() == e.origen()) {
+      cual = QString::fromUtf8(nombre);
+      break;
+    }
+  const QString causa = e.tiempoAgotado() ? cual.left(1).toUpper() + cual.mid(1) + QStringLiteral(" no ha respondido a tiempo")
+                                          : QStringLiteral("No se ha podido abrir ") + cual;
+  return causa + QStringLiteral(": no se ha hecho nada y los datos siguen como estaban. Inténtelo de nuevo cuando responda.\n") +
+         e.mensaje();
+}
+
+void AvisarSinHacer(Contexto& ctx, const ErrorBD& e) {
+  ctx.dialogos().mensaje(TextoSinHacer(ctx, e), {}, Dialogos::Icono::Critico);
+  if (e.tiempoAgotado()) ctx.FalloCarga = true;
+}
