@@ -166,7 +166,8 @@ class PruebaServidorCallado : public QObject {
     auto ejecutar = [&] {
       SinProgreso p;
       dialogos_.responder({true, true, true, true});
-      if (enHilo) TrabajarAparte(*ctx_, p, t);
+      // Every database the context has: the task takes what it uses.
+      if (enHilo) TrabajarAparte(*ctx_, p, BasesUsadas{true, true, true, true}, t);
       else t(*ctx_, p);
       dialogos_.descartarRespuestas();
     };
