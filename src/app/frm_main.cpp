@@ -131,8 +131,10 @@ FrmMain::~FrmMain() {
 }
 
 void FrmMain::closeEvent(QCloseEvent* e) {
+  // Not during long work: the clerk is told so, and closes again once it has ended.
   if (TrabajoEnCurso::activo()) {
     e->ignore();
+    RechazadoPorElTrabajo(Rechazo::Cierre);
     return;
   }
   // Each window inside is asked first, as closing it would ask it (the maintenance grids write the

@@ -18,7 +18,6 @@
 #include "common/ui/panel_progreso.h"
 #include "common/ui/progreso.h"
 #include "maintenance/frm_mantenimiento_web.h"
-#include "bus_accesibilidad.h"
 #include "ventanas_demo.h"
 #include "vigia.h"
 
@@ -1015,11 +1014,11 @@ class PruebaLectorPantalla : public QObject {
     QAccessible::isActive();
     const QString error = lector_.arrancar();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    // A screen reader runs, as the desktop tells the bus when it starts one: long work's notices
-    // are paced for it and a box waits for the last.
-    const QString anuncio = prueba::AnunciarLector(true);
-    QVERIFY2(anuncio.isEmpty(), qPrintable(anuncio));
-    QTRY_VERIFY_WITH_TIMEOUT(LectorEnMarcha(), 5000);
+    // Run twice (tests/app/con_atspi.sh): with the bus saying a screen reader runs, as the desktop
+    // says when it starts one (long work's notices are paced for it and a box waits for the last),
+    // and without, as when Orca is started by hand. The program follows the bus.
+    const bool lector = qEnvironmentVariable("CONSOLAWEB_LECTOR_EN_MARCHA") == QLatin1String("1");
+    QTRY_COMPARE_WITH_TIMEOUT(LectorEnMarcha(), lector, 5000);
   }
 
   // Every registered window with list boxes, as it opens and with values the program wrote.
