@@ -540,7 +540,8 @@ void RejillaTablaWeb::releerTodo() {
 void RejillaTablaWeb::noEsLaMostrada(int filas, const QString& accion) {
   Dialogos& d = ctx_.dialogos();
   if (filas > 1) {
-    d.mensaje(QStringLiteral("No se ha %1 nada: en la web hay %2 registros iguales a este.").arg(accion).arg(filas));
+    d.mensaje(QStringLiteral("No se ha %1 nada: en la web hay ").arg(accion) +
+              Contar(filas, QStringLiteral("%n registro igual a este."), QStringLiteral("%n registros iguales a este.")));
     return;
   }
   d.mensaje(QStringLiteral("Este registro ya no existe como se mostraba: otro usuario lo ha borrado o cambiado desde que "
