@@ -6,6 +6,7 @@
 #include "common/ui/dialogos_qt.h"
 #include "common/ui/panel_progreso.h"
 #include "app/frm_main.h"
+#include "common/cartas/documentos.h"
 #include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/accesible/interfaz_accesible.h"
 #include "common/ui/progreso.h"
@@ -23,7 +24,11 @@
 #include <QJsonArray>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -37,7 +42,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
@@ -370,6 +377,35 @@ class PruebaTrabajoLargo : public QObject {
     QTRY_VERIFY(!principal.isVisible());
   }
 
+  // SIGTERM during long work (the desktop's session ends, a kill): the work goes on to its end, its
+  // data whole, a box it shows after the signal neither shows nor waits (a question is answered No),
+  // and the program ends as the work ends, with the signal's code. In a process of its own.
+  void sigtermDuranteElTrabajo() {
+    if (qEnvironmentVariableIsSet("CONSOLAWEB_HIJO_SIGTERM")) return finDelHijo();
+    prueba::Vigia vigia(60, s("el programa no termina tras SIGTERM"));
+    QTemporaryDir dir;
+    QProcess hijo;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(s("CONSOLAWEB_HIJO_SIGTERM"), dir.filePath(s("datos.db")));
+    hijo.setProcessEnvironment(entorno);
+    hijo.start(QCoreApplication::applicationFilePath(), {s("sigtermDuranteElTrabajo")});
+    QVERIFY(hijo.waitForFinished(40000));
+    const QString salida = QString::fromUtf8(hijo.readAllStandardOutput());
+    QCOMPARE(hijo.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(salida.contains(s("trabajo hecho: 50 filas; pregunta: No\n")), qPrintable(salida));
+    QVERIFY2(salida.contains(s("fin: %1\n").arg(128 + SIGTERM)), qPrintable(salida));
+    // What the work wrote is whole: every row, committed.
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(s("QSQLITE"), s("sigterm"));
+      db.setDatabaseName(dir.filePath(s("datos.db")));
+      QVERIFY(db.open());
+      QSqlQuery q(s("SELECT COUNT(*) FROM filas"), db);
+      QVERIFY(q.next());
+      QCOMPARE(q.value(0).toInt(), 50);
+    }
+    QSqlDatabase::removeDatabase(s("sigterm"));
+  }
+
   // The whole general export of the demo: the program answers a reader's question at every moment.
   void respondeDuranteLaExportacionGeneral() {
     prueba::Vigia vigia(600, s("la exportación general no termina"));
@@ -391,6 +427,39 @@ class PruebaTrabajoLargo : public QObject {
     qInfo("Preguntas durante la exportación: %d; la respuesta más lenta: %.3f s", r.value(s("preguntas")).toInt(), mayor);
     QVERIFY(r.value(s("preguntas")).toInt() > 2);
     QVERIFY2(mayor <= 0.5, qPrintable(s("el programa tarda %1 s en responder").arg(mayor)));
+  }
+
+ private:
+  // The program's part: long work from its event loop, a row at a pass in one transaction, SIGTERM
+  // at the tenth, a question after it.
+  void finDelHijo() {
+    cartas::prepararCarpetaDocumentos();
+    QSqlDatabase db = QSqlDatabase::addDatabase(s("QSQLITE"), s("hijo"));
+    db.setDatabaseName(qEnvironmentVariable("CONSOLAWEB_HIJO_SIGTERM"));
+    if (!db.open()) ::_exit(2);
+    QSqlQuery(s("CREATE TABLE filas (n INTEGER)"), db);
+    QTextStream salida(stdout);
+    QTimer::singleShot(0, [&] {
+      TrabajoEnCurso trabajo;
+      db.transaction();
+      QSqlQuery q(db);
+      q.prepare(s("INSERT INTO filas VALUES (?)"));
+      int n = 0;
+      for (; n < 50; ++n) {
+        q.addBindValue(n);
+        q.exec();
+        if (n == 10) ::raise(SIGTERM);
+        DejarPintar(true);
+        QThread::msleep(10);
+      }
+      db.commit();
+      DialogosQt dialogos;
+      const bool si = static_cast<Dialogos&>(dialogos).preguntaSiNo(s("¿Seguir?"));
+      salida << "trabajo hecho: " << n << " filas; pregunta: " << (si ? "Sí" : "No") << Qt::endl;
+    });
+    const int codigo = QCoreApplication::exec();
+    salida << "fin: " << codigo << Qt::endl;
+    ::_exit(0);
   }
 };
 
