@@ -266,9 +266,8 @@ QString motivo(const QSqlDatabase& db, const QSqlError& error) {
     case CategoriaError::Bloqueo: {
       QSqlQuery q(db);
       const int segundos = q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next() ? q.value(0).toInt() / 1000 : 0;
-      return segundos > 0 ? QStringLiteral("otro programa la estaba modificando y no la ha dejado libre en %1 %2")
-                                .arg(segundos)
-                                .arg(segundos == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos"))
+      return segundos > 0 ? QStringLiteral("otro programa la estaba modificando y no la ha dejado libre en ") +
+                                Contar(segundos, QStringLiteral("%n segundo"), QStringLiteral("%n segundos"))
                           : QStringLiteral("otro programa la estaba modificando");
     }
     default:
