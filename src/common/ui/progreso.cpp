@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QElapsedTimer>
@@ -119,9 +118,10 @@ void quitarDeEstado() {
 // no further. The bridge sends it to the reader and posts it back, unless the reader kept it, to the
 // object it saw it on, which drops it whenever it comes. Clicks, wheels, touches and a close asked of
 // the window system go nowhere (the close told), and a reader's press of a button made before the
-// work (a click Qt makes by a timer) is let go; one made during it never passes the reader's door. Only what the window system sent is stopped (and the keys the bridge posts back to a
-// window, typed before the work): what the program sends its own controls still arrives. A window
-// shown since the work began (a box, whatever opened it) is not stopped at all.
+// work (a click Qt makes by a timer) is let go; one made during it never passes the reader's door.
+// Only what the window system sent is stopped (and the keys the bridge posts back to a window, typed
+// before the work): what the program sends its own controls still arrives. A window shown since the
+// work began (a box, whatever opened it) is not stopped at all.
 class TapaEntrada : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -200,6 +200,7 @@ class Tapada {
     if (--profundidad_ == 0) {
       QCoreApplication::instance()->removeEventFilter(tapa());
       bajoTrabajo.clear();
+      quitarDeEstado();  // what was refused was the work's
     }
   }
   Tapada(const Tapada&) = delete;
@@ -294,7 +295,6 @@ TrabajoEnCurso::~TrabajoEnCurso() {
     }
     entradaDelTrabajo = false;
     tapadaDelTrabajo.reset();
-    quitarDeEstado();
   }
   --trabajos;
 }

@@ -43,7 +43,7 @@ const QWidget* controlDe(const QString& ruta) {
 
 class Puerta : public QDBusVirtualObject {
  public:
-  Puerta(QDBusVirtualObject* puente) : QDBusVirtualObject(puente), puente_(puente) {}
+  explicit Puerta(QDBusVirtualObject* puente) : QDBusVirtualObject(puente), puente_(puente) {}
 
   QString introspect(const QString& ruta) const override { return puente_ ? puente_->introspect(ruta) : QString(); }
 
