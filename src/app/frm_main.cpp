@@ -96,6 +96,7 @@ FrmMain::FrmMain(Contexto& ctx, const RegistroVentanas& registro, QWidget* padre
     QAction* a = menuBar()->addAction(QString::fromUtf8(kPrincipal[i]));
     a->setObjectName(QStringLiteral("Principal(%1)").arg(i));
     connect(a, &QAction::triggered, this, [this, i] { pulsarPrincipal(i); });
+    if (i == 6) MarcarCierre(a);  // "Salir"
     entradas_ << a;
   }
 

@@ -329,12 +329,13 @@ class PruebaTrabajoLargo : public QObject {
     QTRY_VERIFY2(!igual(s("ahora")).isEmpty(), "tras el trabajo, la orden del lector no actúa");
   }
 
-  // A close asked during long work (the program's "Salir", the window system's close) is refused,
-  // said on the main window's status line and told to the reader; once the work is over the program
-  // is open and closes when asked again.
+  // A close asked during long work (the program's "Salir", a reader's press of it, the window
+  // system's close) is refused, said on the main window's status line and told to the reader; once
+  // the work is over the program is open and closes when asked again.
   void cierreDuranteElTrabajo_data() {
     QTest::addColumn<QString>("como");
     QTest::newRow("Salir del menú") << s("salir");
+    QTest::newRow("Salir pulsado por el lector") << s("lector");
     QTest::newRow("Alt+F4") << s("alt+F4");
   }
   void cierreDuranteElTrabajo() {
@@ -346,20 +347,32 @@ class PruebaTrabajoLargo : public QObject {
     std::unique_ptr<FrmMain> p = ventanaPrincipal(demo);
     FrmMain& principal = *p;
     QVERIFY(alFrente(principal));
-    Cliente oido;
-    const QString fallo = oido.arrancar("lector_atspi.py");
+    Cliente oido, cliente;
+    QString fallo = oido.arrancar("lector_atspi.py");
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    fallo = cliente.arrancar();
     QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
     oido.pedir(s("escuchar"));
     oido.respuesta();
     const QString texto = TextoRechazo(Rechazo::Cierre);
+    const auto cerrar = [&](const std::function<void()>& trabajar) {
+      if (como == s("salir")) {
+        principal.entrada(s("Principal(6)"))->trigger();
+      } else if (como == s("lector")) {
+        cliente.pedir(s("pulsar\tSalir"));
+        const QJsonObject r = cliente.respuesta(trabajar);
+        QVERIFY2(!r.contains(s("error")), qPrintable(r.value(s("error")).toString()));
+      } else {
+        PulsarTecla(como);
+      }
+    };
     {
       TrabajoEnCurso trabajo;
       const auto pasar = [] { trabajar(30); };
       trabajar(100);
       oido.pedir(s("avisos"));
       oido.respuesta(pasar);
-      if (como == s("salir")) principal.entrada(s("Principal(6)"))->trigger();
-      else PulsarTecla(como);
+      cerrar(pasar);
       trabajar(1000);
       QVERIFY(principal.isVisible());
       QCOMPARE(principal.statusBar()->currentMessage(), texto);
@@ -372,8 +385,7 @@ class PruebaTrabajoLargo : public QObject {
     QTest::qWait(500);
     QVERIFY(principal.isVisible());
     QCOMPARE(principal.statusBar()->currentMessage(), QString());
-    if (como == s("salir")) principal.entrada(s("Principal(6)"))->trigger();
-    else PulsarTecla(como);
+    cerrar([] { QTest::qWait(10); });
     QTRY_VERIFY(!principal.isVisible());
   }
 

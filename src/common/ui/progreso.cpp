@@ -308,6 +308,15 @@ QString TextoRechazo(Rechazo r) {
              : QStringLiteral("No se puede hacer nada mientras dura el trabajo: cuando termine, vuelva a pedirlo.");
 }
 
+namespace {
+constexpr const char* kCierra = "cierraVentana";
+}
+
+void MarcarCierre(QObject* o) {
+  if (o) o->setProperty(kCierra, true);
+}
+bool MarcadoCierre(const QObject* o) { return o && o->property(kCierra).toBool(); }
+
 void RechazadoPorElTrabajo(Rechazo r) {
   const QString texto = TextoRechazo(r);
   mostrarEnEstado(texto);

@@ -63,6 +63,10 @@ bool BajoElTrabajo(const QObject* o);
 enum class Rechazo { Cierre, AccionLector };
 // What the clerk is told of it: nothing happened, and nothing will once the work ends.
 QString TextoRechazo(Rechazo r);
+// `o` (a menu entry, a button) closes the program or its window: a reader's action on it refused
+// during long work is told as a close.
+void MarcarCierre(QObject* o);
+bool MarcadoCierre(const QObject* o);
 // Tells the clerk, on the status line of the main window (until the work ends) and through a
 // screen reader, that what was asked is refused while the work lasts.
 void RechazadoPorElTrabajo(Rechazo r);

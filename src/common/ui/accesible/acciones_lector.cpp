@@ -29,13 +29,15 @@ bool actua(const QDBusMessage& m) {
 }
 
 // The control a call is made to: the object of the path's interface or of the nearest interface
-// above it that has a widget (a cell, a tab, a menu entry have none of their own). The application
-// itself ("root") is none.
-const QWidget* controlDe(const QString& ruta) {
+// above it that has a widget (a cell, a tab, a menu entry have none of their own); `objeto`, the
+// path's own object (a menu entry's action). The application itself ("root") is none.
+const QWidget* controlDe(const QString& ruta, const QObject** objeto) {
+  *objeto = nullptr;
   bool numero = false;
   const QAccessible::Id id = ruta.mid(kRuta.size() + 1).toUInt(&numero);
   if (!numero) return nullptr;
   QAccessibleInterface* i = QAccessible::accessibleInterface(id);
+  if (i && i->isValid()) *objeto = i->object();
   for (int paso = 0; i && i->isValid() && paso < 64; ++paso, i = i->parent())
     if (QObject* o = i->object(); o && o->isWidgetType()) return static_cast<QWidget*>(o);
   return nullptr;
@@ -49,14 +51,15 @@ class Puerta : public QDBusVirtualObject {
 
   bool handleMessage(const QDBusMessage& m, const QDBusConnection& conexion) override {
     if (!puente_) return false;
-    if (!actua(m) || !BajoElTrabajo(controlDe(m.path()))) return puente_->handleMessage(m, conexion);
+    const QObject* objeto = nullptr;
+    if (!actua(m) || !BajoElTrabajo(controlDe(m.path(), &objeto))) return puente_->handleMessage(m, conexion);
     // Not done: every call that acts answers whether it did, but a property's set, which answers
     // nothing.
     if (m.isReplyRequired())
       conexion.send(m.interface() == QLatin1String("org.freedesktop.DBus.Properties") ? m.createReply()
                                                                                         : m.createReply(QVariant(false)));
     if (m.member() == QLatin1String("DoAction") || m.member() == QLatin1String("DoActionName"))
-      RechazadoPorElTrabajo(Rechazo::AccionLector);
+      RechazadoPorElTrabajo(MarcadoCierre(objeto) ? Rechazo::Cierre : Rechazo::AccionLector);
     return true;
   }
 
