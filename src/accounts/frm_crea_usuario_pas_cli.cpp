@@ -304,7 +304,8 @@ void FrmCreaUsuarioPasCli::Grabar() {
                                 "grababa este, y se deja el suyo.")
                      .arg(r.repetidos.front());
   else if (!r.repetidos.isEmpty())
-    sinGrabar << Contar(r.repetidos.size(), QStringLiteral("No se ha grabado %n cliente"), QStringLiteral("No se han grabado %n clientes")) +
+    sinGrabar << Contar(r.repetidos.size(), QStringLiteral("No se ha grabado %n cliente"),
+                        QStringLiteral("No se han grabado %n clientes")) +
                      QStringLiteral(" (%1): otro usuario ha grabado sus usuarios y contraseñas mientras se grababan estos, y se "
                                     "dejan los suyos.")
                          .arg(ListaAbreviada(r.repetidos));

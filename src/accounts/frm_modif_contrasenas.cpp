@@ -132,7 +132,9 @@ void FrmModifContrasenas::Grabar() {
   QStringList partes{u("Datos Actualizados")};
   if (r.sinLogin + r.fallidos > 0)
     partes << Contar(r.sinLogin + r.fallidos, u("%n cambio no se ha aplicado"), u("%n cambios no se han aplicado")) +
-                  u(" (%1 de clientes sin usuario, %2) y ").arg(r.sinLogin).arg(Contar(r.fallidos, u("%n rechazado"), u("%n rechazados"))) +
+                  u(" (%1 de clientes sin usuario, %2) y ")
+                      .arg(r.sinLogin)
+                      .arg(Contar(r.fallidos, u("%n rechazado"), u("%n rechazados"))) +
                   Contar(r.sinLogin + r.fallidos, u("sigue en la web."), u("siguen en la web."));
   if (!r.cambiados.isEmpty())
     partes << AvisoFilasCambiadas(u("No se ha aplicado el cambio del cliente %1"), u("No se han aplicado los cambios de los clientes %1"),
