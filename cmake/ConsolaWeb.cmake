@@ -26,8 +26,11 @@ set(CONSOLAWEB_LIMITE_PRUEBA 900 CACHE STRING "Time limit of each test executabl
 # functions (tests/app/por_partes.sh), so a long program runs as shorter ones side by side.
 # SEGUNDOS s: about how long the test (each part) runs on an idle machine; CTest starts the longest
 # first, which it otherwise learns only from an earlier run in the same build folder.
+# LANZADOR con_atspi.sh (what a screen reader meets) registers the test twice: as it is, and as
+# `nombre`_con_lector with the bus saying a screen reader runs (the program then paces what it
+# tells), both being what clerks get; LECTOR_PROPIO: once, the test sets the bus itself.
 function(consolaweb_prueba nombre)
-  cmake_parse_arguments(A "" "LANZADOR;PARTES;SEGUNDOS" "FUENTES;DEPENDE" ${ARGN})
+  cmake_parse_arguments(A "LECTOR_PROPIO" "LANZADOR;PARTES;SEGUNDOS" "FUENTES;DEPENDE" ${ARGN})
   if(NOT CONSOLAWEB_TESTS)
     add_executable(${nombre} EXCLUDE_FROM_ALL ${A_FUENTES})
     target_link_libraries(${nombre} PRIVATE Qt6::Test consolaweb_soporte_pruebas ${A_DEPENDE})
@@ -36,7 +39,12 @@ function(consolaweb_prueba nombre)
   add_executable(${nombre} ${A_FUENTES})
   target_link_libraries(${nombre} PRIVATE Qt6::Test consolaweb_soporte_pruebas ${A_DEPENDE})
   consolaweb_registrar_partes(${nombre} "${A_PARTES}" "" "${A_LANZADOR}" "")
-  consolaweb_propiedades_prueba("${pruebas_registradas}" "QT_QPA_PLATFORM=offscreen" "${A_SEGUNDOS}")
+  set(pruebas ${pruebas_registradas})
+  if(A_LANZADOR MATCHES "con_atspi\\.sh$" AND NOT A_LECTOR_PROPIO)
+    consolaweb_registrar_partes(${nombre} "${A_PARTES}" _con_lector "${A_LANZADOR};--con-lector" "")
+    list(APPEND pruebas ${pruebas_registradas})
+  endif()
+  consolaweb_propiedades_prueba("${pruebas}" "QT_QPA_PLATFORM=offscreen" "${A_SEGUNDOS}")
 endfunction()
 
 # The properties every test shares: its environment (`entorno` and where the sources are), its time

@@ -1,4 +1,5 @@
 #include "accounts/frm_crea_usuario_pas_cli.h"
+#include "common/varios.h"
 
 #include "accounts/filtros_contrasenas.h"
 #include "common/contexto.h"
@@ -303,10 +304,11 @@ void FrmCreaUsuarioPasCli::Grabar() {
                                 "grababa este, y se deja el suyo.")
                      .arg(r.repetidos.front());
   else if (!r.repetidos.isEmpty())
-    sinGrabar << QStringLiteral("No se han grabado %1 clientes (%2): otro usuario ha grabado sus usuarios y contraseñas mientras "
-                                "se grababan estos, y se dejan los suyos.")
-                     .arg(r.repetidos.size())
-                     .arg(ListaAbreviada(r.repetidos));
+    sinGrabar << Contar(r.repetidos.size(), QStringLiteral("No se ha grabado %n cliente"),
+                        QStringLiteral("No se han grabado %n clientes")) +
+                     QStringLiteral(" (%1): otro usuario ha grabado sus usuarios y contraseñas mientras se grababan estos, y se "
+                                    "dejan los suyos.")
+                         .arg(ListaAbreviada(r.repetidos));
   if (!sinGrabar.isEmpty())
     partes << sinGrabar.join(QStringLiteral("\n\n")) + QStringLiteral(" Vuelva a visualizar los datos para verlos como están ahora.");
   d.mensaje(partes.join(QStringLiteral("\n\n")));

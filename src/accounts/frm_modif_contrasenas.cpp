@@ -1,4 +1,5 @@
 #include "accounts/frm_modif_contrasenas.h"
+#include "common/varios.h"
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
@@ -130,10 +131,11 @@ void FrmModifContrasenas::Grabar() {
   }
   QStringList partes{u("Datos Actualizados")};
   if (r.sinLogin + r.fallidos > 0)
-    partes << u("%1 cambios no se han aplicado (%2 de clientes sin usuario, %3 rechazados) y siguen en la web.")
-                  .arg(r.sinLogin + r.fallidos)
-                  .arg(r.sinLogin)
-                  .arg(r.fallidos);
+    partes << Contar(r.sinLogin + r.fallidos, u("%n cambio no se ha aplicado"), u("%n cambios no se han aplicado")) +
+                  u(" (%1 de clientes sin usuario, %2) y ")
+                      .arg(r.sinLogin)
+                      .arg(Contar(r.fallidos, u("%n rechazado"), u("%n rechazados"))) +
+                  Contar(r.sinLogin + r.fallidos, u("sigue en la web."), u("siguen en la web."));
   if (!r.cambiados.isEmpty())
     partes << AvisoFilasCambiadas(u("No se ha aplicado el cambio del cliente %1"), u("No se han aplicado los cambios de los clientes %1"),
                                   r.cambiados);
@@ -365,7 +367,8 @@ bool FrmPasCom::unaFila(const std::function<int(Conexion&)>& escribir, const QSt
     // Rolled back when `t` goes: nothing changes.
     d.mensaje(n == 0 ? u("No se ha %1 nada: el registro ya no está en la web como se mostraba (otro usuario lo ha "
                          "cambiado o borrado).").arg(accion)
-                     : u("No se ha %1 nada: en la web hay %2 registros iguales a este.").arg(accion).arg(n));
+                     : u("No se ha %1 nada: en la web hay ").arg(accion) +
+                           Contar(n, u("%n registro igual a este."), u("%n registros iguales a este.")));
   } catch (const std::exception& e) {
     incierto_ = ControlErrores::resultadoIncierto(e);
     d.mensaje(!incierto_ ? mensajeError(e)

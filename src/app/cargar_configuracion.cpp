@@ -1,4 +1,5 @@
 #include "app/cargar_configuracion.h"
+#include "common/varios.h"
 
 #include "common/contexto.h"
 #include "common/db/fechas_sqlite.h"
@@ -53,10 +54,10 @@ int leerSegundosRespuesta(Configuracion& c, const FicheroIni& ini, const QString
   if (t.isEmpty()) return porDefecto;
   if (const int n = numeroConfigurado(t); n >= 1 && n <= segundosRespuestaMaximo) return n;
   c.avisos << QStringLiteral("El valor SegundosRespuesta=%1 de la sección [%2] no es válido: debe ser un número entero de "
-                             "segundos, de 1 a %3. Se usan %4 segundos.")
-                  .arg(t, seccion)
-                  .arg(segundosRespuestaMaximo)
-                  .arg(porDefecto);
+                             "segundos, de 1 a %3. ")
+                      .arg(t, seccion)
+                      .arg(segundosRespuestaMaximo) +
+                  Contar(porDefecto, QStringLiteral("Se usa %n segundo."), QStringLiteral("Se usan %n segundos."));
   return porDefecto;
 }
 

@@ -97,6 +97,7 @@ FrmMain::FrmMain(Contexto& ctx, const RegistroVentanas& registro, QWidget* padre
     QAction* a = menuBar()->addAction(QString::fromUtf8(kPrincipal[i]));
     a->setObjectName(QStringLiteral("Principal(%1)").arg(i));
     connect(a, &QAction::triggered, this, [this, i] { pulsarPrincipal(i); });
+    if (i == 6) MarcarCierre(a);  // "Salir"
     entradas_ << a;
   }
 
@@ -132,8 +133,10 @@ FrmMain::~FrmMain() {
 }
 
 void FrmMain::closeEvent(QCloseEvent* e) {
+  // Not during long work: the clerk is told so, and closes again once it has ended.
   if (TrabajoEnCurso::activo()) {
     e->ignore();
+    RechazadoPorElTrabajo(Rechazo::Cierre);
     return;
   }
   // Each window inside is asked first, as closing it would ask it (the maintenance grids write the

@@ -1,4 +1,5 @@
 #include "common/control_errores.h"
+#include "common/varios.h"
 
 #include "common/dialogos.h"
 
@@ -111,8 +112,10 @@ QStringList ControlErrores::resumen() const {
     QString filas = a.filas.join(QStringLiteral(", "));
     if (a.otrasFilas > 0) filas += QStringLiteral(" y %1 más").arg(a.otrasFilas);
     if (a.veces == 1) r << (filas.isEmpty() ? a.texto : QStringLiteral("%1 (%2)").arg(a.texto, filas));
-    else r << (filas.isEmpty() ? QStringLiteral("%1 (%2 veces)").arg(a.texto).arg(a.veces)
-                               : QStringLiteral("%1 (%2 veces: %3)").arg(a.texto).arg(a.veces).arg(filas));
+    else {
+      const QString veces = Contar(a.veces, QStringLiteral("%n vez"), QStringLiteral("%n veces"));
+      r << (filas.isEmpty() ? QStringLiteral("%1 (%2)").arg(a.texto, veces) : QStringLiteral("%1 (%2: %3)").arg(a.texto, veces, filas));
+    }
   }
   return r;
 }

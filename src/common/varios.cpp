@@ -193,3 +193,7 @@ bool LanzarTarvinoC(Contexto& ctx, VentanaTarvinoC ventana) {
   }
   return true;
 }
+
+QString Contar(qint64 n, const QString& uno, const QString& varios) {
+  return QString(n == 1 ? uno : varios).replace(QLatin1String("%n"), QString::number(n));
+}

@@ -17,6 +17,11 @@ QString TextoNumero(double valor);
 // zero), or, with no mask, in the general form: a decimal comma and no grouping, so codes, years
 // and invoice numbers read as stored ("12034", "3,3").
 QString TextoNumeroMascara(double valor, const QString& mascara = {});
+// A count as the program says it, its words agreeing with the number: `uno` when it is 1, `varios`
+// for any other (0 too), "%n" in either standing for the number ("%n fila no se ha podido exportar",
+// "%n filas no se han podido exportar"). Every message that says a count says it through here.
+QString Contar(qint64 n, const QString& uno, const QString& varios);
+
 // The company code as the session keeps it: decimal, left-aligned, 3 characters.
 QString FormatearCodigoEmpresa(double numero);
 

@@ -1,4 +1,5 @@
 #include "import/importacion_buzon.h"
+#include "common/varios.h"
 
 #include "common/contexto.h"
 #include "common/db/conexion.h"
@@ -61,7 +62,8 @@ QString ErroresImportacion::mensaje(const QString& descripcion, int veces, const
   QString m = descripcion.trimmed();
   if (veces > 1) {
     if (m.endsWith(QLatin1Char('.')) && !m.endsWith(QStringLiteral("..."))) m.chop(1);
-    m += (remedio.isEmpty() ? QStringLiteral(" (%1 veces)") : QStringLiteral(" (%1 filas)")).arg(veces);
+    m += remedio.isEmpty() ? Contar(veces, QStringLiteral(" (%n vez)"), QStringLiteral(" (%n veces)"))
+                           : Contar(veces, QStringLiteral(" (%n fila)"), QStringLiteral(" (%n filas)"));
   }
   m = frase(m);
   if (!remedio.isEmpty()) m += QLatin1Char(' ') + frase(remedio);
@@ -98,19 +100,19 @@ void ResultadoImportacion::sumar(const ResultadoImportacion& p) {
 namespace {
 // "1 fila traspasada", "3 filas traspasadas": a count of rows and words that agree with it.
 QString filas(qint64 n, const QString& singular, const QString& plural) {
-  return n == 1 ? QStringLiteral("1 fila ") + singular : QStringLiteral("%1 filas ").arg(n) + plural;
+  return Contar(n, QStringLiteral("%n fila ") + singular, QStringLiteral("%n filas ") + plural);
 }
 
 // Rows that were to leave the web after the commit: whether they did.
 QString fueraDeLaWeb(const ResultadoImportacion& r, qint64 n) {
-  const bool una = n == 1;
   if (r.borradoIncierto)
-    return una ? QStringLiteral("; no se sabe si se ha borrado de la Web: compruébelo antes de repetir la recepción")
-               : QStringLiteral("; no se sabe si se han borrado de la Web: compruébelo antes de repetir la recepción");
+    return Contar(n, QStringLiteral("; no se sabe si se ha borrado de la Web: compruébelo antes de repetir la recepción"),
+                QStringLiteral("; no se sabe si se han borrado de la Web: compruébelo antes de repetir la recepción"));
   if (r.sinBorrarWeb)
-    return una ? QStringLiteral(", que no se ha podido borrar de la Web: sigue también en ella")
-               : QStringLiteral(", que no se han podido borrar de la Web: siguen también en ella");
-  return una ? QStringLiteral(" y borrada de la Web") : QStringLiteral(" y borradas de la Web");
+    return Contar(n, QStringLiteral(", que no se ha podido borrar de la Web: sigue también en ella"),
+                QStringLiteral(", que no se han podido borrar de la Web: siguen también en ella"));
+  return Contar(n, QStringLiteral(" y borrada de la Web"),
+                QStringLiteral(" y borradas de la Web"));
 }
 }  // namespace
 
@@ -124,8 +126,8 @@ QString estadoImportacion(const ResultadoImportacion& r) {
   // Nothing was taken off the web: either nothing was committed, or it is not known whether it was.
   if (r.copiaIncierta)
     return nombre +
-           (r.copiadas == 1 ? QStringLiteral("no se sabe si la fila traspasada ha llegado a la empresa")
-                            : QStringLiteral("no se sabe si las %1 filas traspasadas han llegado a la empresa").arg(r.copiadas)) +
+           Contar(r.copiadas, QStringLiteral("no se sabe si la fila traspasada ha llegado a la empresa"),
+                  QStringLiteral("no se sabe si las %n filas traspasadas han llegado a la empresa")) +
            QStringLiteral(": compruébelo antes de repetir la recepción; todas sus filas siguen en la Web.");
   if (r.interrumpida) return nombre + QStringLiteral("no se ha traspasado nada a la empresa; todas sus filas siguen en la Web.");
   if (r.leidas == 0) return nombre + QStringLiteral("ninguna fila que traspasar.");
@@ -137,14 +139,14 @@ QString estadoImportacion(const ResultadoImportacion& r) {
     QString d = filas(r.descartadas, QStringLiteral("que no era para la empresa (o que ya tenía)"),
                       QStringLiteral("que no eran para la empresa (o que ya tenía)"));
     if (r.borradoIncierto || r.sinBorrarWeb) d += QStringLiteral(" sin traspasar") + fueraDeLaWeb(r, r.descartadas);
-    else d += r.descartadas == 1 ? QStringLiteral(" borrada de la Web sin traspasar") : QStringLiteral(" borradas de la Web sin traspasar");
+    else d += Contar(r.descartadas, QStringLiteral(" borrada de la Web sin traspasar"), QStringLiteral(" borradas de la Web sin traspasar"));
     hecho << d;
   }
   if (hecho.isEmpty()) hecho << QStringLiteral("ninguna fila traspasada a la empresa");
   QString t = nombre + hecho.join(QStringLiteral("; ")) + QLatin1Char('.');
   if (r.rechazadas == 0) return t + QStringLiteral(" Ninguna de las filas leídas sigue en la Web sin traspasar.");
-  t += r.rechazadas == 1 ? QStringLiteral("\nSigue en la Web, sin traspasar, 1 fila:")
-                         : QStringLiteral("\nSiguen en la Web, sin traspasar, %1 filas:").arg(r.rechazadas);
+  t += Contar(r.rechazadas, QStringLiteral("\nSigue en la Web, sin traspasar, %n fila:"),
+              QStringLiteral("\nSiguen en la Web, sin traspasar, %n filas:"));
   for (const ResultadoImportacion::Espera& e : r.enEspera) {
     t += QStringLiteral("\n- ") + e.motivo + QStringLiteral(": ") + e.nombradas.join(QStringLiteral("; "));
     if (e.filas > e.nombradas.size()) t += QStringLiteral("; y %1 más").arg(e.filas - e.nombradas.size());

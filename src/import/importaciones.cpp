@@ -1,5 +1,6 @@
 // The imports of "Recibir Web", each one inbox (or three) through the import idiom.
 #include "import/importaciones.h"
+#include "common/varios.h"
 
 #include "common/contexto.h"
 #include "common/dialogos.h"
@@ -1197,6 +1198,14 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
   return r;
 }
 
+namespace {
+// "2 traspasados, 1 rechazado": the rows of an inbox that came and that wait.
+QString cuentas(const ResultadoImportacion& r) {
+  return Contar(r.copiadas, QStringLiteral("%n traspasado"), QStringLiteral("%n traspasados")) + QStringLiteral(", ") +
+         Contar(r.rechazadas, QStringLiteral("%n rechazado"), QStringLiteral("%n rechazados"));
+}
+}  // namespace
+
 QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resultados) {
   for (const ResultadoImportacion& r : resultados) {
     if (r.otraEnCurso && r.cerrojoDejado)
@@ -1218,25 +1227,22 @@ QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resulta
     // The same as the message of the write whose outcome is unknown: to be checked before the run
     // is repeated.
     if (r.copiaIncierta)
-      lineas << QStringLiteral("%1: %2 traspasados, %3 rechazados; no se sabe si han llegado a la empresa: compruébelo antes "
-                               "de repetir la recepción; todas sus filas siguen en la Web")
-                    .arg(r.nombre)
-                    .arg(r.copiadas)
-                    .arg(r.rechazadas);
+      lineas << QStringLiteral("%1: %2; ").arg(r.nombre, cuentas(r)) +
+                    Contar(r.copiadas, QStringLiteral("no se sabe si ha llegado"), QStringLiteral("no se sabe si han llegado")) +
+                    QStringLiteral(" a la empresa: compruébelo antes de repetir la recepción; todas sus filas siguen en la Web");
     else if (r.interrumpida && r.copiadas == 0 && r.rechazadas == 0)
       lineas << QStringLiteral("%1: interrumpida, no se ha traspasado nada; sus datos siguen en la Web").arg(r.nombre);
     else if (r.interrumpida)
-      lineas << QStringLiteral("%1: interrumpida; %2 traspasados, %3 rechazados; lo no traspasado sigue en la Web")
-                    .arg(r.nombre)
-                    .arg(r.copiadas)
-                    .arg(r.rechazadas);
+      lineas << QStringLiteral("%1: interrumpida; %2; lo no traspasado sigue en la Web").arg(r.nombre, cuentas(r));
     else {
-      QString l = QStringLiteral("%1: %2 traspasados, %3 rechazados que siguen en la Web")
-                      .arg(r.nombre)
-                      .arg(r.copiadas)
-                      .arg(r.rechazadas);
-      if (r.borradoIncierto) l += QStringLiteral("; no se sabe si se han borrado de la Web: compruébelo antes de repetir la recepción");
-      else if (r.sinBorrarWeb) l += QStringLiteral("; los traspasados no se han podido borrar de la Web");
+      QString l = QStringLiteral("%1: %2").arg(r.nombre, cuentas(r)) +
+                  Contar(r.rechazadas, QStringLiteral(" que sigue en la Web"), QStringLiteral(" que siguen en la Web"));
+      if (r.borradoIncierto)
+        l += Contar(r.copiadas, QStringLiteral("; no se sabe si se ha borrado de la Web"), QStringLiteral("; no se sabe si se han borrado de la Web")) +
+             QStringLiteral(": compruébelo antes de repetir la recepción");
+      else if (r.sinBorrarWeb)
+        l += Contar(r.copiadas, QStringLiteral("; el traspasado no se ha podido borrar de la Web"),
+                    QStringLiteral("; los traspasados no se han podido borrar de la Web"));
       lineas << l;
     }
   };

@@ -402,6 +402,17 @@ bool RejillaTablaWeb::setData(const QModelIndex& i, const QVariant& v, int rol) 
   if (c.formato == ColumnaRejilla::Formato::SaltosBr) nuevo = v.toString().replace(QLatin1String("\n"), QLatin1String("<br>"));
   tabla_.poner(fila, k, nuevo);
   emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
+  // The clerk typed a value the cell shows otherwise (a tariff's number shows its name, a number
+  // its decimals): what it shows is said after the cell the cursor goes to. A list's value was
+  // said as it was chosen.
+  valorPorDecir_.clear();
+  if (QWidget* editor = delegado(vista_)->editor; editor && !qobject_cast<QComboBox*>(editor)) {
+    const QString mostrado = data(index(fila, i.column()), Qt::DisplayRole).toString();
+    if (!mostrado.isEmpty() && mostrado != v.toString().trimmed()) {
+      valorPorDecir_ = QStringLiteral("%1: %2").arg(c.titulo.isEmpty() ? c.campo : c.titulo, mostrado);
+      celdaValor_ = index(fila, i.column());
+    }
+  }
   return true;
 }
 
@@ -540,7 +551,8 @@ void RejillaTablaWeb::releerTodo() {
 void RejillaTablaWeb::noEsLaMostrada(int filas, const QString& accion) {
   Dialogos& d = ctx_.dialogos();
   if (filas > 1) {
-    d.mensaje(QStringLiteral("No se ha %1 nada: en la web hay %2 registros iguales a este.").arg(accion).arg(filas));
+    d.mensaje(QStringLiteral("No se ha %1 nada: en la web hay ").arg(accion) +
+              Contar(filas, QStringLiteral("%n registro igual a este."), QStringLiteral("%n registros iguales a este.")));
     return;
   }
   d.mensaje(QStringLiteral("Este registro ya no existe como se mostraba: otro usuario lo ha borrado o cambiado desde que "
@@ -845,8 +857,10 @@ void RejillaTablaWeb::resultadoDesconocido(const ErrorBD& e) {
 }
 
 void RejillaTablaWeb::avisar(const QString& aviso) {
-  // Read as the reader presents the cell's focus, once the move that wrote the row is over.
-  aviso_ = aviso;
+  // Read as the reader presents the cell's focus, once the move that wrote the row is over; after
+  // what the same move had to say already.
+  if (!aviso_.isEmpty() && celdaAviso_ == vista_->currentIndex()) aviso_ += QStringLiteral(". ") + aviso;
+  else aviso_ = aviso;
   celdaAviso_ = vista_->currentIndex();
 }
 
@@ -910,6 +924,10 @@ void RejillaTablaWeb::seguirTabla() {
 }
 
 void RejillaTablaWeb::filaCambiada(const QModelIndex& actual, const QModelIndex& anterior) {
+  // The value a cell shows, typed there just before this move.
+  QString valor;
+  if (anterior.isValid() && anterior == celdaValor_) valor = valorPorDecir_;
+  valorPorDecir_.clear();
   if (moviendo_) return;
   aviso_.clear();
   // A refused cell keeps the cursor: the move is undone before anything is written or said, and
@@ -924,6 +942,7 @@ void RejillaTablaWeb::filaCambiada(const QModelIndex& actual, const QModelIndex&
     return;
   }
   avisarRechazo();
+  if (!valor.isEmpty()) avisar(valor);
   if (anterior.isValid() && actual.row() != anterior.row() && pendiente(anterior.row())) {
     if (!escribirFila(anterior.row())) {
       // The refused row stays current with what was typed (in the cell a new row lacks), unless

@@ -188,6 +188,8 @@ class RejillaTablaWeb : public QAbstractTableModel {
   int columnaFalta_ = -1;  // the column a new row last refused lacked
   QString aviso_;
   QPersistentModelIndex celdaAviso_;
+  QString valorPorDecir_;  // "Tarifa: Hogar Estable": a typed value as its cell shows it, said after the move
+  QPersistentModelIndex celdaValor_;
 };
 
 // "###,##0.000000"-style number: thousands grouped, `decimales` fixed, the locale's separators.

@@ -1,4 +1,5 @@
 #include "schema/ejecutor_esquema.h"
+#include "common/varios.h"
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
@@ -112,10 +113,9 @@ bool ejecutarProceso(Contexto& ctx, const Proceso& p, const AccionPanel& panel) 
       errores,
       [&](const QString& tabla, qint64 filas) {
         return d.preguntaDestructiva(
-            (filas == 1 ? QStringLiteral("La tabla %1 tiene %2 registro que se perderá. ¿Desea borrarla?")
-                        : QStringLiteral("La tabla %1 tiene %2 registros que se perderán. ¿Desea borrarla?"))
-                .arg(tabla)
-                .arg(filas));
+            QStringLiteral("La tabla %1 tiene ").arg(tabla) +
+            Contar(filas, QStringLiteral("%n registro que se perderá. ¿Desea borrarla?"),
+                   QStringLiteral("%n registros que se perderán. ¿Desea borrarla?")));
       },
       false);
   d.mensaje(p.fin);

@@ -9,6 +9,7 @@ then takes one order a line (its parts apart by tabs) and answers each with one 
 - "pulso": from now on, asks the program a question every 50 ms (its name) on a thread of its own
   and notes the longest answer;
 - "fin": stops asking; answers with the longest wait and how many questions were asked.
+NOMBRE may be "rol:ROL" (as AT-SPI names roles: "combo box"): the first control shown in that role.
 Each answer says whether the call returned and how long it took.
 """
 import json
@@ -28,7 +29,11 @@ from lector_atspi import programa  # noqa: E402
 
 def buscar(a, nombre):
     try:
-        if a.get_name() == nombre and a.get_state_set().contains(Atspi.StateType.SHOWING):
+        if nombre.startswith("rol:"):
+            igual = a.get_role_name() == nombre[4:]
+        else:
+            igual = a.get_name() == nombre
+        if igual and a.get_state_set().contains(Atspi.StateType.SHOWING):
             return a
         for i in range(a.get_child_count()):
             r = buscar(a.get_child_at_index(i), nombre)

@@ -2,6 +2,9 @@
 # Runs a test program the way a screen reader meets it: on its own X display (Xvfb, con_pantalla.sh)
 # and its own D-Bus session, where the AT-SPI bus and registry start on demand, with Qt's AT-SPI
 # bridge on. Each run has its own display number and bus, so it runs beside any other test.
+# Before the program, --con-lector sets the bus's ScreenReaderEnabled, as a desktop does when it
+# starts Orca (without it, as when Orca is started by hand: accessibility on, no screen reader
+# said); --gestor runs a window manager on the display (con_pantalla.sh --gestor).
 set -euo pipefail
 
 case "${1:-}" in
@@ -9,7 +12,7 @@ case "${1:-}" in
     shift
     temporal="${CONSOLAWEB_ATSPI_CARPETA:?con_atspi.sh --dentro se ejecuta desde el propio con_atspi.sh}"
     trap 'rm -rf "$temporal"' EXIT
-    "$(dirname "$0")/con_pantalla.sh" "$0" --bus "$@"
+    "$(dirname "$0")/con_pantalla.sh" ${CONSOLAWEB_ATSPI_GESTOR:+--gestor} "$0" --bus "$@"
     exit
     ;;
   --bus)
@@ -19,10 +22,27 @@ case "${1:-}" in
       echo "No arranca el bus de accesibilidad (org.a11y.Bus, at-spi2-core) en la sesión de D-Bus" >&2
       exit 1
     fi
+    if [ "${CONSOLAWEB_LECTOR_EN_MARCHA:-0}" = 1 ] &&
+      ! timeout 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+        string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null; then
+      echo "El bus de accesibilidad no toma ScreenReaderEnabled" >&2
+      exit 1
+    fi
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     exec "$@"
     ;;
 esac
+
+export CONSOLAWEB_LECTOR_EN_MARCHA=0
+unset CONSOLAWEB_ATSPI_GESTOR
+while true; do
+  case "${1:-}" in
+    --con-lector) CONSOLAWEB_LECTOR_EN_MARCHA=1 ;;
+    --gestor) export CONSOLAWEB_ATSPI_GESTOR=1 ;;
+    *) break ;;
+  esac
+  shift
+done
 
 for falta in Xvfb dbus-run-session dbus-send /usr/bin/python3; do
   command -v "$falta" >/dev/null || { echo "Falta $falta: ejecute scripts/install-deps" >&2; exit 1; }

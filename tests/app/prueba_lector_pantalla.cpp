@@ -19,7 +19,6 @@
 #include "common/ui/panel_progreso.h"
 #include "common/ui/progreso.h"
 #include "maintenance/frm_mantenimiento_web.h"
-#include "bus_accesibilidad.h"
 #include "ventanas_demo.h"
 #include "vigia.h"
 
@@ -1031,11 +1030,11 @@ class PruebaLectorPantalla : public QObject {
     QAccessible::isActive();
     const QString error = lector_.arrancar();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    // A screen reader runs, as the desktop tells the bus when it starts one: long work's notices
-    // are paced for it and a box waits for the last.
-    const QString anuncio = prueba::AnunciarLector(true);
-    QVERIFY2(anuncio.isEmpty(), qPrintable(anuncio));
-    QTRY_VERIFY_WITH_TIMEOUT(LectorEnMarcha(), 5000);
+    // Run twice (tests/app/con_atspi.sh): with the bus saying a screen reader runs, as the desktop
+    // says when it starts one (long work's notices are paced for it and a box waits for the last),
+    // and without, as when Orca is started by hand. The program follows the bus.
+    const bool lector = qEnvironmentVariable("CONSOLAWEB_LECTOR_EN_MARCHA") == QLatin1String("1");
+    QTRY_COMPARE_WITH_TIMEOUT(LectorEnMarcha(), lector, 5000);
   }
 
   // Every registered window with list boxes, as it opens and with values the program wrote.
@@ -2099,8 +2098,9 @@ class PruebaLectorPantalla : public QObject {
 
   // A new row of "Potencias Normalizadas por Tarifas", as a clerk types it: the editor a key opens
   // in a cell is heard (Orca took it for dead, its cell counting no children, and said nothing of it
-  // nor of what was typed or read in it), Tab from it says the next cell under its column, and Home
-  // back to the first cell says the tariff the number typed there took, not "Fila nueva".
+  // nor of what was typed or read in it), Tab from it says the next cell under its column and then
+  // the tariff the number typed took ("Tarifa: Hogar Estable"), and Home back to the first cell says
+  // that tariff, not "Fila nueva".
   void filaNuevaDicha() {
     QVERIFY(escuchar());
     std::unique_ptr<QWidget> w;
@@ -2141,14 +2141,14 @@ class PruebaLectorPantalla : public QObject {
       if (f && (f->nombre != esperado || !f->contado || !f->ancestros.value(1).startsWith(QStringLiteral("table cell «"))))
         problemas << QStringLiteral("%1: se oye %2, no el editor «%3» en su celda").arg(paso, dicho(*f), esperado);
     };
-    // The cell the cursor stands on, under its column.
-    const auto celdaOida = [&](const QString& paso) {
+    // The cell the cursor stands on, under its column, and after it `dice`.
+    const auto celdaOida = [&](const QString& paso, const QString& dice = {}) {
       const std::optional<FocoLeido> f = oido(paso);
       const QModelIndex i = v->currentIndex();
       if (f && (f->tabla != v->accessibleName() || f->nombre != i.data().toString() ||
-                f->cabecera != columna(i.column()) || f->descripcion.contains(QStringLiteral("Fila nueva"))))
-        problemas << QStringLiteral("%1: se oye %2 («%3») bajo «%4», no «%5» bajo «%6»")
-                         .arg(paso, dicho(*f), f->descripcion, f->cabecera.value_or(QString()), i.data().toString(),
+                f->cabecera != columna(i.column()) || f->descripcion != dice))
+        problemas << QStringLiteral("%1: se oye %2 («%3») bajo «%4», no «%5» («%6») bajo «%7»")
+                         .arg(paso, dicho(*f), f->descripcion, f->cabecera.value_or(QString()), i.data().toString(), dice,
                               columna(i.column()));
     };
     pulsar(Qt::Key_1, QStringLiteral("1"));
@@ -2156,7 +2156,10 @@ class PruebaLectorPantalla : public QObject {
     pulsar(Qt::Key_Tab);
     QCOMPARE(v->currentIndex(), modelo->index(linea, 1));
     QCOMPARE(modelo->rowCount(), linea + 2);
-    celdaOida(QStringLiteral("Tab desde el editor"));
+    // The number typed shows as its tariff's name: that is said, after the next cell.
+    const QString tarifa = modelo->index(linea, 0).data().toString();
+    QVERIFY2(!tarifa.isEmpty() && tarifa != QStringLiteral("1"), qPrintable(tarifa));
+    celdaOida(QStringLiteral("Tab desde el editor"), QStringLiteral("%1: %2").arg(columna(0), tarifa));
     pulsar(Qt::Key_9, QStringLiteral("9"));
     editorOido(QStringLiteral("9 en la celda siguiente"), 1);
     pulsar(Qt::Key_Escape);

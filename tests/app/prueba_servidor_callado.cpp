@@ -5,6 +5,7 @@
 // clerk's first box comes within the answer time and a margin of the stop, in line and on the
 // task's own thread alike. Once the server answers again, the clerk's next run of the same task asks
 // it again and meets no time-out.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/ui/progreso.h"
@@ -208,5 +209,5 @@ class PruebaServidorCallado : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaServidorCallado)
+PRUEBA_MAIN(PruebaServidorCallado)
 #include "prueba_servidor_callado.moc"

@@ -6,14 +6,30 @@
 #include "common/contexto.h"
 #include "common/ui/dialogos_qt.h"
 #include "common/ui/panel_progreso.h"
+#include "app/frm_main.h"
+#include "common/cartas/documentos.h"
+#include "common/ui/accesible/foco_accesible.h"
+#include "common/ui/accesible/interfaz_accesible.h"
 #include "common/ui/progreso.h"
 #include "teclas_sistema.h"
 #include "ventanas_demo.h"
 #include "vigia.h"
 
+#include "common/ui/accesible/lector_en_marcha.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QJsonArray>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -27,16 +43,19 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-// The AT-SPI client: one order, one JSON line back.
+// An AT-SPI client: one order, one JSON line back. `guion`: the actions' (acciones_atspi.py) or the
+// reader's (lector_atspi.py, which hears the notices).
 class Cliente {
  public:
-  QString arrancar() {
-    proceso_.start(s("/usr/bin/python3"), {qEnvironmentVariable("CONSOLAWEB_FUENTES") + s("/tests/app/acciones_atspi.py"),
+  QString arrancar(const char* guion = "acciones_atspi.py") {
+    proceso_.start(s("/usr/bin/python3"), {qEnvironmentVariable("CONSOLAWEB_FUENTES") + s("/tests/app/") + s(guion),
                                            QString::number(QCoreApplication::applicationPid())});
     if (!esperarLinea(60000)) return s("el cliente de AT-SPI no arranca: ") + QString::fromUtf8(proceso_.readAllStandardError());
     return proceso_.readLine().trimmed() == "listo" ? QString() : QString::fromUtf8(proceso_.readAllStandardError());
@@ -64,8 +83,11 @@ class Cliente {
   bool esperarLinea(int ms) {
     QElapsedTimer reloj;
     reloj.start();
-    while (!proceso_.canReadLine() && proceso_.state() != QProcess::NotRunning && reloj.elapsed() < ms)
-      proceso_.waitForReadyRead(100);
+    // The program's bridge joins the registry in its event loop, which runs meanwhile.
+    while (!proceso_.canReadLine() && proceso_.state() != QProcess::NotRunning && reloj.elapsed() < ms) {
+      QCoreApplication::processEvents();
+      proceso_.waitForReadyRead(50);
+    }
     return proceso_.canReadLine();
   }
   QProcess proceso_;
@@ -99,7 +121,13 @@ class PruebaTrabajoLargo : public QObject {
     QVERIFY2(TeclasDelSistema(), "falta xdotool: ejecute scripts/install-deps");
     // The program's own boxes, answered by keys through the window system.
     qputenv("CONSOLAWEB_CAJAS_REALES", "1");
+    // What the program installs as it starts (the notices a reader hears among them).
+    InstalarFocoAccesible();
+    InstalarInterfacesAccesibles();
     QAccessible::isActive();
+    // Run with and without the bus saying a screen reader runs (tests/app/con_atspi.sh): the program
+    // follows it.
+    QTRY_COMPARE_WITH_TIMEOUT(LectorEnMarcha(), qEnvironmentVariable("CONSOLAWEB_LECTOR_EN_MARCHA") == QLatin1String("1"), 5000);
   }
 
   // A box that a pass of long work delivers (a queued check, a timer) answers the person at once:
@@ -178,50 +206,217 @@ class PruebaTrabajoLargo : public QObject {
     QVERIFY(fecha->hasFocus());
   }
 
-  // What a reader does to the windows under long work (a press, a text set, a focus asked) changes
-  // nothing then or after; the reader is answered meanwhile.
+  // What a reader does to the windows under long work changes nothing then or after, whatever the
+  // control: a press, a toggle, a text set, a focus asked, a list box's list opened (then a value
+  // chosen with keys) and a tab turned; a list opened by the program meanwhile takes no key either.
+  // A refused action is told, on the status line and to the reader. The reader is answered
+  // meanwhile, and once the work is over the same order acts.
+  void lectorNoActuaDuranteElTrabajo_data() {
+    QTest::addColumn<QString>("orden");
+    QTest::addColumn<QStringList>("teclas");  // typed after the order
+    QTest::addColumn<bool>("dicho");          // the refusal is told
+    QTest::newRow("pulsar un botón") << s("pulsar\tActualizar") << QStringList() << true;
+    QTest::newRow("marcar una casilla") << s("pulsar\tSolo contratos") << QStringList() << true;
+    QTest::newRow("escribir en una caja") << s("escribir\tNombre\tx") << QStringList() << false;
+    QTest::newRow("pedir el foco") << s("foco\tOtra") << QStringList() << false;
+    QTest::newRow("abrir una lista y elegir") << s("pulsar\trol:combo box") << QStringList{s("Down"), s("Return")} << true;
+    QTest::newRow("pasar de pestaña") << s("pulsar\tSegunda") << QStringList() << true;
+    QTest::newRow("lista abierta por el programa") << QString() << QStringList{s("Down"), s("Return")} << false;
+  }
   void lectorNoActuaDuranteElTrabajo() {
-    Cliente cliente;
-    const QString fallo = cliente.arrancar();
+    QFETCH(QString, orden);
+    QFETCH(QStringList, teclas);
+    QFETCH(bool, dicho);
+    prueba::Vigia vigia(120, s("el lector no termina"));
+    Cliente cliente, oido;
+    QString fallo = cliente.arrancar();
     QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
-    QWidget ventana;
-    ventana.resize(500, 300);
-    auto* caja = new QLineEdit(&ventana);
+    fallo = oido.arrancar("lector_atspi.py");
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    oido.pedir(s("escuchar"));
+    oido.respuesta();
+    QMainWindow ventana;
+    ventana.resize(600, 400);
+    auto* centro = new QWidget(&ventana);
+    ventana.setCentralWidget(centro);
+    ventana.statusBar();
+    auto* caja = new QLineEdit(centro);
     caja->setAccessibleName(s("Nombre"));
-    auto* otra = new QLineEdit(&ventana);
+    auto* otra = new QLineEdit(centro);
     otra->setAccessibleName(s("Otra"));
     otra->move(0, 40);
-    auto* boton = new QPushButton(s("Actualizar"), &ventana);
+    auto* boton = new QPushButton(s("Actualizar"), centro);
     boton->move(0, 80);
-    auto* marca = new QCheckBox(s("Solo contratos"), &ventana);
+    auto* marca = new QCheckBox(s("Solo contratos"), centro);
     marca->move(0, 120);
+    auto* lista = new QComboBox(centro);
+    lista->setAccessibleName(s("Tarifa"));
+    lista->addItems({s("2.0TD"), s("3.0TD")});
+    lista->move(0, 160);
+    auto* paginas = new QTabWidget(centro);
+    paginas->addTab(new QWidget, s("Primera"));
+    paginas->addTab(new QWidget, s("Segunda"));
+    paginas->setGeometry(200, 0, 300, 200);
     int pulsado = 0;
     connect(boton, &QPushButton::clicked, [&pulsado] { ++pulsado; });
     QVERIFY(alFrente(ventana));
     caja->setFocus();
     QTest::qWait(200);
+    // Nothing of the window changed.
+    const auto igual = [&](const QString& cuando) {
+      QStringList r;
+      if (pulsado != 0) r << s("el botón se ha pulsado");
+      if (marca->isChecked()) r << s("la casilla se ha marcado");
+      if (!caja->text().isEmpty()) r << s("la caja tiene «%1»").arg(caja->text());
+      // (A list the program opens takes the focus while it is open.)
+      if (!caja->hasFocus() && !lista->view()->isVisible()) r << s("la caja ha perdido el foco");
+      if (lista->currentText() != s("2.0TD")) r << s("la lista vale «%1»").arg(lista->currentText());
+      if (paginas->currentIndex() != 0) r << s("la pestaña es la %1").arg(paginas->currentIndex() + 1);
+      return r.isEmpty() ? QString() : cuando + s(": ") + r.join(s(", "));
+    };
+    QString error;
     {
       TrabajoEnCurso trabajo;
       const auto pasar = [] { trabajar(30); };
-      for (const QString& orden : {s("pulsar\tActualizar"), s("pulsar\tSolo contratos"), s("escribir\tNombre\tx"), s("foco\tOtra")}) {
+      trabajar(100);
+      oido.pedir(s("avisos"));
+      oido.respuesta(pasar);
+      if (orden.isEmpty()) {
+        lista->showPopup();
+        trabajar(300);
+        QVERIFY(lista->view()->isVisible());
+      } else {
         cliente.pedir(orden);
         const QJsonObject r = cliente.respuesta(pasar);
         QVERIFY2(!r.contains(s("error")), qPrintable(orden + s(": ") + r.value(s("error")).toString()));
+        QVERIFY2(!r.value(s("hecho")).toBool(), qPrintable(orden + s(": el lector lo da por hecho")));
+      }
+      trabajar(300);
+      for (const QString& t : teclas) {
+        PulsarTecla(t);
+        trabajar(200);
       }
       trabajar(500);
-      QCOMPARE(pulsado, 0);
-      QVERIFY(!marca->isChecked());
-      QCOMPARE(caja->text(), QString());
-      QVERIFY(caja->hasFocus());
+      error = igual(s("durante el trabajo"));
+      QVERIFY2(error.isEmpty(), qPrintable(error));
+      oido.pedir(s("avisos"));
+      QStringList avisos;
+      for (const QJsonValue v : oido.respuesta(pasar).value(s("avisos")).toArray()) avisos << v.toString();
+      const QString texto = TextoRechazo(Rechazo::AccionLector);
+      if (dicho) {
+        QVERIFY2(avisos == QStringList{texto}, qPrintable(s("se oye «%1»").arg(avisos.join(s("», «")))));
+        QCOMPARE(ventana.statusBar()->currentMessage(), texto);
+      } else {
+        QVERIFY2(avisos.isEmpty(), qPrintable(s("se oye «%1»").arg(avisos.join(s("», «")))));
+      }
     }
     QTest::qWait(500);
-    QCOMPARE(pulsado, 0);
-    QVERIFY(!marca->isChecked());
-    QCOMPARE(caja->text(), QString());
+    error = igual(s("tras el trabajo"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // The word was the work's: it goes with it.
+    QCOMPARE(ventana.statusBar()->currentMessage(), QString());
+    if (orden.isEmpty()) {
+      lista->hidePopup();
+      return;
+    }
     // Once the work is over, the reader acts again.
-    cliente.pedir(s("pulsar\tActualizar"));
+    cliente.pedir(orden);
     cliente.respuesta([] { QTest::qWait(10); });
-    QTRY_COMPARE(pulsado, 1);
+    QTest::qWait(300);
+    for (const QString& t : teclas) {
+      PulsarTecla(t);
+      QTest::qWait(200);
+    }
+    QTRY_VERIFY2(!igual(s("ahora")).isEmpty(), "tras el trabajo, la orden del lector no actúa");
+  }
+
+  // A close asked during long work (the program's "Salir", a reader's press of it, the window
+  // system's close) is refused, said on the main window's status line and told to the reader; once
+  // the work is over the program is open and closes when asked again.
+  void cierreDuranteElTrabajo_data() {
+    QTest::addColumn<QString>("como");
+    QTest::newRow("Salir del menú") << s("salir");
+    QTest::newRow("Salir pulsado por el lector") << s("lector");
+    QTest::newRow("Alt+F4") << s("alt+F4");
+  }
+  void cierreDuranteElTrabajo() {
+    QFETCH(QString, como);
+    if (como == s("alt+F4") && qEnvironmentVariable("CONSOLAWEB_GESTOR") != s("openbox"))
+      QSKIP("Alt+F4 cierra con un gestor de ventanas (prueba_trabajo_largo_openbox)");
+    prueba::Vigia vigia(120, s("el cierre no termina"));
+    VentanasDemo demo;
+    std::unique_ptr<FrmMain> p = ventanaPrincipal(demo);
+    FrmMain& principal = *p;
+    QVERIFY(alFrente(principal));
+    Cliente oido, cliente;
+    QString fallo = oido.arrancar("lector_atspi.py");
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    fallo = cliente.arrancar();
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    oido.pedir(s("escuchar"));
+    oido.respuesta();
+    const QString texto = TextoRechazo(Rechazo::Cierre);
+    const auto cerrar = [&](const std::function<void()>& trabajar) {
+      if (como == s("salir")) {
+        principal.entrada(s("Principal(6)"))->trigger();
+      } else if (como == s("lector")) {
+        cliente.pedir(s("pulsar\tSalir"));
+        const QJsonObject r = cliente.respuesta(trabajar);
+        QVERIFY2(!r.contains(s("error")), qPrintable(r.value(s("error")).toString()));
+      } else {
+        PulsarTecla(como);
+      }
+    };
+    {
+      TrabajoEnCurso trabajo;
+      const auto pasar = [] { trabajar(30); };
+      trabajar(100);
+      oido.pedir(s("avisos"));
+      oido.respuesta(pasar);
+      cerrar(pasar);
+      trabajar(1000);
+      QVERIFY(principal.isVisible());
+      QCOMPARE(principal.statusBar()->currentMessage(), texto);
+      oido.pedir(s("avisos"));
+      QStringList avisos;
+      for (const QJsonValue v : oido.respuesta(pasar).value(s("avisos")).toArray()) avisos << v.toString();
+      QVERIFY2(avisos == QStringList{texto}, qPrintable(s("se oye «%1»").arg(avisos.join(s("», «")))));
+    }
+    // What was said holds: the program stays open after the work, and closes when asked again.
+    QTest::qWait(500);
+    QVERIFY(principal.isVisible());
+    QCOMPARE(principal.statusBar()->currentMessage(), QString());
+    cerrar([] { QTest::qWait(10); });
+    QTRY_VERIFY(!principal.isVisible());
+  }
+
+  // SIGTERM during long work (the desktop's session ends, a kill): the work goes on to its end, its
+  // data whole, a box it shows after the signal neither shows nor waits (a question is answered No),
+  // and the program ends as the work ends, with the signal's code. In a process of its own.
+  void sigtermDuranteElTrabajo() {
+    if (qEnvironmentVariableIsSet("CONSOLAWEB_HIJO_SIGTERM")) return finDelHijo();
+    prueba::Vigia vigia(60, s("el programa no termina tras SIGTERM"));
+    QTemporaryDir dir;
+    QProcess hijo;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(s("CONSOLAWEB_HIJO_SIGTERM"), dir.filePath(s("datos.db")));
+    hijo.setProcessEnvironment(entorno);
+    hijo.start(QCoreApplication::applicationFilePath(), {s("sigtermDuranteElTrabajo")});
+    QVERIFY(hijo.waitForFinished(40000));
+    const QString salida = QString::fromUtf8(hijo.readAllStandardOutput());
+    QCOMPARE(hijo.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(salida.contains(s("trabajo hecho: 50 filas; pregunta: No\n")), qPrintable(salida));
+    QVERIFY2(salida.contains(s("fin: %1\n").arg(128 + SIGTERM)), qPrintable(salida));
+    // What the work wrote is whole: every row, committed.
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(s("QSQLITE"), s("sigterm"));
+      db.setDatabaseName(dir.filePath(s("datos.db")));
+      QVERIFY(db.open());
+      QSqlQuery q(s("SELECT COUNT(*) FROM filas"), db);
+      QVERIFY(q.next());
+      QCOMPARE(q.value(0).toInt(), 50);
+    }
+    QSqlDatabase::removeDatabase(s("sigterm"));
   }
 
   // The whole general export of the demo: the program answers a reader's question at every moment.
@@ -245,6 +440,39 @@ class PruebaTrabajoLargo : public QObject {
     qInfo("Preguntas durante la exportación: %d; la respuesta más lenta: %.3f s", r.value(s("preguntas")).toInt(), mayor);
     QVERIFY(r.value(s("preguntas")).toInt() > 2);
     QVERIFY2(mayor <= 0.5, qPrintable(s("el programa tarda %1 s en responder").arg(mayor)));
+  }
+
+ private:
+  // The program's part: long work from its event loop, a row at a pass in one transaction, SIGTERM
+  // at the tenth, a question after it.
+  void finDelHijo() {
+    cartas::prepararCarpetaDocumentos();
+    QSqlDatabase db = QSqlDatabase::addDatabase(s("QSQLITE"), s("hijo"));
+    db.setDatabaseName(qEnvironmentVariable("CONSOLAWEB_HIJO_SIGTERM"));
+    if (!db.open()) ::_exit(2);
+    QSqlQuery(s("CREATE TABLE filas (n INTEGER)"), db);
+    QTextStream salida(stdout);
+    QTimer::singleShot(0, [&] {
+      TrabajoEnCurso trabajo;
+      db.transaction();
+      QSqlQuery q(db);
+      q.prepare(s("INSERT INTO filas VALUES (?)"));
+      int n = 0;
+      for (; n < 50; ++n) {
+        q.addBindValue(n);
+        q.exec();
+        if (n == 10) ::raise(SIGTERM);
+        DejarPintar(true);
+        QThread::msleep(10);
+      }
+      db.commit();
+      DialogosQt dialogos;
+      const bool si = static_cast<Dialogos&>(dialogos).preguntaSiNo(s("¿Seguir?"));
+      salida << "trabajo hecho: " << n << " filas; pregunta: " << (si ? "Sí" : "No") << Qt::endl;
+    });
+    const int codigo = QCoreApplication::exec();
+    salida << "fin: " << codigo << Qt::endl;
+    ::_exit(0);
   }
 };
 

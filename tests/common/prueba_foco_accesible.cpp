@@ -5,6 +5,8 @@
 #include "aplicacion_prueba.h"
 #include "common/ui/accesible/foco_accesible.h"
 
+#include "common/ui/accesible/lector_en_marcha.h"
+
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -81,6 +83,9 @@ class PruebaFocoAccesible : public QObject {
         !qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
       QFAIL("Esta prueba se ejecuta con tests/app/con_atspi.sh (pantalla X y AT-SPI propios)");
     QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 30000);
+    // Run with and without the bus saying a screen reader runs (tests/app/con_atspi.sh): the program
+    // follows it.
+    QTRY_COMPARE_WITH_TIMEOUT(LectorEnMarcha(), qEnvironmentVariable("CONSOLAWEB_LECTOR_EN_MARCHA") == QLatin1String("1"), 5000);
   }
   void init() {
     focos.clear();

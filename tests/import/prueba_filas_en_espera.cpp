@@ -1,6 +1,7 @@
 // Rows the company cannot take whole wait on the web, whole; every other row is copied once and
 // leaves the web, so no run copies a row twice and a clerk's correction between two runs stands.
 #include "aplicacion_prueba.h"
+#include "common/varios.h"
 #include "common/db/nombres_tablas.h"
 #include "entorno_importacion.h"
 #include "import/importaciones.h"
@@ -403,7 +404,8 @@ class PruebaFilasEnEspera : public QObject {
           if (partes.empty()) partes.push_back(*it);
           QCOMPARE(partes.size(), c->nombre == s("Solicitudes Facturas / Certificados") ? size_t(3) : size_t(1));
           for (const ResultadoImportacion& x : partes) {
-            const QString linea = s("%1: %2 traspasados, %3 rechazados que siguen en la Web").arg(x.nombre).arg(x.copiadas).arg(x.rechazadas);
+            const QString linea = x.nombre + s(": ") + Contar(x.copiadas, s("%n traspasado, "), s("%n traspasados, ")) +
+                                  Contar(x.rechazadas, s("%n rechazado que sigue en la Web"), s("%n rechazados que siguen en la Web"));
             QCOMPARE(final.contains(linea + s("\n")) || final.endsWith(linea), !x.limpia());
           }
           if (!c->columna.isEmpty()) {

@@ -201,7 +201,7 @@ class PruebaFrmImportarWeb : public QObject {
     QVERIFY(iFallo < iIncidencias);
     QCOMPARE(m.last(), QStringLiteral("Importación terminada con errores:\n"
                                       "Altas: interrumpida, no se ha traspasado nada; sus datos siguen en la Web\n"
-                                      "Avisos de Incidencias: 1 traspasados, 3 rechazados que siguen en la Web"));
+                                      "Avisos de Incidencias: 1 traspasado, 3 rechazados que siguen en la Web"));
     QCOMPARE(e.cuenta(e.web(), n::AltaNueva), 1);
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 0);
     QCOMPARE(e.cuenta(e.web(), n::Incidencias), 3);

@@ -136,7 +136,7 @@ class PruebaImportacion : public QObject {
                                        "01/01/2024 a las 20:34.")),
              qPrintable(m));
     QCOMPARE(MensajeFinalImportacion({r}),
-             QStringLiteral("Importación terminada con errores:\nAltas: 2499 traspasados, 1 rechazados que siguen en la Web"));
+             QStringLiteral("Importación terminada con errores:\nAltas: 2499 traspasados, 1 rechazado que sigue en la Web"));
     const auto quedan = e.filas(e.web(), n::AltaNueva);
     QCOMPARE(quedan.size(), 1);
     QCOMPARE(quedan[0].value(QStringLiteral("CodigoCliente")).toInt(), 1234);

@@ -1,4 +1,5 @@
 #include "common/db/conexion.h"
+#include "common/varios.h"
 
 #include "common/db/fechas_sqlite.h"
 #include "common/db/hilo_conexion.h"
@@ -355,7 +356,8 @@ void Conexion::abrirSesion(bool reapertura) {
     if (db.isOpen()) db.close();
     mysql_ = nullptr;
     const QString motivo = reloj.elapsed() >= qint64(espera) * 1000 - 500
-                               ? QStringLiteral(": no hubo respuesta en %1 segundos").arg(espera)
+                               ? QStringLiteral(": no hubo respuesta en ") +
+                                     Contar(espera, QStringLiteral("%n segundo"), QStringLiteral("%n segundos"))
                                : QString();
     ErrorBD error(CategoriaError::Conexion, texto.arg(nombreBase(p), motivo, detalle), nativo);
     if (!motivo.isEmpty()) {

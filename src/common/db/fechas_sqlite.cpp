@@ -1,4 +1,5 @@
 #include "common/db/fechas_sqlite.h"
+#include "common/varios.h"
 
 #include "common/db/dialecto.h"
 #include "common/db/error_bd.h"
@@ -213,13 +214,14 @@ bool reescribir(const QSqlDatabase& db, const Tabla& t, const QString& base, QSt
     quitadas += n;
   }
   if (quitadas > 0)
-    avisos << (quitadas == 1 ? QStringLiteral("La base de datos «%1»: en la tabla «%2» se ha quitado %3 fila que repetía otra "
-                                              "con la fecha a medianoche escrita como «aaaa-mm-dd 00:00:00»; la otra, con los "
-                                              "mismos datos, la tiene como «aaaa-mm-dd» y se conserva.")
-                             : QStringLiteral("La base de datos «%1»: en la tabla «%2» se han quitado %3 filas que repetían "
-                                              "otras con la fecha a medianoche escrita como «aaaa-mm-dd 00:00:00»; las otras, "
-                                              "con los mismos datos, la tienen como «aaaa-mm-dd» y se conservan."))
-                   .arg(base, t.nombre, QString::number(quitadas));
+    avisos << QStringLiteral("La base de datos «%1»: en la tabla «%2» ").arg(base, t.nombre) +
+                  Contar(quitadas,
+                         QStringLiteral("se ha quitado %n fila que repetía otra con la fecha a medianoche escrita como "
+                                        "«aaaa-mm-dd 00:00:00»; la otra, con los mismos datos, la tiene como «aaaa-mm-dd» y se "
+                                        "conserva."),
+                         QStringLiteral("se han quitado %n filas que repetían otras con la fecha a medianoche escrita como "
+                                        "«aaaa-mm-dd 00:00:00»; las otras, con los mismos datos, la tienen como «aaaa-mm-dd» y "
+                                        "se conservan."));
   const QString vieja = enFormaVieja(t, QStringLiteral("r"));
   QStringList conGemela;
   for (const std::vector<int>& clave : t.claves)
@@ -238,15 +240,15 @@ bool reescribir(const QSqlDatabase& db, const Tabla& t, const QString& base, QSt
                              "00:00:00», porque con el día solo repetiría%4 la clave de otra fila que tiene datos distintos; "
                              "no se ha borrado ninguna. Una búsqueda por ese día encuentra solo la otra: revise cuál debe "
                              "quedar. %5: %6.")
-                  .arg(base, t.nombre, n == 1 ? QStringLiteral("1 fila conserva") : QStringLiteral("%1 filas conservan").arg(n),
-                       n == 1 ? QString() : QStringLiteral("n"), n == 1 ? QStringLiteral("Fila") : QStringLiteral("Filas"),
+                  .arg(base, t.nombre, Contar(n, QStringLiteral("%n fila conserva"), QStringLiteral("%n filas conservan")),
+                       Contar(n, QString(), QStringLiteral("n")), Contar(n, QStringLiteral("Fila"), QStringLiteral("Filas")),
                        lista(conClave, n));
   const QString sinClave = QStringLiteral("%1 AND NOT %2").arg(vieja, hayGemela);
   if (const int n = contar(db, QStringLiteral("SELECT COUNT(*) FROM %1 r WHERE %2").arg(t.citada, sinClave)); n > 0)
     avisos << QStringLiteral("La base de datos «%1»: en la tabla «%2» %3 la fecha a medianoche escrita como «aaaa-mm-dd "
                              "00:00:00», porque la tabla no admite el cambio. %4: %5.")
-                  .arg(base, t.nombre, n == 1 ? QStringLiteral("1 fila conserva") : QStringLiteral("%1 filas conservan").arg(n),
-                       n == 1 ? QStringLiteral("Fila") : QStringLiteral("Filas"), lista(sinClave, n));
+                  .arg(base, t.nombre, Contar(n, QStringLiteral("%n fila conserva"), QStringLiteral("%n filas conservan")),
+                       Contar(n, QStringLiteral("Fila"), QStringLiteral("Filas")), lista(sinClave, n));
   return true;
 }
 // "a, b y c".
@@ -264,9 +266,8 @@ QString motivo(const QSqlDatabase& db, const QSqlError& error) {
     case CategoriaError::Bloqueo: {
       QSqlQuery q(db);
       const int segundos = q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next() ? q.value(0).toInt() / 1000 : 0;
-      return segundos > 0 ? QStringLiteral("otro programa la estaba modificando y no la ha dejado libre en %1 %2")
-                                .arg(segundos)
-                                .arg(segundos == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos"))
+      return segundos > 0 ? QStringLiteral("otro programa la estaba modificando y no la ha dejado libre en ") +
+                                Contar(segundos, QStringLiteral("%n segundo"), QStringLiteral("%n segundos"))
                           : QStringLiteral("otro programa la estaba modificando");
     }
     default:
@@ -292,7 +293,7 @@ QString avisoSinCambiar(const QSqlDatabase& db, const std::vector<Tabla>& tablas
       break;
     }
     if (const int n = c.value(0).toInt(); n > 0)
-      donde << QStringLiteral("en la tabla «%1» (%2)").arg(t.nombre, n == 1 ? QStringLiteral("1 fila") : QStringLiteral("%1 filas").arg(n));
+      donde << QStringLiteral("en la tabla «%1» (%2)").arg(t.nombre, Contar(n, QStringLiteral("%n fila"), QStringLiteral("%n filas")));
   }
   q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(espera));
   if (leido && donde.isEmpty()) return {};

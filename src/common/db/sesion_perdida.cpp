@@ -1,4 +1,5 @@
 #include "common/db/sesion_perdida.h"
+#include "common/varios.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -66,7 +67,7 @@ bool esEsperaAgotada(const ErrorBD& e, qint64 ms, int segundosRespuesta) {
 }
 
 namespace {
-QString segundos(int s) { return s == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(s); }
+QString segundos(int s) { return Contar(s, QStringLiteral("%n segundo"), QStringLiteral("%n segundos")); }
 
 QString detalle(const ErrorBD& e) {
   const QString d = e.descripcion().trimmed();

@@ -1,4 +1,5 @@
 #include "common/ui/limite_tecleo.h"
+#include "common/varios.h"
 
 #include "common/ui/accesible/foco_accesible.h"
 
@@ -270,8 +271,8 @@ QString AvisoTeclaRechazada(const QString& nombre, const Admite& a) {
   using Q = Admite::Que;
   switch (a.que) {
     case Q::Caracteres:
-      return a.cuantos == 1 ? QStringLiteral("%1 admite como mucho 1 carácter").arg(quien)
-                            : QStringLiteral("%1 admite como mucho %2 caracteres").arg(quien).arg(a.cuantos);
+      return QStringLiteral("%1 admite como mucho ").arg(quien) +
+             Contar(a.cuantos, QStringLiteral("%n carácter"), QStringLiteral("%n caracteres"));
     case Q::Cifras: return QStringLiteral("%1 solo admite cifras").arg(quien);
     case Q::Enteros: return QStringLiteral("%1 solo admite números enteros").arg(quien);
     case Q::Numero: return QStringLiteral("%1 solo admite cifras y la coma decimal").arg(quien);

@@ -1,9 +1,13 @@
 #include "common/ui/progreso.h"
 
+#include "common/ui/accesible/acciones_lector.h"
 #include "common/ui/accesible/avisos_progreso.h"
+#include "common/ui/accesible/foco_accesible.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -70,13 +74,42 @@ bool ventanaBajoTrabajo(const QObject* o) {
     const QWidget* v = static_cast<const QWidget*>(o)->window();
     for (const QPointer<QWidget>& w : bajoTrabajo)
       if (w == v) return true;
-    return false;
+    // A pop-up (a list box's list, a menu) belongs to the control it opens from, whenever it shows.
+    return v->windowType() == Qt::Popup && v->parentWidget() && ventanaBajoTrabajo(v->parentWidget());
   }
   if (o->isWindowType()) {
     for (const QPointer<QWidget>& w : bajoTrabajo)
       if (w && w->windowHandle() == o) return true;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::Popup && w->windowHandle() == o) return ventanaBajoTrabajo(w);
   }
   return false;
+}
+
+// The word last shown on a status line, cleared as the work ends.
+QString avisoEnEstado;
+
+void mostrarEnEstado(const QString& texto) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* principal = qobject_cast<QMainWindow*>(w);
+    if (!principal || !principal->isVisible()) continue;
+    if (auto* barra = principal->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+      barra->showMessage(texto);
+      avisoEnEstado = texto;
+    }
+  }
+}
+
+void quitarDeEstado() {
+  if (avisoEnEstado.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* principal = qobject_cast<QMainWindow*>(w))
+      if (auto* barra = principal->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+          barra && barra->currentMessage() == avisoEnEstado)
+        barra->clearMessage();
+  avisoEnEstado.clear();
 }
 
 // The person's input during long work, to the windows under it. Qt's AT-SPI bridge hears keys
@@ -84,10 +117,11 @@ bool ventanaBajoTrabajo(const QObject* o) {
 // through it: a key the window system sends is shown to that filter on an object of ours and goes
 // no further. The bridge sends it to the reader and posts it back, unless the reader kept it, to the
 // object it saw it on, which drops it whenever it comes. Clicks, wheels, touches and a close asked of
-// the window system go nowhere, and a reader's press of a button (a click Qt makes by a timer) is
-// let go. Only what the window system sent is stopped (and the keys the bridge posts back to a
-// window, typed before the work): what the program sends its own controls still arrives. A window
-// shown since the work began (a box, whatever opened it) is not stopped at all.
+// the window system go nowhere (the close told), and a reader's press of a button made before the
+// work (a click Qt makes by a timer) is let go; one made during it never passes the reader's door.
+// Only what the window system sent is stopped (and the keys the bridge posts back to a window, typed
+// before the work): what the program sends its own controls still arrives. A window shown since the
+// work began (a box, whatever opened it) is not stopped at all.
 class TapaEntrada : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -107,6 +141,7 @@ class TapaEntrada : public QObject {
       case QEvent::Close:
         if (!e->spontaneous() || !ventanaBajoTrabajo(o)) return false;
         e->ignore();
+        RechazadoPorElTrabajo(Rechazo::Cierre);
         return true;
       case QEvent::Timer:
         // A reader's press of a button is a click Qt makes when the button's timer comes: it comes,
@@ -157,6 +192,7 @@ class Tapada {
     if (profundidad_++ == 0) {
       anotarVentanas();
       QCoreApplication::instance()->installEventFilter(tapa());
+      GuardarAccionesLector();
     }
     entradaDelTrabajo = true;
   }
@@ -164,6 +200,7 @@ class Tapada {
     if (--profundidad_ == 0) {
       QCoreApplication::instance()->removeEventFilter(tapa());
       bajoTrabajo.clear();
+      quitarDeEstado();  // what was refused was the work's
     }
   }
   Tapada(const Tapada&) = delete;
@@ -264,3 +301,24 @@ TrabajoEnCurso::~TrabajoEnCurso() {
 bool TrabajoEnCurso::activo() { return trabajos > 0; }
 
 bool BajoElTrabajo(const QObject* o) { return Tapada::puesta() && ventanaBajoTrabajo(o); }
+
+QString TextoRechazo(Rechazo r) {
+  return r == Rechazo::Cierre
+             ? QStringLiteral("No se puede cerrar mientras dura el trabajo: cuando termine, vuelva a cerrar.")
+             : QStringLiteral("No se puede hacer nada mientras dura el trabajo: cuando termine, vuelva a pedirlo.");
+}
+
+namespace {
+constexpr const char* kCierra = "cierraVentana";
+}
+
+void MarcarCierre(QObject* o) {
+  if (o) o->setProperty(kCierra, true);
+}
+bool MarcadoCierre(const QObject* o) { return o && o->property(kCierra).toBool(); }
+
+void RechazadoPorElTrabajo(Rechazo r) {
+  const QString texto = TextoRechazo(r);
+  mostrarEnEstado(texto);
+  DecirAlLector(texto);
+}

@@ -20,7 +20,9 @@ class Progreso {
 // The person's keys and clicks on the windows under the work (BajoElTrabajo) act on nothing, then
 // or later: each key goes to the screen reader's bridge alone (Orca echoes it, or takes it as a
 // command of its own) and is dropped there, and so are the clicks and a window's close asked of the
-// window system. A window shown meanwhile (a box a pass delivers) takes them as any window does.
+// window system (that one told: RechazadoPorElTrabajo). A screen reader's actions on them are
+// refused at the door all its calls pass (GuardarAccionesLector). A window shown meanwhile (a box a
+// pass delivers) takes them as any window does.
 // Throttled to a few passes a second unless `ahora`.
 void DejarPintar(bool ahora = false);
 
@@ -39,7 +41,7 @@ void TrasCaja();
 
 // Marks long work under way for as long as it lives: the windows keep painting meanwhile, but the
 // windows shown when it began take nothing from the person or a reader until it ends (a close asked
-// of the window system is refused, a reader's press or edit too). When the last ends, the keys and
+// of the window system is refused and told, a reader's action too). When the last ends, the keys and
 // clicks made since the work's last pass are dropped too.
 class TrabajoEnCurso {
  public:
@@ -52,8 +54,22 @@ class TrabajoEnCurso {
 
 // Whether `o` (a widget or a window) belongs to a window that was shown when the long work under way
 // began (or, without work, when the pass under way began): such a window takes no key, click, close
-// or reader's action until the work ends. A window shown since, such as a box, is not under it.
+// or reader's action until the work ends. A window shown since, such as a box, is not under it; a
+// pop-up (a list box's list, a menu) is under it when the control it opens from is.
 bool BajoElTrabajo(const QObject* o);
+
+// What a window under the work was asked and refused: to close (by the window system, or the
+// program's own "Salir"), or a screen reader's action on one of its controls.
+enum class Rechazo { Cierre, AccionLector };
+// What the clerk is told of it: nothing happened, and nothing will once the work ends.
+QString TextoRechazo(Rechazo r);
+// `o` (a menu entry, a button) closes the program or its window: a reader's action on it refused
+// during long work is told as a close.
+void MarcarCierre(QObject* o);
+bool MarcadoCierre(const QObject* o);
+// Tells the clerk, on the status line of the main window (until the work ends) and through a
+// screen reader, that what was asked is refused while the work lasts.
+void RechazadoPorElTrabajo(Rechazo r);
 
 // Reports nothing.
 class ProgresoNulo : public Progreso {

@@ -137,7 +137,9 @@ ResultadoDeuda ActualizarDeuda(Contexto& ctx, const OpcionesDeuda& op, Progreso&
   errores.mostrarResumen();
   if (r.completado && r.rechazados == 0 && errores.fallos() == 0) r.mensajeFinal = QStringLiteral("Proceso Terminado");
   else if (r.completado && r.rechazados > 0)
-    r.mensajeFinal = QStringLiteral("Proceso terminado con errores: %1 recibos no se han podido publicar.").arg(r.rechazados);
+    r.mensajeFinal = QStringLiteral("Proceso terminado con errores: ") +
+                     Contar(r.rechazados, QStringLiteral("%n recibo no se ha podido publicar."),
+                            QStringLiteral("%n recibos no se han podido publicar."));
   else if (r.completado)
     r.mensajeFinal = QStringLiteral("Proceso terminado, con los avisos mostrados.");
   else if (r.incierto)

@@ -1,4 +1,5 @@
 #include "export/apoyo/actualizar_facturas_web.h"
+#include "common/varios.h"
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
@@ -128,16 +129,21 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
   errores.mostrarResumen();
   if (!roto && r.fallidas == 0 && r.inciertas == 0 && errores.fallos() == 0) r.mensajeFinal = QStringLiteral("Proceso Terminado");
   else if (r.fallidas > 0 || roto)
-    r.mensajeFinal = QStringLiteral("Proceso terminado con errores: %1 facturas publicadas; %2 no se han podido publicar y "
-                                    "siguen pendientes.")
-                         .arg(r.publicadas)
-                         .arg(roto ? QStringLiteral("las demás") : QString::number(r.fallidas));
+    r.mensajeFinal = QStringLiteral("Proceso terminado con errores: ") +
+                     Contar(r.publicadas, QStringLiteral("%n factura publicada; "), QStringLiteral("%n facturas publicadas; ")) +
+                     (roto ? QStringLiteral("las demás no se han podido publicar y siguen pendientes.")
+                           : Contar(r.fallidas, QStringLiteral("%n no se ha podido publicar y sigue pendiente."),
+                                    QStringLiteral("%n no se han podido publicar y siguen pendientes.")));
   else if (r.inciertas == 0) r.mensajeFinal = QStringLiteral("Proceso terminado, con los avisos mostrados.");
-  else r.mensajeFinal = QStringLiteral("Proceso terminado con errores: %1 facturas publicadas.").arg(r.publicadas);
+  else
+    r.mensajeFinal = QStringLiteral("Proceso terminado con errores: ") +
+                     Contar(r.publicadas, QStringLiteral("%n factura publicada."), QStringLiteral("%n facturas publicadas."));
   if (r.inciertas > 0)
-    r.mensajeFinal += QStringLiteral("\nDe %1 no se sabe si se han publicado en la web: siguen pendientes aquí; compruébelo "
-                                     "antes de repetir el proceso.")
-                          .arg(r.inciertas);
+    r.mensajeFinal += Contar(r.inciertas,
+                             QStringLiteral("\nDe %n no se sabe si se ha publicado en la web: sigue pendiente aquí; "
+                                            "compruébelo antes de repetir el proceso."),
+                             QStringLiteral("\nDe %n no se sabe si se han publicado en la web: siguen pendientes aquí; "
+                                            "compruébelo antes de repetir el proceso."));
   d.mensaje(r.mensajeFinal);
   progreso.terminar();
   return r;

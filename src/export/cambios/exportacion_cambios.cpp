@@ -1,4 +1,5 @@
 #include "export/cambios/exportacion_cambios.h"
+#include "common/varios.h"
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
@@ -199,7 +200,8 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
     r.mensajeFinal = MensajeFinalExportacion(r, errores);
     if (r.mensajeFinal != QLatin1String("Datos Creados") && o == Opcion::Generales) {
       errores.paso([&] { r.marcados = ClientesMarcados(ctx); });
-      r.mensajeFinal += QStringLiteral("\n%1 clientes siguen marcados para publicar en la web.").arg(r.marcados);
+      r.mensajeFinal += QLatin1Char('\n') + Contar(r.marcados, QStringLiteral("%n cliente sigue marcado para publicar en la web."),
+                                                   QStringLiteral("%n clientes siguen marcados para publicar en la web."));
     }
   }
   d.mensaje(r.mensajeFinal);

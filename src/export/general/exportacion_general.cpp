@@ -55,7 +55,8 @@ QString mensajeFinal(const ResultadoExportacion& r, const ControlErrores& errore
   else if (errores.fallos() > 0) l << QStringLiteral("Datos Creados, con los avisos mostrados.");
   else l << QStringLiteral("Datos Creados");
   if (r.filasFallidas > 0)
-    l << QStringLiteral("%1 filas no se han podido exportar (se exportaron %2).").arg(r.filasFallidas).arg(r.filasEscritas);
+    l << Contar(r.filasFallidas, QStringLiteral("%n fila no se ha podido exportar"), QStringLiteral("%n filas no se han podido exportar")) +
+             Contar(r.filasEscritas, QStringLiteral(" (se exportó %n)."), QStringLiteral(" (se exportaron %n)."));
   if (!r.fasesNoCompletadas.isEmpty())
     l << QStringLiteral("No se ha completado: %1. Sus tablas web no se han modificado.")
              .arg(r.fasesNoCompletadas.join(QStringLiteral(", ")));
@@ -83,9 +84,11 @@ void ContarSinFechaAlta(Contexto& ctx, ControlErrores& errores, bool soloMarcado
     if (soloMarcados) sql += QStringLiteral(" AND %1 = 'S'").arg(e.citar(QStringLiteral("ActualizarWeb")));
     const QVariant cuenta = e.valor(sql, {ctx.codigoEmpresa()});
     if (!cuenta.isNull() && cuenta.toLongLong() != 0)
-      ctx.dialogos().mensaje(QStringLiteral("Se han Traspasado %1 contratos sin fecha de alta, a los cuales se le ha "
-                                            "insertado la Fecha 01/01/1900")
-                                 .arg(cuenta.toLongLong()));
+      ctx.dialogos().mensaje(Contar(cuenta.toLongLong(),
+                                    QStringLiteral("Se ha Traspasado %n contrato sin fecha de alta, al cual se le ha "
+                                                   "insertado la Fecha 01/01/1900"),
+                                    QStringLiteral("Se han Traspasado %n contratos sin fecha de alta, a los cuales se le ha "
+                                                   "insertado la Fecha 01/01/1900")));
   });
 }
 

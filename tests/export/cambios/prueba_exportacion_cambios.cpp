@@ -284,7 +284,7 @@ class PruebaExportacionCambios : public QObject {
     }
     // The count looks at every flagged contract in force without a start date, published or not.
     QCOMPARE(ent.dialogos.mensajes(),
-             (QStringList{s("Se han Traspasado 1 contratos sin fecha de alta, a los cuales se le ha insertado la Fecha "
+             (QStringList{s("Se ha Traspasado 1 contrato sin fecha de alta, al cual se le ha insertado la Fecha "
                             "01/01/1900"),
                           s("Datos Creados")}));
     const QVariantMap a = fila(ent.web(), s("DatosRegistrados"), 3);
@@ -386,7 +386,8 @@ class PruebaExportacionCambios : public QObject {
     QCOMPARE(bandera(e, 1), s("N"));
     QVERIFY(ent.dialogos.mensajes().join(QLatin1Char('\n')).contains(s("cliente 2 rechazado")));
     QVERIFY(ent.dialogos.mensajes().last() != s("Datos Creados"));
-    QVERIFY2(ent.dialogos.mensajes().last().contains(s("clientes siguen marcados")), qPrintable(ent.dialogos.mensajes().last()));
+    QVERIFY2(ent.dialogos.mensajes().last().endsWith(s("\n1 cliente sigue marcado para publicar en la web.")),
+             qPrintable(ent.dialogos.mensajes().last()));
 
     // Customer 3: the value the web refuses costs only its column.
     const QVariantMap tres = fila(w, s("DatosRegistrados"), 3);

@@ -7,6 +7,8 @@
 #include "datos_prueba.h"
 #include "export/cambios/frm_exportar_web_cambios.h"
 
+#include "common/ui/accesible/lector_en_marcha.h"
+
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -40,6 +42,9 @@ class PruebaLectorTrabajo : public QObject {
   void initTestCase() {
     if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
       QFAIL("Esta prueba se ejecuta con tests/app/con_atspi.sh (pantalla X y AT-SPI propios)");
+    // Run with and without the bus saying a screen reader runs (tests/app/con_atspi.sh): the program
+    // follows it.
+    QTRY_COMPARE_WITH_TIMEOUT(LectorEnMarcha(), qEnvironmentVariable("CONSOLAWEB_LECTOR_EN_MARCHA") == QLatin1String("1"), 5000);
   }
 
   void respondeDuranteElTrabajo() {

@@ -3,6 +3,7 @@
 // step's box and in the closing line, never that the web was left as it was, while the web holds the
 // step's rows. A step the server never got a write of (swallowed: the transaction is undone with its
 // session) is known undone, and told as unchanged.
+#include "aplicacion_prueba.h"
 #include "bd_prueba.h"
 #include "datos_fases.h"
 #include "datos_prueba.h"
@@ -103,9 +104,9 @@ const Tarea tareas[] = {
      "No se ha completado: Traspasar Consumos Año Actual a Anterior"},
     // One commit per invoice: the one whose answer is lost is told apart from those known not published.
     {"Actualizar Facturas", facturas, "FacturasWeb", "^INSERT INTO `FacturasWeb`", nullptr, false,
-     "Proceso terminado con errores: 0 facturas publicadas.\nDe 1 no se sabe si se han publicado en la web: siguen "
-     "pendientes aquí; compruébelo antes de repetir el proceso.",
-     "Proceso terminado con errores: 0 facturas publicadas; 1 no se han podido publicar y siguen pendientes."},
+     "Proceso terminado con errores: 0 facturas publicadas.\nDe 1 no se sabe si se ha publicado en la web: sigue "
+     "pendiente aquí; compruébelo antes de repetir el proceso.",
+     "Proceso terminado con errores: 0 facturas publicadas; 1 no se ha podido publicar y sigue pendiente."},
     {"Borrar Datos Web", borrar, nullptr, "^DELETE FROM", nullptr, false,
      "No se sabe si los datos se han eliminado: la respuesta del servidor web a la eliminación no ha llegado. Compruébelo "
      "antes de repetirla.",
@@ -191,5 +192,5 @@ class PruebaConfirmacionWeb : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaConfirmacionWeb)
+PRUEBA_MAIN(PruebaConfirmacionWeb)
 #include "prueba_confirmacion_web.moc"

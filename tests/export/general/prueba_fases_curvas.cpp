@@ -106,7 +106,7 @@ class PruebaFasesCurvas : public QObject {
     QCOMPARE(r.fasesRealizadas, QStringList{L("Curvas de Carga Reales")});
     QCOMPARE(r.filasEscritas, 3);
     QCOMPARE(r.filasFallidas, 1);
-    QVERIFY(r.mensajeFinal.startsWith(L("Proceso terminado con errores.\n1 filas no se han podido exportar")));
+    QVERIFY(r.mensajeFinal.startsWith(L("Proceso terminado con errores.\n1 fila no se ha podido exportar")));
     QCOMPARE(contar(ent.web(), L("TCurvas")), 3);
   }
 
@@ -165,7 +165,7 @@ class PruebaFasesCurvas : public QObject {
     QCOMPARE(r.fasesRealizadas, QStringList{L("Curvas de Carga Perfiladas")});
     QCOMPARE(r.filasEscritas, 1);
     QCOMPARE(r.filasFallidas, 1);
-    QVERIFY(r.mensajeFinal.startsWith(L("Proceso terminado con errores.\n1 filas no se han podido exportar")));
+    QVERIFY(r.mensajeFinal.startsWith(L("Proceso terminado con errores.\n1 fila no se ha podido exportar")));
     QCOMPARE(perfiladasWeb(ent.web()), QStringList{L("1/12/P7/2023-5-2")});
   }
 

@@ -2,7 +2,6 @@
 
 #include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/accesible/texto_accesible.h"
-#include "common/ui/progreso.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -43,14 +42,6 @@ class CajaConTexto : public QAccessibleWidget, public TextoAccesible, public QAc
     if (QAccessibleInterface* lugar = LugarDeEditor(widget())) return lugar;
     return QAccessibleWidget::parent();
   }
-  // A reader's focus request waits with the rest of its requests until long work ends.
-  void doAction(const QString& accion) override {
-    if (!BajoElTrabajo(widget())) QAccessibleWidget::doAction(accion);
-  }
-
- protected:
-  // What a reader writes into a box under long work is refused, as the person's keys are.
-  bool cambiable() const { return !BajoElTrabajo(widget()); }
 };
 
 // A one-line box as a screen reader meets it: Qt's own answers, but for the attributes' run, for a
@@ -82,7 +73,7 @@ class LineaAccesible : public CajaConTexto {
       QAccessibleWidget::setText(t, texto);
       return;
     }
-    if (caja()->isReadOnly() || !cambiable()) return;
+    if (caja()->isReadOnly()) return;
     QString nuevo = texto;
     int posicion = 0;
     if (caja()->validator() && caja()->validator()->validate(nuevo, posicion) != QValidator::Acceptable) return;
@@ -141,13 +132,13 @@ class LineaAccesible : public CajaConTexto {
   }
 
   void deleteText(int inicio, int fin) override {
-    if (!caja()->isReadOnly() && cambiable()) caja()->setText(caja()->text().remove(inicio, fin - inicio));
+    if (!caja()->isReadOnly()) caja()->setText(caja()->text().remove(inicio, fin - inicio));
   }
   void insertText(int posicion, const QString& texto) override {
-    if (!caja()->isReadOnly() && cambiable()) caja()->setText(caja()->text().insert(posicion, texto));
+    if (!caja()->isReadOnly()) caja()->setText(caja()->text().insert(posicion, texto));
   }
   void replaceText(int inicio, int fin, const QString& texto) override {
-    if (!caja()->isReadOnly() && cambiable()) caja()->setText(caja()->text().replace(inicio, fin - inicio, texto));
+    if (!caja()->isReadOnly()) caja()->setText(caja()->text().replace(inicio, fin - inicio, texto));
   }
 
  private:
@@ -176,7 +167,7 @@ class NumeroAccesible : public CajaConTexto, public QAccessibleValueInterface {
 
   QVariant currentValue() const override { return caja()->property("value"); }
   void setCurrentValue(const QVariant& valor) override {
-    if (cambiable()) caja()->setProperty("value", valor);
+    caja()->setProperty("value", valor);
   }
   QVariant maximumValue() const override { return caja()->property("maximum"); }
   QVariant minimumValue() const override { return caja()->property("minimum"); }
@@ -231,7 +222,7 @@ class TextoLargoAccesible : public CajaConTexto {
   }
   void setText(QAccessible::Text t, const QString& texto) override {
     if (t != QAccessible::Value) QAccessibleWidget::setText(t, texto);
-    else if (!caja()->isReadOnly() && cambiable()) caja()->setPlainText(texto);
+    else if (!caja()->isReadOnly()) caja()->setPlainText(texto);
   }
 
   QString text(int inicio, int fin) const override {
@@ -288,13 +279,13 @@ class TextoLargoAccesible : public CajaConTexto {
   }
 
   void deleteText(int inicio, int fin) override {
-    if (!caja()->isReadOnly() && cambiable()) tramo(inicio, fin).removeSelectedText();
+    if (!caja()->isReadOnly()) tramo(inicio, fin).removeSelectedText();
   }
   void insertText(int posicion, const QString& texto) override {
-    if (!caja()->isReadOnly() && cambiable()) tramo(posicion, posicion).insertText(texto);
+    if (!caja()->isReadOnly()) tramo(posicion, posicion).insertText(texto);
   }
   void replaceText(int inicio, int fin, const QString& texto) override {
-    if (!caja()->isReadOnly() && cambiable()) tramo(inicio, fin).insertText(texto);
+    if (!caja()->isReadOnly()) tramo(inicio, fin).insertText(texto);
   }
 
  protected:
@@ -329,7 +320,7 @@ QString sinMarcas(const QString& texto) {
 
 // An option or a check box as Qt tells it, but not labelled by the titled frame around it: Orca says
 // an option's label as its group, after the frame it enters, so the frame's title was said twice
-// ("Orden panel. Orden. Cliente"). A reader's press waits, as a click does, until long work ends.
+// ("Orden panel. Orden. Cliente").
 class OpcionAccesible : public QAccessibleWidget {
  public:
   explicit OpcionAccesible(QAbstractButton* opcion)
@@ -373,7 +364,7 @@ class OpcionAccesible : public QAccessibleWidget {
     return r + QAccessibleWidget::actionNames();
   }
   void doAction(const QString& accion) override {
-    if (!opcion()->isEnabled() || BajoElTrabajo(opcion())) return;
+    if (!opcion()->isEnabled()) return;
     if (accion == toggleAction() || accion == pressAction()) opcion()->animateClick();
     else QAccessibleWidget::doAction(accion);
   }

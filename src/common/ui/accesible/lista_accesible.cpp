@@ -1,7 +1,6 @@
 #include "common/ui/accesible/lista_accesible.h"
 
 #include "common/ui/accesible/foco_accesible.h"
-#include "common/ui/progreso.h"
 #include "common/ui/accesible/texto_accesible.h"
 
 #include <QAbstractItemModel>
@@ -147,7 +146,7 @@ class ListaAccesible : public QAccessibleWidget, public TextoAccesible {
   }
   QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
   void doAction(const QString& accion) override {
-    if ((accion != showMenuAction() && accion != pressAction()) || BajoElTrabajo(lista())) return;
+    if (accion != showMenuAction() && accion != pressAction()) return;
     if (lista()->view()->isVisible()) lista()->hidePopup();
     else lista()->showPopup();
   }
