@@ -1365,8 +1365,9 @@ class PruebaLectorPantalla : public QObject {
     lector_.apertura(error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const bool abierta = p->AbrirFormulario(ventana);
-    asentar();
     QWidget* w = p->ventanaAbierta(ventana);
+    if (abierta && w && w->window() != p.get()) (void)QTest::qWaitForWindowActive(w->window());
+    asentar();
     const QList<SucesoOido> sucesos = lector_.apertura(error);
     demo_->dialogos().limpiar();
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -1413,6 +1414,8 @@ class PruebaLectorPantalla : public QObject {
     asentar();
     lector_.apertura(error);
     QVERIFY(p->AbrirFormulario(ventana));
+    // A window of its own comes to the front when the window system says so, not at once.
+    if (w->window() != p.get()) (void)QTest::qWaitForWindowActive(w->window());
     asentar();
     const QList<SucesoOido> vuelta = lector_.apertura(error);
     if (!oye(vuelta, QStringLiteral("object:state-changed:focused"), 1) && !oye(vuelta, QStringLiteral("window:activate"), 0))
