@@ -24,3 +24,16 @@ int Contexto::codigoEmpresa() const {
   const double n = std::trunc(LeerNumero(CodigoEmpresaActual));
   return int(EnteroEnRango(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()).value_or(0));
 }
+
+QString NombreBaseDatos(const Contexto& ctx, const ErrorBD& e) {
+  if (e.origen().isEmpty()) return {};
+  const std::pair<const std::unique_ptr<Conexion>*, const char*> bases[] = {
+      {&ctx.ConexionWeb, "la base de datos web"},
+      {&ctx.ConexionEmpresa, "la base de datos de la empresa"},
+      {&ctx.ConexionTM, "la base de datos de curvas de carga"},
+      {&ctx.ConexionDistribuidora, "la base de datos de la distribuidora"},
+  };
+  for (const auto& [c, nombre] : bases)
+    if (*c && (*c)->identidad() == e.origen()) return QString::fromUtf8(nombre);
+  return QStringLiteral("una base de datos");
+}

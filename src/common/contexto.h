@@ -48,3 +48,7 @@ class Contexto {
  private:
   Dialogos* dialogos_;
 };
+
+// "la base de datos web", "la base de datos de la empresa"…: the database of the context an error
+// came from; "una base de datos" when none of them, empty when the error names none.
+QString NombreBaseDatos(const Contexto& ctx, const ErrorBD& e);

@@ -62,18 +62,8 @@ void OrigenHilo::cerrar(Contexto& propio) {
 bool EnLineaTrasFallo(const ErrorBD& e) { return !e.tiempoAgotado(); }
 
 QString TextoSinHacer(const Contexto& ctx, const ErrorBD& e) {
-  QString cual = QStringLiteral("la base de datos");
-  const std::pair<const std::unique_ptr<Conexion>*, const char*> bases[] = {
-      {&ctx.ConexionWeb, "la base de datos web"},
-      {&ctx.ConexionEmpresa, "la base de datos de la empresa"},
-      {&ctx.ConexionTM, "la base de datos de curvas de carga"},
-      {&ctx.ConexionDistribuidora, "la base de datos de la distribuidora"},
-  };
-  for (const auto& [c, nombre] : bases)
-    if (!e.origen().isEmpty() && *c && (*c)->identidad() == e.origen()) {
-      cual = QString::fromUtf8(nombre);
-      break;
-    }
+  QString cual = NombreBaseDatos(ctx, e);
+  if (cual.isEmpty()) cual = QStringLiteral("una base de datos");
   const QString causa = e.tiempoAgotado() ? cual.left(1).toUpper() + cual.mid(1) + QStringLiteral(" no ha respondido a tiempo")
                                           : QStringLiteral("No se ha podido abrir ") + cual;
   return causa + QStringLiteral(": no se ha hecho nada y los datos siguen como estaban. Inténtelo de nuevo cuando responda.\n") +

@@ -69,7 +69,7 @@ void informarFalloFase(EjecucionExportacion& x, const QString& nombre, std::exce
     // A commit (or any write) whose answer was lost or late may have been done: the phase's tables
     // hold its rows or the old ones, and only a check tells which.
     incierta = e.resultadoIncierto();
-    const QString bd = nombreBaseDatos(x.ctx, e);
+    const QString bd = NombreBaseDatos(x.ctx, e);
     if (bd.isEmpty() && !e.esDelServidor() && !incierta) {
       x.errores.informar(e);
     } else {
@@ -90,19 +90,6 @@ void informarFalloFase(EjecucionExportacion& x, const QString& nombre, std::exce
     x.errores.informar(e);
   }
   (incierta ? x.resultado.fasesInciertas : x.resultado.fasesNoCompletadas) << nombre;
-}
-
-QString nombreBaseDatos(const Contexto& ctx, const ErrorBD& e) {
-  if (e.origen().isEmpty()) return {};
-  const std::pair<const std::unique_ptr<Conexion>*, const char*> bases[] = {
-      {&ctx.ConexionWeb, "la base de datos web"},
-      {&ctx.ConexionEmpresa, "la base de datos de la empresa"},
-      {&ctx.ConexionTM, "la base de datos de curvas de carga"},
-      {&ctx.ConexionDistribuidora, "la base de datos de la distribuidora"},
-  };
-  for (const auto& [c, nombre] : bases)
-    if (*c && (*c)->identidad() == e.origen()) return QString::fromUtf8(nombre);
-  return QStringLiteral("una base de datos");
 }
 
 void copiarFilas(FaseWeb& fase, CopiaTablaWeb& copia, const std::function<bool()>& siguiente,

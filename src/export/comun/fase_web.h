@@ -63,9 +63,6 @@ void ejecutarFase(EjecucionExportacion& x, const QString& nombre, const std::fun
 // known to be, for a write whose outcome is unknown).
 void informarFalloFase(EjecucionExportacion& x, const QString& nombre, std::exception_ptr fallo);
 
-// "la base de datos web", "la base de datos de la empresa"…: the database an error came from.
-QString nombreBaseDatos(const Contexto& ctx, const ErrorBD& e);
-
 // The copy loop of every phase: per source row (while `siguiente` gives one) its row text when
 // `texto` is given, the mapping (false: the row is not published) and the new web row; then the
 // copy is finished and counted in the phase.
