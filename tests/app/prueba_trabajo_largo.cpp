@@ -388,6 +388,9 @@ class PruebaTrabajoLargo : public QObject {
     QCOMPARE(principal.statusBar()->currentMessage(), QString());
     cerrar([] { QTest::qWait(10); });
     QTRY_VERIFY(!principal.isVisible());
+    // The keys of the close are the reader's bridge's until the registry answers for them: left to
+    // the end, its copies would outlive the program.
+    QTest::qWait(500);
   }
 
   // SIGTERM during long work (the desktop's session ends, a kill): the work goes on to its end, its
