@@ -6,6 +6,7 @@
 #include "schema/ejecutor_esquema.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -223,13 +224,19 @@ void EntornoImportacion::preparar(const QString& prefijo, bool webEnMariaDB, boo
 EntornoImportacion::~EntornoImportacion() {
   ctx.ConexionWeb.reset();
   ctx.ConexionEmpresa.reset();
-  if (!baseWeb.isEmpty()) {
-    if (servidorWeb.socket.isEmpty()) devolverMariaDB(Lado::Web, baseWeb);
-    else prueba::borrarMariaDB(baseWeb, servidorWeb);
-  }
-  if (!baseEmpresa.isEmpty()) {
-    if (empresaEnServidorWeb) prueba::borrarMariaDB(baseEmpresa, servidorWeb);
-    else devolverMariaDB(Lado::Empresa, baseEmpresa);
+  // A server of the test's own may have gone (a test stops it); its databases go with it. A throw
+  // here would end the whole test program, every later case unrun.
+  try {
+    if (!baseWeb.isEmpty()) {
+      if (servidorWeb.socket.isEmpty()) devolverMariaDB(Lado::Web, baseWeb);
+      else prueba::borrarMariaDB(baseWeb, servidorWeb);
+    }
+    if (!baseEmpresa.isEmpty()) {
+      if (empresaEnServidorWeb) prueba::borrarMariaDB(baseEmpresa, servidorWeb);
+      else devolverMariaDB(Lado::Empresa, baseEmpresa);
+    }
+  } catch (const ErrorBD& e) {
+    qWarning().noquote() << QStringLiteral("No se han podido borrar las bases de datos de la prueba: ") + e.mensaje();
   }
 }
 
