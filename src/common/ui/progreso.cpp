@@ -90,25 +90,27 @@ bool ventanaBajoTrabajo(const QObject* o) {
 // The word last shown on a status line, cleared as the work ends.
 QString avisoEnEstado;
 
+// The status line of each main window; only of those shown when `mostradas`.
+QList<QStatusBar*> barrasDeEstado(bool mostradas) {
+  QList<QStatusBar*> r;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return r;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* principal = qobject_cast<QMainWindow*>(w); principal && (!mostradas || principal->isVisible()))
+      if (auto* barra = principal->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) r << barra;
+  return r;
+}
+
 void mostrarEnEstado(const QString& texto) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* principal = qobject_cast<QMainWindow*>(w);
-    if (!principal || !principal->isVisible()) continue;
-    if (auto* barra = principal->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
-      barra->showMessage(texto);
-      avisoEnEstado = texto;
-    }
+  for (QStatusBar* barra : barrasDeEstado(true)) {
+    barra->showMessage(texto);
+    avisoEnEstado = texto;
   }
 }
 
 void quitarDeEstado() {
-  if (avisoEnEstado.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* principal = qobject_cast<QMainWindow*>(w))
-      if (auto* barra = principal->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
-          barra && barra->currentMessage() == avisoEnEstado)
-        barra->clearMessage();
+  if (avisoEnEstado.isEmpty()) return;
+  for (QStatusBar* barra : barrasDeEstado(false))
+    if (barra->currentMessage() == avisoEnEstado) barra->clearMessage();
   avisoEnEstado.clear();
 }
 
