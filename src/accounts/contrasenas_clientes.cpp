@@ -138,6 +138,7 @@ ResultadoContrasenas GenerarContrasenasClientes(Contexto& ctx, bool soloNuevas, 
     r.completo = true;
   } catch (const std::exception& e) {
     r.error = textoError(e);
+    r.incierto = ControlErrores::resultadoIncierto(e);
     if (!soloNuevas) r.creadas = 0;
   }
   progreso.terminar();
@@ -204,8 +205,23 @@ ResultadoContrasenas GenerarContrasenasMultipuntos(Contexto& ctx, bool soloNueva
     r.completo = true;
   } catch (const std::exception& e) {
     r.error = textoError(e);
+    r.incierto = ControlErrores::resultadoIncierto(e);
     if (!soloNuevas) r.creadas = 0;
   }
   progreso.terminar();
   return r;
+}
+
+QString MensajeFinalContrasenas(const ResultadoContrasenas& r, bool soloNuevas, const QString& fin, const QString& queFalla) {
+  if (!r.completo) {
+    // Each row commits by itself: those written stay (the error says when the last one's outcome is unknown).
+    if (soloNuevas) return u("El proceso se ha interrumpido: %1\nLos datos creados hasta ese momento se conservan.").arg(r.error);
+    if (r.incierto)
+      return u("No se sabe si el proceso se ha realizado: %1\nLas contraseñas pueden ser ya las nuevas o seguir como estaban: "
+               "compruébelo antes de repetir el proceso.")
+          .arg(r.error);
+    return u("El proceso no se ha realizado: %1\nNo se ha modificado ningún dato.").arg(r.error);
+  }
+  if (!r.fallidos.isEmpty()) return queFalla.arg(r.fallidos.join(u(", ")));
+  return fin;
 }

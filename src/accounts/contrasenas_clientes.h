@@ -19,6 +19,7 @@ struct ResultadoContrasenas {
   int creadas = 0;          // rows written
   QStringList fallidos;     // customers or tax numbers whose row was refused (only-new runs)
   QString error;            // what stopped the run, when it did not complete
+  bool incierto = false;    // with it: the answer to the write that stopped it (the commit) was lost or late
   bool sinLog = false;      // logsistema is missing (the run went on)
 };
 
@@ -32,3 +33,8 @@ ResultadoContrasenas GenerarContrasenasClientes(Contexto& ctx, bool soloNuevas, 
 // more than one contract, one of them active; a tax number without digits gets no row.
 ResultadoContrasenas GenerarContrasenasMultipuntos(Contexto& ctx, bool soloNuevas, bool nifFactu, Progreso& progreso,
                                                    const contrasenas::Azar& azar = {});
+
+// What the clerk is told at the end of a run: `fin` after a clean one, else what stopped it or the
+// rows refused (`queFalla`, "%1" the list), and what the company now holds; a write whose answer was
+// lost or late told as not known to be done.
+QString MensajeFinalContrasenas(const ResultadoContrasenas& r, bool soloNuevas, const QString& fin, const QString& queFalla);

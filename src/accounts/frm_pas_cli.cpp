@@ -20,17 +20,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 void informarFin(Dialogos& d, const ResultadoContrasenas& r, bool soloNuevas, const QString& fin, const QString& titulo,
                  const QString& queFalla) {
   if (r.sinLog) d.mensaje(u("No existe la tabla logsistema: el proceso no ha quedado registrado en el log del sistema."), titulo);
-  if (!r.completo) {
-    d.mensaje(soloNuevas ? u("El proceso se ha interrumpido: %1\nLos datos creados hasta ese momento se conservan.").arg(r.error)
-                         : u("El proceso no se ha realizado: %1\nNo se ha modificado ningún dato.").arg(r.error),
-              titulo);
-    return;
-  }
-  if (!r.fallidos.isEmpty()) {
-    d.mensaje(queFalla.arg(r.fallidos.join(u(", "))), titulo);
-    return;
-  }
-  d.mensaje(fin, titulo);
+  d.mensaje(MensajeFinalContrasenas(r, soloNuevas, fin, queFalla), titulo);
 }
 }  // namespace
 

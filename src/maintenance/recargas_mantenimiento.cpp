@@ -21,12 +21,24 @@ namespace {
 
 QString L(const char* s) { return QString::fromUtf8(s); }
 
+// A refill that failed: the table as it was, or, when the web's answer to a write (the commit) was
+// lost or late, not known to be.
+void noModificada(Contexto& ctx, const QString& tabla, const std::exception& e) {
+  if (ControlErrores::resultadoIncierto(e)) {
+    ctx.dialogos().mensaje(TextoGrabacionFallida(e, {}, QStringLiteral("se ha modificado la tabla %1 del Servidor de Internet").arg(tabla),
+                                                 QStringLiteral("Compruébela antes de repetir la recarga.")));
+    return;
+  }
+  ctx.dialogos().mensaje(QStringLiteral("%1\nNo se ha modificado la tabla %2 del Servidor de Internet.")
+                             .arg(ControlErrores::descripcion(e), tabla));
+}
+
 // Whether the web table holds rows, counted now; nothing when the count fails (reported).
 std::optional<qint64> contarWeb(Contexto& ctx, const QString& tabla) {
   try {
     return ctx.web().valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(ctx.web().citar(tabla))).toLongLong();
   } catch (const ErrorBD& e) {
-    ctx.dialogos().mensaje(ControlErrores::descripcion(e));
+    noModificada(ctx, tabla, e);
     return std::nullopt;
   }
 }
@@ -42,10 +54,6 @@ bool preguntar(Contexto& ctx, const QString& tabla, bool* borrar) {
   return true;
 }
 
-void noModificada(Contexto& ctx, const QString& tabla, const std::exception& e) {
-  ctx.dialogos().mensaje(QStringLiteral("%1\nNo se ha modificado la tabla %2 del Servidor de Internet.")
-                             .arg(ControlErrores::descripcion(e), tabla));
-}
 
 }  // namespace
 

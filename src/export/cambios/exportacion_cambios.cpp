@@ -3,6 +3,7 @@
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
+#include "common/cuenta_cierre.h"
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
 #include "export/consumos/consumos_anio.h"
@@ -85,6 +86,10 @@ bool comprobarFechasCurvas(Dialogos& d, const OpcionesExportacionCambios& op, Re
 }
 }  // namespace
 
+QString TextoMarcadosDesconocidos() {
+  return QStringLiteral("No se sabe cuántos clientes siguen marcados para publicar en la web: no se han podido contar.");
+}
+
 QList<CajaFecha> cajasFechaCambios() {
   using I = CajaFecha::Intro;
   return {
@@ -166,8 +171,11 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
     if (c.cancelado) return r;  // answered No: no closing step
     const QString fase = nombreNoDisponible(o);
     (c.completado ? r.fasesRealizadas : c.incierto ? r.fasesInciertas : r.fasesNoCompletadas) << fase;
-    r.filasEscritas += c.clientes;
-    r.filasFallidas += c.filasFallidas;
+    // Rows count once committed, as a phase's do: an undone or unknown write wrote none that is known.
+    if (c.completado) {
+      r.filasEscritas += c.clientes;
+      r.filasFallidas += c.filasFallidas;
+    }
   } else if (o == Opcion::Historico) {
     // The range's contract versions, invoices with their print copy, certificates and miscellaneous
     // invoices, both days included.
@@ -189,7 +197,7 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
 
   // Closing step.
   if (o == Opcion::Generales) {
-    ContarSinFechaAlta(ctx, errores, true);
+    ContarSinFechaAlta(ctx, errores, r, true);
     r.desmarcados = DesmarcarActualizarWeb(ctx, errores, clientes.publicados());
   }
   errores.mostrarResumen();
@@ -199,9 +207,10 @@ ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExpo
   } else {
     r.mensajeFinal = MensajeFinalExportacion(r, errores);
     if (r.mensajeFinal != QLatin1String("Datos Creados") && o == Opcion::Generales) {
-      errores.paso([&] { r.marcados = ClientesMarcados(ctx); });
-      r.mensajeFinal += QLatin1Char('\n') + Contar(r.marcados, QStringLiteral("%n cliente sigue marcado para publicar en la web."),
-                                                   QStringLiteral("%n clientes siguen marcados para publicar en la web."));
+      r.marcados = LeerCuentaCierre([&] { return ClientesMarcados(ctx); });
+      r.mensajeFinal += QLatin1Char('\n') + FraseCuenta(r.marcados, QStringLiteral("%n cliente sigue marcado para publicar en la web."),
+                                                        QStringLiteral("%n clientes siguen marcados para publicar en la web."),
+                                                        TextoMarcadosDesconocidos());
     }
   }
   d.mensaje(r.mensajeFinal);

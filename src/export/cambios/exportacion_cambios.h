@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class Contexto;
 class Progreso;
@@ -35,8 +36,13 @@ struct ResultadoExportacionCambios : ResultadoExportacion {
   qint64 seleccionados = 0;   // customers selected by "Datos Registrados"
   qint64 loginsCreados = 0;
   qint64 desmarcados = 0;     // flags set back to 'N'
-  qint64 marcados = 0;        // the company's customers still flagged (counted when something failed)
+  // The company's customers still flagged, counted when something failed; nothing when that count
+  // could not be read.
+  std::optional<qint64> marcados;
 };
+
+// The closing line of "Datos Registrados" when the customers still flagged could not be counted.
+QString TextoMarcadosDesconocidos();
 
 // The window's four date boxes: picker, Enter action and message of each.
 QList<CajaFecha> cajasFechaCambios();

@@ -2,6 +2,7 @@
 
 #include "common/contexto.h"
 #include "common/control_errores.h"
+#include "common/cuenta_cierre.h"
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
@@ -75,21 +76,29 @@ QString TextoNoDisponible(const QString& opcion) {
   return QStringLiteral("La opción «%1» todavía no está disponible en esta versión; no se ha exportado nada.").arg(opcion);
 }
 
-void ContarSinFechaAlta(Contexto& ctx, ControlErrores& errores, bool soloMarcados) {
-  errores.paso([&] {
-    Conexion& e = ctx.empresa();
-    QString sql = QStringLiteral("SELECT COUNT(%1) AS Cuenta FROM %2 WHERE %3 = ? AND (%4 IS NULL OR %4 = 'Alta') AND %5 IS NULL")
-                      .arg(e.citar(QStringLiteral("CodAbonado")), e.citar(nombres::Abonados), e.citar(QStringLiteral("Empresa")),
-                           e.citar(QStringLiteral("Condabo")), e.citar(QStringLiteral("FechaAlta")));
-    if (soloMarcados) sql += QStringLiteral(" AND %1 = 'S'").arg(e.citar(QStringLiteral("ActualizarWeb")));
-    const QVariant cuenta = e.valor(sql, {ctx.codigoEmpresa()});
-    if (!cuenta.isNull() && cuenta.toLongLong() != 0)
-      ctx.dialogos().mensaje(Contar(cuenta.toLongLong(),
-                                    QStringLiteral("Se ha Traspasado %n contrato sin fecha de alta, al cual se le ha "
-                                                   "insertado la Fecha 01/01/1900"),
-                                    QStringLiteral("Se han Traspasado %n contratos sin fecha de alta, a los cuales se le ha "
-                                                   "insertado la Fecha 01/01/1900")));
-  });
+bool FaseRealizada(const ResultadoExportacion& r, const QString& fase) { return r.fasesRealizadas.contains(fase); }
+
+void ContarSinFechaAlta(Contexto& ctx, ControlErrores& errores, const ResultadoExportacion& r, bool soloMarcados) {
+  // The sentence says the dates were published: only when the phase that publishes them committed.
+  if (!FaseRealizada(r, QStringLiteral("Contratos Información"))) return;
+  const CuentaCierre cuenta = LeerCuentaCierre(
+      [&] {
+        Conexion& e = ctx.empresa();
+        QString sql = QStringLiteral("SELECT COUNT(%1) AS Cuenta FROM %2 WHERE %3 = ? AND (%4 IS NULL OR %4 = 'Alta') AND %5 IS NULL")
+                          .arg(e.citar(QStringLiteral("CodAbonado")), e.citar(nombres::Abonados), e.citar(QStringLiteral("Empresa")),
+                               e.citar(QStringLiteral("Condabo")), e.citar(QStringLiteral("FechaAlta")));
+        if (soloMarcados) sql += QStringLiteral(" AND %1 = 'S'").arg(e.citar(QStringLiteral("ActualizarWeb")));
+        return e.valor(sql, {ctx.codigoEmpresa()}).toLongLong();
+      },
+      &errores);
+  if (cuenta == qint64(0)) return;
+  ctx.dialogos().mensaje(FraseCuenta(cuenta,
+                                     QStringLiteral("Se ha Traspasado %n contrato sin fecha de alta, al cual se le ha "
+                                                    "insertado la Fecha 01/01/1900"),
+                                     QStringLiteral("Se han Traspasado %n contratos sin fecha de alta, a los cuales se le ha "
+                                                    "insertado la Fecha 01/01/1900"),
+                                     QStringLiteral("No se sabe cuántos contratos sin fecha de alta se han traspasado con "
+                                                    "la Fecha 01/01/1900: no se han podido contar.")));
 }
 
 QString MensajeFinalExportacion(const ResultadoExportacion& r, const ControlErrores& errores) {
@@ -151,7 +160,7 @@ ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacion
     }
     if (f.opcion == Opcion::Contratos || f.opcion == Opcion::Facturas) progreso.linea(QString());
   }
-  if (o == Opcion::Contratos || o == Opcion::Todas) ContarSinFechaAlta(ctx, errores, false);
+  if (o == Opcion::Contratos || o == Opcion::Todas) ContarSinFechaAlta(ctx, errores, r, false);
   errores.mostrarResumen();
   if (reloj) d.cursorEspera(false);
   r.ejecutada = true;

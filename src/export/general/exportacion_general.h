@@ -60,9 +60,13 @@ QString MensajeFinalExportacion(const ResultadoExportacion& r, const ControlErro
 // The closing message of an option this version cannot export yet.
 QString TextoNoDisponible(const QString& opcion);
 
+// Whether the closing text may say what the phase `fase` did: it committed in the run.
+bool FaseRealizada(const ResultadoExportacion& r, const QString& fase);
+
 // Contracts counted as live that lack a start date (they were published with 01/01/1900), said in a
-// message; `soloMarcados`: only those flagged for the web (the export of changes).
-void ContarSinFechaAlta(Contexto& ctx, ControlErrores& errores, bool soloMarcados);
+// message; `soloMarcados`: only those flagged for the web (the export of changes). Only once
+// «Contratos Información» committed in the run `r`; a count that cannot be read is said as unknown.
+void ContarSinFechaAlta(Contexto& ctx, ControlErrores& errores, const ResultadoExportacion& r, bool soloMarcados);
 
 // "Actualización General": checks the choice and the year, asks, runs the chosen phases in order,
 // counts the contracts without a start date and ends with its closing message.
