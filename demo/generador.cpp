@@ -255,6 +255,14 @@ void generarEmpresa(Conexion& c, const OpcionesGenerador& opciones) {
   // has kept for years holds them out of order: the order a customer's versions are published in must
   // be the program's own on every engine, not the order the rows happen to be read in.
   for (auto v = tardias.rbegin(); v != tardias.rend(); ++v) historico.ejecutar(*v);
+  // Customer 40's street recorded under a second zone of its town (its certificate requests say so;
+  // the windows show zone 1). Recorded with the streets, before the invoices: the miscellaneous
+  // invoices keep off a street of several zones.
+  const QVariant ciudad = c.valor(u("SELECT Ciudad FROM Abonados WHERE Empresa = 1 AND CodAbonado = 40"));
+  const QVariant calle = c.valor(u("SELECT Domicilio FROM Abonados WHERE Empresa = 1 AND CodAbonado = 40"));
+  if (!ciudad.isNull() && !calle.isNull())
+    insertar(c, u("Domicilios"), {u("empresa"), u("Ciudad"), u("Codigo"), u("Zona"), u("NombreCalle")},
+             {1, ciudad, calle, 2, u("Camino Viejo (zona rural)")});
   t.confirmar();
   generarDatosCambios(c, o);
   if (o.soloClientes) return;

@@ -140,19 +140,33 @@ void generarFacturas(Conexion& empresa, const OpcionesGenerador& o, int anio) {
       if (r.bounded(10) < 8) recibo.ejecutar({numero, c, fecha, double(r.bounded(1000, 30000)) / 100.0});
       if (r.bounded(10) < 7) pdf.ejecutar({numero, QStringLiteral("F%1.pdf").arg(numero)});
     }
-  // A few miscellaneous invoices.
+  t.confirmar();
+  generarFacturasVarios(empresa, o, anio);
+}
+
+void generarFacturasVarios(Conexion& empresa, const OpcionesGenerador& o, int anio) {
+  Transaccion t(empresa);
+  // The export takes the holder's street by town and code alone: a street recorded under several
+  // zones would give the invoice's header once per zone, and the web refuses the repeats. The
+  // invoiced customers are the first ones whose holder's street has one zone (or who have no contract).
+  const QString zonas = QStringLiteral("SELECT COUNT(*) FROM Abonados a INNER JOIN Domicilios d ON d.empresa = a.Empresa "
+                                       "AND d.Ciudad = a.PoblacionTitular AND d.Codigo = a.CalleTitular "
+                                       "WHERE a.Empresa = 1 AND a.CodAbonado = ?");
+  int cliente = 0;
   for (int i = 1; i <= std::max(1, o.clientes / 50); ++i) {
+    do ++cliente;
+    while (empresa.valor(zonas, {cliente}).toLongLong() > 1);
     insertar(empresa, QStringLiteral("TablaClientes"),
              {QStringLiteral("cli-emp"), QStringLiteral("cli-cli"), QStringLiteral("cli-raz"), QStringLiteral("cli-dir"),
               QStringLiteral("cli-pos"), QStringLiteral("cli-pob"), QStringLiteral("cli-cif"), QStringLiteral("cli-cta"),
               QStringLiteral("FechaAlta")},
-             {1, i, QStringLiteral("Cliente varios %1").arg(i), QStringLiteral("Calle Feria, %1").arg(i), QStringLiteral("41003"),
-              QStringLiteral("Sevilla"), QStringLiteral("B4100%1").arg(i, 4, 10, QLatin1Char('0')),
+             {1, cliente, QStringLiteral("Cliente varios %1").arg(cliente), QStringLiteral("Calle Feria, %1").arg(cliente),
+              QStringLiteral("41003"), QStringLiteral("Sevilla"), QStringLiteral("B4100%1").arg(cliente, 4, 10, QLatin1Char('0')),
               QStringLiteral("ES7620770024003102575766"), QDate(anio - 3, 5, 1)});
     insertar(empresa, QStringLiteral("Facturas_Cabecera"),
              {QStringLiteral("fac_empresa"), QStringLiteral("fac_numero"), QStringLiteral("fac_cliente"),
               QStringLiteral("Fac_fechama"), QStringLiteral("fac_iva"), QStringLiteral("Fac_Observaciones")},
-             {1, 900000 + i, i, QDate(anio, 1 + i % 12, 10), 1, QStringLiteral("Derechos de acometida")});
+             {1, 900000 + i, cliente, QDate(anio, 1 + i % 12, 10), 1, QStringLiteral("Derechos de acometida")});
     insertar(empresa, QStringLiteral("Facturas_Pie"),
              {QStringLiteral("fap_empresa"), QStringLiteral("fap_numero"), QStringLiteral("fap_base1"),
               QStringLiteral("fap_ivaimporte1"), QStringLiteral("fap_totalbruto"), QStringLiteral("fap_totalfactura")},

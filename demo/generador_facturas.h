@@ -37,7 +37,11 @@ class FacturasDemo {
 
 // About twelve invoices a year for each customer 1..clientes of company 1 (the year before the
 // current one), each with 0 to 2 extra lines, receipts and PDF names for most of them, and a few
-// miscellaneous invoices with their customers.
+// miscellaneous invoices with their customers (generarFacturasVarios).
 void generarFacturas(Conexion& empresa, const OpcionesGenerador& opciones, int anio = 0);
+// One miscellaneous invoice of `anio` (header, footer, one line) and its TablaClientes customer for
+// every 50 customers (at least one): customers 1, 2… of company 1, passing over those whose holder's
+// street is recorded under several zones.
+void generarFacturasVarios(Conexion& empresa, const OpcionesGenerador& opciones, int anio);
 
 }  // namespace demo

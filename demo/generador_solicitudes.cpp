@@ -55,14 +55,6 @@ void generarSolicitudes(Conexion& empresa, Conexion& web, const OpcionesGenerado
   for (const auto& [cliente, nombre] : titulares)
     insertar(empresa, nombres::WEBIDatosRegistrados, cDatos, {1, cliente, QString::fromUtf8(nombre)});
   insertar(empresa, nombres::WEBIDatosRegistrados, cDatos, {2, 3, QStringLiteral("EMPRESA DOS, S.A.")});
-  // A street recorded under two zones of one town: the window shows zone 1.
-  const QVariant ciudad = empresa.valor(QStringLiteral("SELECT Ciudad FROM Abonados WHERE Empresa = 1 AND CodAbonado = 40"));
-  const QVariant calle = empresa.valor(QStringLiteral("SELECT Domicilio FROM Abonados WHERE Empresa = 1 AND CodAbonado = 40"));
-  if (!ciudad.isNull() && !calle.isNull())
-    insertar(empresa, nombres::Domicilios,
-             {QStringLiteral("empresa"), QStringLiteral("Ciudad"), QStringLiteral("Codigo"), QStringLiteral("Zona"),
-              QStringLiteral("NombreCalle")},
-             {1, ciudad, calle, 2, QStringLiteral("Camino Viejo (zona rural)")});
   t.confirmar();
 
   // Pending requests on the web office, not imported yet; one without an e-mail.

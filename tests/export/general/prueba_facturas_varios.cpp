@@ -2,11 +2,14 @@
 // shape on the embedded engine.
 #include "common/tablas/facturas_imprimir.h"
 #include "datos_prueba.h"
+#include "demo/generador.h"
+#include "demo/generador_facturas.h"
 #include "demo/tablas.h"
 #include "export/general/exportacion_general.h"
 #include "export/general/facturas_varios.h"
 #include "export/general/filtro_facturas.h"
 #include "export/general/seleccion_impresion.h"
+#include "schema/ejecutor_esquema.h"
 
 #include <QSqlRecord>
 #include <QTest>
@@ -162,6 +165,60 @@ class PruebaFacturasVarios : public QObject {
     QCOMPARE(v.size(), 3);
     for (int i = 0; i < 3; ++i) QCOMPARE(v[i].value(QStringLiteral("NumFactura")).toInt(), 10 + i);
     QCOMPARE(v[1].value(QStringLiteral("DireccionTitular")).toString(), QStringLiteral("Calle Feria"));
+  }
+
+  // The demo's customers, streets and miscellaneous invoices as the demo makes them, at sizes around
+  // the one where the invoiced customers first reach customer 40, whose street the demo records
+  // under two zones (2000: one invoice for every 50 customers). `tocaDosZonas`: one of the first
+  // customers, those the invoices went to, lives on a street of two zones.
+  void demoDeCualquierTamano_data() {
+    QTest::addColumn<int>("clientes");
+    QTest::addColumn<bool>("mariadb");
+    QTest::addColumn<bool>("tocaDosZonas");
+    for (const int n : {10, 40, 1999, 2000, 5000})
+      QTest::addRow("%d clientes, web en SQLite", n) << n << false << (n >= 2000);
+    for (const int n : {1999, 2000, 5000}) QTest::addRow("%d clientes, web en MariaDB", n) << n << true << (n >= 2000);
+  }
+  void demoDeCualquierTamano() {
+    QFETCH(int, clientes);
+    QFETCH(bool, mariadb);
+    QFETCH(bool, tocaDosZonas);
+    if (mariadb) REQUIERE_MARIADB();
+    EntornoExportacion ent(QStringLiteral("varios_demo"), mariadb);
+    // The company in consolaweb-demo's order (the schema processes last: the customers drawn depend
+    // on the tables there are).
+    ent.ctx.ConexionEmpresa = prueba::sqlite(ent.dir, QStringLiteral("demo.sqlite"));
+    Conexion& e = ent.empresa();
+    demo::crearTablas(e, demo::tablasEmpresa());
+    demo::OpcionesGenerador o;
+    o.clientes = clientes;
+    o.dia = QDate(2025, 6, 16);
+    o.soloClientes = true;  // the supply invoices play no part here
+    demo::generarEmpresa(e, o);
+    demo::generarFacturasVarios(e, o, 2024);
+    QCOMPARE(esquema::ejecutarTodos(&e, nullptr), QStringList{});
+    const int facturas = std::max(1, clientes / 50);
+    const QString enDosZonas = QStringLiteral(
+        "SELECT COUNT(*) FROM Abonados a WHERE a.Empresa = 1 AND a.CodAbonado <= ? AND (SELECT COUNT(*) FROM Domicilios d "
+        "WHERE d.empresa = a.Empresa AND d.Ciudad = a.PoblacionTitular AND d.Codigo = a.CalleTitular) > 1");
+    QCOMPARE(e.valor(enDosZonas, {facturas}).toLongLong() > 0, tocaDosZonas);
+
+    const ResultadoExportacion r = exportar(ent);
+    const QString todo = ent.dialogos.todo().join(QLatin1Char('\n'));
+    QVERIFY2(r.filasFallidas == 0 && r.fasesNoCompletadas.isEmpty(), qPrintable(todo));
+    QCOMPARE(r.mensajeFinal, QStringLiteral("Datos Creados"));
+    QCOMPARE(ent.dialogos.mensajes(), QStringList{r.mensajeFinal});
+    // Every invoice once, each with its line, none to a customer on a street of several zones.
+    Conexion& w = ent.web();
+    QCOMPARE(w.contarFilas(QStringLiteral("FacturasVarios")), qint64(facturas));
+    QCOMPARE(w.contarFilas(QStringLiteral("DetallesFacturasVarios")), qint64(facturas));
+    for (const QVariantMap& f : datos_prueba::filas(w, QStringLiteral("FacturasVarios"), QStringLiteral("NumFactura")))
+      QCOMPARE(e.valor(QStringLiteral("SELECT COUNT(*) FROM Domicilios d INNER JOIN Abonados a ON d.empresa = a.Empresa AND "
+                                      "d.Ciudad = a.PoblacionTitular AND d.Codigo = a.CalleTitular WHERE a.Empresa = 1 "
+                                      "AND a.CodAbonado = ?"),
+                       {f.value(QStringLiteral("CodCliente"))})
+                   .toInt(),
+               1);
   }
 
   // The print selection gives FacturasImprimir's columns, in its order, and runs on SQLite.
