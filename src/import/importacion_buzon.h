@@ -1,4 +1,6 @@
 #pragma once
+#include "common/db/cerrojo_nombrado.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -61,8 +63,7 @@ struct ResultadoImportacion {
   bool copiaIncierta = false;
   bool borradoIncierto = false;
   bool otraEnCurso = false;   // not run: another "Recibir Web" holds the web office
-  bool cerrojoDejado = false; // with otraEnCurso: not another one, but a session of this program's earlier run that
-                              // the server has not ended yet (CerrojoNombrado::tenidoPorSesionDejada)
+  TenedorCerrojo tenedor;     // with otraEnCurso: who holds the web office, as far as is known (CerrojoNombrado)
   std::vector<Espera> enEspera;  // the rechazadas, by cause, in the order first met
   // An import of several inboxes each committed and taken off the web by itself: each one's own
   // result, told by itself (the fields above are their sums).

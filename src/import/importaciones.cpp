@@ -1114,7 +1114,7 @@ std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const Opc
     ResultadoImportacion r;
     r.nombre = QStringLiteral("Recibir Web");
     r.otraEnCurso = true;
-    r.cerrojoDejado = cerrojo->tenidoPorSesionDejada();
+    r.tenedor = cerrojo->tenedor();
     return {r};
   }
   using Paso = std::function<ResultadoImportacion(Contexto&, Progreso&, TandaImportacion*)>;
@@ -1208,13 +1208,28 @@ QString cuentas(const ResultadoImportacion& r) {
 
 QString MensajeFinalImportacion(const std::vector<ResultadoImportacion>& resultados) {
   for (const ResultadoImportacion& r : resultados) {
-    if (r.otraEnCurso && r.cerrojoDejado)
-      return QStringLiteral("La recepción anterior de este puesto perdió su sesión con el servidor web (o la dejó sin "
-                            "respuesta), y el servidor todavía no la ha cerrado: hasta que lo haga, esa sesión sigue "
-                            "reservando la recepción. No se ha traspasado nada: inténtelo de nuevo dentro de unos momentos.");
-    if (r.otraEnCurso)
-      return QStringLiteral("Otro puesto está recibiendo los datos de la Web en este momento. No se ha traspasado nada: "
-                            "inténtelo de nuevo cuando termine.");
+    if (!r.otraEnCurso) continue;
+    // Refused: who holds the web office, as far as the server tells and this workstation knows.
+    switch (r.tenedor.quien) {
+      case TenedorCerrojo::Quien::SesionDejada:
+        return QStringLiteral("La recepción anterior de este puesto perdió su sesión con el servidor web (o la dejó sin "
+                              "respuesta), y el servidor todavía no la ha cerrado: hasta que lo haga, esa sesión sigue "
+                              "reservando la recepción. No se ha traspasado nada: inténtelo de nuevo dentro de unos momentos.");
+      case TenedorCerrojo::Quien::EstePuesto:
+        return QStringLiteral("Este mismo puesto ya está recibiendo los datos de la Web en otra ventana del programa. No se ha "
+                              "traspasado nada: inténtelo de nuevo cuando termine.");
+      case TenedorCerrojo::Quien::Desconocido:
+        return QStringLiteral("El servidor web ha dado la recepción por reservada dos veces seguidas y, al preguntarle quién la "
+                              "tenía, ya estaba libre: no se sabe quién la reserva. No se ha traspasado nada: inténtelo de nuevo "
+                              "dentro de unos momentos.");
+      case TenedorCerrojo::Quien::Nadie:
+      case TenedorCerrojo::Quien::OtroPuesto: {
+        const QString segun = r.tenedor.segunServidor(QStringLiteral("el servidor web"));
+        return QStringLiteral("Otro puesto está recibiendo los datos de la Web en este momento%1. No se ha traspasado nada: "
+                              "inténtelo de nuevo cuando termine.")
+            .arg(segun.isEmpty() ? QString() : QStringLiteral(" (") + segun + QLatin1Char(')'));
+      }
+    }
   }
   QStringList lineas;
   // An import of several inboxes (see ResultadoImportacion::partes) has a line for each.

@@ -491,19 +491,23 @@ class PruebaReconexion : public QObject {
 
   // A named lock is gone with its session: the connection that held it is not opened again behind
   // the task's back (every use says so), and the task's other connections refuse to commit. Between
-  // steps the task takes the lock again on a new session, or stops when another run holds it now.
+  // steps the task takes the lock again on a new session, or stops when another run holds it now,
+  // saying whose: another workstation's session (a program that takes the lock alone, the server
+  // telling its account and host), or a run of this workstation in another window (one that takes
+  // it as the program does, with this workstation's mark).
   void cerrojoPerdido_data() {
     QTest::addColumn<prueba::FinSesion>("fin");
-    QTest::addColumn<bool>("otroLoTiene");
-    QTest::newRow("inactividad, libre") << prueba::FinSesion::Inactividad << false;
-    QTest::newRow("kill, libre") << prueba::FinSesion::Kill << false;
-    QTest::newRow("inactividad, otro lo tiene") << prueba::FinSesion::Inactividad << true;
-    QTest::newRow("kill, otro lo tiene") << prueba::FinSesion::Kill << true;
+    QTest::addColumn<QString>("quien");  // empty: nobody holds it as the task asks again
+    QTest::newRow("inactividad, libre") << prueba::FinSesion::Inactividad << QString();
+    QTest::newRow("kill, libre") << prueba::FinSesion::Kill << QString();
+    QTest::newRow("inactividad, otro puesto lo tiene") << prueba::FinSesion::Inactividad << QStringLiteral("otro");
+    QTest::newRow("kill, otro puesto lo tiene") << prueba::FinSesion::Kill << QStringLiteral("otro");
+    QTest::newRow("kill, este puesto lo tiene en otra ventana") << prueba::FinSesion::Kill << QStringLiteral("este");
   }
   void cerrojoPerdido() {
     REQUIERE_MARIADB();
     QFETCH(prueba::FinSesion, fin);
-    QFETCH(bool, otroLoTiene);
+    QFETCH(QString, quien);
     auto c = abrir();
     const ParametrosConexion libres = c->parametros();
     const QString nombre = QStringLiteral("consolaweb.tarea.") + libres.baseDatos;
@@ -538,16 +542,30 @@ class PruebaReconexion : public QObject {
     Conexion otra(libres);
     otra.abrir();
     QCOMPARE(numeros(otra), (QList<int>{1, 2}));
-    if (otroLoTiene) {
-      CerrojoNombrado suyo(otra, QStringLiteral("tarea"));
-      QVERIFY(suyo.tomado());
+    if (!quien.isEmpty()) {
+      std::optional<CerrojoNombrado> suyo;
+      if (quien == QLatin1String("este")) {
+        suyo.emplace(otra, QStringLiteral("tarea"));
+        QVERIFY(suyo->tomado());
+      } else {
+        QCOMPARE(otra.valor(QStringLiteral("SELECT GET_LOCK(?, 0)"), {nombre}).toInt(), 1);
+      }
+      const qint64 sesionOtra = otra.valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
       const auto x = prueba::fallo([&] { cerrojo->comprobar(); });
       QVERIFY(x);
-      QCOMPARE(x->mensaje(), QStringLiteral("Se perdió la conexión con la base de datos «%1» del servidor «localhost», y con ella el "
-                                            "cerrojo que reserva esta tarea a un solo puesto, y ahora lo tiene otro puesto: la tarea "
-                                            "se detiene aquí. Vuelva a ejecutarla cuando el otro puesto termine.")
-                                 .arg(libres.baseDatos));
+      const QString inicio = QStringLiteral("Se perdió la conexión con la base de datos «%1» del servidor «localhost», y con ella el "
+                                            "cerrojo que reserva esta tarea a un solo puesto, y ahora lo tiene ")
+                                 .arg(libres.baseDatos);
+      if (quien == QLatin1String("este"))
+        QCOMPARE(x->mensaje(), inicio + QStringLiteral("otra ventana del programa en este mismo puesto: la tarea se detiene aquí. "
+                                                       "Vuelva a ejecutarla cuando la otra termine."));
+      else
+        QCOMPARE(x->mensaje(), inicio + QStringLiteral("otro puesto (según el servidor, es su sesión %1, del usuario «%2» desde "
+                                                       "«localhost», los mismos con que entra este puesto): la tarea se detiene "
+                                                       "aquí. Vuelva a ejecutarla cuando el otro puesto termine.")
+                                            .arg(QString::number(sesionOtra), libres.usuario));
       QVERIFY(!cerrojo->tomado());
+      if (!suyo) QCOMPARE(otra.valor(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nombre}).toInt(), 1);
     } else {
       // Taken again on a new session: the task goes on under it.
       cerrojo->comprobar();

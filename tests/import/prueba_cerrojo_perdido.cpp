@@ -4,7 +4,6 @@
 // takes the lock again, or stops with a Spanish message when another run holds it now. It never
 // goes on without the lock, and every row reaches the company once.
 #include "aplicacion_prueba.h"
-#include "common/db/cerrojo_nombrado.h"
 #include "common/db/nombres_tablas.h"
 #include "demo/tablas.h"
 #include "entorno_importacion.h"
@@ -100,7 +99,10 @@ class PruebaCerrojoPerdido : public QObject {
     };
 
     bool perdida = false;
-    std::optional<CerrojoNombrado> suyo;
+    // The second clerk's workstation takes the lock as a program of its own does (without this
+    // workstation's mark): the server tells its session.
+    const QString nombre = QStringLiteral("consolaweb.recibir_web.") + e.baseWeb;
+    qint64 suyo = 0;
     ProgresoConAccion p;
     auto perder = [&] {
       if (perdida) return;
@@ -108,7 +110,8 @@ class PruebaCerrojoPerdido : public QObject {
       // The run's web session ends, and its lock with it.
       prueba::terminarSesion(e.web(), fin);
       if (otro == OtraRecepcion) QCOMPARE(recibir(), QStringLiteral("Datos Traspasados"));
-      if (otro == OtroLoTiene) suyo.emplace(segundo.web(), QStringLiteral("recibir_web"));
+      if (otro == OtroLoTiene && segundo.web().valor(QStringLiteral("SELECT GET_LOCK(?, 0)"), {nombre}).toInt() == 1)
+        suyo = segundo.web().valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
       for (const int i : {4, 5}) {
         const QVariantMap f = incidencia(i);
         demo::insertar(segundo.web(), n::Incidencias, f.keys(), f.values());
@@ -121,18 +124,19 @@ class PruebaCerrojoPerdido : public QObject {
     // The registrations were under way: nothing of them was committed by this run.
     QVERIFY2(final.contains(QStringLiteral("Altas: interrumpida, no se ha traspasado nada")), qPrintable(final));
     if (otro == OtroLoTiene) {
-      QVERIFY(suyo->tomado());
+      QVERIFY(suyo > 0);
       QVERIFY2(e.dialogos.mensajes().contains(
                    QStringLiteral("Se perdió la conexión con la base de datos «%1» del servidor «localhost», y con ella el cerrojo "
-                                  "que reserva esta tarea a un solo puesto, y ahora lo tiene otro puesto: la tarea se detiene "
-                                  "aquí. Vuelva a ejecutarla cuando el otro puesto termine.")
-                       .arg(e.baseWeb)),
+                                  "que reserva esta tarea a un solo puesto, y ahora lo tiene otro puesto (según el servidor, es "
+                                  "su sesión %2, del usuario «%3» desde «localhost», los mismos con que entra este puesto): la "
+                                  "tarea se detiene aquí. Vuelva a ejecutarla cuando el otro puesto termine.")
+                       .arg(e.baseWeb, QString::number(suyo), e.web().parametros().usuario)),
                qPrintable(e.dialogos.mensajes().join(QLatin1Char('\n'))));
       QVERIFY2(final.contains(QStringLiteral("El resto de la recepción: interrumpida")), qPrintable(final));
       // Nothing more was taken.
       QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva) + e.cuenta(e.empresa(), n::WEBIIncidencias), 0);
       QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::Incidencias), 8);
-      suyo.reset();
+      QCOMPARE(segundo.web().valor(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nombre}).toInt(), 1);
     } else {
       // The lock taken again, the run went on with the next imports.
       QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), otro == OtraRecepcion ? 3 : 0);

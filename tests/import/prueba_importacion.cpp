@@ -906,9 +906,9 @@ class PruebaImportacion : public QObject {
     QTest::newRow("web en SQLite") << false;
     QTest::newRow("web en MariaDB") << true;
   }
-  // Two clerks press "Recibir Web" at once: the second is told, in Spanish, that an import is
-  // running and touches nothing; the first brings everything and reports nothing as refused. Once
-  // it ends, the second may run.
+  // "Recibir Web" pressed in a second window of the program while the first runs: the second is
+  // told, in Spanish, that this workstation is receiving already and touches nothing; the first
+  // brings everything and reports nothing as refused. Once it ends, the second may run.
   void dosALaVez() {
     QFETCH(bool, webMariaDB);
     if (webMariaDB) REQUIERE_MARIADB();
@@ -940,8 +940,8 @@ class PruebaImportacion : public QObject {
     QCOMPARE(segundo->size(), size_t(1));
     QVERIFY(segundo->front().otraEnCurso);
     QCOMPARE(MensajeFinalImportacion(*segundo),
-             QStringLiteral("Otro puesto está recibiendo los datos de la Web en este momento. No se ha traspasado nada: "
-                            "inténtelo de nuevo cuando termine."));
+             QStringLiteral("Este mismo puesto ya está recibiendo los datos de la Web en otra ventana del programa. No se ha "
+                            "traspasado nada: inténtelo de nuevo cuando termine."));
     QVERIFY(dialogos2.mensajes().isEmpty());
     QCOMPARE(enWebDuranteElSegundo, 6);
     QCOMPARE(MensajeFinalImportacion(r), QStringLiteral("Datos Traspasados"));

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <atomic>
+#include <optional>
 
 namespace n = nombres;
 
@@ -63,9 +64,13 @@ QString recibir(EntornoImportacion& e, const OpcionesImportacion& o = OpcionesIm
 
 // How the first of two runs in a row ends (otraRecepcionEnseguida).
 enum class Primera { EmpresaCallada, EmpresaCalladaEnSuServidor, WebCallada, SesionPerdida, OtroPrograma };
+
+// Who holds the lock as "Recibir Web" asks for it (quienTieneLaRecepcion).
+enum class Tenedor { ProgramaReiniciado, ServidorReiniciado, LiberadoAntes, OtroPuesto };
 }  // namespace
 
 Q_DECLARE_METATYPE(Primera)
+Q_DECLARE_METATYPE(Tenedor)
 
 class PruebaRecepcionSinRespuesta : public QObject {
   Q_OBJECT
@@ -350,7 +355,6 @@ class PruebaRecepcionSinRespuesta : public QObject {
     // than the wait when only a release can free it in time.
     intermediario.demorarCierres(primera == Primera::EmpresaCallada ? 60 : 5);
     std::optional<Conexion> ajena;
-    std::optional<CerrojoNombrado> otro;
     switch (primera) {
       case Primera::EmpresaCallada:
       case Primera::EmpresaCalladaEnSuServidor: servidorEmpresa.retener(QStringLiteral("^INSERT INTO `WEBIIncidencias`")); break;
@@ -361,10 +365,10 @@ class PruebaRecepcionSinRespuesta : public QObject {
         break;
       case Primera::SesionPerdida: intermediario.cortar(QStringLiteral("FROM `AltaNueva`")); break;
       case Primera::OtroPrograma:
+        // A program of another workstation: the lock alone, without this workstation's mark.
         ajena.emplace(e.web().parametros());
         ajena->abrir();
-        otro.emplace(*ajena, QStringLiteral("recibir_web"));
-        QVERIFY(otro->tomado());
+        QCOMPARE(ajena->valor(QStringLiteral("SELECT GET_LOCK(?, 0)"), {nombre}).toInt(), 1);
         break;
     }
     QElapsedTimer reloj;
@@ -372,8 +376,13 @@ class PruebaRecepcionSinRespuesta : public QObject {
     const QString final = recibir(e);
     const qint64 ms = reloj.elapsed();
     const QStringList mensajes = e.dialogos.mensajes();
-    const QString otroPuesto = QStringLiteral("Otro puesto está recibiendo los datos de la Web en este momento. No se ha "
-                                              "traspasado nada: inténtelo de nuevo cuando termine.");
+    const QString otroPuesto = ajena ? QStringLiteral("Otro puesto está recibiendo los datos de la Web en este momento (según el "
+                                                      "servidor web, es su sesión %1, del usuario «%2» desde «localhost», los "
+                                                      "mismos con que entra este puesto). No se ha traspasado nada: inténtelo de "
+                                                      "nuevo cuando termine.")
+                                           .arg(ajena->valor(QStringLiteral("SELECT CONNECTION_ID()")).toString(),
+                                                ajena->parametros().usuario)
+                                     : QString();
     switch (primera) {
       case Primera::EmpresaCallada:
       case Primera::EmpresaCalladaEnSuServidor:
@@ -402,7 +411,8 @@ class PruebaRecepcionSinRespuesta : public QObject {
         QCOMPARE(final, otroPuesto);
         QVERIFY(mensajes.isEmpty());
         QVERIFY2(ms >= esperaCerrojo * 1000 - 500, qPrintable(QString::number(ms)));
-        otro.reset();
+        QCOMPARE(ajena->valor(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nombre}).toInt(), 1);
+        ajena.reset();
         break;
     }
     for (const QString& m : mensajes) QVERIFY2(!m.contains(QStringLiteral("ahora lo tiene otro puesto")), qPrintable(m));
@@ -468,6 +478,135 @@ class PruebaRecepcionSinRespuesta : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(webDirecta->valor(QStringLiteral("SELECT IS_FREE_LOCK(?)"), {nombre}).toInt() == 1, 15000);
     e.dialogos.limpiar();
     QCOMPARE(recibir(e), QStringLiteral("Datos Traspasados"));
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::Incidencias), 0);
+  }
+
+  // The refusal says who holds the lock, as the server tells it and as this workstation knows it,
+  // on a server of the test's own (restarted in one case), the web's answer time short (the wait
+  // for the lock a second):
+  // - a run of this workstation timed out and left its session, which the server ends late; the
+  //   program is closed and started again (connections of their own, which never saw that session)
+  //   and asks at once: refused, told it is this workstation's earlier reception, not another's;
+  // - this program left a session, the server restarts, and another workstation's session gets the
+  //   same id and the lock: told it is another workstation, with the account the server shows;
+  // - the holder lets the lock go after the wait gave up and before the question who holds it: the
+  //   lock is asked for once more and the run goes on;
+  // - another workstation holds it: told so, with its account and this workstation's.
+  // Nothing is transferred while refused; once the lock is free the next run brings every row once.
+  void quienTieneLaRecepcion_data() {
+    QTest::addColumn<Tenedor>("tenedor");
+    QTest::newRow("la recepción anterior de este puesto, con el programa reiniciado") << Tenedor::ProgramaReiniciado;
+    QTest::newRow("otro puesto tras reiniciarse el servidor, con el número de la sesión dejada") << Tenedor::ServidorReiniciado;
+    QTest::newRow("liberado antes de la pregunta") << Tenedor::LiberadoAntes;
+    QTest::newRow("otro puesto") << Tenedor::OtroPuesto;
+  }
+  void quienTieneLaRecepcion() {
+    REQUIERE_MARIADB();
+    QFETCH(Tenedor, tenedor);
+    if (!servidor_) {
+      servidor_ = std::make_unique<prueba::ServidorPropio>();
+      QVERIFY2(servidor_->error().isEmpty(), qPrintable(servidor_->error()));
+      QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
+    }
+    EntornoImportacion e(QStringLiteral("tenedor"), servidor_->porSocket(QString()));
+    for (int i = 1; i <= 3; ++i) e.web(n::AltaNueva, alta(600 + i));
+    for (int i = 1; i <= 2; ++i) e.web(n::Incidencias, incidencia(i));
+    prueba::conEsperaMaxima(e.ctx.ConexionWeb, segundos);
+    const QString nombre = QStringLiteral("consolaweb.recibir_web.") + e.baseWeb;
+    const QString sesion = QStringLiteral("SELECT CONNECTION_ID()");
+    // Another workstation: an account of its own.
+    std::optional<prueba::CuentaPropia> cuenta;
+    auto otroPuesto = [&](qint64 id) {
+      return QStringLiteral("Otro puesto está recibiendo los datos de la Web en este momento (según el servidor web, es su "
+                            "sesión %1, del usuario «%2» desde «localhost»; este puesto entra como «%3» desde «localhost»). No "
+                            "se ha traspasado nada: inténtelo de nuevo cuando termine.")
+          .arg(QString::number(id), cuenta->parametros().usuario, e.web().parametros().usuario);
+    };
+    std::optional<Conexion> ajena;
+    std::optional<prueba::Intermediario> intermediario;
+    QString esperado;
+    bool liberado = false;
+    switch (tenedor) {
+      case Tenedor::ProgramaReiniciado: {
+        intermediario.emplace(servidor_->socket());
+        QVERIFY(intermediario->listo());
+        std::unique_ptr<Conexion> directa = porIntermediario(*intermediario, e.ctx.ConexionWeb);
+        intermediario->demorarCierres(8);
+        intermediario->retener(QStringLiteral("FROM `AltaNueva`"));
+        intermediario->tragar(QStringLiteral("^KILL"));
+        recibir(e);
+        QVERIFY2(e.dialogos.mensajes().contains(QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo")),
+                 qPrintable(e.dialogos.mensajes().join('\n')));
+        QVERIFY(!directa->valor(QStringLiteral("SELECT IS_USED_LOCK(?)"), {nombre}).isNull());
+        // Started again: its connections are new, and know nothing of the session left.
+        e.ctx.ConexionWeb = std::move(directa);
+        prueba::conEsperaMaxima(e.ctx.ConexionWeb, segundos);
+        esperado = QStringLiteral("La recepción anterior de este puesto perdió su sesión con el servidor web (o la dejó sin "
+                                  "respuesta), y el servidor todavía no la ha cerrado: hasta que lo haga, esa sesión sigue "
+                                  "reservando la recepción. No se ha traspasado nada: inténtelo de nuevo dentro de unos momentos.");
+        break;
+      }
+      case Tenedor::ServidorReiniciado: {
+        // The session this program leaves gets an id past those a restarted server gives first.
+        for (int i = 0; i < 30; ++i) Conexion(e.web().parametros()).abrir();
+        qint64 dejada = 0;
+        {
+          CerrojoNombrado suyo(e.web(), QStringLiteral("recibir_web"));
+          QVERIFY(suyo.tomado());
+          dejada = e.web().valor(sesion).toLongLong();
+          suyo.abandonar();
+        }
+        servidor_->parar();
+        QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
+        cuenta.emplace(servidor_->porSocket(e.baseWeb), QStringLiteral("ALL PRIVILEGES"), 0);
+        // Another workstation's session draws that id.
+        for (int i = 0; i < 200 && !ajena; ++i) {
+          ajena.emplace(cuenta->parametros());
+          ajena->abrir();
+          const qint64 id = ajena->valor(sesion).toLongLong();
+          if (id != dejada) ajena.reset();
+          QVERIFY2(id <= dejada, qPrintable(QStringLiteral("%1 > %2").arg(id).arg(dejada)));
+        }
+        QVERIFY(ajena);
+        QCOMPARE(ajena->valor(QStringLiteral("SELECT GET_LOCK(?, 0)"), {nombre}).toInt(), 1);
+        esperado = otroPuesto(dejada);
+        break;
+      }
+      case Tenedor::LiberadoAntes:
+      case Tenedor::OtroPuesto:
+        cuenta.emplace(servidor_->porSocket(e.baseWeb), QStringLiteral("ALL PRIVILEGES"), 0);
+        ajena.emplace(cuenta->parametros());
+        ajena->abrir();
+        QCOMPARE(ajena->valor(QStringLiteral("SELECT GET_LOCK(?, 0)"), {nombre}).toInt(), 1);
+        if (tenedor == Tenedor::OtroPuesto) {
+          esperado = otroPuesto(ajena->valor(sesion).toLongLong());
+        } else {
+          // Let go as the program, its wait given up, asks who holds it.
+          e.web().observarSentencias([&](const QString& sql) {
+            if (liberado || !sql.contains(QStringLiteral("IS_USED_LOCK"))) return;
+            liberado = true;
+            QCOMPARE(ajena->valor(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nombre}).toInt(), 1);
+          });
+          esperado = QStringLiteral("Datos Traspasados");
+        }
+        break;
+    }
+    e.dialogos.limpiar();
+    QCOMPARE(recibir(e), esperado);
+    e.web().observarSentencias({});
+    QCOMPARE(liberado, tenedor == Tenedor::LiberadoAntes);
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    if (tenedor != Tenedor::LiberadoAntes) {
+      // Nothing transferred.
+      QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva) + e.cuenta(e.empresa(), n::WEBIIncidencias), 0);
+      QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::Incidencias), 5);
+      if (ajena) QCOMPARE(ajena->valor(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nombre}).toInt(), 1);
+      QTRY_VERIFY_WITH_TIMEOUT(e.web().valor(QStringLiteral("SELECT IS_FREE_LOCK(?)"), {nombre}).toInt() == 1, 15000);
+      QCOMPARE(recibir(e), QStringLiteral("Datos Traspasados"));
+    }
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
     QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::Incidencias), 0);

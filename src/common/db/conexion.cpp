@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -34,7 +35,8 @@
 struct ServidorConexion {
   std::atomic<quint64> agotados = 0;
   mutable std::mutex m;
-  std::vector<qint64> dejadas;  // the latest ones
+  // The latest ones: each session's id, and when the server it was on had started (0 when not known).
+  std::vector<std::pair<qint64, qint64>> dejadas;
   static constexpr size_t maxDejadas = 256;
 };
 
@@ -162,16 +164,20 @@ void terminarEnServidor(const ParametrosConexion& p, qint64 id) {
 // Sends RELEASE_LOCK on the session `m` and waits `ms` at most for its answer, through the client
 // library's own calls (the driver's would wait the whole answer time): false when it did not come,
 // or the session was found closed or failed, and the session is to be given up.
-bool liberarEnSesion(MYSQL* m, const QString& nombre, int ms) {
+bool liberarEnSesion(MYSQL* m, const QStringList& nombres, int ms) {
   const auto fd = mysql_get_socket(m);
   if (fd < 0) return false;
   pollfd p{int(fd), POLLIN, 0};
   // Between statements anything to read is the server's end of the session, and of its lock.
   if (poll(&p, 1, 0) != 0) return false;
-  const QByteArray n = nombre.toUtf8();
-  QByteArray citado(n.size() * 2 + 1, '\0');
-  citado.resize(qsizetype(mysql_real_escape_string(m, citado.data(), n.constData(), (unsigned long)n.size())));
-  const QByteArray sql = "SELECT RELEASE_LOCK('" + citado + "')";
+  QByteArray sql = "SELECT ";
+  for (const QString& nombre : nombres) {
+    const QByteArray n = nombre.toUtf8();
+    QByteArray citado(n.size() * 2 + 1, '\0');
+    citado.resize(qsizetype(mysql_real_escape_string(m, citado.data(), n.constData(), (unsigned long)n.size())));
+    if (sql.size() > 7) sql += ", ";
+    sql += "RELEASE_LOCK('" + citado + "')";
+  }
   if (mysql_send_query(m, sql.constData(), (unsigned long)sql.size()) != 0) return false;
   QElapsedTimer reloj;
   reloj.start();
@@ -274,16 +280,21 @@ void Conexion::rechazarSiCallado(const QString& sql) const {
 void Conexion::dejarSesion() const {
   if (parametros_.motor != Motor::MySQL || idServidor_ <= 0) return;
   std::lock_guard l(servidor_->m);
-  std::vector<qint64>& d = servidor_->dejadas;
-  if (std::find(d.begin(), d.end(), idServidor_) != d.end()) return;
+  std::vector<std::pair<qint64, qint64>>& d = servidor_->dejadas;
+  const std::pair<qint64, qint64> dejada{idServidor_, arranqueServidor_};
+  if (std::find(d.begin(), d.end(), dejada) != d.end()) return;
   if (d.size() >= ServidorConexion::maxDejadas) d.erase(d.begin());
-  d.push_back(idServidor_);
+  d.push_back(dejada);
 }
 
-bool Conexion::sesionDejada(qint64 id) const {
+bool Conexion::sesionDejada(qint64 id, qint64 arranque) const {
+  if (arranque <= 0) return false;
   std::lock_guard l(servidor_->m);
-  const std::vector<qint64>& d = servidor_->dejadas;
-  return std::find(d.begin(), d.end(), id) != d.end();
+  // The start is read as the server's clock less its uptime, both in whole seconds: one reading
+  // may be a second off another of the same start. A restart takes longer than that.
+  for (const auto& [sesion, inicio] : servidor_->dejadas)
+    if (sesion == id && inicio > 0 && std::abs(inicio - arranque) <= 1) return true;
+  return false;
 }
 
 Conexion::~Conexion() {
@@ -411,6 +422,7 @@ void Conexion::abrirSesion(bool reapertura) {
     }
   }
   for (const QString& sql : ajustes_) ajustar(sql);
+  arranqueServidor_ = 0;
   ++sesion_;
   usada_.start();
 }
@@ -620,7 +632,8 @@ void Conexion::comprobarCerrojoTarea() {
   throw e;
 }
 
-void Conexion::tenerCerrojo(const QString& nombre, const QString& descripcion) {
+void Conexion::tenerCerrojo(const QString& nombre, const QString& descripcion, qint64 arranque) {
+  if (arranque > 0) arranqueServidor_ = arranque;
   cerrojos_ << nombre;
   cerrojosEnPalabras_ << descripcion;
   parametros_.cerrojoTarea = nombre;
@@ -643,7 +656,7 @@ bool Conexion::sesionPerdida() {
   return reabrir_ || !abierta();
 }
 
-void Conexion::liberarCerrojo(const QString& nombre) {
+void Conexion::liberarCerrojo(const QString& nombre, const QString& marca) {
   soltarCerrojo(nombre);
   try {
     completarPendiente();
@@ -653,17 +666,23 @@ void Conexion::liberarCerrojo(const QString& nombre) {
   }
   // A lost session took the lock with it.
   if (reabrir_ || !abierta()) return;
-  const QString sql = QStringLiteral("SELECT RELEASE_LOCK(?)");
+  // The lock first: a run that takes it next waits a moment for the mark, not the other way round
+  // (a holder found without its mark would not be known as this workstation's).
+  QStringList nombres{nombre};
+  if (!marca.isEmpty()) nombres << marca;
+  const QString sql = marca.isEmpty() ? QStringLiteral("SELECT RELEASE_LOCK(?)") : QStringLiteral("SELECT RELEASE_LOCK(?), RELEASE_LOCK(?)");
   anotarSentencia(sql);
 #ifdef CONSOLAWEB_CON_MARIADB
   if (mysql_) {
     usada_.start();
-    if (!liberarEnSesion(mysql_, nombre, msLiberacion)) descartarSesion();
+    if (!liberarEnSesion(mysql_, nombres, msLiberacion)) descartarSesion();
     return;
   }
 #endif
   try {
-    valor(sql, {nombre});
+    QVariantList valores;
+    for (const QString& n : std::as_const(nombres)) valores << n;
+    valor(sql, valores);
   } catch (const std::exception&) {
   }
 }

@@ -215,7 +215,9 @@ class Conexion {
   // it. A temporary table (noted when a statement of this connection creates one, forgotten when
   // one drops it) makes the first use after the loss fail, saying so; the next use opens a new
   // session, without it.
-  void tenerCerrojo(const QString& nombre, const QString& descripcion);
+  // `arranque`: when the session's server started (seconds since 1970, as the server tells it),
+  // kept with the session should it be left to the server (sesionDejada).
+  void tenerCerrojo(const QString& nombre, const QString& descripcion, qint64 arranque = 0);
   void soltarCerrojo(const QString& nombre);
   // Checks the session now, as before a statement (comprobarAbierta), and the task's lock held by
   // another connection (ParametrosConexion::cerrojoTarea): throws when the session was lost with
@@ -228,11 +230,12 @@ class Conexion {
   // Ends the session from this side without waiting for the server (which may not be answering):
   // the server ends it, and what it held, once it sees the link closed; the next use opens a new one.
   void descartarSesion();
-  // Lets the named lock `nombre` go (soltarCerrojo) and asks the server to release it, waiting for
+  // Lets the named lock `nombre` go (soltarCerrojo) and asks the server to release it (and the lock
+  // `marca` beside it, when given, in the same statement after it), waiting for
   // the answer a second at most (msLiberacion), whatever the answer time: a server that does not
   // answer by then gets the session discarded instead (descartarSesion), and frees the lock with
   // it. Nothing is asked of a session already lost, which took the lock with it. Never throws.
-  void liberarCerrojo(const QString& nombre);
+  void liberarCerrojo(const QString& nombre, const QString& marca = {});
   static constexpr int msLiberacion = 1000;
   // How many times, in this process, a call got no answer in time from the server this connection
   // reaches (a statement, an opening, a check of an idle session), on any of its databases and by
@@ -241,10 +244,13 @@ class Conexion {
   // The server has left a call unanswered during the run of the task this connection works in
   // (EjecucionTarea): it is asked nothing more in that run.
   bool calladoEnEjecucion() const;
-  // Whether the session `id` of this connection's server is one this program left there without
-  // ending it itself (given up, lost, ended after a time-out from another session): the server may
-  // not have ended it yet, and until it does, what it held (a named lock) is still held.
-  bool sesionDejada(qint64 id) const;
+  // Whether the session `id` of this connection's server, started at `arranque` (seconds since
+  // 1970, as the server tells it now), is one this process left there without ending it itself
+  // (given up, lost, ended after a time-out from another session) on that same start of the server:
+  // the server may not have ended it yet, and until it does, what it held (a named lock) is still
+  // held. After a restart the server gives its ids again from the start, to anyone: a session whose
+  // start is not known (it never took a lock) is never matched.
+  bool sesionDejada(qint64 id, qint64 arranque) const;
 
   // The connection's own thread for work sent without waiting (bulk batches on MariaDB): whatever
   // uses the connection next waits for that work first and gets its failure, so several writers can
@@ -310,6 +316,7 @@ class Conexion {
   quint64 agotadosAlIniciar_ = 0;  // the server's time-outs as the transaction began
   mutable std::atomic<bool> reabrir_ = false;  // the session timed out or was lost: reopen at the next use
   qint64 idServidor_ = 0;                      // MariaDB: the session's id on the server
+  qint64 arranqueServidor_ = 0;                // when its server started, once known (tenerCerrojo)
   quint64 sesion_ = 0;                         // how many times it was opened
   QStringList ajustes_;                        // ajustarSesion(), for every new session
   st_mysql* mysql_ = nullptr;                  // libmariadb's handle of the session, when there is one
