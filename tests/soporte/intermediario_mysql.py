@@ -32,8 +32,8 @@ an execution names). Commands, one a line on standard input:
                  dropped it), its server end is closed that many seconds later: the server ends the
                  session, and lets go what it holds, late (a loaded server).
   detener PID REGEX  the next statement whose text matches stops the process PID (SIGSTOP: a server
-                 that hangs with its sockets open) and is then passed on, so that the server finds it
-                 when it goes on. Says "detenido <text>".
+                 that hangs with its sockets open) and, once every thread of it has stopped, is
+                 passed on, so that the server finds it when it goes on. Says "detenido <text>".
   fin            stops.
 
 Every command with a pattern takes, before it, "#N " to act on the N-th matching statement from
@@ -179,7 +179,7 @@ class Enlace(threading.Thread):
                                     pid = parada[1]
                                     parada = None
                             if detener:
-                                os.kill(pid, signal.SIGSTOP)
+                                detener_proceso(pid)
                                 decir("detenido " + texto)
                             decir("sentencia " + texto)
                             with bloqueo:
@@ -233,6 +233,27 @@ class Enlace(threading.Thread):
         except OSError:
             pass
         self.cliente.close()
+
+
+def detener_proceso(pid):
+    """SIGSTOP, then waits until every thread of the process has stopped: on a loaded machine the
+    thread that takes the signal may run late, and another could meanwhile answer a statement."""
+    os.kill(pid, signal.SIGSTOP)
+    for _ in range(1000):
+        try:
+            hilos = os.listdir("/proc/%d/task" % pid)
+        except OSError:
+            return  # gone
+        estados = []
+        for h in hilos:
+            try:
+                with open("/proc/%d/task/%s/stat" % (pid, h)) as f:
+                    estados.append(f.read().rsplit(")", 1)[1].split()[0])
+            except OSError:
+                pass  # a thread that ended
+        if all(e in ("T", "t") for e in estados):
+            return
+        threading.Event().wait(0.01)
 
 
 def cerrar_servidor(servidor):

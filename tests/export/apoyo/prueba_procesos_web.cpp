@@ -363,7 +363,8 @@ class PruebaProcesosWeb : public QObject {
     const ResultadoFacturasWeb r = ActualizarFacturasWeb(ent.ctx, p);
     w.ejecutar(QStringLiteral("ALTER TABLE FacturasWeb DROP COLUMN Obligatoria"));
     QCOMPARE(r.fallidas, 2);
-    QVERIFY(r.mensajeFinal != s("Proceso Terminado"));
+    QCOMPARE(r.mensajeFinal, s("Proceso terminado con errores: 0 facturas publicadas; 2 no se han podido publicar y siguen "
+                               "pendientes."));
     QVERIFY(!ent.dialogos.mensajes().contains(s("Proceso Terminado")));
     QCOMPARE(numerosWeb(w), (QList<int>{301, 401}));
     QCOMPARE(traspasos(e), (QStringList{s("601:"), s("602:")}));
