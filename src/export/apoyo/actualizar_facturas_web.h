@@ -12,9 +12,9 @@ class Progreso;
 struct ResultadoFacturasWeb {
   // What may be left pending past the invoices the run handled, as the run knows it.
   enum class Resto {
-    Nada,          // every pending row read was handled, and the last read found no more
-    Pendientes,    // the run stopped with rows read and not handled
-    SinLeer,       // the run stopped before reading whether more were left
+    Nada,            // the last read found no more (or returned fewer than a block, all handled)
+    Pendientes,      // the run stopped with rows read and not handled
+    SinLeer,         // the run stopped before reading whether more were left
     LecturaFallida,  // a read of the pending rows failed
   };
   bool cancelado = false;
