@@ -182,8 +182,13 @@ bool Intermediario::esperarLinea(const QString& linea) {
   }
 }
 
-void Intermediario::cortar(const QString& patron) {
-  proceso_.write(QStringLiteral("cortar %1\n").arg(patron).toUtf8());
+namespace {
+// A pattern command's argument: "#N " before the pattern when it acts on the N-th match.
+QString conVez(const QString& patron, int vez) { return vez > 1 ? QStringLiteral("#%1 %2").arg(vez).arg(patron) : patron; }
+}  // namespace
+
+void Intermediario::cortar(const QString& patron, int vez) {
+  proceso_.write(QStringLiteral("cortar %1\n").arg(conVez(patron, vez)).toUtf8());
   if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
 }
 
@@ -197,8 +202,8 @@ void Intermediario::retenerTodas(const QString& patron) {
   if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
 }
 
-void Intermediario::tragar(const QString& patron) {
-  proceso_.write(QStringLiteral("tragar %1\n").arg(patron).toUtf8());
+void Intermediario::tragar(const QString& patron, int vez) {
+  proceso_.write(QStringLiteral("tragar %1\n").arg(conVez(patron, vez)).toUtf8());
   if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
 }
 
@@ -220,6 +225,11 @@ void Intermediario::colgar(const QString& patron) {
   }
   proceso_.write("colgar\n");
   if (!esperarLinea(QStringLiteral("colgado"))) throw std::runtime_error("el intermediario no responde");
+}
+
+void Intermediario::detener(qint64 pid, const QString& patron, int vez) {
+  proceso_.write(QStringLiteral("detener %1 %2\n").arg(pid).arg(conVez(patron, vez)).toUtf8());
+  if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
 }
 
 void Intermediario::demorarCierres(double segundos) {
@@ -258,6 +268,12 @@ QStringList Intermediario::pausadas() {
   proceso_.waitForReadyRead(50);
   leer();
   return conPrefijo(lineas_, QStringLiteral("pausada "));
+}
+
+QStringList Intermediario::detenidas() {
+  proceso_.waitForReadyRead(50);
+  leer();
+  return conPrefijo(lineas_, QStringLiteral("detenido "));
 }
 
 QStringList Intermediario::sentencias() {

@@ -95,7 +95,7 @@ class Intermediario {
   ParametrosConexion por(ParametrosConexion p) const;
   // The next statement whose text matches `patron` (a regular expression, any case) is taken by the
   // server, and then its connection is dropped before the answer comes back.
-  void cortar(const QString& patron);
+  void cortar(const QString& patron, int vez = 1);
   // The next statement whose text matches `patron` is taken by the server, and its answer is then
   // held: the client hears nothing more on that connection (a server that did the work and stopped
   // answering).
@@ -105,7 +105,7 @@ class Intermediario {
   void retenerTodas(const QString& patron);
   // The next statement whose text matches `patron` never reaches the server, and its connection
   // hears nothing more (a request lost on the way); the others go on.
-  void tragar(const QString& patron);
+  void tragar(const QString& patron, int vez = 1);
   // The next statement whose text matches `patron` is held before it reaches the server, its
   // connection waiting for the answer, until soltar() passes it on (whatever another session does
   // meanwhile comes between that connection's statements). pausadas() tells when it is held.
@@ -114,16 +114,21 @@ class Intermediario {
   // From now on nothing passes, either way, and new connections get no answer (a hung server). With
   // a pattern: from the next statement whose text matches, which the server never gets.
   void colgar(const QString& patron = {});
+  // The `vez`-th statement whose text matches `patron` from now on stops the process `pid` (SIGSTOP,
+  // a server that hangs with its sockets open) and is then passed on: the server finds it when it
+  // goes on. detenidas() tells the statement.
+  void detener(qint64 pid, const QString& patron, int vez = 1);
   // From now on the server end of a connection that ends (the client closed it, or the relay
   // dropped it) is closed `segundos` later: the server ends that session, and lets go of its named
   // locks, late (a loaded server).
   void demorarCierres(double segundos);
   // The statements dropped so far, those whose answer was held, those swallowed, those held before
-  // the server got them, and every statement relayed, in order.
+  // the server got them, those that stopped a process, and every statement relayed, in order.
   QStringList cortadas();
   QStringList retenidas();
   QStringList tragadas();
   QStringList pausadas();
+  QStringList detenidas();
   QStringList sentencias();
   // How many connections clients have opened through the relay so far.
   int conexiones();

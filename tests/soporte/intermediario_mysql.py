@@ -31,7 +31,13 @@ an execution names). Commands, one a line on standard input:
   demorarCierres SEGUNDOS  from now on, when a connection ends (the client closed it, or the relay
                  dropped it), its server end is closed that many seconds later: the server ends the
                  session, and lets go what it holds, late (a loaded server).
+  detener PID REGEX  the next statement whose text matches stops the process PID (SIGSTOP: a server
+                 that hangs with its sockets open) and, once every thread of it has stopped, is
+                 passed on, so that the server finds it when it goes on. Says "detenido <text>".
   fin            stops.
+
+Every command with a pattern takes, before it, "#N " to act on the N-th matching statement from
+now on instead of the next one.
 
 Standard output: "listo" once it listens, "armado" once a command with a pattern is in force,
 "colgado" once the relay hangs, "conexion" for each connection a client opens, "sentencia <text>"
@@ -40,6 +46,7 @@ for each statement relayed.
 import os
 import re
 import select
+import signal
 import socket
 import sys
 import threading
@@ -51,6 +58,7 @@ retencion_todas = None  # the compiled pattern of every statement to hold, or No
 trago = None  # the compiled pattern of the armed swallow, or None
 cuelgue = None  # the compiled pattern the relay hangs at, or None
 pausa = None  # the compiled pattern of the armed pause, or None
+parada = None  # (pattern, pid) of the armed stop of a process, or None
 soltada = threading.Event()  # set by "soltar": the statement held goes on
 colgado = False
 demora_cierre = 0.0  # seconds the server end of an ended connection stays open
@@ -74,6 +82,23 @@ def paquetes(buffer):
     return salida, buffer
 
 
+class Patron:
+    """A pattern that matches at its N-th matching statement ("#N REGEX"), the next one by default."""
+
+    def __init__(self, texto):
+        self.vez = 1
+        m = re.match(r"#(\d+) (.*)", texto)
+        if m:
+            self.vez, texto = int(m.group(1)), m.group(2)
+        self.regex = re.compile(texto, re.IGNORECASE)
+
+    def search(self, texto):
+        if self.regex.search(texto) is None:
+            return None
+        self.vez -= 1
+        return True if self.vez <= 0 else None
+
+
 COM_QUERY, COM_STMT_PREPARE, COM_STMT_EXECUTE, COM_STMT_BULK_EXECUTE = 0x03, 0x16, 0x17, 0xFA
 
 
@@ -84,7 +109,7 @@ class Enlace(threading.Thread):
         self.ruta_servidor = ruta_servidor
 
     def run(self):
-        global corte, retencion, trago, cuelgue, colgado, pausa
+        global corte, retencion, trago, cuelgue, colgado, pausa, parada
         if colgado:
             self.esperar_sin_responder()
             return
@@ -148,6 +173,14 @@ class Enlace(threading.Thread):
                             if pausar:
                                 decir("pausada " + texto)
                                 soltada.wait()
+                            with bloqueo:
+                                detener = parada is not None and parada[0].search(texto) is not None
+                                if detener:
+                                    pid = parada[1]
+                                    parada = None
+                            if detener:
+                                detener_proceso(pid)
+                                decir("detenido " + texto)
                             decir("sentencia " + texto)
                             with bloqueo:
                                 cortar = corte is not None and corte.search(texto) is not None
@@ -202,6 +235,27 @@ class Enlace(threading.Thread):
         self.cliente.close()
 
 
+def detener_proceso(pid):
+    """SIGSTOP, then waits until every thread of the process has stopped: on a loaded machine the
+    thread that takes the signal may run late, and another could meanwhile answer a statement."""
+    os.kill(pid, signal.SIGSTOP)
+    for _ in range(1000):
+        try:
+            hilos = os.listdir("/proc/%d/task" % pid)
+        except OSError:
+            return  # gone
+        estados = []
+        for h in hilos:
+            try:
+                with open("/proc/%d/task/%s/stat" % (pid, h)) as f:
+                    estados.append(f.read().rsplit(")", 1)[1].split()[0])
+            except OSError:
+                pass  # a thread that ended
+        if all(e in ("T", "t") for e in estados):
+            return
+        threading.Event().wait(0.01)
+
+
 def cerrar_servidor(servidor):
     if demora_cierre > 0:
         # Not time.sleep: Python sleeps until a deadline on the monotonic clock, which libfaketime
@@ -215,7 +269,7 @@ def cerrar_servidor(servidor):
 
 
 def main():
-    global corte, retencion, retencion_todas, trago, cuelgue, colgado, pausa, demora_cierre
+    global corte, retencion, retencion_todas, trago, cuelgue, colgado, pausa, demora_cierre, parada
     escucha, ruta_servidor = sys.argv[1], sys.argv[2]
     if os.path.exists(escucha):
         os.unlink(escucha)
@@ -238,11 +292,11 @@ def main():
         orden, _, resto = linea.strip().partition(" ")
         if orden == "cortar":
             with bloqueo:
-                corte = re.compile(resto, re.IGNORECASE)
+                corte = Patron(resto)
             decir("armado")
         elif orden == "retener":
             with bloqueo:
-                retencion = re.compile(resto, re.IGNORECASE)
+                retencion = Patron(resto)
             decir("armado")
         elif orden == "retenerTodas":
             with bloqueo:
@@ -250,23 +304,28 @@ def main():
             decir("armado")
         elif orden == "tragar":
             with bloqueo:
-                trago = re.compile(resto, re.IGNORECASE)
+                trago = Patron(resto)
             decir("armado")
         elif orden == "pausar":
             with bloqueo:
                 soltada.clear()
-                pausa = re.compile(resto, re.IGNORECASE)
+                pausa = Patron(resto)
             decir("armado")
         elif orden == "soltar":
             soltada.set()
             decir("soltada")
         elif orden == "colgar" and resto:
             with bloqueo:
-                cuelgue = re.compile(resto, re.IGNORECASE)
+                cuelgue = Patron(resto)
             decir("armado")
         elif orden == "colgar":
             colgado = True
             decir("colgado")
+        elif orden == "detener":
+            pid, _, patron = resto.partition(" ")
+            with bloqueo:
+                parada = (Patron(patron), int(pid))
+            decir("armado")
         elif orden == "demorarCierres":
             demora_cierre = float(resto)
             decir("armado")

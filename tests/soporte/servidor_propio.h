@@ -28,6 +28,8 @@ class ServidorPropio {
   // open; reanudar() lets it go on. Either may be called from any thread.
   void detener();
   void reanudar();
+  // The server's process (0 when not running): a relay may stop it at a chosen statement.
+  qint64 pid() const { return pid_; }
 
   QString socket() const;
   ParametrosConexion porSocket(const QString& base) const;

@@ -26,6 +26,7 @@ const QStringList columnasWeb{u("Empresa"), u("NumeroFactura"), u("FechaFactura"
 ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
   EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoFacturasWeb r;
+  using Resto = ResultadoFacturasWeb::Resto;
   Dialogos& d = ctx.dialogos();
   if (!d.preguntaDestructiva(QStringLiteral("¿Desea continuar el Proceso?"))) {
     r.cancelado = true;
@@ -38,7 +39,7 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
   const int empresa = ctx.codigoEmpresa();
   const QString titulo = QStringLiteral("Actualizando Facturas");
   progreso.fase(titulo, 0);
-  bool roto = false;
+  bool leyendo = true;  // a failure now is one of the reads of the pending rows
   try {
     QStringList cols;
     for (const QString& c : columnasEmpresa) cols << e.citar(c);
@@ -50,25 +51,30 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
     const QString sqlBloque = e.dialecto().seleccionarPrimeras(
         filasPorBloque,
         QStringLiteral("%1 FROM %2 WHERE %3 AND %4 > ? ORDER BY %4").arg(cols.join(QStringLiteral(", ")), tabla, pendiente, factura));
+    leyendo = false;
     Sentencia marcar(e, QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE %3 = ? AND %4 = ?")
                             .arg(tabla, e.citar(u("TraspasoWeb")), e.citar(u("empresa")), factura));
 
     const QString fw = w.citar(nombres::FacturasWeb);
-    const QString delCliente = QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?")
-                                   .arg(w.citar(u("Empresa")), w.citar(u("Cliente")), w.citar(u("TipoFactura")));
+    const QString numeroWeb = w.citar(u("NumeroFactura"));
+    // The customer's notices of the type, the invoice's own aside.
+    const QString otrasDelCliente = QStringLiteral("%1 = ? AND %2 = ? AND %3 = ? AND %4 <> ?")
+                                        .arg(w.citar(u("Empresa")), w.citar(u("Cliente")), w.citar(u("TipoFactura")), numeroWeb);
     Sentencia ultima(w, w.dialecto().seleccionarPrimeras(
                             1, QStringLiteral("%1 FROM %2 WHERE %3 ORDER BY %4 DESC, %1 DESC")
-                                   .arg(w.citar(u("NumeroFactura")), fw, delCliente, w.citar(u("FechaFactura")))));
-    Sentencia aclarar(w, QStringLiteral("DELETE FROM %1 WHERE %2 AND %3 <> ?").arg(fw, delCliente, w.citar(u("NumeroFactura"))));
+                                   .arg(numeroWeb, fw, otrasDelCliente, w.citar(u("FechaFactura")))));
+    Sentencia aclarar(w, QStringLiteral("DELETE FROM %1 WHERE %2 AND %3 <> ?").arg(fw, otrasDelCliente, numeroWeb));
     Sentencia presente(w, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
-                              .arg(fw, w.citar(u("Empresa")), w.citar(u("NumeroFactura"))));
+                              .arg(fw, w.citar(u("Empresa")), numeroWeb));
     InsercionWebFila insercion(w, nombres::FacturasWeb, columnasWeb, errores);
 
     qint64 n = 0;
     QVariant desde = -1;  // invoice numbers are positive
-    for (;;) {
+    bool detenido = false;
+    while (!detenido) {
       // A block in memory: the company rows are updated while the next block is not open yet.
       std::vector<QVariantList> bloque;
+      leyendo = true;
       {
         Consulta q = e.consulta(sqlBloque, {empresa, desde});
         while (q.siguiente()) {
@@ -78,21 +84,25 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
         }
         q.comprobarFin();
       }
+      leyendo = false;
+      r.leidas = true;
       if (bloque.empty()) break;
-      for (const QVariantList& f : bloque) {
+      for (std::size_t i = 0; i < bloque.size(); ++i) {
+        const QVariantList& f = bloque[i];
         const QVariant numero = f.at(0), cliente = f.at(4), tipo = f.at(3);
-        bool publicada = false, incierta = false, confirmada = false;
+        bool publicada = false, incierta = false, confirmada = false, marcaIncierta = false, anadida = false;
         errores.paso([&] {
           try {
             Transaccion t(w);
-            // Thinning: of the customer's earlier notices of this type only the latest stays.
+            // Thinning: of the customer's other notices of this type only the latest stays. The
+            // invoice's own is left alone: found again (its mark lost), it is as it was stored.
             QVariant conservar;
             {
-              Consulta q = ultima.consultar({empresa, cliente, tipo});
+              Consulta q = ultima.consultar({empresa, cliente, tipo, numero});
               if (q.siguiente()) conservar = q.valor(0);
               q.qt().finish();
             }
-            if (conservar.isValid()) aclarar.ejecutar({empresa, cliente, tipo, conservar});
+            if (conservar.isValid()) aclarar.ejecutar({empresa, cliente, tipo, numero, conservar});
             bool esta = false;
             {
               Consulta q = presente.consultar({empresa, numero});
@@ -103,11 +113,17 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
               QVariantList fila{empresa};
               fila += f;
               if (!insercion.escribir(fila)) return;  // refused: the thinning goes back too
-              ++r.anadidas;
+              anadida = true;
             }
             t.confirmar();
             confirmada = true;
-            marcar.ejecutar({empresa, numero});
+            if (anadida) ++r.anadidas;
+            try {
+              marcar.ejecutar({empresa, numero});
+            } catch (const std::exception& x) {
+              marcaIncierta = ControlErrores::resultadoIncierto(x);
+              throw;
+            }
             publicada = true;
           } catch (const std::exception& x) {
             // Its commit's answer lost or late: on the web or not, still pending here.
@@ -115,36 +131,73 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
             throw;
           }
         });
-        if (publicada) ++r.publicadas;
-        else if (incierta) ++r.inciertas;
-        else ++r.fallidas;
         progreso.avance(++n);
         desde = numero;
+        if (publicada) {
+          ++r.publicadas;
+          continue;
+        }
+        if (!confirmada && !incierta) {
+          ++r.fallidas;  // undone with its transaction: the web is as it was
+          continue;
+        }
+        // What the web holds of this invoice is not recorded here: publishing more would leave
+        // more of it, so the run stops.
+        if (confirmada) {
+          r.sinMarcar = numero;
+          r.marcaIncierta = marcaIncierta;
+        } else {
+          ++r.inciertas;
+        }
+        detenido = true;
+        // At the last row of a block shorter than a whole one, nothing more was pending.
+        if (i + 1 < bloque.size()) r.resto = Resto::Pendientes;
+        else if (bloque.size() == std::size_t(filasPorBloque)) r.resto = Resto::SinLeer;
+        break;
       }
     }
   } catch (const std::exception& ex) {
     errores.informar(ex);
-    roto = true;
+    r.resto = leyendo ? Resto::LecturaFallida : Resto::SinLeer;
   }
   errores.mostrarResumen();
-  if (!roto && r.fallidas == 0 && r.inciertas == 0 && errores.fallos() == 0) r.mensajeFinal = QStringLiteral("Proceso Terminado");
-  else if (r.fallidas > 0 || roto)
-    r.mensajeFinal = QStringLiteral("Proceso terminado con errores: ") +
-                     Contar(r.publicadas, QStringLiteral("%n factura publicada; "), QStringLiteral("%n facturas publicadas; ")) +
-                     (roto ? QStringLiteral("las demás no se han podido publicar y siguen pendientes.")
-                           : Contar(r.fallidas, QStringLiteral("%n no se ha podido publicar y sigue pendiente."),
-                                    QStringLiteral("%n no se han podido publicar y siguen pendientes.")));
-  else if (r.inciertas == 0) r.mensajeFinal = QStringLiteral("Proceso terminado, con los avisos mostrados.");
-  else
-    r.mensajeFinal = QStringLiteral("Proceso terminado con errores: ") +
-                     Contar(r.publicadas, QStringLiteral("%n factura publicada."), QStringLiteral("%n facturas publicadas."));
-  if (r.inciertas > 0)
-    r.mensajeFinal += Contar(r.inciertas,
-                             QStringLiteral("\nDe %n no se sabe si se ha publicado en la web: sigue pendiente aquí; "
-                                            "compruébelo antes de repetir el proceso."),
-                             QStringLiteral("\nDe %n no se sabe si se han publicado en la web: siguen pendientes aquí; "
-                                            "compruébelo antes de repetir el proceso."));
+  r.mensajeFinal = MensajeFinalFacturasWeb(r, errores.fallos() > 0);
   d.mensaje(r.mensajeFinal);
   progreso.terminar();
   return r;
+}
+
+QString MensajeFinalFacturasWeb(const ResultadoFacturasWeb& r, bool avisos) {
+  using Resto = ResultadoFacturasWeb::Resto;
+  const bool errores = r.fallidas > 0 || r.inciertas > 0 || !r.sinMarcar.isNull() || r.resto != Resto::Nada;
+  if (!errores) return avisos ? QStringLiteral("Proceso terminado, con los avisos mostrados.") : QStringLiteral("Proceso Terminado");
+  QStringList partes{Contar(r.publicadas, QStringLiteral("%n factura publicada"), QStringLiteral("%n facturas publicadas"))};
+  if (r.fallidas > 0)
+    partes << Contar(r.fallidas, QStringLiteral("%n no se ha podido publicar y sigue pendiente"),
+                     QStringLiteral("%n no se han podido publicar y siguen pendientes"));
+  switch (r.resto) {
+    case Resto::Nada: break;
+    case Resto::Pendientes: partes << QStringLiteral("el proceso se ha detenido y las demás siguen pendientes"); break;
+    case Resto::SinLeer: partes << QStringLiteral("el proceso se ha detenido sin leer si quedan otras pendientes"); break;
+    case Resto::LecturaFallida:
+      partes << (r.leidas ? QStringLiteral("no se ha podido leer si quedan otras pendientes")
+                          : QStringLiteral("no se han podido leer las facturas pendientes"));
+      break;
+  }
+  QString texto = QStringLiteral("Proceso terminado con errores: ") + partes.join(QStringLiteral("; ")) + QLatin1Char('.');
+  if (!r.sinMarcar.isNull())
+    texto += r.marcaIncierta
+                 ? QStringLiteral("\nLa factura %1 está publicada en la web, pero no se sabe si ha quedado marcada aquí como "
+                                  "publicada; si sigue pendiente, al repetir el proceso se marcará sin publicarse de nuevo.")
+                       .arg(r.sinMarcar.toString())
+                 : QStringLiteral("\nLa factura %1 está publicada en la web, pero no ha quedado marcada aquí como publicada: "
+                                  "sigue pendiente, y al repetir el proceso se marcará sin publicarse de nuevo.")
+                       .arg(r.sinMarcar.toString());
+  if (r.inciertas > 0)
+    texto += Contar(r.inciertas,
+                    QStringLiteral("\nDe %n no se sabe si se ha publicado en la web: sigue pendiente aquí; "
+                                   "compruébelo antes de repetir el proceso."),
+                    QStringLiteral("\nDe %n no se sabe si se han publicado en la web: siguen pendientes aquí; "
+                                   "compruébelo antes de repetir el proceso."));
+  return texto;
 }

@@ -7,6 +7,7 @@
 #include "export/apoyo/actualizar_deuda.h"
 #include "export/apoyo/actualizar_facturas_web.h"
 #include "export/apoyo/borrar_web.h"
+#include "servidor_propio.h"
 
 #include <QTest>
 
@@ -61,10 +62,11 @@ void notificacion(Conexion& w, int empresa, int numero, int cliente, const QStri
             {s("FechaFactura"), QDateTime(fecha, QTime(0, 0))}});
 }
 
-void facturaPdf(Conexion& e, int numero, int cliente, const QString& tipo, const QVariant& traspaso, int empresa = 1) {
+void facturaPdf(Conexion& e, int numero, int cliente, const QString& tipo, const QVariant& traspaso, int empresa = 1,
+                const QDate& fecha = QDate(2025, 6, 1)) {
   insertar(e, nombres::FacturasPDFClientes,
            {{s("empresa"), empresa}, {s("factura"), numero}, {s("Cliente"), cliente}, {s("TipoFactura"), tipo},
-            {s("FechaFactura"), QDateTime(QDate(2025, 6, 1), QTime(0, 0))}, {s("Importe"), 42.5}, {s("nif"), s("12345678Z")},
+            {s("FechaFactura"), QDateTime(fecha, QTime(0, 0))}, {s("Importe"), 42.5}, {s("nif"), s("12345678Z")},
             {s("Cups"), s("ES0021000000000001AB")}, {s("Año"), 2025}, {s("Periodo"), s("05/2025")}, {s("TipoPeriodo"), s("M")},
             {s("PeriodoLectura"), s("5")}, {s("TraspasoWeb"), traspaso}, {s("nombrepdf"), s("f.pdf")}});
 }
@@ -76,6 +78,30 @@ QList<int> numerosWeb(Conexion& w, const QString& donde = {}) {
   return r;
 }
 
+// How a run is cut: the company server stopped (SIGSTOP) as a statement reaches it, a statement
+// lost on the way, its answer lost after the server did it, or the server refusing it.
+enum class Corte { Detenida, Tragada, Cortada, Rechazada };
+
+// Eight pending invoices of four customers over their earlier notices, so that each handling thins
+// (customers 1 to 4 have two notices of type T each; 1, 2, 3 and 4 get two new T invoices, 2 also a D).
+void facturasPendientes(Conexion& e, Conexion& w) {
+  for (const QString& t : {nombres::FacturasPDFClientes}) e.ejecutar(QStringLiteral("DELETE FROM ") + e.citar(t));
+  w.ejecutar(QStringLiteral("DELETE FROM ") + w.citar(nombres::FacturasWeb));
+  for (int c = 1; c <= 4; ++c) {
+    notificacion(w, 1, 100 * c + 1, c, s("T"), QDate(2025, 3, 1));
+    notificacion(w, 1, 100 * c + 2, c, s("T"), QDate(2025, 4, 1));
+  }
+  notificacion(w, 1, 109, 1, s("D"), QDate(2025, 2, 1));
+  const struct {
+    int numero, cliente;
+    const char* tipo;
+    QDate fecha;
+  } pendientes[] = {{1001, 1, "T", {2025, 6, 1}}, {1002, 2, "T", {2025, 6, 1}}, {1003, 3, "T", {2025, 6, 1}},
+                    {1004, 1, "T", {2025, 7, 1}}, {1005, 4, "T", {2025, 6, 1}}, {1006, 2, "D", {2025, 6, 1}},
+                    {1007, 3, "T", {2025, 7, 1}}, {1008, 4, "T", {2025, 7, 1}}};
+  for (const auto& f : pendientes) facturaPdf(e, f.numero, f.cliente, s(f.tipo), s("N"), 1, f.fecha);
+}
+
 QStringList traspasos(Conexion& e) {
   QStringList r;
   for (const QVariantMap& f : datos_prueba::filas(e, nombres::FacturasPDFClientes, s("empresa, factura")))
@@ -84,9 +110,75 @@ QStringList traspasos(Conexion& e) {
 }
 }  // namespace
 
+Q_DECLARE_METATYPE(Corte)
+
+// The company's database on a MariaDB server of the test's own, the web's on the test run's server
+// (two servers) or beside it (one server); the task reaches each through a relay of its own.
+struct EntornoCortes {
+  prueba::ServidorPropio servidor;
+  DialogosGuion dialogos;
+  Contexto ctx{dialogos};
+  ParametrosConexion empresa, web;             // straight to the servers
+  std::unique_ptr<Conexion> directaE, directaW;  // the test's own look, beside the relays
+  bool dosServidores = true;
+
+  ~EntornoCortes() {
+    ctx.ConexionEmpresa.reset();
+    ctx.ConexionWeb.reset();
+    directaE.reset();
+    directaW.reset();
+    servidor.reanudar();
+    if (dosServidores) prueba::borrarMariaDB(web.baseDatos);
+  }
+  // The context's connections through the relays, answering within three seconds.
+  void conectar(prueba::Intermediario& e, prueba::Intermediario& w) {
+    for (auto [c, p] : {std::pair{&ctx.ConexionEmpresa, e.por(empresa)}, std::pair{&ctx.ConexionWeb, w.por(web)}}) {
+      p.segundosRespuesta = 3;
+      p.segundosEspera = 3;
+      *c = std::make_unique<Conexion>(p);
+      (*c)->abrir();
+    }
+  }
+  QString ejecutar() {
+    dialogos.limpiar();
+    dialogos.responder({true});
+    ProgresoGrabado p;
+    const QString final = ActualizarFacturasWeb(ctx, p).mensajeFinal;
+    dialogos.descartarRespuestas();
+    return final;
+  }
+};
+
 class PruebaProcesosWeb : public QObject {
   Q_OBJECT
   std::unique_ptr<EntornoExportacion> compartido_;
+  std::unique_ptr<EntornoCortes> cortes_[2];  // one server, two servers
+
+  EntornoCortes* entornoCortes(bool dosServidores) {
+    std::unique_ptr<EntornoCortes>& ent = cortes_[dosServidores];
+    if (ent) return ent.get();
+    ent = std::make_unique<EntornoCortes>();
+    if (!ent->servidor.error().isEmpty() || !ent->servidor.arrancar(0)) {
+      qWarning("%s", qPrintable(ent->servidor.error()));
+      ent.reset();
+      return nullptr;
+    }
+    ent->dosServidores = dosServidores;
+    const ParametrosConexion propio = ent->servidor.porSocket(QString());
+    ent->empresa = prueba::mariadbNueva(s("cortes_e"), propio);
+    ent->web = dosServidores ? prueba::mariadbNueva(s("cortes_w")) : prueba::mariadbNueva(s("cortes_w"), propio);
+    ent->directaE = std::make_unique<Conexion>(ent->empresa);
+    ent->directaW = std::make_unique<Conexion>(ent->web);
+    ent->directaE->abrir();
+    ent->directaW->abrir();
+    for (const DefTabla& t : demo::tablasFacturasEmpresa())
+      if (t.nombre == nombres::FacturasPDFClientes) demo::crearTablas(*ent->directaE, {t});
+    for (const DefTabla& t : demo::tablasWebOficina())
+      if (t.nombre == nombres::FacturasWeb) demo::crearTablas(*ent->directaW, {t});
+    ent->ctx.CodigoEmpresaActual = s("1  ");
+    ent->ctx.CodigoUsuarioActual = 1;
+    return ent.get();
+  }
 
   // One MariaDB environment, emptied of what these tests write.
   EntornoExportacion& entorno() {
@@ -103,7 +195,10 @@ class PruebaProcesosWeb : public QObject {
 
  private slots:
   void initTestCase() { REQUIERE_MARIADB(); }
-  void cleanupTestCase() { compartido_.reset(); }
+  void cleanupTestCase() {
+    compartido_.reset();
+    for (auto& c : cortes_) c.reset();
+  }
 
   void deuda_data() {
     QTest::addColumn<bool>("todos");
@@ -224,28 +319,33 @@ class PruebaProcesosWeb : public QObject {
     notificacion(w, 1, 611, 6, s("T"), QDate(2025, 1, 1));
     notificacion(w, 1, 612, 6, s("T"), QDate(2025, 2, 1));
     notificacion(w, 2, 303, 5, s("T"), QDate(2025, 1, 1));  // another company
+    // A pending invoice already on the web as its customer's latest notice (its mark lost): the
+    // customer's other notice stays beside it, as when it was added.
+    notificacion(w, 1, 701, 7, s("T"), QDate(2025, 3, 1));
+    notificacion(w, 1, 702, 7, s("T"), QDate(2025, 6, 1));
     facturaPdf(e, 601, 5, s("T"), nulo);   // new one: March and April go
     facturaPdf(e, 777, 6, s("T"), s(""));  // present: not added, but customer 6 is thinned
     facturaPdf(e, 800, 8, s("D"), s("N"));
     facturaPdf(e, 900, 8, s("D"), s("S"));  // already sent
     facturaPdf(e, 901, 8, s("D"), nulo, 2);  // another company
+    facturaPdf(e, 702, 7, s("T"), nulo);
 
     ProgresoGrabado p;
     ent.dialogos.responder({true});
     const ResultadoFacturasWeb r = ActualizarFacturasWeb(ent.ctx, p);
     QCOMPARE(r.mensajeFinal, s("Proceso Terminado"));
-    QCOMPARE(r.publicadas, 3);
+    QCOMPARE(r.publicadas, 4);
     QCOMPARE(r.anadidas, 2);
-    QCOMPARE(p.totales.last(), 3);
+    QCOMPARE(p.totales.last(), 4);
     QCOMPARE(numerosWeb(w, s("Empresa = 1 AND Cliente = 5 AND TipoFactura = 'T'")), (QList<int>{501, 601}));
     // 777 was already there (customer 9): not added again, but customer 6 kept only his latest.
-    QCOMPARE(numerosWeb(w, s("Empresa = 1")), (QList<int>{501, 502, 601, 612, 777, 800}));
+    QCOMPARE(numerosWeb(w, s("Empresa = 1")), (QList<int>{501, 502, 601, 612, 701, 702, 777, 800}));
     QCOMPARE(numerosWeb(w, s("Empresa = 2")), (QList<int>{303}));
     const QVariantMap n800 = datos_prueba::filas(w, nombres::FacturasWeb, s("NumeroFactura"), s("NumeroFactura = 800")).first();
     QCOMPARE(de(n800, s("cif")).toString(), s("12345678Z"));
     QCOMPARE(de(n800, s("Importe")).toDouble(), 42.5);
     QCOMPARE(de(n800, s("Año")).toInt(), 2025);
-    QCOMPARE(traspasos(e), (QStringList{s("601:S"), s("777:S"), s("800:S"), s("900:S"), s("901:")}));
+    QCOMPARE(traspasos(e), (QStringList{s("601:S"), s("702:S"), s("777:S"), s("800:S"), s("900:S"), s("901:")}));
   }
 
   // A notice the web refuses keeps the customer's old notices and stays pending.
@@ -263,7 +363,8 @@ class PruebaProcesosWeb : public QObject {
     const ResultadoFacturasWeb r = ActualizarFacturasWeb(ent.ctx, p);
     w.ejecutar(QStringLiteral("ALTER TABLE FacturasWeb DROP COLUMN Obligatoria"));
     QCOMPARE(r.fallidas, 2);
-    QVERIFY(r.mensajeFinal != s("Proceso Terminado"));
+    QCOMPARE(r.mensajeFinal, s("Proceso terminado con errores: 0 facturas publicadas; 2 no se han podido publicar y siguen "
+                               "pendientes."));
     QVERIFY(!ent.dialogos.mensajes().contains(s("Proceso Terminado")));
     QCOMPARE(numerosWeb(w), (QList<int>{301, 401}));
     QCOMPARE(traspasos(e), (QStringList{s("601:"), s("602:")}));
@@ -272,6 +373,110 @@ class PruebaProcesosWeb : public QObject {
     ent.dialogos.responder({false});
     QVERIFY(ActualizarFacturasWeb(ent.ctx, p).cancelado);
     QCOMPARE(ent.dialogos.mensajes(), QStringList());
+  }
+
+  void corteYRepeticion_data() {
+    QTest::addColumn<bool>("dosServidores");
+    QTest::addColumn<Corte>("corte");
+    QTest::addColumn<bool>("enWeb");     // the cut falls on the web's relay
+    QTest::addColumn<QString>("patron");  // of the statement cut
+    QTest::addColumn<int>("vez");         // which of those statements
+    QTest::addColumn<QString>("final");   // the cut run's closing text
+    const QString marca = s("^UPDATE .*TraspasoWeb");
+    auto sinMarca = [](int publicadas, int factura, bool quedan) {
+      return QStringLiteral("Proceso terminado con errores: %1 facturas publicadas%2.\nLa factura %3 está publicada en la "
+                            "web, pero no se sabe si ha quedado marcada aquí como publicada; si sigue pendiente, al repetir "
+                            "el proceso se marcará sin publicarse de nuevo.")
+          .arg(publicadas)
+          .arg(quedan ? s("; el proceso se ha detenido y las demás siguen pendientes") : QString())
+          .arg(factura);
+    };
+    for (bool dos : {true, false}) {
+      const char* donde = dos ? "dos servidores" : "un servidor";
+      // The company server stops as the first, a middle and the last invoice's mark reaches it.
+      QTest::addRow("%s, parada en la primera marca", donde) << dos << Corte::Detenida << false << marca << 1 << sinMarca(0, 1001, true);
+      QTest::addRow("%s, parada en la cuarta marca", donde) << dos << Corte::Detenida << false << marca << 4 << sinMarca(3, 1004, true);
+      QTest::addRow("%s, parada en la última marca", donde) << dos << Corte::Detenida << false << marca << 8 << sinMarca(7, 1008, false);
+      // The last read of the pending rows, and the first count.
+      QTest::addRow("%s, parada en la última lectura", donde)
+          << dos << Corte::Detenida << false << s("ORDER BY") << 2
+          << s("Proceso terminado con errores: 8 facturas publicadas; no se ha podido leer si quedan otras pendientes.");
+      QTest::addRow("%s, parada en el recuento", donde)
+          << dos << Corte::Detenida << false << s("COUNT\\(") << 1
+          << s("Proceso terminado con errores: 0 facturas publicadas; no se han podido leer las facturas pendientes.");
+    }
+    // A web commit that went through and whose mark never reached the company: on the retry the
+    // invoice is found on the web and only marked.
+    QTest::newRow("primera marca perdida") << true << Corte::Tragada << false << marca << 1 << sinMarca(0, 1001, true);
+    QTest::newRow("cuarta marca perdida") << true << Corte::Tragada << false << marca << 4 << sinMarca(3, 1004, true);
+    QTest::newRow("última marca perdida") << true << Corte::Tragada << false << marca << 8 << sinMarca(7, 1008, false);
+    QTest::newRow("marca hecha, su respuesta perdida") << true << Corte::Cortada << false << marca << 4 << sinMarca(3, 1004, true);
+    QTest::newRow("marca rechazada")
+        << true << Corte::Rechazada << false << marca << 4
+        << s("Proceso terminado con errores: 3 facturas publicadas; el proceso se ha detenido y las demás siguen pendientes.\n"
+             "La factura 1004 está publicada en la web, pero no ha quedado marcada aquí como publicada: sigue pendiente, y al "
+             "repetir el proceso se marcará sin publicarse de nuevo.");
+    // The web commit's answer lost: published or not, the run stops there.
+    QTest::newRow("confirmación web perdida")
+        << true << Corte::Cortada << true << s("^COMMIT") << 4
+        << s("Proceso terminado con errores: 3 facturas publicadas; el proceso se ha detenido y las demás siguen pendientes.\n"
+             "De 1 no se sabe si se ha publicado en la web: sigue pendiente aquí; compruébelo antes de repetir el proceso.");
+  }
+  // A run cut anywhere, then run again once the server answers, leaves the web and the marks as a
+  // clean run does; the cut run publishes nothing past what it could not record here, and its
+  // closing text tells what it knows.
+  void corteYRepeticion() {
+    QFETCH(bool, dosServidores);
+    QFETCH(Corte, corte);
+    QFETCH(bool, enWeb);
+    QFETCH(QString, patron);
+    QFETCH(int, vez);
+    QFETCH(QString, final);
+    EntornoCortes* ent = entornoCortes(dosServidores);
+    QVERIFY(ent);
+    Conexion& e = *ent->directaE;
+    Conexion& w = *ent->directaW;
+    prueba::Intermediario relevoE(ent->servidor.socket());
+    prueba::Intermediario relevoW(dosServidores ? QString() : ent->servidor.socket());
+    QVERIFY(relevoE.listo() && relevoW.listo());
+    ent->conectar(relevoE, relevoW);
+
+    facturasPendientes(e, w);
+    QCOMPARE(ent->ejecutar(), s("Proceso Terminado"));
+    const QStringList webLimpia = prueba::contenido(w, nombres::FacturasWeb);
+    const QStringList marcasLimpias = prueba::contenido(e, nombres::FacturasPDFClientes);
+    QCOMPARE(numerosWeb(w, s("Cliente = 1")), (QList<int>{109, 1001, 1004}));
+
+    facturasPendientes(e, w);
+    prueba::Intermediario& relevo = enWeb ? relevoW : relevoE;
+    switch (corte) {
+      case Corte::Detenida: relevo.detener(ent->servidor.pid(), patron, vez); break;
+      case Corte::Tragada: relevo.tragar(patron, vez); break;
+      case Corte::Cortada: relevo.cortar(patron, vez); break;
+      case Corte::Rechazada:
+        e.ejecutar(QStringLiteral("CREATE TRIGGER cw_rechazo BEFORE UPDATE ON facturaspdfclientes FOR EACH ROW BEGIN IF "
+                                  "NEW.factura = %1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'marca rechazada'; END IF; END")
+                       .arg(1000 + vez));
+        break;
+    }
+    const QString cortado = ent->ejecutar();
+    ent->servidor.reanudar();
+    if (corte == Corte::Rechazada) e.ejecutar(s("DROP TRIGGER cw_rechazo"));
+    const QStringList hechas = corte == Corte::Detenida  ? relevo.detenidas()
+                               : corte == Corte::Tragada ? relevo.tragadas()
+                               : corte == Corte::Cortada ? relevo.cortadas()
+                                                         : QStringList{s("-")};
+    QCOMPARE(hechas.size(), 1);
+    QCOMPARE(cortado, final);
+    QVERIFY2(ent->dialogos.mensajes().size() >= 2, qPrintable(ent->dialogos.mensajes().join('\n')));  // the error's box too
+    // Nothing past the invoice whose outcome is not recorded here went to the web.
+    const int ultima = patron == s("ORDER BY") ? 1008 : patron.startsWith(s("COUNT")) ? 1000 : 1000 + vez;
+    for (int n : numerosWeb(w, s("NumeroFactura > 1000"))) QVERIFY2(n <= ultima, qPrintable(QString::number(n)));
+
+    // The clerk runs it again once the server answers.
+    QCOMPARE(ent->ejecutar(), s("Proceso Terminado"));
+    QCOMPARE(prueba::contenido(w, nombres::FacturasWeb), webLimpia);
+    QCOMPARE(prueba::contenido(e, nombres::FacturasPDFClientes), marcasLimpias);
   }
 
   void borrado_data() {
