@@ -187,7 +187,7 @@ Medida medir(Contexto& ctx, const OpcionesExportacionGeneral& op) {
     inicioNs = reloj.nsecsElapsed();
     try {
       TrabajoEnCurso trabajo;
-      TrabajarAparte(ctx, mostrado, {.empresa = true, .web = true, .curvas = true}, [&](Contexto& c, Progreso& p) {
+      TrabajarAparte(ctx, mostrado, [&](Contexto& c, Progreso& p) {
         ProgresoSellado sellado(p, reloj, informadas);
         r = ExportacionGeneral(c, op, sellado);
       });

@@ -45,7 +45,7 @@ void FrmPasCli::aceptar() {
   {
     TrabajoEnCurso trabajo;
     // Only the company's tables are written: a silent web office does not stop it.
-    hecha = TrabajarAparte(ctx_, *ui_->Panelcreando, {.empresa = true},
+    hecha = TrabajarAparte(ctx_, *ui_->Panelcreando,
                            [&](Contexto& c, Progreso& p) { r = GenerarContrasenasClientes(c, soloNuevas, p, azar); });
   }
   if (hecha)
@@ -77,7 +77,7 @@ void FrmContraMulti::grabar() {
   bool hecha = false;
   {
     TrabajoEnCurso trabajo;
-    hecha = TrabajarAparte(ctx_, *ui_->PanelInformacion, {.empresa = true}, [&](Contexto& c, Progreso& p) {
+    hecha = TrabajarAparte(ctx_, *ui_->PanelInformacion, [&](Contexto& c, Progreso& p) {
       r = GenerarContrasenasMultipuntos(c, soloNuevas, nifFactu, p, azar);
     });
   }

@@ -3,12 +3,12 @@
 #include "common/contexto.h"
 #include "common/dialogos.h"
 
-OrigenHilo::Una OrigenHilo::de(const std::unique_ptr<Conexion>& c, bool usada) {
+OrigenHilo::Una OrigenHilo::de(const std::unique_ptr<Conexion>& c) {
   if (!c) return {};
-  return {true, usada && c->abierta(), c->parametros(), c->ajustes()};
+  return {true, c->abierta(), c->parametros(), c->ajustes()};
 }
 
-OrigenHilo::OrigenHilo(const Contexto& ctx, BasesUsadas bases)
+OrigenHilo::OrigenHilo(const Contexto& ctx)
     : config_(ctx.config),
       empresaCopia_(ctx.ConexionEmpresaCopia),
       codigoEmpresa_(ctx.CodigoEmpresaActual),
@@ -16,24 +16,21 @@ OrigenHilo::OrigenHilo(const Contexto& ctx, BasesUsadas bases)
       textoPanel2_(ctx.TextoPanel2),
       letraModo_(ctx.LetraModo),
       usuario_(ctx.CodigoUsuarioActual),
-      empresa_(de(ctx.ConexionEmpresa, bases.empresa)),
-      web_(de(ctx.ConexionWeb, bases.web)),
-      curvas_(de(ctx.ConexionTM, bases.curvas)),
-      distribuidora_(de(ctx.ConexionDistribuidora, bases.distribuidora)) {}
+      empresa_(de(ctx.ConexionEmpresa)),
+      web_(de(ctx.ConexionWeb)),
+      curvas_(de(ctx.ConexionTM)),
+      distribuidora_(de(ctx.ConexionDistribuidora)) {}
 
-std::unique_ptr<Conexion> OrigenHilo::conexion(const Una& u) {
+std::unique_ptr<Conexion> OrigenHilo::conexion(const Una& u, const std::shared_ptr<AperturasAlUsar>& aperturas) {
   if (!u.existe) return nullptr;
   ParametrosConexion p = u.parametros;
   p.crearSiFalta = false;  // the same database or none
   auto r = std::make_unique<Conexion>(p);
-  if (u.abrir) {
-    r->abrir();
-    for (const QString& x : u.ajustes) r->ajustarSesion(x);
-  }
+  if (u.abrir) r->abrirAlUsar(u.ajustes, aperturas);
   return r;
 }
 
-void OrigenHilo::abrir(Contexto& propio) const {
+std::shared_ptr<AperturasAlUsar> OrigenHilo::preparar(Contexto& propio) const {
   propio.config = config_;
   propio.ConexionEmpresaCopia = empresaCopia_;
   propio.CodigoEmpresaActual = codigoEmpresa_;
@@ -41,15 +38,12 @@ void OrigenHilo::abrir(Contexto& propio) const {
   propio.CodigoUsuarioActual = usuario_;
   propio.TextoPanel2 = textoPanel2_;
   propio.LetraModo = letraModo_;
-  try {
-    propio.ConexionEmpresa = conexion(empresa_);
-    propio.ConexionWeb = conexion(web_);
-    propio.ConexionTM = conexion(curvas_);
-    propio.ConexionDistribuidora = conexion(distribuidora_);
-  } catch (...) {
-    cerrar(propio);
-    throw;
-  }
+  auto aperturas = std::make_shared<AperturasAlUsar>();
+  propio.ConexionEmpresa = conexion(empresa_, aperturas);
+  propio.ConexionWeb = conexion(web_, aperturas);
+  propio.ConexionTM = conexion(curvas_, aperturas);
+  propio.ConexionDistribuidora = conexion(distribuidora_, aperturas);
+  return aperturas;
 }
 
 void OrigenHilo::cerrar(Contexto& propio) {

@@ -4,46 +4,44 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class Contexto;
-
-// The databases a piece of work uses.
-struct BasesUsadas {
-  bool empresa = false;
-  bool web = false;
-  bool curvas = false;
-  bool distribuidora = false;
-};
 
 // What a thread of its own takes of the caller's context, and the thread's context made from it.
 // Taken on the caller's thread without a word to any server (the caller's sessions may not be
 // answering): configuration, session values, and for each of the caller's connections its
 // parameters, whether it is open and the settings its sessions were given (Conexion::ajustes(); a
-// session's lock waits follow from its parameters). On the thread, a session of its own for each
-// database the work uses whose caller's connection is open, from the same parameters and with the
-// same settings; every other connection the caller has is there closed, so messages can name it.
-// Each opening waits at most its own time (ParametrosConexion::segundosEspera, and each setting
-// segundosRespuesta). The thread closes them (cerrar) before it ends: a Qt connection belongs to
-// the thread that opened it. The same for long work (TrabajarEnHilo) and the import's threads.
+// session's lock waits follow from its parameters). On the thread, a connection of its own for
+// each of the caller's, from the same parameters; one whose caller's connection is open opens its
+// session the first time the work uses it (Conexion::abrirAlUsar), with the same settings, so the
+// work opens exactly what it reads, and a database it never touches is never asked; every other is
+// there closed, so messages can name it. Each opening waits at most its own time
+// (ParametrosConexion::segundosEspera, and each setting segundosRespuesta), and a server silent in
+// the task's run is asked nothing more (EjecucionTarea). The first opening that fails before any
+// has opened leaves the work not run (AperturasAlUsar::sinHacer, thrown as TrabajoSinAbrir); a later
+// one is the failure of the step under way. The thread closes them (cerrar) before it ends: a Qt
+// connection belongs to the thread that opened it. The same for long work (TrabajarEnHilo) and the
+// import's threads.
 class OrigenHilo {
  public:
-  OrigenHilo(const Contexto& ctx, BasesUsadas bases);
+  explicit OrigenHilo(const Contexto& ctx);
   // On the thread: `propio` (made there, with the dialog interface it is to use) gets the session
-  // values and its connections. Throws ErrorBD when a session could not be opened, those opened
-  // before it closed again.
-  void abrir(Contexto& propio) const;
+  // values and its connections, none of them open yet; what they share tells whether the work was
+  // not run for want of a session. Asks no server.
+  std::shared_ptr<AperturasAlUsar> preparar(Contexto& propio) const;
   // On the thread, before it ends.
   static void cerrar(Contexto& propio);
 
  private:
   struct Una {
     bool existe = false;
-    bool abrir = false;  // used by the work, and open on the caller's side
+    bool abrir = false;  // open on the caller's side
     ParametrosConexion parametros;
     QStringList ajustes;
   };
-  static Una de(const std::unique_ptr<Conexion>& c, bool usada);
-  static std::unique_ptr<Conexion> conexion(const Una& u);
+  static Una de(const std::unique_ptr<Conexion>& c);
+  static std::unique_ptr<Conexion> conexion(const Una& u, const std::shared_ptr<AperturasAlUsar>& aperturas);
 
   Configuracion config_;
   ParametrosConexion empresaCopia_;

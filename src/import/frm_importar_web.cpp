@@ -70,7 +70,7 @@ void FrmImportarWeb::aceptar() {
   if (!d.preguntaDestructiva(QStringLiteral("¿Desea comenzar el Proceso de Importación?"))) return;
   d.cursorEspera(true);
   const auto op = opciones();
-  const bool hecha = TrabajarAparte(ctx_, *ui_->Panelcreando, {.empresa = true, .web = true},
+  const bool hecha = TrabajarAparte(ctx_, *ui_->Panelcreando,
                                     [&](Contexto& c, Progreso& p) { resultados_ = EjecutarImportaciones(c, op, p); });
   d.cursorEspera(false);
   // A run that never began has said so already; its closing line would tell an earlier run's.

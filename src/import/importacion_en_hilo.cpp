@@ -63,40 +63,38 @@ struct ImportacionEnHilo::Estado : Progreso {
 
   void correr(const Trabajo& trabajo, const OrigenHilo& origen) {
     Contexto propio(dialogos);
-    bool abiertas = false;
-    try {
-      origen.abrir(propio);
-      abiertas = true;
-    } catch (const ErrorBD& e) {
-      falloApertura = e;
-    } catch (const std::exception& e) {
-      falloApertura = ErrorBD(CategoriaError::Conexion, QString::fromUtf8(e.what()));
-    } catch (...) {
-      falloApertura = ErrorBD(CategoriaError::Conexion, QStringLiteral("No se han podido abrir las conexiones del trabajo."));
-    }
     ResultadoImportacion r;
-    if (abiertas) {
+    bool corrida = false;
+    try {
+      const std::shared_ptr<AperturasAlUsar> aperturas = origen.preparar(propio);
       try {
         r = trabajo(propio, *this);
+      } catch (const TrabajoSinAbrir&) {
+        // Told by the caller, from what the sessions say.
       } catch (const std::exception& e) {
         // The imports report their own failures; this is only a last guard.
         r.interrumpida = true;
         dialogos.mensaje(QString::fromUtf8(e.what()), {}, Dialogos::Icono::Ninguno);
       }
+      // Nothing was done without a session: the caller runs it in line or tells it as not done.
+      falloApertura = aperturas->sinHacer();
+      corrida = !falloApertura;
+    } catch (const std::exception& e) {
+      falloApertura = ErrorBD(CategoriaError::Conexion, QString::fromUtf8(e.what()));
     }
     OrigenHilo::cerrar(propio);  // on this thread
     {
       std::lock_guard g(m);
       resultado = r;
-      falloCarga = propio.FalloCarga;
-      corrio = abiertas;
+      falloCarga = corrida && propio.FalloCarga;
+      corrio = corrida;
       terminado = true;
     }
     cambio.notify_all();
   }
 };
 
-OrigenHilo ImportacionEnHilo::origen(const Contexto& ctx) { return OrigenHilo(ctx, {.empresa = true, .web = true}); }
+OrigenHilo ImportacionEnHilo::origen(const Contexto& ctx) { return OrigenHilo(ctx); }
 
 ImportacionEnHilo::ImportacionEnHilo(const OrigenHilo& origen, Trabajo trabajo) : estado_(std::make_shared<Estado>()) {
   estado_->hilo = std::thread([e = estado_.get(), t = std::move(trabajo), o = origen] { e->correr(t, o); });

@@ -901,8 +901,7 @@ void FrmMantenimientoWeb::Grabar(Editor e) {
 
 bool FrmMantenimientoWeb::RecargarAparte(const std::function<bool(Contexto&, Progreso&)>& recarga) {
   bool hecha = false;
-  TrabajarAparte(ctx_, *ui_->PanelInformacion, {.empresa = true, .web = true},
-                 [&](Contexto& c, Progreso& p) { hecha = recarga(c, p); });
+  TrabajarAparte(ctx_, *ui_->PanelInformacion, [&](Contexto& c, Progreso& p) { hecha = recarga(c, p); });
   return hecha;
 }
 

@@ -167,8 +167,7 @@ class PruebaServidorCallado : public QObject {
     auto ejecutar = [&] {
       SinProgreso p;
       dialogos_.responder({true, true, true, true});
-      // Every database the context has: the task takes what it uses.
-      if (enHilo) TrabajarAparte(*ctx_, p, BasesUsadas{true, true, true, true}, t);
+      if (enHilo) TrabajarAparte(*ctx_, p, t);
       else t(*ctx_, p);
       dialogos_.descartarRespuestas();
     };

@@ -294,9 +294,8 @@ class PruebaTextosCierre : public QObject {
     SinProgreso p;
     const QString nombre = QString::fromUtf8(k.tarea);
     if (enHilo) {
-      // Every database the context has: the task takes what it uses.
-      if (!TrabajarAparte(*ctx_, p, BasesUsadas{true, true, true, true},
-                          [&](Contexto& c, Progreso& pr) { fallo = tarea(c, pr, nombre); }))
+      // The task opens on its thread what it uses.
+      if (!TrabajarAparte(*ctx_, p, [&](Contexto& c, Progreso& pr) { fallo = tarea(c, pr, nombre); }))
         fallo = L("no se ha ejecutado");
     } else {
       fallo = tarea(*ctx_, p, nombre);

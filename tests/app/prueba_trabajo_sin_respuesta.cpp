@@ -1,8 +1,10 @@
 // Every long task started by a click on its window's button while a database it uses does not
 // answer the task's thread (a real relay holds the first statement of that thread's session past its
-// answer time): the program goes on and its windows keep painting, the one message names the
-// database and says nothing was done, and nothing reaches either database but the openings'
-// settings. A task that does not use the silent database runs as ever and opens no session there.
+// answer time): the program goes on and its windows keep painting. When it is the first database
+// the task opens, the one message names it and says nothing was done, and nothing reaches either
+// database but the openings' settings; met after the task has used the other, the step under way
+// fails, naming it. A task that does not use the silent
+// database runs as ever and opens no session there.
 // "Recibir Web" after an earlier run: the silent start tells nothing of that run, and once the server
 // answers the same click brings the inbox. A window's own action meeting the same silence on the
 // window's thread is told, and the window stays usable.
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -173,18 +176,30 @@ class PruebaTrabajoSinRespuesta : public QObject {
     callado.soltar();
     QCOMPARE(callado.pausadas().size(), pausadas + 1);
     const QString quien = callaLaWeb ? s("La base de datos web") : s("La base de datos de la empresa");
+    const auto [empresa, web] = relayadas();
+    const QStringList nuevasCallada = callaLaWeb ? web.mid(antesWeb.size()) : empresa.mid(antesEmpresa.size());
+    const QStringList nuevasOtra = callaLaWeb ? empresa.mid(antesEmpresa.size()) : web.mid(antesWeb.size());
+    // Within the answer time and a margin; the window's thread kept answering all through.
+    QVERIFY2(ms < 2000 + 1500, qPrintable(QString::number(ms)));
+    QVERIFY2(latidos >= ms / 200, qPrintable(s("%1 latidos en %2 ms").arg(latidos).arg(ms)));
+    QVERIFY(w->isVisible() && boton->isEnabled());
+    const bool trasOtra =
+        std::any_of(nuevasOtra.begin(), nuevasOtra.end(), [](const QString& x) { return !x.startsWith(s("SET ")); });
+    if (trasOtra) {
+      // The silent database was met after the task had used the other: the step under way failed,
+      // told by its own rule, naming the database; the task did not say it was done.
+      const QString nombre = callaLaWeb ? web_->parametros().baseDatos : empresa_->parametros().baseDatos;
+      QVERIFY2(todo.contains(nombre) || todo.contains(quien.mid(3)), qPrintable(todo));
+      if (*t.fin) QVERIFY2(!todo.contains(s(t.fin)), qPrintable(todo));
+      return;
+    }
+    // The first database the task opens: nothing was done, told in one message.
     QCOMPARE(m.size(), 1);
     QVERIFY2(m.first().startsWith(quien + s(" no ha respondido a tiempo: no se ha hecho nada y los datos siguen como estaban.")),
              qPrintable(todo));
     QVERIFY(e_->ctx.FalloCarga);
     // Nothing but the new sessions' settings reached either database.
-    const auto [empresa, web] = relayadas();
-    for (const QString& x : empresa.mid(antesEmpresa.size()) + web.mid(antesWeb.size()))
-      QVERIFY2(x.startsWith(s("SET ")), qPrintable(x));
-    // Within the answer time and a margin; the window's thread kept answering all through.
-    QVERIFY2(ms < 2000 + 1500, qPrintable(QString::number(ms)));
-    QVERIFY2(latidos >= ms / 200, qPrintable(s("%1 latidos en %2 ms").arg(latidos).arg(ms)));
-    QVERIFY(w->isVisible() && boton->isEnabled());
+    for (const QString& x : nuevasCallada + nuevasOtra) QVERIFY2(x.startsWith(s("SET ")), qPrintable(x));
   }
 
   // "Recibir Web" after a run that brought one registration: a start the web does not answer says

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -157,7 +158,7 @@ class PruebaTrabajoEnHilo : public QObject {
     e.dialogos.responder({true, false});
     bool enHiloPropio = false, conexionesPropias = false;
     bool respuestas[2] = {false, true};
-    TrabajarAparte(e.ctx, e.progreso, {.empresa = true, .web = true}, [&](Contexto& c, Progreso& p) {
+    TrabajarAparte(e.ctx, e.progreso, [&](Contexto& c, Progreso& p) {
       enHiloPropio = QThread::currentThread() != QCoreApplication::instance()->thread();
       conexionesPropias = &c.empresa() != &e.ctx.empresa() && &c.web() != &e.ctx.web() && c.web().abierta();
       p.fase(s("Clientes"), 1000);
@@ -200,7 +201,7 @@ class PruebaTrabajoEnHilo : public QObject {
     Entorno e;
     bool lanzado = false;
     try {
-      TrabajarAparte(e.ctx, e.progreso, {.web = true}, [](Contexto& c, Progreso&) { c.web().ejecutar(s("SELECT * FROM NoExiste")); });
+      TrabajarAparte(e.ctx, e.progreso, [](Contexto& c, Progreso&) { c.web().ejecutar(s("SELECT * FROM NoExiste")); });
     } catch (const ErrorBD& x) {
       lanzado = !x.descripcion().isEmpty();
     }
@@ -218,7 +219,7 @@ class PruebaTrabajoEnHilo : public QObject {
     latido.start(20);
     QElapsedTimer reloj;
     qint64 duracion = 0;
-    TrabajarAparte(e.ctx, e.progreso, {.web = true}, [&](Contexto& c, Progreso&) {
+    TrabajarAparte(e.ctx, e.progreso, [&](Contexto& c, Progreso&) {
       reloj.start();
       c.web().valor(s("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000000) "
                       "SELECT COUNT(*) FROM n"));
@@ -244,7 +245,7 @@ class PruebaTrabajoEnHilo : public QObject {
     ProgresoAnotado progreso(r);
     const Conexion* usada = nullptr;
     bool enHiloPrincipal = false;
-    QVERIFY(TrabajarAparte(ctx, progreso, {.web = true}, [&](Contexto& c, Progreso&) {
+    QVERIFY(TrabajarAparte(ctx, progreso, [&](Contexto& c, Progreso&) {
       usada = &c.web();
       enHiloPrincipal = QThread::currentThread() == QCoreApplication::instance()->thread();
       c.web().valor(s("SELECT 1"));
@@ -272,7 +273,7 @@ class PruebaTrabajoEnHilo : public QObject {
     Contexto ctx(dialogos);
     ProgresoVisto visto;
     TrabajoEnCurso trabajo;
-    QCOMPARE(TrabajarEnHilo(ctx, visto, {}, [&](Contexto&, Progreso& p) {
+    QCOMPARE(TrabajarEnHilo(ctx, visto, [&](Contexto&, Progreso& p) {
       p.fase(s("Uno"), filas);
       p.linea(QString());
       for (qint64 i = 1; i <= filas; ++i) {
@@ -294,28 +295,36 @@ class PruebaTrabajoEnHilo : public QObject {
     QVERIFY2(visto.avances < filas / 100, qPrintable(QString::number(visto.avances)));
   }
 
-  // The thread opens a session for each database the work uses, and for no other; the caller's
-  // thread asks no server anything (whatever the caller's sessions would answer). A database the
-  // work uses whose server does not answer the thread's opening: the work does not run, the windows
-  // keep painting meanwhile, the one message names the database and says nothing was done, and the
-  // caller is told it did not run; once the server answers, the same work runs, on a session set as
-  // the caller's (its recorded lock wait).
+  // The thread opens a database's session the first time the work uses it, and no other; the
+  // caller's thread asks no server anything (whatever the caller's sessions would answer). The first
+  // database the work uses whose server does not answer the thread's opening: the work does nothing,
+  // the windows keep painting meanwhile, the one message names the database and says nothing was
+  // done, and the caller is told it did not run; once the server answers, the same work runs, on a
+  // session set as the caller's (its recorded lock wait). A silent database met after the work has
+  // read from another is the failure of the work's step, thrown to the caller as the work's own.
   void arranqueSinRespuesta_data() {
     QTest::addColumn<bool>("usaEmpresa");
     QTest::addColumn<bool>("usaWeb");
+    QTest::addColumn<bool>("empresaPrimero");
     QTest::addColumn<bool>("callaLaWeb");
     QTest::addColumn<QString>("quien");  // the database told as silent; none: the work runs
-    QTest::newRow("la web callada, trabajo con las dos") << true << true << true << s("La base de datos web");
-    QTest::newRow("la empresa callada, trabajo con las dos") << true << true << false << s("La base de datos de la empresa");
-    QTest::newRow("la web callada, trabajo solo de la empresa") << true << false << true << QString();
-    QTest::newRow("la empresa callada, trabajo solo de la web") << false << true << false << QString();
+    QTest::addColumn<bool>("tarde");     // the silent one is met after the other was read
+    QTest::newRow("la web callada, la primera que usa") << true << true << false << true << s("La base de datos web") << false;
+    QTest::newRow("la empresa callada, la primera que usa")
+        << true << true << true << false << s("La base de datos de la empresa") << false;
+    QTest::newRow("la empresa callada, tras leer la web") << true << true << false << false << QString() << true;
+    QTest::newRow("la web callada, tras leer la empresa") << true << true << true << true << QString() << true;
+    QTest::newRow("la web callada, trabajo solo de la empresa") << true << false << true << true << QString() << false;
+    QTest::newRow("la empresa callada, trabajo solo de la web") << false << true << false << false << QString() << false;
   }
   void arranqueSinRespuesta() {
     REQUIERE_MARIADB();
     QFETCH(bool, usaEmpresa);
     QFETCH(bool, usaWeb);
+    QFETCH(bool, empresaPrimero);
     QFETCH(bool, callaLaWeb);
     QFETCH(QString, quien);
+    QFETCH(bool, tarde);
     DosServidores d;
     AvisosDeAplicacion avisos(d.dialogos);
     prueba::Intermediario& callado = callaLaWeb ? d.relevoWeb : d.relevoEmpresa;
@@ -330,35 +339,58 @@ class PruebaTrabajoEnHilo : public QObject {
     QElapsedTimer reloj;
     reloj.start();
     ProgresoVisto visto;
-    int corridas = 0;
+    int leidas = 0;
     QString esperaWeb;
-    bool otraCerrada = false;
     auto trabajo = [&](Contexto& c, Progreso&) {
-      ++corridas;
-      if (usaWeb) esperaWeb = c.web().valor(s("SELECT @@SESSION.lock_wait_timeout")).toString();
-      if (usaEmpresa) c.empresa().valor(s("SELECT 1"));
-      otraCerrada = !(usaWeb ? c.empresa() : c.web()).abierta();
+      auto web = [&] {
+        esperaWeb = c.web().valor(s("SELECT @@SESSION.lock_wait_timeout")).toString();
+        ++leidas;
+      };
+      auto empresa = [&] {
+        c.empresa().valor(s("SELECT 1"));
+        ++leidas;
+      };
+      if (usaEmpresa && empresaPrimero) empresa();
+      if (usaWeb) web();
+      if (usaEmpresa && !empresaPrimero) empresa();
     };
-    const bool hecha = TrabajarAparte(d.ctx, visto, {.empresa = usaEmpresa, .web = usaWeb}, trabajo);
+    bool hecha = false;
+    std::optional<ErrorBD> fallo;
+    try {
+      hecha = TrabajarAparte(d.ctx, visto, trabajo);
+    } catch (const ErrorBD& e) {
+      fallo = e;
+    }
     const qint64 ms = reloj.elapsed();
     latido.stop();
     callado.soltar();
+    if (tarde) {
+      // The step's own failure: a time-out naming the silent database, after the other's read.
+      QVERIFY(fallo);
+      QVERIFY(fallo->tiempoAgotado());
+      QCOMPARE(NombreBaseDatos(d.ctx, *fallo),
+               callaLaWeb ? s("la base de datos web") : s("la base de datos de la empresa"));
+      QCOMPARE(leidas, 1);
+      QCOMPARE(d.dialogos.mensajes(), QStringList());
+      QVERIFY2(ms < 2000 + 1500, qPrintable(QString::number(ms)));
+      return;
+    }
+    QVERIFY(!fallo);
     QCOMPARE(hecha, quien.isEmpty());
     if (quien.isEmpty()) {
-      // Nothing at all asked of the silent server; the other session closed.
-      QCOMPARE(corridas, 1);
+      // Nothing at all asked of the silent server.
+      QCOMPARE(leidas, int(usaEmpresa) + int(usaWeb));
       QCOMPARE(callado.conexiones(), conexiones);
-      QVERIFY(otraCerrada);
       QCOMPARE(d.dialogos.mensajes(), QStringList());
       QVERIFY(!d.ctx.FalloCarga);
       return;
     }
-    QCOMPARE(corridas, 0);
+    QCOMPARE(leidas, 0);
     const QStringList m = d.dialogos.mensajes();
     QCOMPARE(m.size(), 1);
     QVERIFY2(m.first().startsWith(quien + s(" no ha respondido a tiempo: no se ha hecho nada")), qPrintable(m.first()));
     QVERIFY(d.ctx.FalloCarga);
-    // Only the openings' settings went out: not a statement of the work, nothing on the caller's sessions.
+    // Only the opening's settings went out: not a statement of the work, nothing on the caller's sessions.
     const QStringList todas = d.relevoEmpresa.sentencias() + d.relevoWeb.sentencias();
     QCOMPARE(callado.pausadas().size(), 1);
     for (const QString& x : todas.mid(sentenciasAntes)) QVERIFY2(x.startsWith(s("SET ")), qPrintable(x));
@@ -367,8 +399,8 @@ class PruebaTrabajoEnHilo : public QObject {
     QVERIFY2(latidos >= ms / 200, qPrintable(s("%1 latidos en %2 ms").arg(latidos).arg(ms)));
     // The server answers again: the same work runs.
     d.ctx.FalloCarga = false;
-    QVERIFY(TrabajarAparte(d.ctx, visto, {.empresa = usaEmpresa, .web = usaWeb}, trabajo));
-    QCOMPARE(corridas, 1);
+    QVERIFY(TrabajarAparte(d.ctx, visto, trabajo));
+    QCOMPARE(leidas, 2);
     QCOMPARE(esperaWeb, s("7"));
     QCOMPARE(d.dialogos.mensajes().size(), 1);
   }
@@ -384,7 +416,7 @@ class PruebaTrabajoEnHilo : public QObject {
     bool respuesta = false, alFinal = false;
     bool lanzado = false;
     try {
-      TrabajarEnHilo(ctx, progreso, {}, [&](Contexto& c, Progreso& p) {
+      TrabajarEnHilo(ctx, progreso, [&](Contexto& c, Progreso& p) {
         p.fase(s("Uno"), 1);
         respuesta = c.dialogos().preguntaSiNo(s("¿Seguir?"));
         p.fase(s("Dos"), 1);

@@ -464,7 +464,29 @@ void Conexion::reabrir() {
   }
 }
 
-bool Conexion::abierta() const { return bd().isOpen(); }
+bool Conexion::sesionAbierta() const { return bd().isOpen(); }
+
+bool Conexion::abierta() const { return porAbrir_ || sesionAbierta(); }
+
+void Conexion::abrirAlUsar(QStringList ajustes, std::shared_ptr<AperturasAlUsar> aperturas) {
+  ajustes_ = std::move(ajustes);
+  aperturas_ = std::move(aperturas);
+  porAbrir_ = !sesionAbierta();
+}
+
+void Conexion::abrirPendiente() {
+  AperturasAlUsar* a = aperturas_.get();
+  if (a && a->sinHacer_) throw TrabajoSinAbrir{*a->sinHacer_};
+  try {
+    abrirSesion(false);  // the settings given at abrirAlUsar() with it
+  } catch (const ErrorBD& e) {
+    if (!a || a->alguna_) throw;  // the work has reached a server: the step's failure
+    a->sinHacer_ = e;
+    throw TrabajoSinAbrir{e};
+  }
+  porAbrir_ = false;
+  if (a) a->alguna_ = true;
+}
 
 QString Conexion::identidad() const {
   return QStringLiteral("%1|%2|%3|%4").arg(int(parametros_.motor)).arg(parametros_.servidor, parametros_.socket,
@@ -533,6 +555,7 @@ void Conexion::cerrar() {
   mysql_ = nullptr;
   nivelTransaccion_ = 0;
   reabrir_ = false;  // closed on purpose: it stays closed
+  porAbrir_ = false;
 }
 
 bool Conexion::enUso() const { return lectura_ || (hilo_ && !hilo_->libre()); }
@@ -570,7 +593,7 @@ void Conexion::sondear() {
     return;
   }
 #endif
-  if (inactiva && parametros_.motor == Motor::SQLServer && abierta()) {
+  if (inactiva && parametros_.motor == Motor::SQLServer && sesionAbierta()) {
     QSqlQuery q(bd());
     reloj.start();
     if (!q.exec(QStringLiteral("SELECT 1"))) {
@@ -582,6 +605,7 @@ void Conexion::sondear() {
 }
 
 void Conexion::reabrirSiHaceFalta(const QString& sql) {
+  if (porAbrir_) return comprobarAbierta(sql);
   rechazarSiCallado(sql);
   if (nivelTransaccion_ > 0) return;
   sondear();
@@ -596,6 +620,7 @@ ErrorBD Conexion::escrituraPerdida(const ErrorBD& e) const {
 }
 
 void Conexion::comprobarAbierta(const QString& sql) {
+  if (porAbrir_) abrirPendiente();
   rechazarSiCallado(sql);
   // The session that timed out or was lost is gone; a new one for the next statement (a failure to
   // open is reported as a lost connection).
@@ -603,7 +628,7 @@ void Conexion::comprobarAbierta(const QString& sql) {
     sondear();
     if (reabrir_) reabrir();
   }
-  if (!abierta()) {
+  if (!sesionAbierta()) {
     ErrorBD e(CategoriaError::RecordsetCerrado, QStringLiteral("La conexión con la base de datos no está abierta"), {}, sql);
     ponerOrigen(e);
     throw e;
@@ -653,7 +678,7 @@ void Conexion::soltarCerrojo(const QString& nombre) {
 
 bool Conexion::sesionPerdida() {
   if (nivelTransaccion_ == 0) sondear();
-  return reabrir_ || !abierta();
+  return reabrir_ || !abierta();  // a session still to open is not lost
 }
 
 void Conexion::liberarCerrojo(const QString& nombre, const QString& marca) {
@@ -665,7 +690,7 @@ void Conexion::liberarCerrojo(const QString& nombre, const QString& marca) {
     return;
   }
   // A lost session took the lock with it.
-  if (reabrir_ || !abierta()) return;
+  if (reabrir_ || !sesionAbierta()) return;
   // The lock first: a run that takes it next waits a moment for the mark, not the other way round
   // (a holder found without its mark would not be known as this workstation's).
   QStringList nombres{nombre};
@@ -695,6 +720,7 @@ void Conexion::anotarTiempoAgotado() const {
 }
 
 void Conexion::descartarSesion() {
+  if (porAbrir_) return;  // no session yet
   dejarSesion();
   reabrir_ = true;
 #ifdef CONSOLAWEB_CON_MARIADB
@@ -720,7 +746,7 @@ void Conexion::lanzar(const QSqlQuery& q, const QString& sql, qint64 ms, bool en
 
 void Conexion::lanzar(const QSqlError& error, const QString& sql, qint64 ms, bool enviada) const {
   ErrorBD e = ErrorBD::desde(parametros_.motor, error, sql);
-  if (e.categoria() == CategoriaError::Otra && !abierta())
+  if (e.categoria() == CategoriaError::Otra && !sesionAbierta())
     e = ErrorBD::delServidor(CategoriaError::RecordsetCerrado, e.descripcion(), e.codigoNativo(), sql);
   e = comoTiempoAgotado(e, ms, enviada);
   ponerOrigen(e);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 // The most seconds a statement may be given to answer (SegundosRespuesta): a day. MariaDB's client
@@ -100,6 +101,29 @@ class EjecucionTarea {
 
 using sesion_perdida::esSesionPerdida;
 
+// The connections of one piece of work that open their sessions at their first use
+// (Conexion::abrirAlUsar), shared by them and used on the work's thread: until one of them has
+// opened, the work has reached no server.
+class AperturasAlUsar {
+ public:
+  // Why the work was not run: the first of its openings failed before any had opened. Every later
+  // opening of the group then fails at once the same way, asking no server.
+  const std::optional<ErrorBD>& sinHacer() const { return sinHacer_; }
+
+ private:
+  friend class Conexion;
+  bool alguna_ = false;
+  std::optional<ErrorBD> sinHacer_;
+};
+
+// Thrown by an opening at first use that leaves the work not run (AperturasAlUsar::sinHacer).
+// Deliberately not an std::exception: the work's own handlers, which tell a failure as the step's,
+// let it through to what runs the work (TrabajarEnHilo, ImportacionEnHilo), which tells the work as
+// not run; a step that only cleans up and goes on meets it again at its next opening.
+struct TrabajoSinAbrir {
+  ErrorBD error;
+};
+
 // One connection to one database; knows its engine and dialect. Not copyable; lives in the Contexto.
 // Every statement takes its values as bound parameters.
 class Conexion {
@@ -113,6 +137,13 @@ class Conexion {
   // at the latest after `segundosEspera` seconds without an answer (or `segundosRespuesta`, when
   // shorter: a reopen too).
   void abrir();
+  // Opens the session at the first use that needs one (a statement, a transaction, a check; not
+  // identidad(), parametros() and the like), with the same waits as abrir() and then `ajustes` as
+  // ajustarSesion() gives them, each within the answer time; the task's run (EjecucionTarea) holds
+  // for it as for any call. Until then nothing is asked of the server. The first of `aperturas`'s
+  // openings that fails before any has opened throws TrabajoSinAbrir instead of the ErrorBD.
+  void abrirAlUsar(QStringList ajustes, std::shared_ptr<AperturasAlUsar> aperturas);
+  // Open, or to be opened at its first use (abrirAlUsar): statements may be sent.
   bool abierta() const;
   void cerrar();
 
@@ -310,6 +341,8 @@ class Conexion {
   Dialecto dialecto_;
   QString nombreQt_;
   ServidorConexion* servidor_;  // what every connection to the server shares (tiemposAgotadosDelServidor())
+  bool porAbrir_ = false;       // abrirAlUsar(): no session yet
+  std::shared_ptr<AperturasAlUsar> aperturas_;
   bool ejecucionHeredada_ = false;  // the run came with the parameters it was made from
   int nivelTransaccion_ = 0;
   bool fallidaTransaccion_ = false;
@@ -348,6 +381,10 @@ class Conexion {
   void comprobarCerrojoTarea();
   // `reapertura`: the session was lost; a failure says so.
   void abrirSesion(bool reapertura);
+  // The first use of a connection opened at its first use (abrirAlUsar).
+  void abrirPendiente();
+  // The Qt connection is open (abierta(), without a session still to open).
+  bool sesionAbierta() const;
   // Closes what is left of the session and opens a new one; throws a lost connection in Spanish.
   void reabrir();
   // The read in progress takes the rest of its rows.

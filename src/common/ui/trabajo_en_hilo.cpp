@@ -247,32 +247,28 @@ class Union {
 
 }  // namespace
 
-EnHilo TrabajarEnHilo(Contexto& ctx, Progreso& progreso, BasesUsadas bases, const TrabajoLargo& trabajo) {
-  const OrigenHilo origen(ctx, bases);
+EnHilo TrabajarEnHilo(Contexto& ctx, Progreso& progreso, const TrabajoLargo& trabajo) {
+  const OrigenHilo origen(ctx);
   Puente puente(ctx.dialogos());
-  bool abiertas = false;
   bool falloCarga = false;
   std::exception_ptr error;
   std::optional<ErrorBD> falloApertura;
   std::thread hilo([&] {
     Contexto propio(puente);
     try {
-      origen.abrir(propio);
-      abiertas = true;
-    } catch (const ErrorBD& e) {
-      falloApertura = e;
-    } catch (const std::exception& e) {
-      falloApertura = ErrorBD(CategoriaError::Conexion, QString::fromUtf8(e.what()));
-    } catch (...) {
-      falloApertura = ErrorBD(CategoriaError::Conexion, QStringLiteral("No se han podido abrir las conexiones del trabajo."));
-    }
-    if (abiertas) {
+      const std::shared_ptr<AperturasAlUsar> aperturas = origen.preparar(propio);
       try {
         trabajo(propio, puente);
+      } catch (const TrabajoSinAbrir&) {
+        // Told below, from what the sessions say.
       } catch (...) {
         error = std::current_exception();
       }
-      falloCarga = propio.FalloCarga;
+      // Whatever the work made of it, nothing was done without a session.
+      falloApertura = aperturas->sinHacer();
+      if (!falloApertura) falloCarga = propio.FalloCarga;
+    } catch (...) {
+      error = std::current_exception();
     }
     OrigenHilo::cerrar(propio);  // on this thread, which opened them
     puente.acabar();
@@ -282,16 +278,16 @@ EnHilo TrabajarEnHilo(Contexto& ctx, Progreso& progreso, BasesUsadas bases, cons
     puente.atender(progreso);
   }
   if (falloCarga) ctx.FalloCarga = true;
-  if (error) std::rethrow_exception(error);
+  if (error && !falloApertura) std::rethrow_exception(error);
   if (const std::exception_ptr f = puente.fallo()) std::rethrow_exception(f);
-  if (abiertas) return EnHilo::Hecho;
+  if (!falloApertura) return EnHilo::Hecho;
   if (EnLineaTrasFallo(*falloApertura)) return EnHilo::EnLinea;
   AvisarSinHacer(ctx, *falloApertura);
   return EnHilo::SinHacer;
 }
 
-bool TrabajarAparte(Contexto& ctx, Progreso& progreso, BasesUsadas bases, const TrabajoLargo& trabajo) {
-  switch (TrabajarEnHilo(ctx, progreso, bases, trabajo)) {
+bool TrabajarAparte(Contexto& ctx, Progreso& progreso, const TrabajoLargo& trabajo) {
+  switch (TrabajarEnHilo(ctx, progreso, trabajo)) {
     case EnHilo::Hecho: return true;
     case EnHilo::SinHacer: return false;
     case EnHilo::EnLinea: break;

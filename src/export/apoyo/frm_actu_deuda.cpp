@@ -22,6 +22,5 @@ void FrmActuDeuda::aceptar() {
   OpcionesDeuda op;
   op.todos = ui_->ChkTodos->isChecked();
   TrabajoEnCurso trabajo;
-  TrabajarAparte(ctx_, *ui_->Panelcreando, {.empresa = true, .web = true},
-                 [&](Contexto& c, Progreso& p) { ActualizarDeuda(c, op, p); });
+  TrabajarAparte(ctx_, *ui_->Panelcreando, [&](Contexto& c, Progreso& p) { ActualizarDeuda(c, op, p); });
 }

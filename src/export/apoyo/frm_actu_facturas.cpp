@@ -31,6 +31,5 @@ PanelProgreso* FrmActuFacturas::panel() const { return ui_->Panelcreando; }
 
 void FrmActuFacturas::aceptar() {
   TrabajoEnCurso trabajo;
-  TrabajarAparte(ctx_, *ui_->Panelcreando, {.empresa = true, .web = true},
-                 [](Contexto& c, Progreso& p) { ActualizarFacturasWeb(c, p); });
+  TrabajarAparte(ctx_, *ui_->Panelcreando, [](Contexto& c, Progreso& p) { ActualizarFacturasWeb(c, p); });
 }

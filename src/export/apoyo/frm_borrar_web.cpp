@@ -32,7 +32,7 @@ void FrmBorrarWeb::aceptar() {
       TrabajoEnCurso trabajo;
       const QString anio = ui_->TxtAnio->text();
       ResultadoBorrado r;
-      if (TrabajarAparte(ctx_, *ui_->Panelcreando, {.web = true},
+      if (TrabajarAparte(ctx_, *ui_->Panelcreando,
                          [&](Contexto& c, Progreso& p) { r = BorrarDatosWeb(c, opcion, anio, p); }) &&
           r.focoAnio)
         ui_->TxtAnio->setFocus();

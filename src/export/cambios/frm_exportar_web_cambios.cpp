@@ -67,8 +67,7 @@ void FrmExportarWebCambios::aceptar() {
   op.filtro = FiltroFacturas(std::max(0, filtro_->checkedId()));
   TrabajoEnCurso trabajo;
   ResultadoExportacionCambios r;
-  if (!TrabajarAparte(ctx_, *ui_->Panelcreando, {.empresa = true, .web = true},
-                      [&](Contexto& c, Progreso& p) { r = ExportacionCambios(c, op, p); }))
+  if (!TrabajarAparte(ctx_, *ui_->Panelcreando, [&](Contexto& c, Progreso& p) { r = ExportacionCambios(c, op, p); }))
     return;
   if (!r.foco.isEmpty())
     if (auto* caja = findChild<QLineEdit*>(r.foco)) {

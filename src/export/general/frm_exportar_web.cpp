@@ -114,8 +114,7 @@ void FrmExportarWeb::aceptar() {
   op.filtro = FiltroFacturas(std::max(0, filtro_->checkedId()));
   TrabajoEnCurso trabajo;
   ResultadoExportacion r;
-  if (TrabajarAparte(ctx_, *panel_, {.empresa = true, .web = true, .curvas = true},
-                     [&](Contexto& c, Progreso& p) { r = ExportacionGeneral(c, op, p); }) &&
+  if (TrabajarAparte(ctx_, *panel_, [&](Contexto& c, Progreso& p) { r = ExportacionGeneral(c, op, p); }) &&
       r.focoAnio)
     txtAnio_->setFocus();
 }
