@@ -468,6 +468,11 @@ class PruebaTrabajoLargo : public QObject {
       oido.respuesta(pasar);
       oido.pedir(s("teclas"));
       oido.respuesta(pasar);
+      // A reader that starts listening to something new during the work, as Orca does when the
+      // focus moves (its bridge then puts its key filter in front of the program's again).
+      oido.pedir(s("dichos"));
+      oido.respuesta(pasar);
+      trabajar(300);
       if (como == s("marco con caja")) {
         // A box the work shows; the frame's close clicked while it is up, the box then answered.
         bool cerrada = false;

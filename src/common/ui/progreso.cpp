@@ -239,7 +239,15 @@ class TapaEntrada : public QObject {
           QCoreApplication::instance()->notify(&sumidero_, e);
           return true;
         }
-        return o->isWindowType();
+        // A key the bridge posts back to a window once the reader has seen it: its filter stood in
+        // front of this one (it puts itself in front again whenever a reader starts listening to
+        // something new, as Orca does as the focus moves), so the key is judged now, and dropped.
+        if (!o->isWindowType()) return false;
+        if (QWidget* ventana = ventanaDe(o); ventana && e->type() == QEvent::KeyPress) {
+          const auto* k = static_cast<QKeyEvent*>(e);
+          if (!k->isAutoRepeat()) decir(efectoTecla(ventana, k, false));
+        }
+        return true;
       case QEvent::ShortcutOverride: {
         if (!e->spontaneous() || entregando_) return false;
         atajo_ = {};
@@ -402,6 +410,13 @@ class Tapada {
   Tapada(const Tapada&) = delete;
   Tapada& operator=(const Tapada&) = delete;
   static bool puesta() { return profundidad_ > 0; }
+  // In front of the application's filters again: Qt's AT-SPI bridge puts its own in front whenever
+  // a reader starts listening to something new.
+  static void delante() {
+    if (profundidad_ == 0) return;
+    QCoreApplication::instance()->removeEventFilter(tapa());
+    QCoreApplication::instance()->installEventFilter(tapa());
+  }
 
  private:
   static TapaEntrada* tapa() {
@@ -424,6 +439,7 @@ std::unique_ptr<Tapada> tapadaDelTrabajo;
 // answered now, not one a pass (a query of a hundred calls would take twenty seconds), for a
 // bounded share of the work's time.
 void pasada(QEventLoop::ProcessEventsFlags banderas) {
+  Tapada::delante();
   VigiaLlamadas& v = vigia();
   v.llamadas = 0;
   QCoreApplication::processEvents(banderas);
@@ -458,6 +474,7 @@ void EsperarTrabajando(int ms) {
   QElapsedTimer reloj;
   reloj.start();
   for (qint64 falta = ms; falta > 0; falta = ms - reloj.elapsed()) {
+    Tapada::delante();
     QTimer despertar;
     despertar.setSingleShot(true);
     despertar.start(int(falta));
