@@ -9,6 +9,7 @@
 #include "common/dialogos.h"
 #include "common/fallo_conexion_web.h"
 #include "common/ui/abridor_ventanas.h"
+#include "common/ui/progreso.h"
 #include "common/ui/ventana_tarea.h"
 #include "ui_frm_dni.h"
 #include "ui_frm_modif_contrasenas.h"
@@ -401,6 +402,7 @@ frmDNI::frmDNI(QWidget* padre) : QWidget(padre, Qt::Window | Qt::WindowTitleHint
   setProperty(kVentanaPropia, true);  // on the desktop, not inside the main window
   connect(ui_->cmdAceptar, &QPushButton::clicked, this, &frmDNI::Aceptar);
   connect(ui_->cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
+  MarcarCierre(ui_->cmdCancelar);  // refused during long work, it is told as a close
   ui_->PassWord->installEventFilter(this);
 }
 

@@ -8,6 +8,8 @@
 #include "common/ui/panel_progreso.h"
 #include "app/frm_main.h"
 #include "common/cartas/documentos.h"
+#include "common/informes/paginas_informe.h"
+#include "common/informes/vista_previa.h"
 #include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/accesible/interfaz_accesible.h"
 #include "common/ui/progreso.h"
@@ -24,6 +26,8 @@
 #include <QAbstractItemView>
 #include <QJsonArray>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QTextDocument>
 #include <QStatusBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -330,20 +334,36 @@ class PruebaTrabajoLargo : public QObject {
     QTRY_VERIFY2(!igual(s("ahora")).isEmpty(), "tras el trabajo, la orden del lector no actúa");
   }
 
-  // A close asked during long work (the program's "Salir", a reader's press of it, the window
-  // system's close) is refused, said on the main window's status line and told to the reader; once
-  // the work is over the program is open and closes when asked again.
-  void cierreDuranteElTrabajo_data() {
+  // Whatever a person or a reader asks of a window under long work, the way it would act with no
+  // work running (a click on a button or a menu entry, a button's key, Return or Space on a focused
+  // button, Escape in a dialog, the frame's close also while a box of the work shows, a reader's
+  // press, Alt+F4), is refused and told once, on the main window's status line and to the reader,
+  // with the words for a close or for any other action; typing that acts on nothing is told nothing
+  // and still reaches the reader's bridge. Keys and clicks go through the window system, under a
+  // window manager (prueba_trabajo_largo_openbox). Once the work is over the same input acts.
+  void pedidoDuranteElTrabajo_data() {
     QTest::addColumn<QString>("como");
-    QTest::newRow("Salir del menú") << s("salir");
-    QTest::newRow("Salir pulsado por el lector") << s("lector");
-    QTest::newRow("Alt+F4") << s("alt+F4");
+    QTest::addColumn<QString>("texto");  // what is told; nothing when empty
+    const QString cierre = TextoRechazo(Rechazo::Cierre), accion = TextoRechazo(Rechazo::AccionLector);
+    QTest::newRow("clic en Salir del menú") << s("menu") << cierre;
+    QTest::newRow("Salir pulsado por el lector") << s("lector") << cierre;
+    QTest::newRow("Alt+F4") << s("alt+F4") << cierre;
+    QTest::newRow("clic en el cierre del marco") << s("marco") << cierre;
+    QTest::newRow("clic en el cierre del marco con una caja del trabajo") << s("marco con caja") << cierre;
+    QTest::newRow("clic en Salir al menú principal") << s("boton salir") << cierre;
+    QTest::newRow("Control+S") << s("ctrl+s") << cierre;
+    QTest::newRow("Intro en un botón") << s("intro") << accion;
+    QTest::newRow("Espacio mantenido en un botón") << s("espacio") << accion;
+    QTest::newRow("Escape en la vista previa") << s("escape") << cierre;
+    QTest::newRow("ventana propia: clic en CANCELAR") << s("ventana propia") << cierre;
+    QTest::newRow("tecleo que no actúa") << s("tecleo") << QString();
   }
-  void cierreDuranteElTrabajo() {
+  void pedidoDuranteElTrabajo() {
     QFETCH(QString, como);
-    if (como == s("alt+F4") && qEnvironmentVariable("CONSOLAWEB_GESTOR") != s("openbox"))
-      QSKIP("Alt+F4 cierra con un gestor de ventanas (prueba_trabajo_largo_openbox)");
-    prueba::Vigia vigia(120, s("el cierre no termina"));
+    QFETCH(QString, texto);
+    if (qEnvironmentVariable("CONSOLAWEB_GESTOR") != s("openbox"))
+      QSKIP("Alt+F4 y el cierre del marco son del gestor de ventanas (prueba_trabajo_largo_openbox)");
+    prueba::Vigia vigia(120, s("el pedido durante el trabajo no termina"));
     VentanasDemo demo;
     std::unique_ptr<FrmMain> p = ventanaPrincipal(demo);
     FrmMain& principal = *p;
@@ -355,41 +375,157 @@ class PruebaTrabajoLargo : public QObject {
     QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
     oido.pedir(s("escuchar"));
     oido.respuesta();
-    const QString texto = TextoRechazo(Rechazo::Cierre);
-    const auto cerrar = [&](const std::function<void()>& trabajar) {
-      if (como == s("salir")) {
-        principal.entrada(s("Principal(6)"))->trigger();
+    oido.pedir(s("teclas"));  // from now on, the keys the program hands on to a reader
+    oido.respuesta();
+
+    // The window the input is for, in front with the focus where the input needs it.
+    const QString exportar = s("FrmExportarWeb");
+    QWidget* formulario = nullptr;
+    QLineEdit* anio = nullptr;
+    if (como == s("boton salir") || como == s("ctrl+s") || como == s("tecleo")) {
+      QVERIFY(principal.AbrirFormulario(exportar));
+      formulario = principal.ventanaAbierta(exportar);
+      QVERIFY(formulario);
+      anio = formulario->findChild<QLineEdit*>(s("TxtAño"));
+      QVERIFY(anio);
+      Clic(anio);
+      QTRY_VERIFY(anio->hasFocus());
+    }
+    std::unique_ptr<informes::VistaPreviaInforme> vista;
+    QPushButton* siguiente = nullptr;
+    if (como == s("intro") || como == s("espacio") || como == s("escape")) {
+      auto documento = std::make_shared<QTextDocument>();
+      documento->setPlainText(QStringList(400, s("Línea del listado")).join(QLatin1Char('\n')));
+      vista = std::make_unique<informes::VistaPreviaInforme>(
+          [documento](const QSizeF& area) { return informes::paginasDocumento(documento, area); }, s("Listado"),
+          informes::VistaPreviaInforme::Acciones{}, demo.dialogos(), &principal);
+      QVERIFY(alFrente(*vista));
+      siguiente = vista->findChild<QPushButton*>(s("BtnSiguiente"));
+      QVERIFY(siguiente);
+      siguiente->setFocus();
+      QTRY_VERIFY(siguiente->hasFocus());
+      QCOMPARE(vista->pagina(), 1);
+    }
+    const QString dni = s("frmDNI");
+    if (como == s("ventana propia")) {
+      QVERIFY(principal.AbrirFormulario(dni));
+      QVERIFY(principal.ventanaAbierta(dni));
+      QVERIFY(QTest::qWaitForWindowActive(principal.ventanaAbierta(dni)));
+    }
+    const QString anioAntes = anio ? anio->text() : QString();
+
+    // The input, as a clerk makes it; `trabajar` runs meanwhile where the input takes a while.
+    const auto pedir = [&](const std::function<void()>& trabajar) {
+      if (como == s("menu")) {
+        QMenuBar* barra = principal.menuBar();
+        Clic(barra, barra->actionGeometry(principal.entrada(s("Principal(6)"))).center());
       } else if (como == s("lector")) {
         cliente.pedir(s("pulsar\tSalir"));
         const QJsonObject r = cliente.respuesta(trabajar);
         QVERIFY2(!r.contains(s("error")), qPrintable(r.value(s("error")).toString()));
+      } else if (como == s("marco")) {
+        ClicCierreMarco(&principal);
+      } else if (como == s("boton salir")) {
+        Clic(formulario->findChild<QAbstractButton*>(s("CmdSalir")));
+      } else if (como == s("intro")) {
+        PulsarTecla(s("Return"));
+      } else if (como == s("espacio")) {
+        BajarTecla(s("space"));
+        trabajar();
+        SoltarTecla(s("space"));
+      } else if (como == s("escape")) {
+        PulsarTecla(s("Escape"));
+      } else if (como == s("ventana propia")) {
+        Clic(principal.ventanaAbierta(dni)->findChild<QPushButton*>(s("cmdCancelar")));
+      } else if (como == s("tecleo")) {
+        PulsarTecla(s("ctrl+a"));
+        EscribirTexto(s("12"));
       } else {
-        PulsarTecla(como);
+        PulsarTecla(como);  // alt+F4, ctrl+s
       }
     };
+    // Whether it has acted.
+    const auto hecho = [&] {
+      if (formulario || como == s("tecleo"))
+        return como == s("tecleo") ? anio->text() != anioAntes : !principal.ventanaAbierta(exportar);
+      if (vista) return como == s("escape") ? !vista->isVisible() : vista->pagina() == 2;
+      if (como == s("ventana propia")) return !principal.ventanaAbierta(dni);
+      return !principal.isVisible();
+    };
+    const auto lista = [](const QJsonObject& r, const char* clave) {
+      QStringList l;
+      for (const QJsonValue v : r.value(s(clave)).toArray()) l << v.toString();
+      return l;
+    };
+
+    QStringList avisos;
+    QStringList teclas;
     {
       TrabajoEnCurso trabajo;
       const auto pasar = [] { trabajar(30); };
       trabajar(100);
       oido.pedir(s("avisos"));
       oido.respuesta(pasar);
-      cerrar(pasar);
+      oido.pedir(s("teclas"));
+      oido.respuesta(pasar);
+      // A reader that starts listening to something new during the work, as Orca does when the
+      // focus moves (its bridge then puts its key filter in front of the program's again).
+      oido.pedir(s("dichos"));
+      oido.respuesta(pasar);
+      trabajar(300);
+      if (como == s("marco con caja")) {
+        // A box the work shows; the frame's close clicked while it is up, the box then answered.
+        bool cerrada = false;
+        QTimer::singleShot(0, &principal, [&] {
+          DialogosQt(&principal).mensaje(s("Datos Creados"), QString(), Dialogos::Icono::Ninguno);
+          cerrada = true;
+        });
+        QElapsedTimer desdeClic;
+        QTimer accion;
+        connect(&accion, &QTimer::timeout, [&] {
+          auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (!caja || QApplication::activeWindow() != caja) return;
+          if (!desdeClic.isValid()) {
+            desdeClic.start();
+            ClicCierreMarco(&principal);
+          } else if (desdeClic.elapsed() > 1500) {
+            accion.stop();
+            PulsarTecla(s("Return"));
+          }
+        });
+        accion.start(50);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!cerrada && reloj.elapsed() < 30000) trabajar(20);
+        QVERIFY2(cerrada, "la caja del trabajo sigue abierta");
+        QVERIFY(desdeClic.isValid());
+      } else {
+        pedir([] { trabajar(1200); });
+      }
       trabajar(1000);
-      QVERIFY(principal.isVisible());
+      QVERIFY2(!hecho(), "ha actuado durante el trabajo");
       QCOMPARE(principal.statusBar()->currentMessage(), texto);
       oido.pedir(s("avisos"));
-      QStringList avisos;
-      for (const QJsonValue v : oido.respuesta(pasar).value(s("avisos")).toArray()) avisos << v.toString();
-      QVERIFY2(avisos == QStringList{texto}, qPrintable(s("se oye «%1»").arg(avisos.join(s("», «")))));
+      avisos = lista(oido.respuesta(pasar), "avisos");
+      oido.pedir(s("teclas"));
+      for (const QJsonValue v : oido.respuesta(pasar).value(s("teclas")).toArray())
+        if (v.toObject().value(s("tipo")).toString() == s("pulsada")) teclas << v.toObject().value(s("tecla")).toString();
     }
-    // What was said holds: the program stays open after the work, and closes when asked again.
+    // Told once, or not at all.
+    const QStringList esperados = texto.isEmpty() ? QStringList() : QStringList{texto};
+    QVERIFY2(avisos == esperados, qPrintable(s("se oye «%1»").arg(avisos.join(s("», «")))));
+    // Typing reaches the reader's bridge as ever (a reader echoes it).
+    if (como == s("tecleo"))
+      QVERIFY2(teclas.contains(s("1")) && teclas.contains(s("2")), qPrintable(s("el lector recibe «%1»").arg(teclas.join(s("», «")))));
+    // Nothing acted afterwards, the word went with the work; asked again, it acts.
     QTest::qWait(500);
-    QVERIFY(principal.isVisible());
+    QVERIFY2(!hecho(), "ha actuado tras el trabajo");
     QCOMPARE(principal.statusBar()->currentMessage(), QString());
-    cerrar([] { QTest::qWait(10); });
-    QTRY_VERIFY(!principal.isVisible());
-    // The keys of the close are the reader's bridge's until the registry answers for them: left to
-    // the end, its copies would outlive the program.
+    if (como == s("marco con caja")) como = s("marco");
+    pedir([] { QTest::qWait(300); });
+    QTRY_VERIFY2_WITH_TIMEOUT(hecho(), "sin trabajo, no actúa", 10000);
+    // The keys of the last input are the reader's bridge's until the registry answers for them:
+    // left to the end, its copies would outlive the program.
     QTest::qWait(500);
   }
 

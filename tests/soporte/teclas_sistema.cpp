@@ -69,3 +69,15 @@ void Clic(QWidget* w, QPoint donde) {
   }
   QTest::mouseClick(w, Qt::LeftButton, {}, donde);
 }
+
+void BajarTecla(const QString& tecla) { xdotool({QStringLiteral("keydown"), tecla}); }
+void SoltarTecla(const QString& tecla) { xdotool({QStringLiteral("keyup"), tecla}); }
+
+void ClicCierreMarco(QWidget* w) {
+  // openbox's own theme: a title bar 20 pixels high whose last button, the close, spans the 6th
+  // to the 14th pixel from the frame's right edge.
+  const QRect marco = w->frameGeometry();
+  const QPoint cierre(marco.x() + marco.width() - 10, marco.y() + 10);
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(cierre.x()), QString::number(cierre.y()),
+           QStringLiteral("click"), QStringLiteral("1")});
+}

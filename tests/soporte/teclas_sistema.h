@@ -15,3 +15,10 @@ void PulsarTecla(const QString& tecla);
 void EscribirTexto(const QString& texto);
 // A click of the left button at `donde` of `w` (its middle when null), press and release together.
 void Clic(QWidget* w, QPoint donde = {});
+// A key held down until SoltarTecla, as a person holds it (the X server repeats it meanwhile).
+// Through the window system only.
+void BajarTecla(const QString& tecla);
+void SoltarTecla(const QString& tecla);
+// A click on the close button of the frame a window manager (openbox, tests/app/con_pantalla.sh
+// --gestor) draws around the top-level window `w`: at the right end of its title bar.
+void ClicCierreMarco(QWidget* w);

@@ -168,6 +168,7 @@ VistaPreviaInforme::VistaPreviaInforme(FabricaPaginas fabrica, const QString& ti
     if (f && acciones_.odt) accion([&] { acciones_.odt(*f); });
   });
   connect(cerrar, &QPushButton::clicked, this, &QDialog::accept);
+  MarcarCierre(cerrar);  // refused during long work, it is told as a close
 
   // As large as a page's width allows on the screen.
   QSize tamano(1120, 820);

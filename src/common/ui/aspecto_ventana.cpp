@@ -1,6 +1,7 @@
 #include "common/ui/aspecto_ventana.h"
 
 #include "common/ui/accesible/nombres_formulario.h"
+#include "common/ui/progreso.h"
 #include "common/ui/reparto_columnas.h"
 #include "common/ui/teclado_comun.h"
 
@@ -261,6 +262,9 @@ void PrepararAspecto(QWidget* ventana) {
       b->setAccessibleName(b->toolTip().isEmpty() ? QStringLiteral("Cerrar") : NombreAccesible(b->toolTip()));
     // Its command's key, once the accessible name is taken from the tool tip without it.
     if (barra) PonerTeclaBoton(b, TeclaAccion(b->toolTip()));
+    // "Salir al menú principal" closes its window: refused during long work, it is told as a close.
+    if (const Accion* a = barra ? accion(b->toolTip()) : nullptr; a && qstrcmp(a->comienzo, "salir") == 0)
+      MarcarCierre(b);
     // A look-up button shows only "…" or a sign: it is named after its search and the row it looks up.
     if (puntos.match(b->text()).hasMatch() && b->accessibleName().isEmpty() && !b->toolTip().isEmpty()) {
       const QLabel* fila = EtiquetaDeFila(b);

@@ -20,7 +20,9 @@ class Progreso {
 // The person's keys and clicks on the windows under the work (BajoElTrabajo) act on nothing, then
 // or later: each key goes to the screen reader's bridge alone (Orca echoes it, or takes it as a
 // command of its own) and is dropped there, and so are the clicks and a window's close asked of the
-// window system (that one told: RechazadoPorElTrabajo). A screen reader's actions on them are
+// window system. What would have acted with no work running (a click on a button or a menu entry, a
+// button's or a menu's key, Return or Space on a focused button, Escape in a dialog, a close) is
+// told once as it is refused (RechazadoPorElTrabajo). A screen reader's actions on them are
 // refused at the door all its calls pass (GuardarAccionesLector). A window shown meanwhile (a box a
 // pass delivers) takes them as any window does.
 // Throttled to a few passes a second unless `ahora`.
@@ -58,13 +60,14 @@ class TrabajoEnCurso {
 // pop-up (a list box's list, a menu) is under it when the control it opens from is.
 bool BajoElTrabajo(const QObject* o);
 
-// What a window under the work was asked and refused: to close (by the window system, or the
-// program's own "Salir"), or a screen reader's action on one of its controls.
+// What a window under the work was asked and refused: to close (by the window system, the program's
+// own "Salir", or a click, key or reader's press on what closes), or any other action on one of its
+// controls (a click, a key, a reader's press).
 enum class Rechazo { Cierre, AccionLector };
 // What the clerk is told of it: nothing happened, and nothing will once the work ends.
 QString TextoRechazo(Rechazo r);
-// `o` (a menu entry, a button) closes the program or its window: a reader's action on it refused
-// during long work is told as a close.
+// `o` (a menu entry, a button) closes the program or its window: a click, key or reader's action on
+// it refused during long work is told as a close.
 void MarcarCierre(QObject* o);
 bool MarcadoCierre(const QObject* o);
 // Tells the clerk, on the status line of the main window (until the work ends) and through a
