@@ -31,6 +31,7 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <QTableView>
+#include <QTimer>
 #include <cmath>
 #include <utility>
 
@@ -853,7 +854,9 @@ void RejillaTablaWeb::resultadoDesconocido(const ErrorBD& e) {
   ctx_.dialogos().mensaje(TextoGrabacionFallida(e, {}, QStringLiteral("se ha hecho el cambio en la web"),
                                                 QStringLiteral("La rejilla vuelve a mostrar lo que la web tiene guardado ahora: "
                                                                "compruebe en ella si el cambio se ha hecho antes de repetirlo.")));
-  releerTodo();
+  // Read once the action is over: within it a web that left the commit unanswered is asked nothing
+  // more (its run, Aplicacion::notify).
+  QTimer::singleShot(0, this, [this] { releerTodo(); });
 }
 
 void RejillaTablaWeb::avisar(const QString& aviso) {

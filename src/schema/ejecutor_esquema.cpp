@@ -95,6 +95,8 @@ void prepararSesion(Conexion& conexion, const QStringList& ajustes) {
       conexion.ajustarSesion(sql);  // kept on a session opened again
     } catch (const ErrorBD&) {
       // Without the setting the statements still go; one the server cannot take fails on its own.
+      // A server that left the setting unanswered is asked nothing more in the clerk's action (its
+      // run, Aplicacion::notify): the statements then fail at once, having sent nothing.
     }
   }
 }

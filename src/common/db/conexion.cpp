@@ -255,7 +255,9 @@ EjecucionTarea::~EjecucionTarea() {
 std::shared_ptr<const MarcaEjecucion> EjecucionTarea::actual() { return ejecucionDelHilo; }
 
 std::shared_ptr<const MarcaEjecucion> Conexion::ejecucion() const {
-  if (ejecucionHeredada_) return parametros_.ejecucion->terminada ? nullptr : parametros_.ejecucion;
+  // Once the run it was made in has ended, the connection works in whatever run its thread is in
+  // (the windows' thread is in one for each action).
+  if (ejecucionHeredada_ && !parametros_.ejecucion->terminada) return parametros_.ejecucion;
   return ejecucionDelHilo;
 }
 

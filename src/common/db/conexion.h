@@ -57,8 +57,8 @@ struct ParametrosConexion {
   // Told the text of each statement prepared (Conexion::observarSentencias); none when empty.
   std::function<void(const QString& sql)> observador;
   // The run of a task (EjecucionTarea) under way where these parameters were read from a
-  // connection: a connection opened from them (a reader, a thread's) belongs to that run.
-  // Conexion::parametros() fills it.
+  // connection: a connection opened from them (a reader, a thread's) belongs to that run while it
+  // lasts, then to its own thread's. Conexion::parametros() fills it.
   mutable std::shared_ptr<const MarcaEjecucion> ejecucion;
 };
 
@@ -78,14 +78,14 @@ class HiloConexion;
 struct st_mysql;
 struct ServidorConexion;
 
-// One run of a task (a long task, from its start to its closing message) on the thread that
-// declares it, for as long as it lives; runs nest, and the outermost counts. Once a server has left
-// a call unanswered in time during the run (Conexion::tiemposAgotadosDelServidor grew), nothing
-// more waits on that server in it: no session is opened or opened again there, no statement or
-// commit is sent, on any connection of the thread or opened from their parameters meanwhile (a
-// reader's, a thread's of its own); each fails at once as a time-out (sesion_perdida::
-// servidorCallado), having sent nothing. A later run asks the server again. Without a run, a call
-// is made as ever.
+// One run of a task (a long task, to its closing message; each action of a window, on the windows'
+// thread: Aplicacion::notify) on the thread that declares it, for as long as it lives; runs nest,
+// and the outermost counts. Once a server has left a call unanswered in time during the run
+// (Conexion::tiemposAgotadosDelServidor grew), nothing more waits on that server in it: no
+// session is opened or opened again there, no statement or commit is sent, on any connection of
+// the thread or opened from their parameters meanwhile (a reader's, a thread's of its own); each
+// fails at once as a time-out (sesion_perdida::servidorCallado), having sent nothing. A later run
+// (the next task, click or key) asks the server again. Without a run, a call is made as ever.
 class EjecucionTarea {
  public:
   EjecucionTarea();

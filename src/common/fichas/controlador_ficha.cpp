@@ -552,7 +552,20 @@ void ControladorFicha::cargar() {
   posicion_ = tramo_.empty() ? 0 : 1;
 }
 
+namespace {
+// A list whose last reading failed (or never came: a window opened on a silent server) is read
+// again by the next move the clerk asks for, as the opening reads it, and the move stands on its
+// first row (or, for the last, its last); while it cannot be read the move throws, and says why.
+// True when it was read here.
+bool leerSiFalta(ControladorFicha& c) {
+  if (c.cargada()) return false;
+  c.cargar();
+  return true;
+}
+}  // namespace
+
 ControladorFicha::Movimiento ControladorFicha::primero() {
+  if (leerSiFalta(*this)) return tramo_.empty() ? Movimiento::Vacia : Movimiento::Hecho;
   if (tramo_.empty()) return Movimiento::Vacia;
   if (!alPrincipio_) primeraPagina();
   if (tramo_.empty()) {
@@ -564,6 +577,7 @@ ControladorFicha::Movimiento ControladorFicha::primero() {
 }
 
 ControladorFicha::Movimiento ControladorFicha::ultimo() {
+  leerSiFalta(*this);
   if (tramo_.empty()) return Movimiento::Vacia;
   if (!alFinal_) ultimaPagina();
   if (tramo_.empty()) {
@@ -575,6 +589,7 @@ ControladorFicha::Movimiento ControladorFicha::ultimo() {
 }
 
 ControladorFicha::Movimiento ControladorFicha::siguiente() {
+  if (leerSiFalta(*this)) return tramo_.empty() ? Movimiento::Vacia : Movimiento::Hecho;
   if (tramo_.empty()) return Movimiento::Vacia;
   if (posicion_ >= finTramo() && (alFinal_ || !leerAdelante())) {
     posicion_ = finTramo();
@@ -585,6 +600,7 @@ ControladorFicha::Movimiento ControladorFicha::siguiente() {
 }
 
 ControladorFicha::Movimiento ControladorFicha::anterior() {
+  if (leerSiFalta(*this)) return tramo_.empty() ? Movimiento::Vacia : Movimiento::Hecho;
   if (tramo_.empty()) return Movimiento::Vacia;
   if (posicion_ <= inicioTramo() && (alPrincipio_ || !leerAtras())) {
     posicion_ = inicioTramo();

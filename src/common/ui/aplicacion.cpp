@@ -1,11 +1,13 @@
 #include "common/ui/aplicacion.h"
 
 #include "common/control_errores.h"
+#include "common/db/conexion.h"
 #include "common/dialogos.h"
 
 #include <QThread>
 #include <atomic>
 #include <cstdio>
+#include <optional>
 
 namespace {
 std::atomic<Dialogos*> avisos = nullptr;
@@ -22,6 +24,12 @@ Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Aplicacion::notify(QObject* receptor, QEvent* evento) {
   try {
+    // What one event sets off on the windows' thread (a click, a key, a timer), with everything it
+    // waits for meanwhile (its boxes, long work), is one run: a server that left a call of it
+    // unanswered is asked nothing more in it, so the action waits one answer time, not one for each
+    // call after. The runs of long work inside it are part of it; the next event asks again.
+    std::optional<EjecucionTarea> accion;
+    if (!EjecucionTarea::actual() && QThread::currentThread() == thread()) accion.emplace();
     return QApplication::notify(receptor, evento);
   } catch (const std::exception& e) {
     contar(TextoAccionFallida(e));

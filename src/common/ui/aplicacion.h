@@ -5,10 +5,10 @@
 
 class Dialogos;
 
-// The program's application object, and the tests': no exception ever leaves an event handler or a
-// slot into the event loop (Qt's code between them cannot carry one: the program would end). What a
-// window's action did not catch (a database that failed or did not answer under a click, a key, a
-// timer) is told there and then through the dialog interface given (the Contexto's), and the action
+// The program's application object, and the tests': each action of a window (what an event sets off)
+// is one run (EjecucionTarea), and no exception leaves it into the event loop (Qt's code cannot carry
+// one). What an action did not catch (a database that failed or did not answer under a click, a key,
+// a timer) is told there and then through the dialog interface given (the Contexto's), and the action
 // ends; the window stays as it is and the program goes on.
 class Aplicacion : public QApplication {
  public:

@@ -335,16 +335,20 @@ void VentanaFicha::cargar() {
   try {
     controlador_->cargar();
   } catch (const ErrorBD& e) {
-    if (d_.base == BaseFicha::Web && e.categoria() == CategoriaError::TiempoAgotado) {
+    // Any time-out of the web: a statement's, or the opening of a session the last one left.
+    if (d_.base == BaseFicha::Web && e.tiempoAgotado()) {
       mensaje(kFalloWeb, kTituloFalloWeb);
       ctx_.FalloCarga = true;
       setProperty(kAbiertaTrasFalloCarga, !d_.cerrarSiFallaCarga);
       return;
     }
     ControlErrores(ctx_.dialogos()).informar(e);
+    return;
   } catch (const std::exception& e) {
     ControlErrores(ctx_.dialogos()).informar(e);
+    return;
   }
+  // Unread, the list is read again by the next move the clerk asks for (ControladorFicha).
   Primero();
 }
 

@@ -1,0 +1,290 @@
+// Windows' own actions (a click, outside long work) with the company's and the web's databases on a
+// MariaDB server of the test's own, whose process is stopped (it hangs without closing anything)
+// before the click: the action waits for the server once, one answer time and a margin, however
+// many calls it has left (a session setting left unanswered is not followed by a new session and a
+// second wait), says which database did not answer, and the clerk's next click once the server
+// answers asks it again and works. Record windows opened by a click while the company (or the web)
+// does not answer read their list again when a navigation button is pressed: while still silent the
+// click says why, naming the database; once the server answers they show the rows a window opened
+// then shows. A web viewer whose own description closes it after a web time-out still does so.
+#include "aplicacion_prueba.h"
+#include "app/frm_main.h"
+#include "app/ventanas.h"
+#include "bd_prueba.h"
+#include "common/contexto.h"
+#include "common/ui/abridor_ventanas.h"
+#include "common/ui/aplicacion.h"
+#include "common/ui/fichas/ventana_ficha.h"
+#include "common/ui/registro_ventanas.h"
+#include "demo/bases_demo.h"
+#include "demo/tablas.h"
+#include "dialogos_guion.h"
+#include "schema/ejecutor_esquema.h"
+#include "servidor_propio.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+// The answer time of both connections, and what a click may take beyond it while the server is
+// stopped: ending the statement from a session of its own (a second), and a loaded machine.
+constexpr int segundos = 5;
+constexpr qint64 msMaximo = segundos * 1000 + 4000;
+
+const QDate hoy(2026, 6, 15);
+
+// The words of a failure the clerk reads after a click that did not work.
+bool fallida(const QString& texto) {
+  return texto.contains(L("no ha respondido")) || texto.contains(L("Fallo en la conexión web")) ||
+         texto.contains(L("La acción no ha terminado"));
+}
+
+// A click as the clerk's, timed.
+qint64 pulsar(QAbstractButton* b) {
+  QElapsedTimer reloj;
+  reloj.start();
+  QTest::mouseClick(b, Qt::LeftButton);
+  return reloj.elapsed();
+}
+
+// The row a record window shows, column by column.
+QString filaEnTexto(const FilaFicha& f) {
+  QStringList columnas = f.columnas();
+  columnas.sort();
+  QStringList r;
+  for (const QString& c : std::as_const(columnas)) r << c + L("=") + f.valor(c).toString();
+  return r.join(L("; "));
+}
+}  // namespace
+
+class PruebaAccionesCalladas : public QObject {
+  Q_OBJECT
+  std::unique_ptr<prueba::ServidorPropio> servidor_;
+  QTemporaryDir dir_;
+  DialogosGuion dialogos_;
+  std::unique_ptr<Contexto> ctx_;
+  RegistroVentanas registro_;
+  std::unique_ptr<FrmMain> principal_;
+  std::unique_ptr<AvisosDeAplicacion> avisos_;
+
+  QString base(bool web) const { return (web ? ctx_->web() : ctx_->empresa()).parametros().baseDatos; }
+
+  // The window `nombre` opened from the main window (while the server answers), in front.
+  QWidget* abrir(const QString& nombre) {
+    if (!principal_->AbrirFormulario(nombre)) return nullptr;
+    QCoreApplication::processEvents();
+    return principal_->ventanaAbierta(nombre);
+  }
+
+ private slots:
+  void initTestCase() {
+    REQUIERE_MARIADB();
+    servidor_ = std::make_unique<prueba::ServidorPropio>();
+    QVERIFY2(servidor_->error().isEmpty(), qPrintable(servidor_->error()));
+    QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
+    ctx_ = std::make_unique<Contexto>(dialogos_);
+    const ParametrosConexion servidor = servidor_->porSocket(QString());
+    ctx_->ConexionEmpresa = std::make_unique<Conexion>(prueba::mariadbNueva(L("acciones_e"), servidor));
+    ctx_->ConexionWeb = std::make_unique<Conexion>(prueba::mariadbNueva(L("acciones_w"), servidor));
+    ctx_->ConexionTM = prueba::sqlite(dir_, L("curvasTM.sqlite"));
+    ctx_->empresa().abrir();
+    ctx_->web().abrir();
+    esquema::prepararSesion(ctx_->empresa());
+    demo::OpcionesGenerador o;
+    o.clientes = 40;
+    o.dia = hoy;
+    o.ahora = QDateTime(hoy, QTime(8, 30));
+    const QStringList avisos = demo::crearBasesDemo(ctx_->empresa(), true, ctx_->web(), true, o, dir_.filePath(L("CartasWeb")));
+    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
+    demo::crearTablas(*ctx_->ConexionTM, demo::tablasTM());
+    ctx_->CodigoEmpresaActual = L("1");
+    ctx_->NombreEmpresaActual = L("Demo");
+    ctx_->CodigoUsuarioActual = 1;
+    // The windows' connections, new, answering within `segundos`.
+    for (std::unique_ptr<Conexion>* c : {&ctx_->ConexionEmpresa, &ctx_->ConexionWeb}) {
+      ParametrosConexion p = (*c)->parametros();
+      p.segundosRespuesta = segundos;
+      p.segundosEspera = segundos;
+      *c = std::make_unique<Conexion>(p);
+      (*c)->abrir();
+    }
+    registrarTodasLasVentanas(registro_);
+    principal_ = std::make_unique<FrmMain>(*ctx_, registro_);
+    principal_->resize(1280, 900);
+    principal_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(principal_.get()));
+    avisos_ = std::make_unique<AvisosDeAplicacion>(dialogos_);
+  }
+  void cleanupTestCase() {
+    if (servidor_) servidor_->reanudar();
+    avisos_.reset();
+    principal_.reset();
+    ctx_.reset();
+    servidor_.reset();
+  }
+  void init() {
+    // Invoice-copy requests waiting on the web, for its viewer ("Vaciar tablas web" empties them).
+    if (ctx_ && ctx_->web().valor(L("SELECT COUNT(*) FROM SolicitudFacturas")).toInt() == 0)
+      for (int i = 1; i <= 3; ++i)
+        ctx_->web().ejecutar(L("INSERT INTO SolicitudFacturas (NumeroCliente, Email, FechaInicial, FechaFinal, FechaRegistro, "
+                               "HoraRegistro) VALUES (?, ?, ?, ?, ?, ?)"),
+                             {i, L("cliente%1@demo.es").arg(i), QDate(2026, 1, 1), QDate(2026, 5, 31), hoy,
+                              QDateTime(QDate(1899, 12, 30), QTime(9, i))});
+    dialogos_.limpiar();
+    dialogos_.descartarRespuestas();
+    if (ctx_) ctx_->FalloCarga = false;
+  }
+  void cleanup() {
+    if (servidor_) servidor_->reanudar();
+    // Each case opens its windows anew.
+    if (principal_)
+      for (QMdiSubWindow* w : principal_->area()->subWindowList()) CerrarFormulario(w->widget());
+    QCoreApplication::processEvents();
+  }
+
+  // Actions of several windows on either database, each clicked once with the server stopped and
+  // once more after it answers again. The schema's processes first set the company's session (a
+  // setting its server leaves unanswered must not be followed by a second wait on a new session).
+  void accionCallada_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<bool>("web");
+    QTest::newRow("Proceso 24, empresa") << L("FrmAñadirTablas11") << L("Command23") << false;
+    QTest::newRow("Proceso 25, web") << L("FrmAñadirTablas11") << L("Command24") << true;
+    QTest::newRow("Vaciar tablas web") << L("FrmBorrarWeb") << L("Command1") << true;
+    QTest::newRow("Tipos de Suministro, Mostrar Último") << L("FrmWIDatosRegistradosSuministro") << L("cmdUltimo") << false;
+    QTest::newRow("Solicitud Facturas Web, Mostrar Último") << L("FrmSolFactuWeb") << L("cmdUltimo") << true;
+  }
+  void accionCallada() {
+    QVERIFY(ctx_);
+    QFETCH(QString, ventana);
+    QFETCH(QString, boton);
+    QFETCH(bool, web);
+    QWidget* w = abrir(ventana);
+    QVERIFY2(w, qPrintable(ventana));
+    auto* b = w->findChild<QAbstractButton*>(boton);
+    QVERIFY2(b && b->isVisible() && b->isEnabled(), qPrintable(boton));
+    dialogos_.limpiar();
+    // Every question the clerk is asked is answered "Sí".
+    dialogos_.responder({true, true, true, true});
+    servidor_->detener();
+    const qint64 ms = pulsar(b);
+    servidor_->reanudar();
+    dialogos_.descartarRespuestas();
+    const QString dicho = dialogos_.mensajes().join(L(" | "));
+    QVERIFY2(ms < msMaximo, qPrintable(L("%1 ms: %2").arg(ms).arg(dicho)));
+    // Told, naming the database that did not answer (a web viewer's load rule aside).
+    QVERIFY2(dicho.contains(base(web)) || dicho.contains(L("Fallo en la conexión web")), qPrintable(dicho));
+    QVERIFY(w->isVisible());
+
+    // The clerk's next click asks the server again, and it answers.
+    dialogos_.limpiar();
+    dialogos_.responder({true, true, true, true});
+    pulsar(b);
+    dialogos_.descartarRespuestas();
+    const QString despues = dialogos_.mensajes().join(L(" | "));
+    QVERIFY2(!fallida(despues), qPrintable(despues));
+  }
+
+  // Record windows opened from their chooser with the server stopped, then browsed.
+  void fichaAbiertaCallada_data() {
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("opcion");
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("boton");  // the first navigation button pressed
+    QTest::addColumn<bool>("web");
+    QTest::addColumn<bool>("cierra");  // a web time-out while loading closes it
+    const QString procesos = L("FrmProcesos"), consultar = L("FrmConsultarWeb");
+    QTest::newRow("Tipos de Suministro") << procesos << L("OptSuministro") << L("FrmWIDatosRegistradosSuministro")
+                                         << L("cmdSiguiente") << false << false;
+    QTest::newRow("Datos del Titular") << procesos << L("OptTitular") << L("FrmWIDatosRegistradosTitular") << L("cmdPrimero")
+                                       << false << false;
+    QTest::newRow("Domiciliación Bancaria") << procesos << L("OptDomiciliacion") << L("FrmWIDatosRegistradosDomiciliacion")
+                                            << L("cmdUltimo") << false << false;
+    QTest::newRow("Solicitudes de Facturas") << procesos << L("OptFacturas") << L("FrmWISolFactu") << L("cmdAnterior")
+                                             << false << false;
+    QTest::newRow("Solicitud Facturas Web") << consultar << L("OptFacturas") << L("FrmSolFactuWeb") << L("cmdSiguiente")
+                                            << true << false;
+    QTest::newRow("Cambios Tipo de Suministro Web") << consultar << L("OptSuministro")
+                                                    << L("FrmDatosRegistradosSuministroWeb") << L("cmdPrimero") << true << true;
+  }
+  void fichaAbiertaCallada() {
+    QVERIFY(ctx_);
+    QFETCH(QString, selector);
+    QFETCH(QString, opcion);
+    QFETCH(QString, ventana);
+    QFETCH(QString, boton);
+    QFETCH(bool, web);
+    QFETCH(bool, cierra);
+    QVERIFY2(!principal_->ventanaAbierta(ventana), qPrintable(ventana));
+    QWidget* s = abrir(selector);
+    QVERIFY(s);
+    auto* o = s->findChild<QRadioButton*>(opcion);
+    QVERIFY(o);
+    o->setChecked(true);
+    auto* ok = s->findChild<QAbstractButton*>(L("CmdOk"));
+    QVERIFY(ok);
+
+    dialogos_.limpiar();
+    servidor_->detener();
+    qint64 ms = pulsar(ok);
+    QString dicho = dialogos_.mensajes().join(L(" | "));
+    QVERIFY2(ms < msMaximo, qPrintable(L("%1 ms: %2").arg(ms).arg(dicho)));
+    if (web) {
+      // The web viewers' load rule: its one message, the load-failed flag raised.
+      QCOMPARE(dialogos_.mensajes(), QStringList{L("Fallo en la conexión web. Inténtelo de nuevo")});
+      QVERIFY(ctx_->FalloCarga);
+    } else {
+      QVERIFY2(dicho.contains(base(false)), qPrintable(dicho));
+    }
+    auto* w = qobject_cast<VentanaFicha*>(principal_->ventanaAbierta(ventana));
+    if (cierra) {
+      QVERIFY2(!w, "la ventana sigue abierta tras el fallo de la web al cargar");
+      return;
+    }
+    QVERIFY2(w, qPrintable(ventana));
+    QVERIFY(w->filaMostrada().vacia());
+    auto* primero = w->findChild<QAbstractButton*>(boton);
+    auto* siguiente =
+        w->findChild<QAbstractButton*>(boton == L("cmdUltimo") ? L("cmdAnterior") : L("cmdSiguiente"));
+    QVERIFY(primero && siguiente);
+
+    // Still silent: the click says why, naming the database.
+    dialogos_.limpiar();
+    ms = pulsar(primero);
+    dicho = dialogos_.mensajes().join(L(" | "));
+    QVERIFY2(ms < msMaximo, qPrintable(L("%1 ms: %2").arg(ms).arg(dicho)));
+    QVERIFY2(dicho.contains(base(web)) && !dicho.contains(L("Fallo en la conexión web")), qPrintable(dicho));
+    QVERIFY(w->filaMostrada().vacia());
+
+    // Answering again: the same click reads the list and shows what a window opened now shows.
+    servidor_->reanudar();
+    std::unique_ptr<QWidget> nueva(registro_.crear(ventana, *ctx_));
+    auto* referencia = qobject_cast<VentanaFicha*>(nueva.get());
+    QVERIFY(referencia);
+    QVERIFY2(!referencia->filaMostrada().vacia(), "la ventana no tiene filas con estos datos");
+    if (boton == L("cmdUltimo")) QTest::mouseClick(referencia->findChild<QAbstractButton*>(boton), Qt::LeftButton);
+    dialogos_.limpiar();
+    pulsar(primero);
+    QCOMPARE(dialogos_.mensajes(), QStringList());
+    QVERIFY(!w->filaMostrada().vacia());
+    QCOMPARE(filaEnTexto(w->filaMostrada()), filaEnTexto(referencia->filaMostrada()));
+    // And the next row on from it, as there (what both say at the end of the list too).
+    QTest::mouseClick(referencia->findChild<QAbstractButton*>(siguiente->objectName()), Qt::LeftButton);
+    const QStringList alli = dialogos_.mensajes();
+    dialogos_.limpiar();
+    pulsar(siguiente);
+    QCOMPARE(filaEnTexto(w->filaMostrada()), filaEnTexto(referencia->filaMostrada()));
+    QCOMPARE(dialogos_.mensajes(), alli);
+  }
+};
+
+PRUEBA_MAIN(PruebaAccionesCalladas)
+#include "prueba_acciones_calladas.moc"
