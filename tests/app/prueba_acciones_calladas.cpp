@@ -11,6 +11,7 @@
 #include "app/frm_main.h"
 #include "app/ventanas.h"
 #include "bd_prueba.h"
+#include "demo_servidor_propio.h"
 #include "common/contexto.h"
 #include "common/ui/abridor_ventanas.h"
 #include "common/ui/aplicacion.h"
@@ -90,31 +91,10 @@ class PruebaAccionesCalladas : public QObject {
     QVERIFY2(servidor_->error().isEmpty(), qPrintable(servidor_->error()));
     QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
     ctx_ = std::make_unique<Contexto>(dialogos_);
-    const ParametrosConexion servidor = servidor_->porSocket(QString());
-    ctx_->ConexionEmpresa = std::make_unique<Conexion>(prueba::mariadbNueva(L("acciones_e"), servidor));
-    ctx_->ConexionWeb = std::make_unique<Conexion>(prueba::mariadbNueva(L("acciones_w"), servidor));
-    ctx_->ConexionTM = prueba::sqlite(dir_, L("curvasTM.sqlite"));
-    ctx_->empresa().abrir();
-    ctx_->web().abrir();
-    esquema::prepararSesion(ctx_->empresa());
-    demo::OpcionesGenerador o;
-    o.clientes = 40;
-    o.dia = hoy;
-    o.ahora = QDateTime(hoy, QTime(8, 30));
-    const QStringList avisos = demo::crearBasesDemo(ctx_->empresa(), true, ctx_->web(), true, o, dir_.filePath(L("CartasWeb")));
-    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
-    demo::crearTablas(*ctx_->ConexionTM, demo::tablasTM());
-    ctx_->CodigoEmpresaActual = L("1");
-    ctx_->NombreEmpresaActual = L("Demo");
-    ctx_->CodigoUsuarioActual = 1;
+    const QString fallo = DemoEnServidorPropio(*servidor_, *ctx_, dir_, L("acciones"), hoy);
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
     // The windows' connections, new, answering within `segundos`.
-    for (std::unique_ptr<Conexion>* c : {&ctx_->ConexionEmpresa, &ctx_->ConexionWeb}) {
-      ParametrosConexion p = (*c)->parametros();
-      p.segundosRespuesta = segundos;
-      p.segundosEspera = segundos;
-      *c = std::make_unique<Conexion>(p);
-      (*c)->abrir();
-    }
+    ConectarConRespuesta(*ctx_, segundos);
     registrarTodasLasVentanas(registro_);
     principal_ = std::make_unique<FrmMain>(*ctx_, registro_);
     principal_->resize(1280, 900);

@@ -7,6 +7,7 @@
 // it again and meets no time-out.
 #include "aplicacion_prueba.h"
 #include "bd_prueba.h"
+#include "demo_servidor_propio.h"
 #include "common/contexto.h"
 #include "common/ui/progreso.h"
 #include "common/ui/trabajo_en_hilo.h"
@@ -44,12 +45,6 @@ struct DialogosCronometrados : DialogosGuion {
     if (primera < 0 && desde.load() >= 0) primera = reloj->elapsed();
     DialogosGuion::mensaje(texto, titulo, icono);
   }
-};
-
-struct SinProgreso : Progreso {
-  void fase(const QString&, qint64) override {}
-  void avance(qint64, const QString&) override {}
-  void terminar() override {}
 };
 
 const QDate hoy(2026, 6, 15);
@@ -100,13 +95,7 @@ class PruebaServidorCallado : public QObject {
 
   // The context's two connections to the server, new, answering within `segundos`.
   void conectar() {
-    for (std::unique_ptr<Conexion>* c : {&ctx_->ConexionEmpresa, &ctx_->ConexionWeb}) {
-      ParametrosConexion p = (*c)->parametros();
-      p.segundosRespuesta = segundos;
-      p.segundosEspera = segundos;
-      *c = std::make_unique<Conexion>(p);
-      (*c)->abrir();
-    }
+    ConectarConRespuesta(*ctx_, segundos);
     esquema::prepararSesion(ctx_->empresa());
   }
 
@@ -117,23 +106,8 @@ class PruebaServidorCallado : public QObject {
     QVERIFY2(servidor_->error().isEmpty(), qPrintable(servidor_->error()));
     QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
     ctx_ = std::make_unique<Contexto>(dialogos_);
-    const ParametrosConexion servidor = servidor_->porSocket(QString());
-    ctx_->ConexionEmpresa = std::make_unique<Conexion>(prueba::mariadbNueva(L("callado_e"), servidor));
-    ctx_->ConexionWeb = std::make_unique<Conexion>(prueba::mariadbNueva(L("callado_w"), servidor));
-    ctx_->ConexionTM = prueba::sqlite(dir_, L("curvasTM.sqlite"));
-    ctx_->empresa().abrir();
-    ctx_->web().abrir();
-    esquema::prepararSesion(ctx_->empresa());
-    demo::OpcionesGenerador o;
-    o.clientes = 40;
-    o.dia = hoy;
-    o.ahora = QDateTime(hoy, QTime(8, 30));
-    const QStringList avisos = demo::crearBasesDemo(ctx_->empresa(), true, ctx_->web(), true, o, dir_.filePath(L("CartasWeb")));
-    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
-    demo::crearTablas(*ctx_->ConexionTM, demo::tablasTM());
-    ctx_->CodigoEmpresaActual = L("1");
-    ctx_->NombreEmpresaActual = L("Demo");
-    ctx_->CodigoUsuarioActual = 1;
+    const QString fallo = DemoEnServidorPropio(*servidor_, *ctx_, dir_, L("callado"), hoy);
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
     // The web's pending notices, for each run of the import.
     ctx_->web().ejecutar(L("CREATE TABLE cw_avisos_demo AS SELECT * FROM Incidencias"));
     conectar();
@@ -165,7 +139,7 @@ class PruebaServidorCallado : public QObject {
     if (nombre == L("Actualizar Facturas"))
       ctx_->empresa().ejecutar(L("UPDATE facturaspdfclientes SET TraspasoWeb = 'N' WHERE empresa = 1"));
     auto ejecutar = [&] {
-      SinProgreso p;
+      ProgresoNulo p;
       dialogos_.responder({true, true, true, true});
       if (enHilo) TrabajarAparte(*ctx_, p, t);
       else t(*ctx_, p);

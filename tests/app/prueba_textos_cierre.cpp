@@ -34,12 +34,6 @@ QString L(const char* s) { return QString::fromUtf8(s); }
 constexpr int segundos = 3;
 const QDate hoy(2026, 6, 15);
 
-struct SinProgreso : Progreso {
-  void fase(const QString&, qint64) override {}
-  void avance(qint64, const QString&) override {}
-  void terminar() override {}
-};
-
 enum class Base { Empresa, Web };
 enum class Accion { Cortar, Retener, Tragar };
 struct Corte {
@@ -291,7 +285,7 @@ class PruebaTextosCierre : public QObject {
     dialogos_.limpiar();
     dialogos_.responder({true, true, true, true});
     QString fallo;
-    SinProgreso p;
+    ProgresoNulo p;
     const QString nombre = QString::fromUtf8(k.tarea);
     if (enHilo) {
       // The task opens on its thread what it uses.

@@ -48,12 +48,6 @@
 namespace {
 QString L(const char* s) { return QString::fromUtf8(s); }
 
-struct SinProgreso : Progreso {
-  void fase(const QString&, qint64) override {}
-  void avance(qint64, const QString&) override {}
-  void terminar() override {}
-};
-
 QString dia(const QDate& d) { return d.toString(L("dd/MM/yyyy")); }
 
 // The demo company on one engine: its company, web, metering and distributor databases.
@@ -328,7 +322,7 @@ class PruebaTrabajoBases : public QObject {
       // In line, on the caller's connections; every question answered "Sí".
       enLinea.dialogos.limpiar();
       enLinea.dialogos.responder({true, true, true, true, true, true});
-      SinProgreso p;
+      ProgresoNulo p;
       const int escrituras = enLinea.escrituras;
       try {
         c.enLinea(enLinea.ctx, p);

@@ -13,11 +13,6 @@
 namespace {
 QString L(const char* s) { return QString::fromUtf8(s); }
 
-struct SinProgreso : Progreso {
-  void fase(const QString&, qint64) override {}
-  void avance(qint64, const QString&) override {}
-  void terminar() override {}
-};
 }  // namespace
 
 QStringList RecorrerDemo(Contexto& ctx, DialogosGuion& dialogos, const QString& carpetaCartas, const QDate& hoy,
@@ -42,7 +37,7 @@ QStringList RecorrerDemo(Contexto& ctx, DialogosGuion& dialogos, const QString& 
   ctx.CodigoUsuarioActual = 1;
   if (trasCrear) trasCrear();
   const QDateTime ahora(hoy, QTime(12, 0));
-  SinProgreso p;
+  ProgresoNulo p;
 
   dialogos.responder({true});
   OpcionesExportacionGeneral general;
