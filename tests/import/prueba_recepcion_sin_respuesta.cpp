@@ -558,6 +558,9 @@ class PruebaRecepcionSinRespuesta : public QObject {
           dejada = e.web().valor(sesion).toLongLong();
           suyo.abandonar();
         }
+        // A server's start is known to the second: a restart within a second of the start it
+        // replaces (this row may be the first to start the server) could not be told from it.
+        QTest::qWait(2500);
         servidor_->parar();
         QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
         cuenta.emplace(servidor_->porSocket(e.baseWeb), QStringLiteral("ALL PRIVILEGES"), 0);
