@@ -152,8 +152,8 @@ void finContrasenas(Contexto& c, const ResultadoContrasenas& r, const QString& f
   else c.dialogos().mensaje(L("(la ejecución en línea no terminó limpia: %1)").arg(r.error));
 }
 
-std::vector<Caso> casos() {
-  const QDate hoy = QDate::currentDate();
+// `hoy`: the day the demo was built for, read once, so a run across midnight keeps one day.
+std::vector<Caso> casos(const QDate& hoy) {
   const QString anio = QString::number(hoy.year());
   const QString desde = dia(QDate(hoy.year() - 1, 1, 1)), hasta = dia(hoy);
   // The metering database's load curves are the last fortnight's; the company's profiled curves, the
@@ -312,12 +312,13 @@ class PruebaTrabajoBases : public QObject {
     QFETCH(bool, mariadb);
     if (mariadb) REQUIERE_MARIADB();
     const ComparacionBases como{QDateTime::currentDateTime()};
-    Bases enLinea(mariadb, QDate::currentDate()), enVentana(mariadb, QDate::currentDate());
+    const QDate hoy = QDate::currentDate();
+    Bases enLinea(mariadb, hoy), enVentana(mariadb, hoy);
     AvisosDeAplicacion avisos(enVentana.dialogos);
     // The tasks write the company and the web: those two are compared after each option, the
     // metering and distributor databases, which they only read, once at the end.
     QStringList fallos;
-    for (const Caso& c : casos()) {
+    for (const Caso& c : casos(hoy)) {
       const QString nombre = L(c.nombre);
       // In line, on the caller's connections; every question answered "Sí".
       enLinea.dialogos.limpiar();
