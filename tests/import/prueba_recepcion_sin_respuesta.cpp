@@ -19,7 +19,6 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTest>
@@ -30,6 +29,9 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#ifdef CONSOLAWEB_CON_MARIADB
+#include <mysql.h>
+#endif
 
 namespace n = nombres;
 
@@ -91,6 +93,57 @@ int puertoLibre() {
   ::close(s);
   return puerto;
 }
+
+// A client of another machine: a session from the loopback address `origen` to the TCP port
+// `puerto`, kept open while the object lives.
+class ClienteDesde {
+ public:
+  ClienteDesde(const QString& origen, int puerto, const ParametrosConexion& p) {
+#ifdef CONSOLAWEB_CON_MARIADB
+    m_ = mysql_init(nullptr);
+    const QByteArray desde = origen.toLatin1(), usuario = p.usuario.toUtf8(), clave = p.clave.toUtf8(), base = p.baseDatos.toUtf8();
+    mysql_optionsv(m_, MYSQL_OPT_BIND, desde.constData());
+    if (!mysql_real_connect(m_, "127.0.0.1", usuario.constData(), clave.constData(), base.constData(), unsigned(puerto), nullptr, 0))
+      error_ = QString::fromUtf8(mysql_error(m_));
+#else
+    (void)origen, (void)puerto, (void)p;
+    error_ = QStringLiteral("sin libmariadb");
+#endif
+  }
+  ~ClienteDesde() {
+#ifdef CONSOLAWEB_CON_MARIADB
+    mysql_close(m_);
+#endif
+  }
+  ClienteDesde(const ClienteDesde&) = delete;
+  ClienteDesde& operator=(const ClienteDesde&) = delete;
+  const QString& error() const { return error_; }
+  // The first value of the first row `sql` gives, as text; empty on a failure (error()).
+  QString valor(const QString& sql) {
+#ifdef CONSOLAWEB_CON_MARIADB
+    const QByteArray s = sql.toUtf8();
+    QString v;
+    if (mysql_real_query(m_, s.constData(), (unsigned long)s.size()) != 0) {
+      error_ = QString::fromUtf8(mysql_error(m_));
+      return v;
+    }
+    if (MYSQL_RES* r = mysql_store_result(m_)) {
+      if (MYSQL_ROW f = mysql_fetch_row(r); f && f[0]) v = QString::fromUtf8(f[0]);
+      mysql_free_result(r);
+    }
+    return v;
+#else
+    (void)sql;
+    return {};
+#endif
+  }
+
+ private:
+#ifdef CONSOLAWEB_CON_MARIADB
+  MYSQL* m_ = nullptr;
+#endif
+  QString error_;
+};
 
 // Seconds the server `c` reaches has been up.
 qint64 activo(Conexion& c) {
@@ -569,7 +622,7 @@ class PruebaRecepcionSinRespuesta : public QObject {
     };
     std::optional<Conexion> ajena;
     std::optional<prueba::Intermediario> intermediario;
-    QProcess clon;  // OtraDireccion: the other machine's client, holding the lock while it runs
+    std::optional<ClienteDesde> clon;  // OtraDireccion: the other machine's client, holding the lock while it lives
     QString esperado;
     bool liberado = false;
     switch (tenedor) {
@@ -636,19 +689,11 @@ class PruebaRecepcionSinRespuesta : public QObject {
         }
         e.web().ejecutar(QStringLiteral("CREATE USER IF NOT EXISTS 'consolaweb'@'127.0.0.2' IDENTIFIED BY 'consolaweb'"));
         e.web().ejecutar(QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'consolaweb'@'127.0.0.2'"));
-        clon.start(QStringLiteral("mariadb"),
-                   {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), QStringLiteral("--host=127.0.0.1"),
-                    QStringLiteral("--port=%1").arg(puerto_), QStringLiteral("--bind-address=127.0.0.2"),
-                    QStringLiteral("--user=consolaweb"), QStringLiteral("--password=consolaweb"), QStringLiteral("--batch"),
-                    QStringLiteral("--skip-column-names"), e.baseWeb});
-        QVERIFY(clon.waitForStarted(10000));
-        clon.write(QStringLiteral("SELECT CONNECTION_ID(), GET_LOCK('%1', 0), GET_LOCK('%2', 0);\n").arg(nombre, marca).toUtf8());
-        QByteArray salida;
-        QTRY_VERIFY_WITH_TIMEOUT((salida += clon.readAll()).contains('\n') || clon.state() != QProcess::Running, 30000);
-        const QList<QByteArray> campos = salida.trimmed().split('\t');
-        QVERIFY2(campos.size() == 3 && campos[1] == "1" && campos[2] == "1",
-                 (salida + clon.readAllStandardError()).constData());
-        const qint64 id = campos[0].toLongLong();
+        clon.emplace(QStringLiteral("127.0.0.2"), puerto_, servidor_->porSocket(e.baseWeb));
+        QVERIFY2(clon->error().isEmpty(), qPrintable(clon->error()));
+        const QString tomado = clon->valor(QStringLiteral("SELECT CONCAT(GET_LOCK('%1', 0), GET_LOCK('%2', 0))").arg(nombre, marca));
+        QVERIFY2(tomado == QStringLiteral("11"), qPrintable(tomado + clon->error()));
+        const qint64 id = clon->valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
         QString equipo;
         {
           Consulta c = e.web().consulta(QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = ?"), {id});
@@ -691,10 +736,7 @@ class PruebaRecepcionSinRespuesta : public QObject {
       QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva) + e.cuenta(e.empresa(), n::WEBIIncidencias), 0);
       QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::Incidencias), 5);
       if (ajena) QCOMPARE(ajena->valor(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nombre}).toInt(), 1);
-      if (clon.state() == QProcess::Running) {
-        clon.closeWriteChannel();  // the client ends, and its session with the locks
-        QVERIFY(clon.waitForFinished(30000));
-      }
+      clon.reset();  // the client ends, and its session with the locks
       QTRY_VERIFY_WITH_TIMEOUT(e.web().valor(QStringLiteral("SELECT IS_FREE_LOCK(?)"), {nombre}).toInt() == 1, 15000);
       QCOMPARE(recibir(e), QStringLiteral("Datos Traspasados"));
     }
