@@ -390,10 +390,12 @@ class PruebaTrabajoEnHilo : public QObject {
     QCOMPARE(m.size(), 1);
     QVERIFY2(m.first().startsWith(quien + s(" no ha respondido a tiempo: no se ha hecho nada")), qPrintable(m.first()));
     QVERIFY(d.ctx.FalloCarga);
-    // Only the opening's settings went out: not a statement of the work, nothing on the caller's sessions.
+    // Only the openings went out (their settings, their reading of the server's start): not a
+    // statement of the work, nothing on the caller's sessions.
     const QStringList todas = d.relevoEmpresa.sentencias() + d.relevoWeb.sentencias();
     QCOMPARE(callado.pausadas().size(), 1);
-    for (const QString& x : todas.mid(sentenciasAntes)) QVERIFY2(x.startsWith(s("SET ")), qPrintable(x));
+    for (const QString& x : todas.mid(sentenciasAntes))
+      QVERIFY2(x.startsWith(s("SET ")) || x == consultaArranque(), qPrintable(x));
     // Within the answer time and a margin; the window's thread kept answering all through.
     QVERIFY2(ms < 2000 + 1500, qPrintable(QString::number(ms)));
     QVERIFY2(latidos >= ms / 200, qPrintable(s("%1 latidos en %2 ms").arg(latidos).arg(ms)));

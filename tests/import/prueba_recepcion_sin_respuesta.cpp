@@ -7,7 +7,9 @@
 // started at once after one that ended so is not told that another workstation is receiving. A
 // server of both databases that stops costs the run one answer time, not one more for its lock. A
 // run refused because the session an earlier run of this program left still holds the lock is told
-// so, not that another workstation is receiving.
+// so, not that another workstation is receiving; one refused by a holder from another address is
+// told it is another workstation's. A run whose statement is left unanswered across a restart of
+// the server ends no other client's session.
 #include "aplicacion_prueba.h"
 #include "common/db/cerrojo_nombrado.h"
 #include "common/db/nombres_tablas.h"
@@ -15,11 +17,21 @@
 #include "import/importaciones.h"
 #include "servidor_propio.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTest>
+#include <arpa/inet.h>
 #include <atomic>
+#include <netinet/in.h>
 #include <optional>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#ifdef CONSOLAWEB_CON_MARIADB
+#include <mysql.h>
+#endif
 
 namespace n = nombres;
 
@@ -66,7 +78,78 @@ QString recibir(EntornoImportacion& e, const OpcionesImportacion& o = OpcionesIm
 enum class Primera { EmpresaCallada, EmpresaCalladaEnSuServidor, WebCallada, SesionPerdida, OtroPrograma };
 
 // Who holds the lock as "Recibir Web" asks for it (quienTieneLaRecepcion).
-enum class Tenedor { ProgramaReiniciado, ServidorReiniciado, LiberadoAntes, OtroPuesto };
+enum class Tenedor { ProgramaReiniciado, ServidorReiniciado, LiberadoAntes, OtroPuesto, OtraDireccion };
+
+// A TCP port of 127.0.0.1 free now.
+int puertoLibre() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t largo = sizeof a;
+  int puerto = 0;
+  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
+    puerto = ntohs(a.sin_port);
+  ::close(s);
+  return puerto;
+}
+
+// A client of another machine: a session from the loopback address `origen` to the TCP port
+// `puerto`, kept open while the object lives.
+class ClienteDesde {
+ public:
+  ClienteDesde(const QString& origen, int puerto, const ParametrosConexion& p) {
+#ifdef CONSOLAWEB_CON_MARIADB
+    m_ = mysql_init(nullptr);
+    const QByteArray desde = origen.toLatin1(), usuario = p.usuario.toUtf8(), clave = p.clave.toUtf8(), base = p.baseDatos.toUtf8();
+    mysql_optionsv(m_, MYSQL_OPT_BIND, desde.constData());
+    if (!mysql_real_connect(m_, "127.0.0.1", usuario.constData(), clave.constData(), base.constData(), unsigned(puerto), nullptr, 0))
+      error_ = QString::fromUtf8(mysql_error(m_));
+#else
+    (void)origen, (void)puerto, (void)p;
+    error_ = QStringLiteral("sin libmariadb");
+#endif
+  }
+  ~ClienteDesde() {
+#ifdef CONSOLAWEB_CON_MARIADB
+    mysql_close(m_);
+#endif
+  }
+  ClienteDesde(const ClienteDesde&) = delete;
+  ClienteDesde& operator=(const ClienteDesde&) = delete;
+  const QString& error() const { return error_; }
+  // The first value of the first row `sql` gives, as text; empty on a failure (error()).
+  QString valor(const QString& sql) {
+#ifdef CONSOLAWEB_CON_MARIADB
+    const QByteArray s = sql.toUtf8();
+    QString v;
+    if (mysql_real_query(m_, s.constData(), (unsigned long)s.size()) != 0) {
+      error_ = QString::fromUtf8(mysql_error(m_));
+      return v;
+    }
+    if (MYSQL_RES* r = mysql_store_result(m_)) {
+      if (MYSQL_ROW f = mysql_fetch_row(r); f && f[0]) v = QString::fromUtf8(f[0]);
+      mysql_free_result(r);
+    }
+    return v;
+#else
+    (void)sql;
+    return {};
+#endif
+  }
+
+ private:
+#ifdef CONSOLAWEB_CON_MARIADB
+  MYSQL* m_ = nullptr;
+#endif
+  QString error_;
+};
+
+// Seconds the server `c` reaches has been up.
+qint64 activo(Conexion& c) {
+  return c.valor(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'"))
+      .toLongLong();
+}
 }  // namespace
 
 Q_DECLARE_METATYPE(Primera)
@@ -75,6 +158,18 @@ Q_DECLARE_METATYPE(Tenedor)
 class PruebaRecepcionSinRespuesta : public QObject {
   Q_OBJECT
   std::unique_ptr<prueba::ServidorPropio> servidor_;
+  int puerto_ = 0;
+
+  // The server of the test's own, on its socket and on a TCP port of 127.0.0.1, which other
+  // loopback addresses reach too; addresses shown as they are (no names looked up).
+  bool arrancar() {
+    if (!servidor_) {
+      servidor_ = std::make_unique<prueba::ServidorPropio>();
+      puerto_ = puertoLibre();
+    }
+    if (!servidor_->error().isEmpty()) return false;
+    return servidor_->arrancar(puerto_, {QStringLiteral("--skip-name-resolve")});
+  }
 
  private slots:
   void cleanupTestCase() { servidor_.reset(); }
@@ -493,7 +588,11 @@ class PruebaRecepcionSinRespuesta : public QObject {
   //   same id and the lock: told it is another workstation, with the account the server shows;
   // - the holder lets the lock go after the wait gave up and before the question who holds it: the
   //   lock is asked for once more and the run goes on;
-  // - another workstation holds it: told so, with its account and this workstation's.
+  // - another workstation holds it: told so, with its account and this workstation's;
+  // - a machine made from the same image (the same host name and system user, so the same mark)
+  //   holds it and its mark, from another address (TCP from 127.0.0.2; this workstation on the
+  //   socket): told it is another workstation, with both addresses as the server shows them, not
+  //   this workstation's earlier reception.
   // Nothing is transferred while refused; once the lock is free the next run brings every row once.
   void quienTieneLaRecepcion_data() {
     QTest::addColumn<Tenedor>("tenedor");
@@ -501,15 +600,12 @@ class PruebaRecepcionSinRespuesta : public QObject {
     QTest::newRow("otro puesto tras reiniciarse el servidor, con el número de la sesión dejada") << Tenedor::ServidorReiniciado;
     QTest::newRow("liberado antes de la pregunta") << Tenedor::LiberadoAntes;
     QTest::newRow("otro puesto") << Tenedor::OtroPuesto;
+    QTest::newRow("otra máquina con el mismo nombre y usuario, desde otra dirección") << Tenedor::OtraDireccion;
   }
   void quienTieneLaRecepcion() {
     REQUIERE_MARIADB();
     QFETCH(Tenedor, tenedor);
-    if (!servidor_) {
-      servidor_ = std::make_unique<prueba::ServidorPropio>();
-      QVERIFY2(servidor_->error().isEmpty(), qPrintable(servidor_->error()));
-      QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
-    }
+    if (!servidor_ || servidor_->pid() == 0) QVERIFY2(arrancar(), qPrintable(servidor_->error()));
     EntornoImportacion e(QStringLiteral("tenedor"), servidor_->porSocket(QString()));
     for (int i = 1; i <= 3; ++i) e.web(n::AltaNueva, alta(600 + i));
     for (int i = 1; i <= 2; ++i) e.web(n::Incidencias, incidencia(i));
@@ -526,6 +622,7 @@ class PruebaRecepcionSinRespuesta : public QObject {
     };
     std::optional<Conexion> ajena;
     std::optional<prueba::Intermediario> intermediario;
+    std::optional<ClienteDesde> clon;  // OtraDireccion: the other machine's client, holding the lock while it lives
     QString esperado;
     bool liberado = false;
     switch (tenedor) {
@@ -562,7 +659,7 @@ class PruebaRecepcionSinRespuesta : public QObject {
         // replaces (this row may be the first to start the server) could not be told from it.
         QTest::qWait(2500);
         servidor_->parar();
-        QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
+        QVERIFY2(arrancar(), qPrintable(servidor_->error()));
         cuenta.emplace(servidor_->porSocket(e.baseWeb), QStringLiteral("ALL PRIVILEGES"), 0);
         // Another workstation's session draws that id.
         for (int i = 0; i < 200 && !ajena; ++i) {
@@ -575,6 +672,39 @@ class PruebaRecepcionSinRespuesta : public QObject {
         QVERIFY(ajena);
         QCOMPARE(ajena->valor(QStringLiteral("SELECT GET_LOCK(?, 0)"), {nombre}).toInt(), 1);
         esperado = otroPuesto(dejada);
+        break;
+      }
+      case Tenedor::OtraDireccion: {
+        // The mark as this workstation names it, which the clone's program names alike.
+        const QString usuario = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+        const QString marca =
+            QStringLiteral("consolaweb.puesto.") +
+            QString::fromLatin1(QCryptographicHash::hash((nombre + QLatin1Char('\n') + QSysInfo::machineHostName() + QLatin1Char('\n') + usuario).toUtf8(),
+                                                         QCryptographicHash::Md5)
+                                    .toHex());
+        {
+          CerrojoNombrado propio(e.web(), QStringLiteral("recibir_web"));
+          QVERIFY(propio.tomado());
+          QCOMPARE(e.web().valor(QStringLiteral("SELECT IS_USED_LOCK(?) = CONNECTION_ID()"), {marca}).toInt(), 1);
+        }
+        e.web().ejecutar(QStringLiteral("CREATE USER IF NOT EXISTS 'consolaweb'@'127.0.0.2' IDENTIFIED BY 'consolaweb'"));
+        e.web().ejecutar(QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO 'consolaweb'@'127.0.0.2'"));
+        clon.emplace(QStringLiteral("127.0.0.2"), puerto_, servidor_->porSocket(e.baseWeb));
+        QVERIFY2(clon->error().isEmpty(), qPrintable(clon->error()));
+        const QString tomado = clon->valor(QStringLiteral("SELECT CONCAT(GET_LOCK('%1', 0), GET_LOCK('%2', 0))").arg(nombre, marca));
+        QVERIFY2(tomado == QStringLiteral("11"), qPrintable(tomado + clon->error()));
+        const qint64 id = clon->valor(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        QString equipo;
+        {
+          Consulta c = e.web().consulta(QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = ?"), {id});
+          QVERIFY(c.siguiente());
+          equipo = c.valor(0).toString().section(QLatin1Char(':'), 0, 0);
+        }
+        QCOMPARE(equipo, QStringLiteral("127.0.0.2"));
+        esperado = QStringLiteral("Otro puesto está recibiendo los datos de la Web en este momento (según el servidor web, es su "
+                                  "sesión %1, del usuario «consolaweb» desde «127.0.0.2»; este puesto entra como «consolaweb» "
+                                  "desde «localhost»). No se ha traspasado nada: inténtelo de nuevo cuando termine.")
+                       .arg(id);
         break;
       }
       case Tenedor::LiberadoAntes:
@@ -606,6 +736,7 @@ class PruebaRecepcionSinRespuesta : public QObject {
       QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva) + e.cuenta(e.empresa(), n::WEBIIncidencias), 0);
       QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::Incidencias), 5);
       if (ajena) QCOMPARE(ajena->valor(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nombre}).toInt(), 1);
+      clon.reset();  // the client ends, and its session with the locks
       QTRY_VERIFY_WITH_TIMEOUT(e.web().valor(QStringLiteral("SELECT IS_FREE_LOCK(?)"), {nombre}).toInt() == 1, 15000);
       QCOMPARE(recibir(e), QStringLiteral("Datos Traspasados"));
     }
@@ -613,6 +744,94 @@ class PruebaRecepcionSinRespuesta : public QObject {
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
     QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
     QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::Incidencias), 0);
+  }
+
+  // The web's link goes silent as the run reads its first inbox (the run waits its answer time),
+  // and meanwhile the server restarts and other clients' sessions take every id the run's sessions
+  // had (their numbers pushed past those a restarted server gives first). After its time-out the
+  // run ends the statement on the server only on the server's same start: on the restarted one it
+  // sends no KILL, and every other client's session still answers, itself, after the run's closing
+  // text; the next run brings every row once. Without the restart the session the run left is its
+  // own, and is ended (the server up long enough that its start is sure).
+  void reinicioSinRespuesta_data() {
+    QTest::addColumn<bool>("reinicio");
+    QTest::newRow("el servidor se reinicia") << true;
+    QTest::newRow("el mismo servidor") << false;
+  }
+  void reinicioSinRespuesta() {
+    REQUIERE_MARIADB();
+    QFETCH(bool, reinicio);
+    if (!servidor_ || servidor_->pid() == 0) QVERIFY2(arrancar(), qPrintable(servidor_->error()));
+    EntornoImportacion e(QStringLiteral("reinicio"), servidor_->porSocket(QString()));
+    for (int i = 1; i <= 3; ++i) e.web(n::AltaNueva, alta(600 + i));
+    for (int i = 1; i <= 2; ++i) e.web(n::Incidencias, incidencia(i));
+    const QString sesion = QStringLiteral("SELECT CONNECTION_ID()");
+    for (int i = 0; i < 30; ++i) Conexion(e.web().parametros()).abrir();
+    // A server's start is sure only once it has been up a few seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(activo(e.web()) >= segundosSeguros, 15000);
+    prueba::Intermediario intermediario(servidor_->socket());
+    QVERIFY(intermediario.listo());
+    std::unique_ptr<Conexion> directa = porIntermediario(intermediario, e.ctx.ConexionWeb);
+    QList<qint64> delPrograma;  // the ids of the run's sessions on the server
+    std::vector<std::pair<std::unique_ptr<Conexion>, qint64>> otros;  // other clients and their ids
+    bool hecho = false;
+    e.web().observarSentencias([&](const QString& sql) {
+      if (hecho || !sql.contains(QStringLiteral("FROM `AltaNueva`"))) return;
+      hecho = true;
+      const qint64 propia = directa->valor(sesion).toLongLong();
+      {
+        Consulta c = directa->consulta(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = 'consolaweb' "
+                                                      "AND ID <> ?"),
+                                       {propia});
+        while (c.siguiente()) delPrograma << c.valor(0).toLongLong();
+      }
+      intermediario.aislar();
+      if (!reinicio) return;
+      servidor_->parar();
+      QVERIFY2(arrancar(), qPrintable(servidor_->error()));
+      const qint64 ultima = *std::max_element(delPrograma.cbegin(), delPrograma.cend());
+      for (int i = 0; i < 400 && (otros.empty() || otros.back().second < ultima); ++i) {
+        auto c = std::make_unique<Conexion>(directa->parametros());
+        c->abrir();
+        const qint64 id = c->valor(sesion).toLongLong();
+        otros.emplace_back(std::move(c), id);
+      }
+    });
+    const QString final = recibir(e);
+    e.web().observarSentencias({});
+    QVERIFY(hecho);
+    QVERIFY(!delPrograma.isEmpty());
+    const QStringList mensajes = e.dialogos.mensajes();
+    QVERIFY2(mensajes.contains(QStringLiteral("Fallo en la conexión web. Inténtelo de nuevo")), qPrintable(mensajes.join('\n')));
+    QVERIFY2(final.contains(QStringLiteral("Altas: interrumpida, no se ha traspasado nada; sus datos siguen en la Web")),
+             qPrintable(final));
+    const QStringList kills = intermediario.sentencias().filter(QRegularExpression(QStringLiteral("^KILL")));
+    if (reinicio) {
+      QVERIFY2(kills.isEmpty(), qPrintable(kills.join('\n')));
+      // Every id the run had is another client's now, and each of those sessions is as it was.
+      for (const qint64 id : std::as_const(delPrograma))
+        QVERIFY2(std::any_of(otros.cbegin(), otros.cend(), [&](const auto& o) { return o.second == id; }),
+                 qPrintable(QString::number(id)));
+      for (const auto& [c, id] : otros) QCOMPARE(c->valor(sesion).toLongLong(), id);
+    } else {
+      // The run's own session, ended from a side session.
+      const qint64 leida = e.web().valor(sesion).toLongLong();  // a new session
+      QVERIFY(!delPrograma.contains(leida));
+      QVERIFY2(kills.size() == 1 && delPrograma.contains(kills.first().section(QLatin1Char(' '), 2).toLongLong()),
+               qPrintable(kills.join('\n')));
+    }
+    // The next run, on the web straight, brings every row once.
+    e.ctx.ConexionWeb = std::make_unique<Conexion>(directa->parametros());
+    e.web().abrir();
+    e.dialogos.limpiar();
+    const QString cerrojo = QStringLiteral("consolaweb.recibir_web.") + e.baseWeb;
+    QTRY_VERIFY_WITH_TIMEOUT(e.web().valor(QStringLiteral("SELECT IS_FREE_LOCK(?)"), {cerrojo}).toInt() == 1, 15000);
+    QCOMPARE(recibir(e), QStringLiteral("Datos Traspasados"));
+    QCOMPARE(e.dialogos.mensajes(), QStringList());
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIAltaNueva), 3);
+    QCOMPARE(e.cuenta(e.empresa(), n::WEBIIncidencias), 2);
+    QCOMPARE(e.cuenta(e.web(), n::AltaNueva) + e.cuenta(e.web(), n::Incidencias), 0);
+    for (const auto& [c, id] : otros) QCOMPARE(c->valor(sesion).toLongLong(), id);
   }
 
   // A company statement that gets no answer in time during the import (the company on MariaDB
@@ -681,11 +900,7 @@ class PruebaRecepcionSinRespuesta : public QObject {
     REQUIERE_MARIADB();
     QFETCH(QString, sentencia);
     QFETCH(bool, todas);
-    if (!servidor_) {
-      servidor_ = std::make_unique<prueba::ServidorPropio>();
-      QVERIFY2(servidor_->error().isEmpty(), qPrintable(servidor_->error()));
-      QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
-    }
+    if (!servidor_ || servidor_->pid() == 0) QVERIFY2(arrancar(), qPrintable(servidor_->error()));
     EntornoImportacion e(QStringLiteral("detenido"), servidor_->porSocket(QString()), true);
     for (int i = 1; i <= 3; ++i) e.web(n::AltaNueva, alta(600 + i));
     for (int i = 1; i <= 2; ++i) e.web(n::Incidencias, incidencia(i));

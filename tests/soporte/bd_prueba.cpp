@@ -232,6 +232,11 @@ void Intermediario::detener(qint64 pid, const QString& patron, int vez) {
   if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
 }
 
+void Intermediario::aislar() {
+  proceso_.write("aislar\n");
+  if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");
+}
+
 void Intermediario::demorarCierres(double segundos) {
   proceso_.write(QStringLiteral("demorarCierres %1\n").arg(segundos).toUtf8());
   if (!esperarLinea(QStringLiteral("armado"))) throw std::runtime_error("el intermediario no responde");

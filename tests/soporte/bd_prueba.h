@@ -122,6 +122,10 @@ class Intermediario {
   // dropped it) is closed `segundos` later: the server ends that session, and lets go of its named
   // locks, late (a loaded server).
   void demorarCierres(double segundos);
+  // Every connection open now goes silent both ways, as over a link that stopped carrying anything:
+  // its client hears nothing more on it, not even the server's end of it (a restart), until it
+  // gives up; nothing it sends reaches the server. Connections opened later pass as usual.
+  void aislar();
   // The statements dropped so far, those whose answer was held, those swallowed, those held before
   // the server got them, those that stopped a process, and every statement relayed, in order.
   QStringList cortadas();

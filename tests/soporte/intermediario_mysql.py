@@ -28,6 +28,10 @@ an execution names). Commands, one a line on standard input:
   colgar         from now on nothing passes any more, either way, on any connection, and new
                  connections get no answer at all (a server that hangs).
   colgar REGEX   the same, from the next statement whose text matches, which is not passed on.
+  aislar         every connection open now goes silent, both ways, as over a link that stopped
+                 carrying anything: the client hears nothing more on it (not even the server's end
+                 of it) until it gives up, and nothing it sends reaches the server. Connections
+                 opened later pass as usual.
   demorarCierres SEGUNDOS  from now on, when a connection ends (the client closed it, or the relay
                  dropped it), its server end is closed that many seconds later: the server ends the
                  session, and lets go what it holds, late (a loaded server).
@@ -62,6 +66,8 @@ parada = None  # (pattern, pid) of the armed stop of a process, or None
 soltada = threading.Event()  # set by "soltar": the statement held goes on
 colgado = False
 demora_cierre = 0.0  # seconds the server end of an ended connection stays open
+abiertas = 0  # connections accepted so far; each Enlace has its number
+aisladas_hasta = 0  # connections numbered up to this one have gone silent ("aislar")
 
 
 def decir(texto):
@@ -103,10 +109,11 @@ COM_QUERY, COM_STMT_PREPARE, COM_STMT_EXECUTE, COM_STMT_BULK_EXECUTE = 0x03, 0x1
 
 
 class Enlace(threading.Thread):
-    def __init__(self, cliente, ruta_servidor):
+    def __init__(self, cliente, ruta_servidor, numero):
         super().__init__(daemon=True)
         self.cliente = cliente
         self.ruta_servidor = ruta_servidor
+        self.numero = numero
 
     def run(self):
         global corte, retencion, trago, cuelgue, colgado, pausa, parada
@@ -129,7 +136,7 @@ class Enlace(threading.Thread):
                     self.esperar_sin_responder()
                     return
                 listos, _, _ = select.select([self.cliente, servidor], [], [], 0.2)
-                if colgado:
+                if colgado or self.numero <= aisladas_hasta:
                     self.esperar_sin_responder()
                     return
                 if self.cliente in listos:
@@ -269,7 +276,7 @@ def cerrar_servidor(servidor):
 
 
 def main():
-    global corte, retencion, retencion_todas, trago, cuelgue, colgado, pausa, demora_cierre, parada
+    global corte, retencion, retencion_todas, trago, cuelgue, colgado, pausa, demora_cierre, parada, aisladas_hasta
     escucha, ruta_servidor = sys.argv[1], sys.argv[2]
     if os.path.exists(escucha):
         os.unlink(escucha)
@@ -278,13 +285,17 @@ def main():
     s.listen(64)
 
     def aceptar():
+        global abiertas
         while True:
             try:
                 c, _ = s.accept()
             except OSError:
                 return
+            with bloqueo:
+                abiertas += 1
+                numero = abiertas
             decir("conexion")
-            Enlace(c, ruta_servidor).start()
+            Enlace(c, ruta_servidor, numero).start()
 
     threading.Thread(target=aceptar, daemon=True).start()
     decir("listo")
@@ -325,6 +336,10 @@ def main():
             pid, _, patron = resto.partition(" ")
             with bloqueo:
                 parada = (Patron(patron), int(pid))
+            decir("armado")
+        elif orden == "aislar":
+            with bloqueo:
+                aisladas_hasta = abiertas
             decir("armado")
         elif orden == "demorarCierres":
             demora_cierre = float(resto)

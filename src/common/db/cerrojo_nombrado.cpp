@@ -43,19 +43,6 @@ QString marcaDe(const QString& nombre) {
          QString::fromLatin1(QCryptographicHash::hash(puesto.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-// When the server started, in seconds since 1970 by its own clock; 0 when it does not say (a
-// server without MariaDB's status table refuses the question, which costs the session nothing).
-qint64 arranqueDe(Conexion& c) {
-  try {
-    return c.valor(QStringLiteral("SELECT UNIX_TIMESTAMP() - CAST(VARIABLE_VALUE AS SIGNED) FROM "
-                                  "information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME'"))
-        .toLongLong();
-  } catch (const ErrorBD& e) {
-    if (!e.esDelServidor() || e.tiempoAgotado() || esSesionPerdida(e)) throw;
-    return 0;
-  }
-}
-
 // "127.0.0.1:41532" is the host and the port the session came from: the host is the workstation.
 QString sinPuerto(const QString& host) {
   const qsizetype i = host.lastIndexOf(QLatin1Char(':'));
@@ -120,7 +107,7 @@ void CerrojoNombrado::marcar() {
   // A run of this workstation that has just let the lock go lets its mark go right after it: a
   // moment's wait for it, within the lock's own.
   marcado_ = conexion_.valor(QStringLiteral("SELECT GET_LOCK(?, ?)"), {marca_, std::min(espera_, 1)}).toInt() == 1;
-  conexion_.tenerCerrojo(nombre_, enPalabras, arranqueDe(conexion_));
+  conexion_.tenerCerrojo(nombre_, enPalabras);
   if (!enCurso_) {
     enCurso_ = std::make_unique<QLockFile>(QDir::temp().filePath(marca_ + QStringLiteral(".lock")));
     enCurso_->setStaleLockTime(0);
@@ -138,7 +125,6 @@ bool CerrojoNombrado::quienLoTiene() {
     }
   }
   if (sesion.isNull() || sesion.toLongLong() <= 0) return false;
-  const qint64 inicio = arranqueDe(conexion_);
   TenedorCerrojo& t = tenedor_;
   t.sesion = sesion.toLongLong();
   {
@@ -153,7 +139,12 @@ bool CerrojoNombrado::quienLoTiene() {
       if (!propia) t.visto = true;
     }
   }
-  if (conexion_.sesionDejada(t.sesion, inicio)) {
+  // The holder's address as the server sees it, beside this session's: from another, it is another
+  // workstation, whatever its host name and system user (machines made from one image share both,
+  // and with them the mark).
+  if (t.visto && !t.equipoPropio.isEmpty() && t.equipo.compare(t.equipoPropio, Qt::CaseInsensitive) != 0) {
+    t.quien = TenedorCerrojo::Quien::OtroPuesto;
+  } else if (conexion_.sesionDejada(t.sesion)) {
     t.quien = TenedorCerrojo::Quien::SesionDejada;
   } else if (!marcada.isNull() && marcada.toLongLong() == t.sesion) {
     // This workstation's: a run under way holds the workstation's lock file (this process's own

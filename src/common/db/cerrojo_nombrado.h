@@ -44,8 +44,9 @@ struct TenedorCerrojo {
 //
 // Refused on MariaDB, it asks the server who holds the lock (IS_USED_LOCK) and what it shows of
 // that session (its process list: account and host, beside this workstation's own), and tells
-// the holder apart (tenedor()): a session this process left on the server, on the server's same
-// start (Conexion::sesionDejada); a session that holds this workstation's mark, which every run
+// the holder apart (tenedor()): a session from another address than this workstation's session,
+// as the server shows both, is another workstation's, whatever else it shares with this one; else
+// a session this process left on the server, on the server's same start (Conexion::sesionDejada); a session that holds this workstation's mark, which every run
 // takes beside the lock (a second named lock, named after the lock, the host and the system user):
 // a run under way in another window of the program when a lock file of the workstation's (in its
 // temporary folder, released with the process) is held, else a session an earlier run of the

@@ -35,8 +35,8 @@
 struct ServidorConexion {
   std::atomic<quint64> agotados = 0;
   mutable std::mutex m;
-  // The latest ones: each session's id, and when the server it was on had started (0 when not known).
-  std::vector<std::pair<qint64, qint64>> dejadas;
+  // The latest ones: each session's id, and when the server it was on had started.
+  std::vector<std::pair<qint64, ArranqueServidor>> dejadas;
   static constexpr size_t maxDejadas = 256;
 };
 
@@ -129,13 +129,18 @@ bool cerrarSesionMySQL(const QSqlDatabase& db, qint64& sesion, st_mysql*& maneja
 }
 
 // Ends the session `id` on the server from a session of its own, after one of its statements timed
-// out. That session is no Conexion: its own time-out ends nothing further (a server that answers
-// neither would otherwise get one side session after another), and it makes only the round trips a
-// KILL needs. It gets a second to open and a second for the answer, and sends nothing once opening
-// took its second, so the call that timed out waits its answer time and two seconds at most. A
-// server that does not answer ends the session itself when it sees the socket closed.
-void terminarEnServidor(const ParametrosConexion& p, qint64 id) {
+// out, when that session is sure to be the one this program opened: the server is on the start the
+// session was opened on (`arranque`, compararArranques). A server restarted meanwhile has given the
+// id again to someone else, whose session is left alone, and so is any session when that is not
+// sure. The side session is no Conexion: its own time-out ends nothing further (a server that
+// answers neither would otherwise get one side session after another), and it makes only the round
+// trips a KILL needs. It gets a second to open and read the server's start and a second for the
+// KILL's answer, and sends no KILL once the first took its second, so the call that timed out waits
+// its answer time and two seconds at most. A server that does not answer ends the session itself
+// when it sees the socket closed.
+void terminarEnServidor(const ParametrosConexion& p, qint64 id, const ArranqueServidor& arranque) {
 #ifdef CONSOLAWEB_CON_MARIADB
+  if (!arranque.conocido()) return;
   MYSQL* m = mysql_init(nullptr);
   if (!m) return;
   const unsigned int segundo = 1;
@@ -150,13 +155,25 @@ void terminarEnServidor(const ParametrosConexion& p, qint64 id) {
   reloj.start();
   if (mysql_real_connect(m, c(servidor), c(usuario), c(clave), nullptr, unsigned(std::max(0, puerto)), c(socket), 0) &&
       reloj.elapsed() < 1000) {
-    const QByteArray kill = "KILL CONNECTION " + QByteArray::number(id);
-    mysql_real_query(m, kill.constData(), (unsigned long)kill.size());
+    ArranqueServidor ahora;
+    const QByteArray consulta = consultaArranque().toUtf8();
+    if (mysql_real_query(m, consulta.constData(), (unsigned long)consulta.size()) == 0) {
+      if (MYSQL_RES* r = mysql_store_result(m)) {
+        const MYSQL_ROW f = mysql_fetch_row(r);
+        if (f && f[0] && f[1]) ahora = arranqueLeido(QString::fromLatin1(f[0]), QString::fromLatin1(f[1]));
+        mysql_free_result(r);
+      }
+    }
+    if (compararArranques(arranque, ahora) == MismoArranque::Si && reloj.elapsed() < 1000) {
+      const QByteArray kill = "KILL CONNECTION " + QByteArray::number(id);
+      mysql_real_query(m, kill.constData(), (unsigned long)kill.size());
+    }
   }
   mysql_close(m);
 #else
   (void)p;
   (void)id;
+  (void)arranque;
 #endif
 }
 
@@ -282,20 +299,17 @@ void Conexion::rechazarSiCallado(const QString& sql) const {
 void Conexion::dejarSesion() const {
   if (parametros_.motor != Motor::MySQL || idServidor_ <= 0) return;
   std::lock_guard l(servidor_->m);
-  std::vector<std::pair<qint64, qint64>>& d = servidor_->dejadas;
-  const std::pair<qint64, qint64> dejada{idServidor_, arranqueServidor_};
-  if (std::find(d.begin(), d.end(), dejada) != d.end()) return;
+  std::vector<std::pair<qint64, ArranqueServidor>>& d = servidor_->dejadas;
+  for (const auto& [id, arranque] : d)
+    if (id == idServidor_ && arranque.inicio == arranqueServidor_.inicio) return;
   if (d.size() >= ServidorConexion::maxDejadas) d.erase(d.begin());
-  d.push_back(dejada);
+  d.emplace_back(idServidor_, arranqueServidor_);
 }
 
-bool Conexion::sesionDejada(qint64 id, qint64 arranque) const {
-  if (arranque <= 0) return false;
+bool Conexion::sesionDejada(qint64 id) const {
   std::lock_guard l(servidor_->m);
-  // The start is read as the server's clock less its uptime, both in whole seconds: one reading
-  // may be a second off another of the same start. A restart takes longer than that.
-  for (const auto& [sesion, inicio] : servidor_->dejadas)
-    if (sesion == id && inicio > 0 && std::abs(inicio - arranque) <= 1) return true;
+  for (const auto& [sesion, arranque] : servidor_->dejadas)
+    if (sesion == id && compararArranques(arranque, arranqueServidor_) == MismoArranque::Si) return true;
   return false;
 }
 
@@ -422,9 +436,18 @@ void Conexion::abrirSesion(bool reapertura) {
       const ErrorBD e = ErrorBD::desde(p.motor, q.lastError(), aislamiento);
       fallar(e.descripcion(), e.codigoNativo());
     }
+    // The session's id names it only on this start of the server: the start goes with the id,
+    // for what is later done to the session by its id (terminarEnServidor, sesionDejada).
+    arranqueServidor_ = {};
+    QSqlQuery a(db);
+    if (a.exec(consultaArranque())) {
+      if (a.next()) arranqueServidor_ = arranqueLeido(a.value(0), a.value(1));
+    } else {
+      const ErrorBD e = ErrorBD::desde(p.motor, a.lastError(), consultaArranque());
+      if (sesion_perdida::esSesionPerdida(e)) fallar(e.descripcion(), e.codigoNativo());
+    }
   }
   for (const QString& sql : ajustes_) ajustar(sql);
-  arranqueServidor_ = 0;
   ++sesion_;
   usada_.start();
 }
@@ -645,7 +668,9 @@ void Conexion::comprobarSesion() {
 
 void Conexion::comprobarCerrojoTarea() {
   const ParametrosConexion& p = parametros_;
-  if (p.cerrojoTarea.isEmpty() || p.motor != Motor::MySQL || p.sesionCerrojoTarea == idServidor_ || enUso()) return;
+  if (p.cerrojoTarea.isEmpty() || p.motor != Motor::MySQL || enUso()) return;
+  const MismoArranque arranque = compararArranques(p.arranqueCerrojoTarea, arranqueServidor_);
+  if (p.sesionCerrojoTarea == idServidor_ && arranque == MismoArranque::Si) return;
   const QString consulta = QStringLiteral("SELECT IS_USED_LOCK(?)");
   QSqlQuery q(bd());
   QElapsedTimer reloj;
@@ -653,18 +678,24 @@ void Conexion::comprobarCerrojoTarea() {
   if (!q.prepare(consulta)) lanzar(q, consulta, reloj.elapsed());
   q.addBindValue(p.cerrojoTarea);
   if (!q.exec()) lanzar(q, consulta, reloj.elapsed());
-  if (q.next() && !q.value(0).isNull() && q.value(0).toLongLong() == p.sesionCerrojoTarea) return;
+  // The holder's id names the task's session only on the start it took the lock on: on another,
+  // the lock went with a restart and that id is someone else's now. Only a start known to be another
+  // fails the check; a start known to the second alone (a restart within seconds of the one before
+  // it) does not, since the holder's own connection, which refuses to go on without its lost
+  // session, stops the task between its steps.
+  if (q.next() && !q.value(0).isNull() && q.value(0).toLongLong() == p.sesionCerrojoTarea && arranque != MismoArranque::No)
+    return;
   ErrorBD e = sesion_perdida::cerrojoAjenoPerdido(baseEnMensajes());
   ponerOrigen(e);
   throw e;
 }
 
-void Conexion::tenerCerrojo(const QString& nombre, const QString& descripcion, qint64 arranque) {
-  if (arranque > 0) arranqueServidor_ = arranque;
+void Conexion::tenerCerrojo(const QString& nombre, const QString& descripcion) {
   cerrojos_ << nombre;
   cerrojosEnPalabras_ << descripcion;
   parametros_.cerrojoTarea = nombre;
   parametros_.sesionCerrojoTarea = idServidor_;
+  parametros_.arranqueCerrojoTarea = arranqueServidor_;
 }
 
 void Conexion::soltarCerrojo(const QString& nombre) {
@@ -675,6 +706,7 @@ void Conexion::soltarCerrojo(const QString& nombre) {
   if (parametros_.cerrojoTarea == nombre) {
     parametros_.cerrojoTarea.clear();
     parametros_.sesionCerrojoTarea = 0;
+    parametros_.arranqueCerrojoTarea = {};
   }
 }
 
@@ -778,7 +810,7 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada) const {
   // it was ended, though, or do it when it answers again: a write sent outside a transaction has an
   // unknown outcome, as when its answer is lost. A read, or anything inside a transaction (undone
   // with its session), has done nothing.
-  if (idServidor_ > 0 && !callado) terminarEnServidor(parametros_, idServidor_);
+  if (idServidor_ > 0 && !callado) terminarEnServidor(parametros_, idServidor_, arranqueServidor_);
   const bool escritura = enviada && nivelTransaccion_ == 0 && !sesion_perdida::esLectura(e.sql());
   ErrorBD r = escritura ? sesion_perdida::escrituraSinRespuesta(e, nombreBase(parametros_), parametros_.segundosRespuesta)
                         : sesion_perdida::tiempoAgotado(e, nombreBase(parametros_), parametros_.segundosRespuesta);

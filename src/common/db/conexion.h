@@ -1,4 +1,5 @@
 #pragma once
+#include "common/db/arranque_servidor.h"
 #include "common/db/dialecto.h"
 #include "common/db/error_bd.h"
 #include "common/db/motor.h"
@@ -48,12 +49,14 @@ struct ParametrosConexion {
   // The connection text as the open connection reports it (no password); handed on
   // to the billing program.
   QString cadenaInformada;
-  // The named lock of the task these parameters work for, and the session (its id on the server)
-  // that holds it: CerrojoNombrado notes them on its connection's parameters, so that every
-  // connection the task opens from them for its side work (threads, second connections) can tell,
-  // before it commits, that the lock is still held (Conexion::comprobarSesion).
+  // The named lock of the task these parameters work for, and the session (its id on the server,
+  // and the server's start it is on) that holds it: CerrojoNombrado notes them on its connection's
+  // parameters, so that every connection the task opens from them for its side work (threads,
+  // second connections) can tell, before it commits, that the lock is still held
+  // (Conexion::comprobarSesion).
   QString cerrojoTarea;
   qint64 sesionCerrojoTarea = 0;
+  ArranqueServidor arranqueCerrojoTarea;
   // Told the text of each statement prepared (Conexion::observarSentencias); none when empty.
   std::function<void(const QString& sql)> observador;
   // The run of a task (EjecucionTarea) under way where these parameters were read from a
@@ -246,9 +249,7 @@ class Conexion {
   // it. A temporary table (noted when a statement of this connection creates one, forgotten when
   // one drops it) makes the first use after the loss fail, saying so; the next use opens a new
   // session, without it.
-  // `arranque`: when the session's server started (seconds since 1970, as the server tells it),
-  // kept with the session should it be left to the server (sesionDejada).
-  void tenerCerrojo(const QString& nombre, const QString& descripcion, qint64 arranque = 0);
+  void tenerCerrojo(const QString& nombre, const QString& descripcion);
   void soltarCerrojo(const QString& nombre);
   // Checks the session now, as before a statement (comprobarAbierta), and the task's lock held by
   // another connection (ParametrosConexion::cerrojoTarea): throws when the session was lost with
@@ -275,13 +276,15 @@ class Conexion {
   // The server has left a call unanswered during the run of the task this connection works in
   // (EjecucionTarea): it is asked nothing more in that run.
   bool calladoEnEjecucion() const;
-  // Whether the session `id` of this connection's server, started at `arranque` (seconds since
-  // 1970, as the server tells it now), is one this process left there without ending it itself
-  // (given up, lost, ended after a time-out from another session) on that same start of the server:
-  // the server may not have ended it yet, and until it does, what it held (a named lock) is still
-  // held. After a restart the server gives its ids again from the start, to anyone: a session whose
-  // start is not known (it never took a lock) is never matched.
-  bool sesionDejada(qint64 id, qint64 arranque) const;
+  // Whether the session `id` of this connection's server is one this process left there without
+  // ending it itself (given up, lost, timed out) on the start of the server this connection's
+  // session is on now, told for sure (compararArranques): the server may not have ended it yet, and
+  // until it does, what it held (a named lock) is still held. After a restart the server gives its
+  // ids again, to anyone: a session not known to be on the same start is never matched.
+  bool sesionDejada(qint64 id) const;
+  // MariaDB: when the server of the session open now started, read as it opened (not known on
+  // another engine, or when the server does not say).
+  const ArranqueServidor& arranqueServidor() const { return arranqueServidor_; }
 
   // The connection's own thread for work sent without waiting (bulk batches on MariaDB): whatever
   // uses the connection next waits for that work first and gets its failure, so several writers can
@@ -349,7 +352,7 @@ class Conexion {
   quint64 agotadosAlIniciar_ = 0;  // the server's time-outs as the transaction began
   mutable std::atomic<bool> reabrir_ = false;  // the session timed out or was lost: reopen at the next use
   qint64 idServidor_ = 0;                      // MariaDB: the session's id on the server
-  qint64 arranqueServidor_ = 0;                // when its server started, once known (tenerCerrojo)
+  ArranqueServidor arranqueServidor_;          // MariaDB: when its server started, read as it opened
   quint64 sesion_ = 0;                         // how many times it was opened
   QStringList ajustes_;                        // ajustarSesion(), for every new session
   st_mysql* mysql_ = nullptr;                  // libmariadb's handle of the session, when there is one
