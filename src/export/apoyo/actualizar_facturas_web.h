@@ -37,12 +37,12 @@ struct ResultadoFacturasWeb {
 // values goes and comes back with the invoice's). An invoice whose own notice holds exactly its
 // values beside at most one other of the customer's notices of its type is only marked: that is
 // what handling it leaves, so handling it again (its mark lost) leaves the web as its first
-// handling did, where thinning again would take the notice kept beside it. The run stops at the first invoice whose outcome it cannot
-// record here (its web commit unknown, or its mark refused or lost): at most one invoice is left
-// on the web unmarked, and a second run ends as a clean one would. Pending rows are read a block
-// at a time in invoice order, so a run holds few rows and never meets the same pending row twice.
-// Ends with "Proceso Terminado" only when nothing failed; the closing text tells only counts the
-// run made itself (MensajeFinalFacturasWeb).
+// handling did, where thinning again would take the notice kept beside it. The run stops at the
+// first invoice whose outcome it cannot record here (its web commit unknown, or its mark refused
+// or lost): at most one invoice is left on the web unmarked, and a second run ends as a clean one
+// would. Pending rows are read a block at a time in invoice order, so a run holds few rows and
+// never meets the same pending row twice. Ends with "Proceso Terminado" only when nothing failed;
+// the closing text tells only counts the run made itself (MensajeFinalFacturasWeb).
 ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso);
 
 // The closing text of a run, from its result; `avisos`: errors were shown though every invoice
