@@ -4,6 +4,7 @@
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
+#include "common/db/fila_leida.h"
 #include "common/db/nombres_tablas.h"
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
@@ -21,6 +22,34 @@ const QStringList columnasEmpresa{u("Factura"), u("FechaFactura"), u("Importe"),
 const QStringList columnasWeb{u("Empresa"), u("NumeroFactura"), u("FechaFactura"), u("Importe"), u("TipoFactura"), u("Cliente"),
                               u("cif"),     u("Cups"),          u("Año"),          u("Periodo"), u("TipoPeriodo"),
                               u("PeriodoLectura")};
+
+// Where each web column from NumeroFactura on is in a read of FacturasWeb; -1 where the web table
+// lacks it (the insert leaves it out too).
+std::vector<int> columnasLeidas(const Consulta& q) {
+  std::vector<int> en;
+  for (int i = 1; i < columnasWeb.size(); ++i) {
+    int k = -1;
+    for (int c = 0; c < q.columnas() && k < 0; ++c)
+      if (q.nombreColumna(c).compare(columnasWeb.at(i), Qt::CaseInsensitive) == 0) k = c;
+    en.push_back(k);
+  }
+  return en;
+}
+
+// Whether the customer's notices of the type (`grupo`, latest first, at most three) are what
+// handling invoice `f` leaves: its own notice with exactly its values, beside at most one other.
+// `en`: columnasLeidas of the read.
+bool yaPublicada(const std::vector<QVariantList>& grupo, const std::vector<int>& en, const QVariantList& f,
+                 const QVariant& numero) {
+  if (grupo.size() > 2 || en.front() < 0) return false;
+  for (const QVariantList& fila : grupo) {
+    if (!MismoValorLeido(fila.at(0), numero)) continue;
+    for (int i = 1; i < fila.size(); ++i)
+      if (en.at(i) >= 0 && !MismoValorLeido(fila.at(i), f.at(i))) return false;
+    return true;
+  }
+  return false;
+}
 }  // namespace
 
 ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
@@ -57,13 +86,14 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
 
     const QString fw = w.citar(nombres::FacturasWeb);
     const QString numeroWeb = w.citar(u("NumeroFactura"));
-    // The customer's notices of the type, the invoice's own aside.
-    const QString otrasDelCliente = QStringLiteral("%1 = ? AND %2 = ? AND %3 = ? AND %4 <> ?")
-                                        .arg(w.citar(u("Empresa")), w.citar(u("Cliente")), w.citar(u("TipoFactura")), numeroWeb);
-    Sentencia ultima(w, w.dialecto().seleccionarPrimeras(
-                            1, QStringLiteral("%1 FROM %2 WHERE %3 ORDER BY %4 DESC, %1 DESC")
-                                   .arg(numeroWeb, fw, otrasDelCliente, w.citar(u("FechaFactura")))));
-    Sentencia aclarar(w, QStringLiteral("DELETE FROM %1 WHERE %2 AND %3 <> ?").arg(fw, otrasDelCliente, numeroWeb));
+    const QString delCliente =
+        QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?").arg(w.citar(u("Empresa")), w.citar(u("Cliente")), w.citar(u("TipoFactura")));
+    // The customer's notices of the type, latest first (the one the thinning keeps); three tell
+    // whether more than two are there.
+    Sentencia ultimas(w, w.dialecto().seleccionarPrimeras(
+                             3, QStringLiteral("* FROM %1 WHERE %2 ORDER BY %3 DESC, %4 DESC")
+                                    .arg(fw, delCliente, w.citar(u("FechaFactura")), numeroWeb)));
+    Sentencia aclarar(w, QStringLiteral("DELETE FROM %1 WHERE %2 AND %3 <> ?").arg(fw, delCliente, numeroWeb));
     Sentencia presente(w, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
                               .arg(fw, w.citar(u("Empresa")), numeroWeb));
     InsercionWebFila insercion(w, nombres::FacturasWeb, columnasWeb, errores);
@@ -94,26 +124,34 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
         errores.paso([&] {
           try {
             Transaccion t(w);
-            // Thinning: of the customer's other notices of this type only the latest stays. The
-            // invoice's own is left alone: found again (its mark lost), it is as it was stored.
-            QVariant conservar;
+            std::vector<QVariantList> grupo;
+            std::vector<int> en;
             {
-              Consulta q = ultima.consultar({empresa, cliente, tipo, numero});
-              if (q.siguiente()) conservar = q.valor(0);
-              q.qt().finish();
+              Consulta q = ultimas.consultar({empresa, cliente, tipo});
+              en = columnasLeidas(q);
+              while (q.siguiente()) {
+                QVariantList fila;
+                for (int c : en) fila << (c < 0 ? QVariant() : q.valor(c));
+                grupo.push_back(std::move(fila));
+              }
             }
-            if (conservar.isValid()) aclarar.ejecutar({empresa, cliente, tipo, numero, conservar});
-            bool esta = false;
-            {
-              Consulta q = presente.consultar({empresa, numero});
-              esta = q.siguiente() && q.valor(0).toLongLong() > 0;
-              q.qt().finish();
-            }
-            if (!esta) {
-              QVariantList fila{empresa};
-              fila += f;
-              if (!insercion.escribir(fila)) return;  // refused: the thinning goes back too
-              anadida = true;
+            // Found as handling it leaves the web, it was handled by an earlier run whose mark
+            // was lost: handling it again would thin away the notice kept beside it.
+            if (!yaPublicada(grupo, en, f, numero)) {
+              // Only the latest notice stays: the invoice's own too, when it is not the latest.
+              if (grupo.size() > 1) aclarar.ejecutar({empresa, cliente, tipo, grupo.front().at(0)});
+              bool esta = false;
+              {
+                Consulta q = presente.consultar({empresa, numero});
+                esta = q.siguiente() && q.valor(0).toLongLong() > 0;
+                q.qt().finish();
+              }
+              if (!esta) {
+                QVariantList fila{empresa};
+                fila += f;
+                if (!insercion.escribir(fila)) return;  // refused: the thinning goes back too
+                anadida = true;
+              }
             }
             t.confirmar();
             confirmada = true;

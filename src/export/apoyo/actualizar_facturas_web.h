@@ -33,13 +33,16 @@ struct ResultadoFacturasWeb {
 
 // Asks "¿Desea continuar el Proceso?". Thinning and insert of one invoice are one web
 // transaction, and the invoice is marked "S" only once its notice is stored or already there.
-// The invoice's own notice is never thinned, so handling an invoice again (its mark lost) leaves
-// the web as its first handling did. The run stops at the first invoice whose outcome it cannot
-// record here (its web commit unknown, or its mark refused or lost): at most one invoice is left
-// on the web unmarked, and a second run ends as a clean one would. Pending rows are read a block
-// at a time in invoice order, so a run holds few rows and never meets the same pending row twice.
-// Ends with "Proceso Terminado" only when nothing failed; the closing text tells only counts the
-// run made itself (MensajeFinalFacturasWeb).
+// The thinning takes the invoice's own notice too when it is not the latest (an old one with other
+// values goes and comes back with the invoice's). An invoice whose own notice holds exactly its
+// values beside at most one other of the customer's notices of its type is only marked: that is
+// what handling it leaves, so handling it again (its mark lost) leaves the web as its first
+// handling did, where thinning again would take the notice kept beside it. The run stops at the
+// first invoice whose outcome it cannot record here (its web commit unknown, or its mark refused
+// or lost): at most one invoice is left on the web unmarked, and a second run ends as a clean one
+// would. Pending rows are read a block at a time in invoice order, so a run holds few rows and
+// never meets the same pending row twice. Ends with "Proceso Terminado" only when nothing failed;
+// the closing text tells only counts the run made itself (MensajeFinalFacturasWeb).
 ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso);
 
 // The closing text of a run, from its result; `avisos`: errors were shown though every invoice
