@@ -12,6 +12,7 @@
 #include "common/informes/vista_previa.h"
 #include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/accesible/interfaz_accesible.h"
+#include "common/ui/entrada_trabajo.h"
 #include "common/ui/progreso.h"
 #include "teclas_sistema.h"
 #include "ventanas_demo.h"

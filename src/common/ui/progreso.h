@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
 
-class QObject;
-
 // Where long processes report progress: the progress panel in the program, a recorder in tests.
 class Progreso {
  public:
@@ -53,26 +51,6 @@ class TrabajoEnCurso {
   TrabajoEnCurso& operator=(const TrabajoEnCurso&) = delete;
   static bool activo();
 };
-
-// Whether `o` (a widget or a window) belongs to a window that was shown when the long work under way
-// began (or, without work, when the pass under way began): such a window takes no key, click, close
-// or reader's action until the work ends. A window shown since, such as a box, is not under it; a
-// pop-up (a list box's list, a menu) is under it when the control it opens from is.
-bool BajoElTrabajo(const QObject* o);
-
-// What a window under the work was asked and refused: to close (by the window system, the program's
-// own "Salir", or a click, key or reader's press on what closes), or any other action on one of its
-// controls (a click, a key, a reader's press).
-enum class Rechazo { Cierre, AccionLector };
-// What the clerk is told of it: nothing happened, and nothing will once the work ends.
-QString TextoRechazo(Rechazo r);
-// `o` (a menu entry, a button) closes the program or its window: a click, key or reader's action on
-// it refused during long work is told as a close.
-void MarcarCierre(QObject* o);
-bool MarcadoCierre(const QObject* o);
-// Tells the clerk, on the status line of the main window (until the work ends) and through a
-// screen reader, that what was asked is refused while the work lasts.
-void RechazadoPorElTrabajo(Rechazo r);
 
 // Reports nothing.
 class ProgresoNulo : public Progreso {
