@@ -5,10 +5,14 @@
 #include "common/ui/foco_ventana.h"
 
 #include <QAbstractButton>
+#include <QHash>
+#include <QSet>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -26,11 +30,11 @@
 
 #if CONSOLAWEB_CON_XCB
 #include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
 #include <xcb/xcb.h>
 #endif
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,10 +98,12 @@ void quitarDeEstado() {
 // nothing (it goes unheard, the key still echoed by a reader), or an action, refused and told as a
 // close when what it acts on closes a window (MarcarCierre). Decided here for every window:
 // - a click on an enabled button (push, tool, check, option) or on an enabled menu entry;
-// - a key Qt's own shortcuts would take (a button's key such as Ctrl+S, a menu's, a mnemonic):
-//   told when the shortcut comes (efectoAtajo), so Qt, not a copy of its rules, decides;
+// - a key Qt's own shortcuts would take (a button's key such as Ctrl+S, a tab's Alt+E): told when
+//   the shortcut comes (efectoAtajo), so Qt, not a copy of its rules, decides;
 // - Return or Enter on a focused push or tool button, or in a dialog with a default button; Space
-//   on a focused button; Escape in a dialog, which closes on it;
+//   on a focused button; Escape in a dialog, which closes on it; an arrow on a focused option with
+//   another to choose in its group (the shared keys choose it, round at the ends); F10, and Alt
+//   pressed and released alone, in a window with a menu bar (its first menu takes the focus);
 // - a close asked of the window system (the frame's close, Alt+F4).
 enum class Efecto { Nada, Accion, Cierre };
 
@@ -114,6 +120,16 @@ QWidget* ventanaDe(const QObject* o) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->windowHandle() == o) return w;
   return nullptr;
+}
+
+// The window's menu bar takes the keyboard on F10 or a lone Alt (teclado_comun) when it shows an
+// entry that can open.
+bool conMenu(const QWidget* ventana) {
+  const auto* barra = ventana->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!barra || !barra->isVisible()) return false;
+  for (const QAction* a : barra->actions())
+    if (a->isVisible() && efectoEntrada(a) != Efecto::Nada) return true;
+  return false;
 }
 
 Efecto efectoClic(QWidget* ventana, QPoint donde) {
@@ -148,6 +164,16 @@ Efecto efectoTecla(QWidget* ventana, const QKeyEvent* k, bool tomada) {
       return boton ? efectoDe(boton) : Efecto::Nada;
     case Qt::Key_Escape:
       return dialogo && !tomada ? Efecto::Cierre : Efecto::Nada;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      if (auto* opcion = qobject_cast<QRadioButton*>(boton))
+        for (QRadioButton* otra : OpcionesDelGrupo(opcion))
+          if (otra != opcion && otra->isVisible() && otra->isEnabled()) return Efecto::Accion;
+      return Efecto::Nada;
+    case Qt::Key_F10:
+      return conMenu(ventana) ? Efecto::Accion : Efecto::Nada;
     default:
       return Efecto::Nada;
   }
@@ -169,14 +195,60 @@ void decir(Efecto efecto) {
   if (efecto != Efecto::Nada) RechazadoPorElTrabajo(efecto == Efecto::Cierre ? Rechazo::Cierre : Rechazo::AccionLector);
 }
 
+// A key held down is one press however many times the X server repeats it: without detectable
+// auto-repeat as release and press pairs of one time stamp, with it as presses alone. Qt's own
+// mark (QKeyEvent::isAutoRepeat) sees a pair only when its press is already read as the release is
+// handled, which under load it often is not, and never marks presses alone. So each press and
+// release of the window system is seen here as it comes (the native filter, before Qt makes its
+// key event of it), and each new press of a window under the work is counted, by its key code,
+// until the key event Qt makes of it is judged. Where no native filter runs, Qt's mark decides.
+struct Pulsaciones {
+  bool nativas = false;
+  QHash<quint32, int> sinJuzgar;
+  QHash<quint32, quint32> soltadaEn;  // the time of each key's last release
+  QSet<quint32> abajo;
+  // Something was typed on a window under the work (a dead key, Compose, an input method's text).
+  bool tecleado = false;
+
+  void pulsada(quint32 codigo, quint32 tiempo, bool bajoTrabajo) {
+    const auto soltada = soltadaEn.constFind(codigo);
+    const bool repetida = abajo.contains(codigo) || (soltada != soltadaEn.cend() && *soltada == tiempo);
+    abajo.insert(codigo);
+    if (!bajoTrabajo) return;
+    tecleado = true;
+    if (!repetida) ++sinJuzgar[codigo];
+  }
+  void soltada(quint32 codigo, quint32 tiempo) {
+    abajo.remove(codigo);
+    soltadaEn.insert(codigo, tiempo);
+  }
+  // Whether the key event Qt made is a new press (its first judgement), not a repeat.
+  bool nueva(quint32 codigo, bool repeticionQt) {
+    if (!nativas) return !repeticionQt;
+    const auto n = sinJuzgar.find(codigo);
+    if (n == sinJuzgar.end() || *n == 0) return false;
+    --*n;
+    return true;
+  }
+  // A release Qt made that the key's own repeat follows: the key is still held.
+  bool sigueAbajo(quint32 codigo, bool repeticionQt) const { return repeticionQt || (nativas && abajo.contains(codigo)); }
+  void olvidar() {
+    sinJuzgar.clear();
+    soltadaEn.clear();
+    abajo.clear();
+  }
+} pulsaciones;
+
 // The person's input during long work, to the windows under it. Qt's AT-SPI bridge hears keys
 // through a filter of its own on the application, and a screen reader on X11 hears them only
 // through it: a key the window system sends is shown to that filter on an object of ours and goes
 // no further. The bridge sends it to the reader and posts it back, unless the reader kept it, to the
 // object it saw it on, which drops it whenever it comes. Clicks, wheels, touches and a close asked of
 // the window system go nowhere, and a reader's press of a button made before the work (a click Qt
-// makes by a timer) is let go; one made during it never passes the reader's door. What would have
-// acted (a click on a button, a button's key, a close) is told once, as it is refused (efecto…).
+// makes by a timer) is let go; one made during it never passes the reader's door. Text an input
+// method commits (Qt's compose of a dead key or Compose, sent by the program to the focused box)
+// goes nowhere either. What would have acted (a click on a button, a button's key, a close) is told
+// once, as it is refused (efecto…): a key once per press, however long it is held (Pulsaciones).
 // Only what the window system sent is stopped (and the keys the bridge posts back to a window, typed
 // before the work): what the program sends its own controls still arrives. A window shown since the
 // work began (a box, whatever opened it) is not stopped at all.
@@ -187,23 +259,13 @@ class TapaEntrada : public QObject {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
         if (o == &sumidero_ || !ventanaBajoTrabajo(o)) return false;
-        if (e->spontaneous()) {
-          if (QWidget* ventana = ventanaDe(o); ventana && e->type() == QEvent::KeyPress) {
-            const auto* k = static_cast<QKeyEvent*>(e);
-            if (!k->isAutoRepeat()) decir(efectoTecla(ventana, k, atajo_.tomada));
-          }
-          atajo_ = {};
-          QCoreApplication::instance()->notify(&sumidero_, e);
-          return true;
-        }
         // A key the bridge posts back to a window once the reader has seen it: its filter stood in
         // front of this one (it puts itself in front again whenever a reader starts listening to
         // something new, as Orca does as the focus moves), so the key is judged now, and dropped.
-        if (!o->isWindowType()) return false;
-        if (QWidget* ventana = ventanaDe(o); ventana && e->type() == QEvent::KeyPress) {
-          const auto* k = static_cast<QKeyEvent*>(e);
-          if (!k->isAutoRepeat()) decir(efectoTecla(ventana, k, false));
-        }
+        if (!e->spontaneous() && !o->isWindowType()) return false;
+        if (QWidget* ventana = ventanaDe(o)) juzgar(ventana, static_cast<QKeyEvent*>(e), e->spontaneous());
+        atajo_ = {};
+        if (e->spontaneous()) QCoreApplication::instance()->notify(&sumidero_, e);
         return true;
       case QEvent::ShortcutOverride: {
         if (!e->spontaneous() || entregando_) return false;
@@ -212,6 +274,7 @@ class TapaEntrada : public QObject {
         const auto* k = static_cast<QKeyEvent*>(e);
         if (esModificador(k->key())) {
           e->accept();  // taken by the window: a lone Alt arms no menu bar either
+          atajo_ = {true, true, k->isAutoRepeat(), k->nativeScanCode()};
           return true;
         }
         // As with no work: the focused control takes the key, or Qt looks for a shortcut, which is
@@ -219,14 +282,15 @@ class TapaEntrada : public QObject {
         entregando_ = true;
         QCoreApplication::instance()->notify(o, e);
         entregando_ = false;
-        atajo_ = {true, e->isAccepted(), k->isAutoRepeat()};
+        atajo_ = {true, e->isAccepted(), k->isAutoRepeat(), k->nativeScanCode()};
         return true;
       }
       case QEvent::Shortcut: {
         if (!atajo_.pendiente) return false;
-        const bool repetida = atajo_.repetida;
+        const Atajo atajo = atajo_;
         atajo_ = {};
-        if (!repetida) decir(efectoAtajo(o, static_cast<QShortcutEvent*>(e)));
+        altSola_ = nullptr;
+        if (pulsaciones.nueva(atajo.codigo, atajo.repetida)) decir(efectoAtajo(o, static_cast<QShortcutEvent*>(e)));
         return true;
       }
       case QEvent::Close:
@@ -250,8 +314,15 @@ class TapaEntrada : public QObject {
         // A click is one action: told as its button goes down (a double click's second press comes
         // as MouseButtonDblClick, part of the same).
         if (!e->spontaneous() || !ventanaBajoTrabajo(o)) return false;
+        altSola_ = nullptr;
         if (QWidget* ventana = ventanaDe(o))
           decir(efectoClic(ventana, static_cast<QMouseEvent*>(e)->position().toPoint()));
+        return true;
+      case QEvent::InputMethod:
+        // Whoever sends it: Qt's compose sends the text of a dead key and its letter to the box
+        // itself, not as the window system's.
+        if (!ventanaBajoTrabajo(o)) return false;
+        pulsaciones.tecleado = true;
         return true;
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
@@ -269,7 +340,6 @@ class TapaEntrada : public QObject {
       case QEvent::TabletPress:
       case QEvent::TabletMove:
       case QEvent::TabletRelease:
-      case QEvent::InputMethod:
         return e->spontaneous() && ventanaBajoTrabajo(o);
       default:
         return false;
@@ -281,23 +351,49 @@ class TapaEntrada : public QObject {
     return tecla == Qt::Key_Shift || tecla == Qt::Key_Control || tecla == Qt::Key_Alt || tecla == Qt::Key_Meta ||
            tecla == Qt::Key_AltGr || tecla == Qt::Key_Super_L || tecla == Qt::Key_Super_R;
   }
+
+  // A key for `ventana`: a new press is told as what it would have done (its shortcut override,
+  // when it had one, says whether the focused control took it); Alt is told as it is released,
+  // when nothing came between (a lone Alt), as the menu bar would take it.
+  void juzgar(QWidget* ventana, const QKeyEvent* k, bool propia) {
+    const quint32 codigo = k->nativeScanCode();
+    if (k->type() == QEvent::KeyRelease) {
+      if (k->key() != Qt::Key_Alt || altSola_ != ventana || pulsaciones.sigueAbajo(codigo, k->isAutoRepeat())) return;
+      altSola_ = nullptr;
+      decir(Efecto::Accion);
+      return;
+    }
+    if (!pulsaciones.nueva(codigo, k->isAutoRepeat())) return;  // a key held down: told once
+    if (k->key() == Qt::Key_Alt) {
+      altSola_ = (k->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier && conMenu(ventana) ? ventana : nullptr;
+      return;
+    }
+    altSola_ = nullptr;
+    decir(efectoTecla(ventana, k, propia && atajo_.tomada));
+  }
+
   QObject sumidero_;
   // The key whose shortcut override a window under the work has just had: Qt tries its shortcuts
   // with it next, unless the focused control took it.
   struct Atajo {
     bool pendiente = false, tomada = false, repetida = false;
+    quint32 codigo = 0;
   } atajo_;
   bool entregando_ = false;
+  // The window where Alt was pressed alone, nothing else since: its release would open the menu.
+  QPointer<QWidget> altSola_;
 };
 
 #if CONSOLAWEB_CON_XCB
-// A close the window manager asks of a window (its frame's close, Alt+F4) comes as a client message.
-// For a window a modal box covers (a box the work shows) Qt drops it unheard, before any filter of
-// events sees it: it is heard here, as it comes from the window system, for every window under the
-// work, so that each is told once.
-class CierreDelGestor : public QAbstractNativeEventFilter {
+// What the window system sends, as it comes, before Qt makes events of it:
+// - a close the window manager asks of a window (its frame's close, Alt+F4) comes as a client
+//   message. For a window a modal box covers (a box the work shows) Qt drops it unheard, before any
+//   filter of events sees it: it is heard here, for every window under the work, so each is told once;
+// - each key's press and release (Pulsaciones), also those an input method takes before Qt makes
+//   a key event of them (a dead key).
+class EntradaX11 : public QAbstractNativeEventFilter {
  public:
-  static CierreDelGestor* crear() {
+  static EntradaX11* crear() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection()) return nullptr;
     xcb_connection_t* c = x11->connection();
@@ -308,38 +404,57 @@ class CierreDelGestor : public QAbstractNativeEventFilter {
       std::free(r);
       return a;
     };
-    auto* f = new CierreDelGestor;
+    auto* f = new EntradaX11;
     f->protocolos_ = atomo("WM_PROTOCOLS");
     f->cerrar_ = atomo("WM_DELETE_WINDOW");
+    pulsaciones.nativas = true;
     return f;
   }
 
   bool nativeEventFilter(const QByteArray& tipo, void* mensaje, qintptr*) override {
-    if (tipo != "xcb_generic_event_t" || protocolos_ == XCB_ATOM_NONE) return false;
+    if (tipo != "xcb_generic_event_t") return false;
     const auto* ev = static_cast<const xcb_generic_event_t*>(mensaje);
-    if ((ev->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
-    const auto* m = static_cast<const xcb_client_message_event_t*>(mensaje);
-    if (m->format != 32 || m->type != protocolos_ || m->data.data32[0] != cerrar_) return false;
-    for (QWindow* w : QGuiApplication::allWindows())
-      if (w->handle() && w->winId() == m->window) {
-        if (!ventanaBajoTrabajo(w)) return false;
+    switch (ev->response_type & 0x7f) {
+      case XCB_KEY_PRESS: {
+        const auto* k = static_cast<const xcb_key_press_event_t*>(mensaje);
+        pulsaciones.pulsada(k->detail, k->time, ventanaBajoTrabajo(ventanaX(k->event)));
+        return false;
+      }
+      case XCB_KEY_RELEASE: {
+        const auto* k = static_cast<const xcb_key_release_event_t*>(mensaje);
+        pulsaciones.soltada(k->detail, k->time);
+        return false;
+      }
+      case XCB_CLIENT_MESSAGE: {
+        const auto* m = static_cast<const xcb_client_message_event_t*>(mensaje);
+        if (protocolos_ == XCB_ATOM_NONE || m->format != 32 || m->type != protocolos_ || m->data.data32[0] != cerrar_)
+          return false;
+        QWindow* w = ventanaX(m->window);
+        if (!w || !ventanaBajoTrabajo(w)) return false;
         decir(Efecto::Cierre);
         return true;
       }
-    return false;
+      default:
+        return false;
+    }
   }
 
  private:
+  static QWindow* ventanaX(xcb_window_t id) {
+    for (QWindow* w : QGuiApplication::allWindows())
+      if (w->handle() && w->winId() == id) return w;
+    return nullptr;
+  }
   xcb_atom_t protocolos_ = XCB_ATOM_NONE, cerrar_ = XCB_ATOM_NONE;
 };
 
 // Made once, on the X11 platform; none elsewhere.
-QAbstractNativeEventFilter* cierreDelGestor() {
-  static CierreDelGestor* f = CierreDelGestor::crear();
+QAbstractNativeEventFilter* entradaX11() {
+  static EntradaX11* f = EntradaX11::crear();
   return f;
 }
 #else
-QAbstractNativeEventFilter* cierreDelGestor() { return nullptr; }
+QAbstractNativeEventFilter* entradaX11() { return nullptr; }
 #endif
 
 // For as long as long work or a pass lasts, the filter stands in front of the application's others
@@ -362,16 +477,20 @@ EntradaTapada::EntradaTapada() {
   if (profundidad++ > 0) return;
   anotarVentanas();
   QCoreApplication::instance()->installEventFilter(tapa());
-  if (auto* gestor = cierreDelGestor()) QCoreApplication::instance()->installNativeEventFilter(gestor);
+  if (auto* gestor = entradaX11()) QCoreApplication::instance()->installNativeEventFilter(gestor);
   GuardarAccionesLector();
 }
 
 EntradaTapada::~EntradaTapada() {
   if (--profundidad > 0) return;
   QCoreApplication::instance()->removeEventFilter(tapa());
-  if (auto* gestor = cierreDelGestor()) QCoreApplication::instance()->removeNativeEventFilter(gestor);
+  if (auto* gestor = entradaX11()) QCoreApplication::instance()->removeNativeEventFilter(gestor);
   bajoTrabajo.clear();
   quitarDeEstado();  // what was refused was the work's
+  pulsaciones.olvidar();
+  // A dead key or Compose typed meanwhile composes nothing with the next key; an input method's
+  // text not yet committed is let go.
+  if (std::exchange(pulsaciones.tecleado, false) && QGuiApplication::inputMethod()) QGuiApplication::inputMethod()->reset();
 }
 
 bool EntradaTapada::puesta() { return profundidad > 0; }
