@@ -18,9 +18,10 @@ class Progreso {
 // The person's keys and clicks on the windows under the work (BajoElTrabajo) act on nothing, then
 // or later: each key goes to the screen reader's bridge alone (Orca echoes it, or takes it as a
 // command of its own) and is dropped there, and so are the clicks and a window's close asked of the
-// window system. What would have acted with no work running (a click on a button or a menu entry, a
-// button's or a menu's key, Return or Space on a focused button, Escape in a dialog, a close) is
-// told once as it is refused (RechazadoPorElTrabajo). A screen reader's actions on them are
+// window system, and the text an input method composes. What would have acted with no work running
+// (a click on a button or a menu entry, a button's key, Return or Space on a focused button, an
+// arrow on an option, F10 or a lone Alt before a menu bar, Escape in a dialog, a close) is told
+// once as it is refused, a held key once (entrada_trabajo). A screen reader's actions on them are
 // refused at the door all its calls pass (GuardarAccionesLector). A window shown meanwhile (a box a
 // pass delivers) takes them as any window does.
 // Throttled to a few passes a second unless `ahora`.
