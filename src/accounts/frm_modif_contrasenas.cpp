@@ -9,7 +9,7 @@
 #include "common/dialogos.h"
 #include "common/fallo_conexion_web.h"
 #include "common/ui/abridor_ventanas.h"
-#include "common/ui/progreso.h"
+#include "common/ui/entrada_trabajo.h"
 #include "common/ui/ventana_tarea.h"
 #include "ui_frm_dni.h"
 #include "ui_frm_modif_contrasenas.h"

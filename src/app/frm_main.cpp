@@ -5,6 +5,7 @@
 #include "common/control_errores.h"
 #include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/foco_ventana.h"
+#include "common/ui/entrada_trabajo.h"
 #include "common/ui/progreso.h"
 #include "common/ui/registro_ventanas.h"
 #include "common/ui/teclado_comun.h"

@@ -12,6 +12,7 @@
 #include "common/informes/vista_previa.h"
 #include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/accesible/interfaz_accesible.h"
+#include "common/ui/entrada_trabajo.h"
 #include "common/ui/progreso.h"
 #include "teclas_sistema.h"
 #include "ventanas_demo.h"
@@ -337,10 +338,12 @@ class PruebaTrabajoLargo : public QObject {
   // Whatever a person or a reader asks of a window under long work, the way it would act with no
   // work running (a click on a button or a menu entry, a button's key, Return or Space on a focused
   // button, Escape in a dialog, the frame's close also while a box of the work shows, a reader's
-  // press, Alt+F4), is refused and told once, on the main window's status line and to the reader,
-  // with the words for a close or for any other action; typing that acts on nothing is told nothing
-  // and still reaches the reader's bridge. Keys and clicks go through the window system, under a
-  // window manager (prueba_trabajo_largo_openbox). Once the work is over the same input acts.
+  // press, Alt+F4, F10 or Alt alone where a menu bar would take them, an arrow on an option), is
+  // refused and told once, also a key held down, on the main window's status line and to the
+  // reader, with the words for a close or for any other action; typing that acts on nothing (also
+  // a dead key and its letter on a Spanish keyboard) is told nothing, lands nowhere and still
+  // reaches the reader's bridge. Keys and clicks go through the window system, under a window
+  // manager (prueba_trabajo_largo_openbox). Once the work is over the same input acts.
   void pedidoDuranteElTrabajo_data() {
     QTest::addColumn<QString>("como");
     QTest::addColumn<QString>("texto");  // what is told; nothing when empty
@@ -354,9 +357,14 @@ class PruebaTrabajoLargo : public QObject {
     QTest::newRow("Control+S") << s("ctrl+s") << cierre;
     QTest::newRow("Intro en un botón") << s("intro") << accion;
     QTest::newRow("Espacio mantenido en un botón") << s("espacio") << accion;
+    QTest::newRow("Control+S mantenido") << s("ctrl+s mantenida") << cierre;
+    QTest::newRow("F10 con la barra de menús") << s("F10") << accion;
+    QTest::newRow("Alt sola con la barra de menús") << s("alt") << accion;
+    QTest::newRow("flecha abajo en una opción") << s("abajo") << accion;
     QTest::newRow("Escape en la vista previa") << s("escape") << cierre;
     QTest::newRow("ventana propia: clic en CANCELAR") << s("ventana propia") << cierre;
     QTest::newRow("tecleo que no actúa") << s("tecleo") << QString();
+    QTest::newRow("tilde muerta y vocal en una caja (teclado español)") << s("tilde") << QString();
   }
   void pedidoDuranteElTrabajo() {
     QFETCH(QString, como);
@@ -382,7 +390,8 @@ class PruebaTrabajoLargo : public QObject {
     const QString exportar = s("FrmExportarWeb");
     QWidget* formulario = nullptr;
     QLineEdit* anio = nullptr;
-    if (como == s("boton salir") || como == s("ctrl+s") || como == s("tecleo")) {
+    QRadioButton* opcion = nullptr;
+    if (como == s("boton salir") || como.startsWith(s("ctrl+s")) || como == s("tecleo") || como == s("abajo")) {
       QVERIFY(principal.AbrirFormulario(exportar));
       formulario = principal.ventanaAbierta(exportar);
       QVERIFY(formulario);
@@ -390,6 +399,12 @@ class PruebaTrabajoLargo : public QObject {
       QVERIFY(anio);
       Clic(anio);
       QTRY_VERIFY(anio->hasFocus());
+      if (como == s("abajo")) {
+        opcion = formulario->findChild<QRadioButton*>(s("OptContratos"));
+        QVERIFY(opcion);
+        Clic(opcion);
+        QTRY_VERIFY(opcion->hasFocus() && opcion->isChecked());
+      }
     }
     std::unique_ptr<informes::VistaPreviaInforme> vista;
     QPushButton* siguiente = nullptr;
@@ -407,11 +422,24 @@ class PruebaTrabajoLargo : public QObject {
       QCOMPARE(vista->pagina(), 1);
     }
     const QString dni = s("frmDNI");
-    if (como == s("ventana propia")) {
+    QLineEdit* cajaDni = nullptr;
+    if (como == s("ventana propia") || como == s("tilde")) {
       QVERIFY(principal.AbrirFormulario(dni));
       QVERIFY(principal.ventanaAbierta(dni));
       QVERIFY(QTest::qWaitForWindowActive(principal.ventanaAbierta(dni)));
     }
+    // A Spanish keyboard, whose acute accent is a dead key: the letter after it is composed.
+    std::unique_ptr<void, void (*)(void*)> teclado(nullptr, [](void*) {});
+    if (como == s("tilde")) {
+      QCOMPARE(QProcess::execute(s("setxkbmap"), {s("es")}), 0);
+      teclado = {&principal, [](void*) { QProcess::execute(s("setxkbmap"), {s("us")}); }};
+      cajaDni = principal.ventanaAbierta(dni)->findChild<QLineEdit*>(s("txtDNI"));
+      QVERIFY(cajaDni);
+      Clic(cajaDni);
+      QTRY_VERIFY(cajaDni->hasFocus());
+      QTest::qWait(300);  // the new key map comes to the program
+    }
+    if (como == s("F10") || como == s("alt")) QVERIFY(!principal.menuBar()->activeAction());
     const QString anioAntes = anio ? anio->text() : QString();
 
     // The input, as a clerk makes it; `trabajar` runs meanwhile where the input takes a while.
@@ -433,6 +461,21 @@ class PruebaTrabajoLargo : public QObject {
         BajarTecla(s("space"));
         trabajar();
         SoltarTecla(s("space"));
+      } else if (como == s("ctrl+s mantenida")) {
+        BajarTecla(s("ctrl"));
+        BajarTecla(s("s"));
+        trabajar();
+        SoltarTecla(s("s"));
+        SoltarTecla(s("ctrl"));
+      } else if (como == s("abajo")) {
+        PulsarTecla(s("Down"));
+      } else if (como == s("tilde")) {
+        // During the work, the last dead key waits for its letter: it composes nothing with the
+        // next key typed, after the work.
+        const QStringList teclas = TrabajoEnCurso::activo()
+                                       ? QStringList{s("dead_acute"), s("a"), s("dead_acute"), s("o"), s("dead_acute")}
+                                       : QStringList{s("dead_acute"), s("a")};
+        for (const QString& t : teclas) PulsarTecla(t);
       } else if (como == s("escape")) {
         PulsarTecla(s("Escape"));
       } else if (como == s("ventana propia")) {
@@ -446,6 +489,9 @@ class PruebaTrabajoLargo : public QObject {
     };
     // Whether it has acted.
     const auto hecho = [&] {
+      if (opcion) return !opcion->isChecked();
+      if (cajaDni) return !cajaDni->text().isEmpty();
+      if (como == s("F10") || como == s("alt")) return principal.menuBar()->activeAction() != nullptr;
       if (formulario || como == s("tecleo"))
         return como == s("tecleo") ? anio->text() != anioAntes : !principal.ventanaAbierta(exportar);
       if (vista) return como == s("escape") ? !vista->isVisible() : vista->pagina() == 2;
@@ -523,6 +569,12 @@ class PruebaTrabajoLargo : public QObject {
     QCOMPARE(principal.statusBar()->currentMessage(), QString());
     if (como == s("marco con caja")) como = s("marco");
     pedir([] { QTest::qWait(300); });
+    if (como == s("tilde")) {
+      // After the work, the dead key composes the next letter as ever.
+      QTRY_COMPARE_WITH_TIMEOUT(cajaDni->text(), s("á"), 10000);
+      QTest::qWait(300);
+      QCOMPARE(cajaDni->text(), s("á"));
+    }
     QTRY_VERIFY2_WITH_TIMEOUT(hecho(), "sin trabajo, no actúa", 10000);
     // The keys of the last input are the reader's bridge's until the registry answers for them:
     // left to the end, its copies would outlive the program.

@@ -2,6 +2,7 @@
 
 #include "common/control_errores.h"
 #include "common/dialogos.h"
+#include "common/ui/entrada_trabajo.h"
 #include "common/ui/progreso.h"
 #include "common/ui/idioma.h"
 #include "common/ui/accesible/lista_accesible.h"

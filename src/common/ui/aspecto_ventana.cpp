@@ -1,7 +1,7 @@
 #include "common/ui/aspecto_ventana.h"
 
 #include "common/ui/accesible/nombres_formulario.h"
-#include "common/ui/progreso.h"
+#include "common/ui/entrada_trabajo.h"
 #include "common/ui/reparto_columnas.h"
 #include "common/ui/teclado_comun.h"
 

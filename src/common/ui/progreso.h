@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
 
-class QObject;
-
 // Where long processes report progress: the progress panel in the program, a recorder in tests.
 class Progreso {
  public:
@@ -20,9 +18,10 @@ class Progreso {
 // The person's keys and clicks on the windows under the work (BajoElTrabajo) act on nothing, then
 // or later: each key goes to the screen reader's bridge alone (Orca echoes it, or takes it as a
 // command of its own) and is dropped there, and so are the clicks and a window's close asked of the
-// window system. What would have acted with no work running (a click on a button or a menu entry, a
-// button's or a menu's key, Return or Space on a focused button, Escape in a dialog, a close) is
-// told once as it is refused (RechazadoPorElTrabajo). A screen reader's actions on them are
+// window system, and the text an input method composes. What would have acted with no work running
+// (a click on a button or a menu entry, a button's key, Return or Space on a focused button, an
+// arrow on an option, F10 or a lone Alt before a menu bar, Escape in a dialog, a close) is told
+// once as it is refused, a held key once (entrada_trabajo). A screen reader's actions on them are
 // refused at the door all its calls pass (GuardarAccionesLector). A window shown meanwhile (a box a
 // pass delivers) takes them as any window does.
 // Throttled to a few passes a second unless `ahora`.
@@ -53,26 +52,6 @@ class TrabajoEnCurso {
   TrabajoEnCurso& operator=(const TrabajoEnCurso&) = delete;
   static bool activo();
 };
-
-// Whether `o` (a widget or a window) belongs to a window that was shown when the long work under way
-// began (or, without work, when the pass under way began): such a window takes no key, click, close
-// or reader's action until the work ends. A window shown since, such as a box, is not under it; a
-// pop-up (a list box's list, a menu) is under it when the control it opens from is.
-bool BajoElTrabajo(const QObject* o);
-
-// What a window under the work was asked and refused: to close (by the window system, the program's
-// own "Salir", or a click, key or reader's press on what closes), or any other action on one of its
-// controls (a click, a key, a reader's press).
-enum class Rechazo { Cierre, AccionLector };
-// What the clerk is told of it: nothing happened, and nothing will once the work ends.
-QString TextoRechazo(Rechazo r);
-// `o` (a menu entry, a button) closes the program or its window: a click, key or reader's action on
-// it refused during long work is told as a close.
-void MarcarCierre(QObject* o);
-bool MarcadoCierre(const QObject* o);
-// Tells the clerk, on the status line of the main window (until the work ends) and through a
-// screen reader, that what was asked is refused while the work lasts.
-void RechazadoPorElTrabajo(Rechazo r);
 
 // Reports nothing.
 class ProgresoNulo : public Progreso {

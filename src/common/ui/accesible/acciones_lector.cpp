@@ -1,6 +1,6 @@
 #include "common/ui/accesible/acciones_lector.h"
 
-#include "common/ui/progreso.h"
+#include "common/ui/entrada_trabajo.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
