@@ -1,8 +1,8 @@
 // "Datos Registrados" of the export of changes on a generated company (SQLite) whose web office
 // (MariaDB) a general export has filled: rows per second of DatosRegistrados and DatosRD, peak memory,
 // MariaDB's own bulk-load rate (LOAD DATA LOCAL INFILE) for the very rows written, and the time of a
-// run with nothing flagged. Usage: bench_cambios [clientes=100000]; needs CONSOLAWEB_MYSQL_SOCKET
-// (scripts/bench-cambios).
+// run with nothing flagged. Usage: consolaweb-bench cambios [clientes=100000]; needs
+// CONSOLAWEB_MYSQL_SOCKET (scripts/bench-cambios).
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
@@ -14,6 +14,7 @@
 #include "esquema_exportacion.h"
 #include "empresa_clientes.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ struct ProgresoReloj : Progreso {
 };
 }  // namespace
 
-int main(int argc, char** argv) {
+int bancoCambios(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int clientes = argc > 1 ? std::atoi(argv[1]) : 100000;
   if (!banco::hayServidor("scripts/bench-cambios")) return 2;

@@ -3,7 +3,7 @@
 // CONSOLAWEB_MYSQL_SOCKET is set, on MariaDB: the run's fixed cost (the time with one customer) and
 // its cost per customer ((time with 1,000 − time with 1) / 999), each the median of the rounds
 // (CONSOLAWEB_RONDAS), with the time to the first phase and to its first row.
-// Usage: bench_cambios_marcados [clientes=20000] (scripts/bench-cambios-marcados).
+// Usage: consolaweb-bench cambios_marcados [clientes=20000] (scripts/bench-cambios-marcados).
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
@@ -15,6 +15,7 @@
 #include "esquema_exportacion.h"
 #include "empresa_clientes.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -114,7 +115,7 @@ void medirWeb(Contexto& ctx, const QString& motor) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int bancoCambiosMarcados(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int clientes = argc > 1 ? std::atoi(argv[1]) : 20000;
   try {

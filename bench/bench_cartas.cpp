@@ -2,7 +2,7 @@
 // login against a forward-only read of the list's join, the save against a one-transaction insert of
 // the same logins (in CONSOLAWEB_RONDAS rounds, each the save and then its limit), and the unfiltered
 // password letters (rows and merged ODT) against writing the same rows as CSV; peak memory of each.
-// Usage: bench_cartas [clientes=100000].
+// Usage: consolaweb-bench cartas [clientes=100000].
 #include "accounts/cartas_web.h"
 #include "accounts/usuarios_pas_cli.h"
 #include "common/cartas/combinacion.h"
@@ -13,6 +13,7 @@
 #include "fixturas_cuentas.h"
 #include "grabar_contrasenas_ronda.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +40,7 @@ double porSegundo(qint64 filas, qint64 ms) { return ms > 0 ? filas * 1000.0 / ms
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int bancoCartas(int argc, char** argv) {
   QApplication app(argc, argv);
   const int clientes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
   fixturas::Cuentas f;

@@ -2,7 +2,8 @@
 // ConsumosRD that already holds every customer (clearing included), peak memory of the rebuild,
 // and, in the same run, MariaDB's own bulk-load rate (LOAD DATA LOCAL INFILE through the mariadb
 // client) for the resulting rows.
-// Usage: bench_consumos [clientes=100000]; needs CONSOLAWEB_MYSQL_SOCKET (scripts/bench-consumos).
+// Usage: consolaweb-bench consumos [clientes=100000]; needs CONSOLAWEB_MYSQL_SOCKET
+// (scripts/bench-consumos).
 #include "common/contexto.h"
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
@@ -14,6 +15,7 @@
 #include "bd_prueba.h"
 #include "esquema_exportacion.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -62,7 +64,7 @@ void generar(Conexion& e, int clientes) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int bancoConsumos(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int clientes = argc > 1 ? std::atoi(argv[1]) : 100000;
   if (!banco::hayServidor("scripts/bench-consumos")) return 2;

@@ -2,7 +2,8 @@
 // company on SQLite or on MariaDB: logins per second and peak memory, against one prepared insert of
 // the same rows in one transaction in the same run. (2) The removal of 5,000 of N published
 // customers from the twelve web tables (MariaDB), against one count per table over the same codes.
-// Usage: bench_cuentas logins sqlite|mariadb [clientes=100000] | bench_cuentas baja [clientes=100000]
+// Usage: consolaweb-bench cuentas logins sqlite|mariadb [clientes=100000]
+//      | consolaweb-bench cuentas baja [clientes=100000]
 // (scripts/bench-cuentas runs them all; MariaDB needs CONSOLAWEB_MYSQL_SOCKET).
 #include "accounts/contrasenas_clientes.h"
 #include "accounts/usuarios_baja.h"
@@ -14,6 +15,7 @@
 #include "common/ui/progreso.h"
 #include "demo/tablas.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -147,7 +149,7 @@ int baja(int clientes) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int bancoCuentas(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QString que = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u("logins");
   if (que == u("baja")) return baja(argc > 2 ? std::atoi(argv[2]) : 100000);

@@ -1,6 +1,7 @@
 // "Contratos Información" on a generated company (SQLite) into the web office (MariaDB): rows per
 // second, peak memory, and the rate at which MariaDB's own bulk path loads the very rows written.
-// Usage: bench_exportacion --clientes N --socket S --carpeta DIR (DIR: the server's file folder).
+// Usage: consolaweb-bench exportacion --clientes N --socket S --carpeta DIR
+// (DIR: the server's file folder).
 #include "common/contexto.h"
 #include "common/dialogos.h"
 #include "common/ui/progreso.h"
@@ -8,6 +9,7 @@
 #include "esquema_exportacion.h"
 #include "export/general/exportacion_general.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -17,7 +19,7 @@
 #include <cstdio>
 #include <malloc.h>
 
-int main(int argc, char** argv) {
+int bancoExportacion(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCommandLineParser p;
   p.addOption({QStringLiteral("clientes"), QStringLiteral("clientes"), QStringLiteral("n"), QStringLiteral("100000")});

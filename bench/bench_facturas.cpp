@@ -4,8 +4,8 @@
 // rows (MariaDB: its own bulk load, LOAD DATA LOCAL INFILE through the mariadb client; SQLite: one
 // prepared INSERT stepped once a row in one transaction, through SQLite's own interface). With two
 // sizes or more, how the phase's time grows per doubling of the customers (×2.00 is linear).
-// Usage: bench_facturas [--web sqlite|mariadb|ambas] [clientes ...]   (default: mariadb, 10000);
-// MariaDB needs CONSOLAWEB_MYSQL_SOCKET (scripts/bench-facturas).
+// Usage: consolaweb-bench facturas [--web sqlite|mariadb|ambas] [clientes ...]
+// (default: mariadb, 10000); MariaDB needs CONSOLAWEB_MYSQL_SOCKET (scripts/bench-facturas).
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/nombres_tablas.h"
@@ -18,6 +18,7 @@
 #include "bd_prueba.h"
 #include "esquema_exportacion.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -87,11 +88,11 @@ void borrarSqlite(const QString& ruta) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int bancoFacturas(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const std::optional<banco::MotoresYTamanos> pedido = banco::motoresYTamanos(
       app.arguments().mid(1), QStringLiteral("mariadb"), 10000,
-      "bench_facturas [--web sqlite|mariadb|ambas] [clientes ...]", "scripts/bench-facturas");
+      "consolaweb-bench facturas [--web sqlite|mariadb|ambas] [clientes ...]", "scripts/bench-facturas");
   if (!pedido) return 2;
   const std::vector<Motor>& motores = pedido->motores;
   const std::vector<int>& tamanos = pedido->tamanos;

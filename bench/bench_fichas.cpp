@@ -2,7 +2,7 @@
 // time to the first record on screen, to the last, to a save (in the middle of the list and at its
 // end) with its requery and find-back, each beside a one-row ordered read of the same table in the
 // same run; peak memory above an empty window; and the time until the customer search list shows
-// every customer. Usage: bench_fichas [solicitudes=200000] [clientes=100000]; MariaDB when
+// every customer. Usage: consolaweb-bench fichas [solicitudes=200000] [clientes=100000]; MariaDB when
 // CONSOLAWEB_MYSQL_SOCKET is set (scripts/bench-fichas).
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
@@ -11,6 +11,7 @@
 #include "requests/certificados/fichas_solicitudes.h"
 #include "requests/certificados/frm_solicitud.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -76,7 +77,7 @@ void medir(bool mariadb, int solicitudes, int clientes) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int bancoFichas(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int solicitudes = argc > 1 ? std::atoi(argv[1]) : 200000;

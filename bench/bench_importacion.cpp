@@ -3,7 +3,7 @@
 // second and peak memory, against the company's bulk path for the rows it ends up holding, into
 // empty tables (one prepared insert in one transaction on SQLite, LOAD DATA LOCAL INFILE on MariaDB).
 // Then the password import from every published login ("Todas las Existentes en Web").
-// Usage: bench_importacion --filas N --socket S [--motor sqlite|mysql] [--logins M]
+// Usage: consolaweb-bench importacion --filas N --socket S [--motor sqlite|mysql] [--logins M]
 #include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/db/insercion_multiple.h"
@@ -15,6 +15,7 @@
 #include "import/importaciones.h"
 #include "schema/ejecutor_esquema.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -168,7 +169,7 @@ double cargaMasiva(Conexion& empresa, const QString& socket, qint64& filas) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int bancoImportacion(int argc, char** argv) {
   fijarZonaHoraria();  // as the program does
   QCoreApplication app(argc, argv);
   QCommandLineParser p;

@@ -4,7 +4,8 @@
 // same rows read and their texts painted at fixed places with the same text runs, a page every 58
 // rows, with nothing laid out (no widths, no breaks, no header). The preview is timed to its first
 // page and to its last.
-// Usage: bench_informes [clientes=100000]   (scripts/bench-informes runs 10,000 and 100,000)
+// Usage: consolaweb-bench informes [clientes=100000]
+// (scripts/bench-informes runs 10,000 and 100,000)
 #include "common/contexto.h"
 #include "common/db/conexion.h"
 #include "common/db/def_tabla.h"
@@ -18,6 +19,7 @@
 #include "demo/tablas.h"
 #include "import/autorizaciones_web.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -148,7 +150,7 @@ void linea(const char* camino, qint64 filas, const Medida& m, double limite) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int bancoInformes(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int clientes = argc > 1 ? std::atoi(argv[1]) : 100000;

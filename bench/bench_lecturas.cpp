@@ -1,14 +1,16 @@
 // The readings window over many readings of one company, company database on SQLite and on
 // MariaDB: time to the first reading on screen, to a save (in the middle of the list and at its end)
 // with its requery and find-back, to the last reading on screen, each beside a one-row ordered read
-// of the same table in the same run; and peak memory above an empty window. Usage: bench_lecturas
-// [lecturas=200000]; MariaDB when CONSOLAWEB_MYSQL_SOCKET is set (scripts/bench-lecturas).
+// of the same table in the same run; and peak memory above an empty window.
+// Usage: consolaweb-bench lecturas [lecturas=200000]; MariaDB when CONSOLAWEB_MYSQL_SOCKET is set
+// (scripts/bench-lecturas).
 #include "bd_prueba.h"
 #include "common/db/nombres_tablas.h"
 #include "fixturas_lecturas.h"
 #include "requests/lecturas/fichas_lecturas.h"
 #include "requests/lecturas/frm_wi_datos_lecturas.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -63,7 +65,7 @@ void medir(bool mariadb, int lecturas) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int bancoLecturas(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int lecturas = argc > 1 ? std::atoi(argv[1]) : 200000;

@@ -3,8 +3,8 @@
 // (the web's password changes applied to those logins, then deleted from the web), company and web
 // on SQLite or on MariaDB. Each is set against a keyed UPDATE of the same logins through one
 // prepared statement in one transaction, in the same round.
-// Usage: bench_listas usuarios|cambios sqlite|mariadb [filas=10000] (scripts/bench-listas runs them
-// at 10,000 and 50,000; MariaDB needs CONSOLAWEB_MYSQL_SOCKET).
+// Usage: consolaweb-bench listas usuarios|cambios sqlite|mariadb [filas=10000] (scripts/bench-listas
+// runs them at 10,000 and 50,000; MariaDB needs CONSOLAWEB_MYSQL_SOCKET).
 #include "accounts/cambios_contrasena.h"
 #include "accounts/usuarios_pas_cli.h"
 #include "common/db/nombres_tablas.h"
@@ -13,6 +13,7 @@
 #include "entorno_cuentas.h"
 #include "grabar_contrasenas_ronda.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -121,7 +122,7 @@ int cambios(EntornoCuentas& e, int filas) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int bancoListas(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   fijarZonaHoraria();  // as the program does
   const QString que = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u("usuarios");

@@ -9,8 +9,8 @@
 // (the kernel's schedstat): its own work, or a loaded machine.
 // The company (demo generator, with invoices, curves and the rest) on SQLite; the web office on
 // SQLite, on MariaDB or on each in turn, made as the demo makes it, new for each run.
-// Usage: bench_respuesta [--web sqlite|mariadb|ambas] [clientes]   (default: ambas, 20000);
-// MariaDB needs CONSOLAWEB_MYSQL_SOCKET (scripts/bench-respuesta).
+// Usage: consolaweb-bench respuesta [--web sqlite|mariadb|ambas] [clientes]
+// (default: ambas, 20000); MariaDB needs CONSOLAWEB_MYSQL_SOCKET (scripts/bench-respuesta).
 #include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/db/conexion.h"
@@ -23,6 +23,7 @@
 #include "export/general/frm_exportar_web.h"
 #include "schema/ejecutor_esquema.h"
 #include "soporte_bench.h"
+#include "bancos.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -266,12 +267,12 @@ void borrarSqlite(const QString& ruta) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int bancoRespuesta(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const std::optional<banco::MotoresYTamanos> pedido = banco::motoresYTamanos(
-      app.arguments().mid(1), QStringLiteral("ambas"), 20000, "bench_respuesta [--web sqlite|mariadb|ambas] [clientes]",
-      "scripts/bench-respuesta");
+      app.arguments().mid(1), QStringLiteral("ambas"), 20000,
+      "consolaweb-bench respuesta [--web sqlite|mariadb|ambas] [clientes]", "scripts/bench-respuesta");
   if (!pedido) return 2;
   const std::vector<Motor>& motores = pedido->motores;
   const int clientes = pedido->tamanos.back();
