@@ -24,7 +24,6 @@ const QStringList columnasWeb{u("Empresa"), u("NumeroFactura"), u("FechaFactura"
 }  // namespace
 
 ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
-  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoFacturasWeb r;
   using Resto = ResultadoFacturasWeb::Resto;
   Dialogos& d = ctx.dialogos();

@@ -2,6 +2,7 @@
 // tables, against a SQLite company and the MariaDB web office.
 #include "common/db/nombres_tablas.h"
 #include "datos_fases.h"
+#include "en_accion.h"
 #include "datos_prueba.h"
 #include "demo/tablas.h"
 #include "export/apoyo/actualizar_deuda.h"
@@ -143,7 +144,7 @@ struct EntornoCortes {
     dialogos.limpiar();
     dialogos.responder({true});
     ProgresoGrabado p;
-    const QString final = ActualizarFacturasWeb(ctx, p).mensajeFinal;
+    const QString final = EnAccion([&] { return ActualizarFacturasWeb(ctx, p); }).mensajeFinal;
     dialogos.descartarRespuestas();
     return final;
   }
@@ -262,7 +263,7 @@ class PruebaProcesosWeb : public QObject {
 
     ProgresoGrabado p;
     ent.dialogos.responder({true});
-    const ResultadoDeuda r = ActualizarDeuda(ent.ctx, {todos, hoy}, p);
+    const ResultadoDeuda r = EnAccion([&] { return ActualizarDeuda(ent.ctx, {todos, hoy}, p); });
     QCOMPARE(r.mensajeFinal, s("Proceso Terminado"));
     QCOMPARE(ent.dialogos.todo(), (QStringList{s("¿Desea continuar el Proceso?"), s("Proceso Terminado")}));
     QCOMPARE(recibosWeb(w), esperados);
@@ -294,12 +295,12 @@ class PruebaProcesosWeb : public QObject {
     insertar(w, nombres::RecibosPendientes, {{s("NumeroRecibo"), 99}, {s("NumeroCliente"), 99}, {s("EstadoRecibo"), s("P")}});
     ProgresoGrabado p;
     ent.dialogos.responder({false});
-    QVERIFY(ActualizarDeuda(ent.ctx, {false, hoy}, p).cancelado);
+    QVERIFY(EnAccion([&] { return ActualizarDeuda(ent.ctx, {false, hoy}, p); }).cancelado);
     QVERIFY(p.fases.isEmpty());
 
     ent.empresa().ejecutar(QStringLiteral("ALTER TABLE RecibosCaja RENAME TO RecibosCajaAparte"));
     ent.dialogos.responder({true});
-    const ResultadoDeuda r = ActualizarDeuda(ent.ctx, {false, hoy}, p);
+    const ResultadoDeuda r = EnAccion([&] { return ActualizarDeuda(ent.ctx, {false, hoy}, p); });
     ent.empresa().ejecutar(QStringLiteral("ALTER TABLE RecibosCajaAparte RENAME TO RecibosCaja"));
     QVERIFY(!r.completado);
     QVERIFY(!ent.dialogos.mensajes().contains(s("Proceso Terminado")));
@@ -332,7 +333,7 @@ class PruebaProcesosWeb : public QObject {
 
     ProgresoGrabado p;
     ent.dialogos.responder({true});
-    const ResultadoFacturasWeb r = ActualizarFacturasWeb(ent.ctx, p);
+    const ResultadoFacturasWeb r = EnAccion([&] { return ActualizarFacturasWeb(ent.ctx, p); });
     QCOMPARE(r.mensajeFinal, s("Proceso Terminado"));
     QCOMPARE(r.publicadas, 4);
     QCOMPARE(r.anadidas, 2);
@@ -360,7 +361,7 @@ class PruebaProcesosWeb : public QObject {
     w.ejecutar(QStringLiteral("ALTER TABLE FacturasWeb ADD Obligatoria INT NOT NULL"));
     ProgresoGrabado p;
     ent.dialogos.responder({true});
-    const ResultadoFacturasWeb r = ActualizarFacturasWeb(ent.ctx, p);
+    const ResultadoFacturasWeb r = EnAccion([&] { return ActualizarFacturasWeb(ent.ctx, p); });
     w.ejecutar(QStringLiteral("ALTER TABLE FacturasWeb DROP COLUMN Obligatoria"));
     QCOMPARE(r.fallidas, 2);
     QCOMPARE(r.mensajeFinal, s("Proceso terminado con errores: 0 facturas publicadas; 2 no se han podido publicar y siguen "
@@ -371,7 +372,7 @@ class PruebaProcesosWeb : public QObject {
     // And No writes nothing.
     ent.dialogos.limpiar();
     ent.dialogos.responder({false});
-    QVERIFY(ActualizarFacturasWeb(ent.ctx, p).cancelado);
+    QVERIFY(EnAccion([&] { return ActualizarFacturasWeb(ent.ctx, p); }).cancelado);
     QCOMPARE(ent.dialogos.mensajes(), QStringList());
   }
 
@@ -511,7 +512,7 @@ class PruebaProcesosWeb : public QObject {
     prepararBorrado(w);
     for (bool b : respuestas) ent.dialogos.responder({b});
     ProgresoGrabado p;
-    const ResultadoBorrado r = BorrarDatosWeb(ent.ctx, opcion, anio, p);
+    const ResultadoBorrado r = EnAccion([&] { return BorrarDatosWeb(ent.ctx, opcion, anio, p); });
     QCOMPARE(ent.dialogos.mensajes(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
     QCOMPARE(ent.dialogos.preguntas().size(), respuestas.size());
     QCOMPARE(r.completado, mensaje == s("Datos Eliminados"));
@@ -527,7 +528,7 @@ class PruebaProcesosWeb : public QObject {
     w.ejecutar(QStringLiteral("RENAME TABLE LecturaClientes TO LecturaClientesAparte"));
     ProgresoGrabado p;
     ent.dialogos.responder({true});
-    const ResultadoBorrado r = BorrarDatosWeb(ent.ctx, OpcionBorrado::Todas, s("2024"), p);
+    const ResultadoBorrado r = EnAccion([&] { return BorrarDatosWeb(ent.ctx, OpcionBorrado::Todas, s("2024"), p); });
     w.ejecutar(QStringLiteral("RENAME TABLE LecturaClientesAparte TO LecturaClientes"));
     QVERIFY(!r.completado);
     QVERIFY(!ent.dialogos.mensajes().contains(s("Datos Eliminados")));
