@@ -28,6 +28,7 @@
 #include "schema/ejecutor_esquema.h"
 #include "schema/procesos_esquema.h"
 #include "servidor_propio.h"
+#include "teclas_sistema.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -254,32 +255,49 @@ class PruebaAccionesCalladas : public QObject {
     auto* imprimir = w->findChild<QAbstractButton*>(L("cmdImprimir"));
     QVERIFY(imprimir && imprimir->isEnabled());
     const QString callado = dir_.filePath(L("callado.pdf")), escrito = dir_.filePath(L("escrito.pdf"));
+    auto escritoEntero = [&] {
+      QFile f(escrito);
+      return f.open(QIODevice::ReadOnly) && f.readAll().trimmed().endsWith("%%EOF");
+    };
     qint64 ms = -1;
     QStringList alCallar, trasResponder;
-    bool vista = false;
-    // Inside the preview's loop, as the clerk's clicks there come.
+    bool vista = false, terminado = false;
+    // Inside the preview's loop, as the clerk's clicks there come (through the window system on a
+    // display: each is waited for until its action is seen done).
     std::function<void()> enLaVista = [&] {
       auto* v = dynamic_cast<informes::VistaPreviaInforme*>(QApplication::activeModalWidget());
       if (!v) return QTimer::singleShot(50, enLaVista);
       vista = true;
-      auto* pdf = v->findChild<QPushButton*>(L("BtnPdf"));
-      if (pdf) {
+      // However it ends, the server answers and the preview closes, ending the click on "Imprimir".
+      const std::shared_ptr<void> alSalir(nullptr, [&, v](void*) {
+        servidor_->reanudar();
+        v->reject();
+        terminado = true;
+      });
+      if (auto* pdf = v->findChild<QPushButton*>(L("BtnPdf"))) {
         dialogos_.limpiar();
         dialogos_.responderGuardar(callado);
         servidor_->detener();
-        ms = pulsar(pdf);
+        QElapsedTimer reloj;
+        reloj.start();
+        Clic(pdf);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogos_.mensajes().isEmpty(), 4 * msMaximo);
+        ms = reloj.elapsed();
+        QTest::qWait(200);  // the rest of that click, refused at once
         servidor_->reanudar();
         alCallar = dialogos_.mensajes();
         dialogos_.limpiar();
         dialogos_.responderGuardar(escrito);
-        pulsar(pdf);
+        Clic(pdf);
+        QTRY_VERIFY_WITH_TIMEOUT(escritoEntero(), 60000);
+        QTest::qWait(200);  // the page shown read again
         trasResponder = dialogos_.mensajes();
       }
-      v->reject();
     };
     QTimer::singleShot(0, enLaVista);
     dialogos_.limpiar();
-    pulsar(imprimir);
+    Clic(imprimir);
+    QTRY_VERIFY_WITH_TIMEOUT(terminado, 120000);
     QVERIFY2(vista, "no se ha abierto la vista previa");
     const QString dicho = alCallar.join(L(" | "));
     QVERIFY2(ms >= 0 && ms < msMaximo, qPrintable(L("%1 ms: %2").arg(ms).arg(dicho)));
@@ -293,6 +311,7 @@ class PruebaAccionesCalladas : public QObject {
     const QByteArray pdf = f.readAll();
     QVERIFY2(pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF") && pdf.contains("/Page"), pdf.left(64).constData());
     // Closing the preview ends the click on "Imprimir", which says nothing more.
+    QTest::qWait(100);
     QCOMPARE(dialogos_.mensajes(), QStringList());
   }
 
