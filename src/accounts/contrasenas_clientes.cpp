@@ -74,7 +74,6 @@ QDate FechaCorteActivos(const QDate& hoy) { return clientes_activos::fechaLimite
 
 ResultadoContrasenas GenerarContrasenasClientes(Contexto& ctx, bool soloNuevas, Progreso& progreso,
                                                 const contrasenas::Azar& azar) {
-  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoContrasenas r;
   Conexion& c = ctx.empresa();
   const int empresa = ctx.codigoEmpresa();
@@ -147,7 +146,6 @@ ResultadoContrasenas GenerarContrasenasClientes(Contexto& ctx, bool soloNuevas, 
 
 ResultadoContrasenas GenerarContrasenasMultipuntos(Contexto& ctx, bool soloNuevas, bool nifFactu, Progreso& progreso,
                                                    const contrasenas::Azar& azar) {
-  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoContrasenas r;
   Conexion& c = ctx.empresa();
   const int empresa = ctx.codigoEmpresa();

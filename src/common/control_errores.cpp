@@ -69,8 +69,14 @@ void ControlErrores::Agrupado::anadirFila(const QString& fila) {
 
 void ControlErrores::informar(const std::exception& e, const QString& fila) {
   ++fallos_;
-  const QString texto = descripcion(e);
+  if (auto* bd = dynamic_cast<const ErrorBD*>(&e); bd && bd->silencioYaDicho()) {
+    auto igual = std::find_if(noEnviados_.begin(), noEnviados_.end(), [&](const auto& n) { return n.first == bd->baseNombrada(); });
+    if (igual == noEnviados_.end()) noEnviados_.emplace_back(bd->baseNombrada(), 1);
+    else ++igual->second;
+    return;
+  }
   if (variante_ == Variante::Silencio) return;
+  const QString texto = descripcion(e);
   if (agrupar_) {
     auto igual = std::find_if(agrupados_.begin(), agrupados_.end(), [&](const Agrupado& a) { return a.texto == texto; });
     if (igual == agrupados_.end()) igual = agrupados_.insert(agrupados_.end(), Agrupado{texto, 0, {}, 0});
@@ -86,6 +92,15 @@ void ControlErrores::informar(const std::exception& e, const QString& fila) {
   }
 }
 
+QString ControlErrores::textoNoEnviado() const {
+  QStringList r;
+  for (const auto& [base, pasos] : noEnviados_)
+    r << QStringLiteral("Como %1 no respondía, no se le ha pedido nada más: %2.")
+             .arg(base.isEmpty() ? QStringLiteral("la base de datos") : base,
+                  Contar(pasos, QStringLiteral("%n paso no se ha hecho"), QStringLiteral("%n pasos no se han hecho")));
+  return r.join(QLatin1Char('\n'));
+}
+
 ControlErrores ControlErrores::aparte() const {
   ControlErrores c(dialogos_, variante_, omitidas_);
   c.agrupar(true);
@@ -94,6 +109,11 @@ ControlErrores ControlErrores::aparte() const {
 
 void ControlErrores::anadir(const ControlErrores& aparte) {
   fallos_ += aparte.fallos_;
+  for (const auto& [base, pasos] : aparte.noEnviados_) {
+    auto igual = std::find_if(noEnviados_.begin(), noEnviados_.end(), [&](const auto& n) { return n.first == base; });
+    if (igual == noEnviados_.end()) noEnviados_.emplace_back(base, pasos);
+    else igual->second += pasos;
+  }
   for (const Agrupado& a : aparte.agrupados_) {
     auto igual = std::find_if(agrupados_.begin(), agrupados_.end(), [&](const Agrupado& b) { return b.texto == a.texto; });
     if (igual == agrupados_.end()) {
@@ -117,10 +137,13 @@ QStringList ControlErrores::resumen() const {
       r << (filas.isEmpty() ? QStringLiteral("%1 (%2)").arg(a.texto, veces) : QStringLiteral("%1 (%2: %3)").arg(a.texto, veces, filas));
     }
   }
+  // In the box that tells the silence, not in one of its own.
+  if (const QString n = textoNoEnviado(); !n.isEmpty() && !r.isEmpty()) r.back() += QLatin1Char('\n') + n;
   return r;
 }
 
 void ControlErrores::mostrarResumen(const QString& titulo) {
   for (const QString& linea : resumen()) dialogos_.mensaje(linea, titulo);
   agrupados_.clear();
+  noEnviados_.clear();
 }

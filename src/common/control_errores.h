@@ -49,7 +49,12 @@ class ControlErrores {
   int fallos() const { return fallos_; }
   // "<description> (N veces)" for each distinct error, in order of first appearance; with the
   // rows it befell when it was told them ("(N veces: cliente 1, cliente 2 y 3 más)").
+  // Its last line ends with textoNoEnviado().
   QStringList resumen() const;
+  // The steps not made because a server had not answered, once the clerk has read of its silence
+  // (a box each would only repeat it: ErrorBD::silencioYaDicho): "Como la base de datos … no
+  // respondía, no se le ha pedido nada más: 8 pasos no se han hecho.", a line for each database.
+  QString textoNoEnviado() const;
   void mostrarResumen(const QString& titulo = {});
 
   // What the clerk reads of an error: a database error's Spanish sentence with the server's text
@@ -73,4 +78,5 @@ class ControlErrores {
     void anadirFila(const QString& fila);
   };
   std::vector<Agrupado> agrupados_;
+  std::vector<std::pair<QString, int>> noEnviados_;  // database, steps
 };

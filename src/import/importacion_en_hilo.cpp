@@ -62,6 +62,8 @@ struct ImportacionEnHilo::Estado : Progreso {
   void terminar() override {}
 
   void correr(const Trabajo& trabajo, const OrigenHilo& origen) {
+    // Its connections work in the import's run (their parameters were read in it), this thread too.
+    EjecucionTarea ejecucion;
     Contexto propio(dialogos);
     ResultadoImportacion r;
     bool corrida = false;

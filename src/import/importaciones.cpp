@@ -1096,7 +1096,6 @@ ResultadoImportacion sinHacer(const QString& nombre) {
 }  // namespace
 
 std::vector<ResultadoImportacion> EjecutarImportaciones(Contexto& ctx, const OpcionesImportacion& o, Progreso& progreso) {
-  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   // One run at a time on the web office. A lock that cannot even be asked for (the server does not
   // answer, or its session is gone and cannot be opened again) stops the run before anything is
   // read: it never goes on without it. Without a web connection at all the imports meet that

@@ -143,7 +143,6 @@ DefRecarga RecargaTiposTension() {
 }
 
 bool Recargar(Contexto& ctx, Progreso& progreso, const DefRecarga& d) {
-  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   bool borrar = false;
   if (!preguntar(ctx, d.tablaWeb, &borrar)) return false;
   Conexion& empresa = ctx.empresa();
@@ -275,7 +274,6 @@ std::vector<TarifaNueva> leerTarifas(Conexion& e, int empresa) {
 }  // namespace
 
 bool RecargarTarifas(Contexto& ctx, Progreso& progreso) {
-  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   bool borrar = false;
   if (!preguntar(ctx, n::TarifasDetalles, &borrar)) return false;
   Conexion& web = ctx.web();

@@ -96,7 +96,8 @@ void prepararSesion(Conexion& conexion, const QStringList& ajustes) {
     } catch (const ErrorBD&) {
       // Without the setting the statements still go; one the server cannot take fails on its own.
       // A server that left the setting unanswered is asked nothing more in the clerk's action (its
-      // run, Aplicacion::notify): the statements then fail at once, having sent nothing.
+      // run, Aplicacion::notify): the statements then fail at once, having sent nothing, the first
+      // of them telling the time-out, the rest only counted (ErrorBD::silencioYaDicho).
     }
   }
 }
@@ -120,7 +121,9 @@ bool ejecutarProceso(Contexto& ctx, const Proceso& p, const AccionPanel& panel) 
                    QStringLiteral("%n registros que se perderán. ¿Desea borrarla?")));
       },
       false);
-  d.mensaje(p.fin);
+  // The statements not sent to a server whose silence a box has told are said here, not each in a box.
+  const QString noEnviado = errores.textoNoEnviado();
+  d.mensaje(noEnviado.isEmpty() ? p.fin : p.fin + QLatin1Char('\n') + noEnviado);
   if (p.panelInformacion && panel) errores.paso([&] { panel(false); });
   return true;
 }

@@ -7,6 +7,10 @@
 // does not answer read their list again when a navigation button is pressed: while still silent the
 // click says why, naming the database; once the server answers they show the rows a window opened
 // then shows. A web viewer whose own description closes it after a web time-out still does so.
+// An action that meets the silent server shows one box telling it, naming the database and the
+// answer time, never one for each statement it then did not send. Each click in a modal window
+// (the print preview) is an action of its own: after a click there that met the silent server, the
+// next one asks it again.
 #include "aplicacion_prueba.h"
 #include "app/frm_main.h"
 #include "app/ventanas.h"
@@ -17,19 +21,26 @@
 #include "common/ui/aplicacion.h"
 #include "common/ui/fichas/ventana_ficha.h"
 #include "common/ui/registro_ventanas.h"
+#include "common/informes/vista_previa.h"
 #include "demo/bases_demo.h"
 #include "demo/tablas.h"
 #include "dialogos_guion.h"
 #include "schema/ejecutor_esquema.h"
+#include "schema/procesos_esquema.h"
 #include "servidor_propio.h"
+#include "teclas_sistema.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 QString L(const char* s) { return QString::fromUtf8(s); }
@@ -76,6 +87,19 @@ class PruebaAccionesCalladas : public QObject {
   std::unique_ptr<AvisosDeAplicacion> avisos_;
 
   QString base(bool web) const { return (web ? ctx_->web() : ctx_->empresa()).parametros().baseDatos; }
+
+  // A record window opened from its chooser (while the server answers).
+  QWidget* abrirFicha(const QString& selector, const QString& opcion, const QString& ventana) {
+    QWidget* s = abrir(selector);
+    if (!s) return nullptr;
+    auto* o = s->findChild<QRadioButton*>(opcion);
+    auto* ok = s->findChild<QAbstractButton*>(L("CmdOk"));
+    if (!o || !ok) return nullptr;
+    o->setChecked(true);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return principal_->ventanaAbierta(ventana);
+  }
 
   // The window `nombre` opened from the main window (while the server answers), in front.
   QWidget* abrir(const QString& nombre) {
@@ -171,6 +195,124 @@ class PruebaAccionesCalladas : public QObject {
     dialogos_.descartarRespuestas();
     const QString despues = dialogos_.mensajes().join(L(" | "));
     QVERIFY2(!fallida(despues), qPrintable(despues));
+  }
+
+  // One action on the stopped server, counted in boxes: the schema's processes (the first call
+  // that waits is the process's session setting, which lets its failure pass) and other windows'.
+  // One box tells the silence, naming the database and the answer time; the statements not sent
+  // after it are said in the process's closing line, not each in a box of its own.
+  void unaCaja_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("boton");  // a button's name, or a schema process's caption
+    for (const char* p : {"Proceso 3", "Proceso 15", "Proceso 6", "Proceso 24"})
+      QTest::newRow(p) << L("FrmAñadirTablas11") << L(p);
+    QTest::newRow("Vaciar tablas web") << L("FrmBorrarWeb") << L("Command1");
+    QTest::newRow("Tipos de Suministro, Mostrar Último") << L("FrmWIDatosRegistradosSuministro") << L("cmdUltimo");
+  }
+  void unaCaja() {
+    QVERIFY(ctx_);
+    QFETCH(QString, ventana);
+    QFETCH(QString, boton);
+    const esquema::Proceso* proceso = ventana == L("FrmAñadirTablas11") ? esquema::proceso(boton) : nullptr;
+    QWidget* w = abrir(ventana);
+    QVERIFY2(w, qPrintable(ventana));
+    auto* b = w->findChild<QAbstractButton*>(proceso ? proceso->boton : boton);
+    QVERIFY2(b && b->isEnabled(), qPrintable(boton));
+    dialogos_.limpiar();
+    dialogos_.responder({true});  // the process's confirmation
+    servidor_->detener();
+    const qint64 ms = pulsar(b);
+    servidor_->reanudar();
+    dialogos_.descartarRespuestas();
+    const QStringList mensajes = dialogos_.mensajes();
+    const QString dicho = mensajes.join(L(" | "));
+    QVERIFY2(ms < msMaximo, qPrintable(L("%1 ms: %2").arg(ms).arg(dicho)));
+    // The boxes that tell a failure (a closing line that counts what was not sent says "no respondía").
+    QStringList fallos;
+    for (const QString& m : mensajes)
+      if (fallida(m) || m.contains(L("otra llamada"))) fallos << m;
+    QVERIFY2(fallos.size() == 1, qPrintable(dicho));
+    QVERIFY2(fallos.first().contains(L("no ha respondido en %1 segundos").arg(segundos)), qPrintable(dicho));
+    QVERIFY2(fallos.first().contains(base(false)) || fallos.first().contains(base(true)), qPrintable(dicho));
+    QVERIFY2(!dicho.contains(L("otra llamada")), qPrintable(dicho));
+    if (proceso) {
+      // The box, then the closing line, which says what was not sent when the box did not.
+      QCOMPARE(mensajes.size(), 2);
+      QVERIFY2(mensajes.last().startsWith(proceso->fin), qPrintable(dicho));
+      QVERIFY2(mensajes.first().contains(L("no se ha enviado")) || mensajes.last().contains(L("no se le ha pedido nada más")),
+               qPrintable(dicho));
+    }
+    QVERIFY(w->isVisible());
+  }
+
+  // The print preview is a modal window with its own event loop inside the click on "Imprimir":
+  // "Guardar PDF" while the server is stopped is told after the answer time; once the server
+  // answers, "Guardar PDF" again writes the report.
+  void vistaPreviaCallada() {
+    QVERIFY(ctx_);
+    QWidget* w = abrirFicha(L("FrmProcesos"), L("OptFacturas"), L("FrmWISolFactu"));
+    QVERIFY(w);
+    auto* imprimir = w->findChild<QAbstractButton*>(L("cmdImprimir"));
+    QVERIFY(imprimir && imprimir->isEnabled());
+    const QString callado = dir_.filePath(L("callado.pdf")), escrito = dir_.filePath(L("escrito.pdf"));
+    auto escritoEntero = [&] {
+      QFile f(escrito);
+      return f.open(QIODevice::ReadOnly) && f.readAll().trimmed().endsWith("%%EOF");
+    };
+    qint64 ms = -1;
+    QStringList alCallar, trasResponder;
+    bool vista = false, terminado = false;
+    // Inside the preview's loop, as the clerk's clicks there come (through the window system on a
+    // display: each is waited for until its action is seen done).
+    std::function<void()> enLaVista = [&] {
+      auto* v = dynamic_cast<informes::VistaPreviaInforme*>(QApplication::activeModalWidget());
+      if (!v) return QTimer::singleShot(50, enLaVista);
+      vista = true;
+      // However it ends, the server answers and the preview closes, ending the click on "Imprimir".
+      const std::shared_ptr<void> alSalir(nullptr, [&, v](void*) {
+        servidor_->reanudar();
+        v->reject();
+        terminado = true;
+      });
+      if (auto* pdf = v->findChild<QPushButton*>(L("BtnPdf"))) {
+        dialogos_.limpiar();
+        dialogos_.responderGuardar(callado);
+        servidor_->detener();
+        QElapsedTimer reloj;
+        reloj.start();
+        Clic(pdf);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogos_.mensajes().isEmpty(), 4 * msMaximo);
+        ms = reloj.elapsed();
+        QTest::qWait(200);  // the rest of that click, refused at once
+        servidor_->reanudar();
+        alCallar = dialogos_.mensajes();
+        dialogos_.limpiar();
+        dialogos_.responderGuardar(escrito);
+        Clic(pdf);
+        QTRY_VERIFY_WITH_TIMEOUT(escritoEntero(), 60000);
+        QTest::qWait(200);  // the page shown read again
+        trasResponder = dialogos_.mensajes();
+      }
+    };
+    QTimer::singleShot(0, enLaVista);
+    dialogos_.limpiar();
+    Clic(imprimir);
+    QTRY_VERIFY_WITH_TIMEOUT(terminado, 120000);
+    QVERIFY2(vista, "no se ha abierto la vista previa");
+    const QString dicho = alCallar.join(L(" | "));
+    QVERIFY2(ms >= 0 && ms < msMaximo, qPrintable(L("%1 ms: %2").arg(ms).arg(dicho)));
+    QVERIFY2(alCallar.size() == 1 && alCallar.first().contains(base(false)) &&
+                 alCallar.first().contains(L("no ha respondido en %1 segundos").arg(segundos)),
+             qPrintable(dicho));
+    QVERIFY2(trasResponder.isEmpty(), qPrintable(trasResponder.join(L(" | "))));
+    // The file written is the report: a PDF, whole.
+    QFile f(escrito);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    QVERIFY2(pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF") && pdf.contains("/Page"), pdf.left(64).constData());
+    // Closing the preview ends the click on "Imprimir", which says nothing more.
+    QTest::qWait(100);
+    QCOMPARE(dialogos_.mensajes(), QStringList());
   }
 
   // Record windows opened from their chooser with the server stopped, then browsed.

@@ -142,7 +142,7 @@ class PruebaServidorCallado : public QObject {
       ProgresoNulo p;
       dialogos_.responder({true, true, true, true});
       if (enHilo) TrabajarAparte(*ctx_, p, t);
-      else t(*ctx_, p);
+      else EnAccion([&] { t(*ctx_, p); });  // as a window's click runs it
       dialogos_.descartarRespuestas();
     };
     QElapsedTimer reloj;

@@ -292,7 +292,7 @@ class PruebaTextosCierre : public QObject {
       if (!TrabajarAparte(*ctx_, p, [&](Contexto& c, Progreso& pr) { fallo = tarea(c, pr, nombre); }))
         fallo = L("no se ha ejecutado");
     } else {
-      fallo = tarea(*ctx_, p, nombre);
+      fallo = EnAccion([&] { return tarea(*ctx_, p, nombre); });
     }
     dialogos_.descartarRespuestas();
     ctx_->ConexionEmpresa.reset();

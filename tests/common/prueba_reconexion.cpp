@@ -739,8 +739,8 @@ class PruebaReconexion : public QObject {
       for (const std::optional<ErrorBD>& e : {enHilo, enLinea, transaccion}) {
         QVERIFY(e);
         QCOMPARE(e->categoria(), CategoriaError::TiempoAgotado);
-        QVERIFY2(e->mensaje().startsWith(QStringLiteral("La base de datos «%1» del servidor «localhost» no ha respondido: su "
-                                                        "servidor ha dejado sin respuesta otra llamada de esta tarea")
+        QVERIFY2(e->mensaje().startsWith(QStringLiteral("La base de datos «%1» del servidor «localhost» no ha respondido en 3 "
+                                                        "segundos: se ha agotado el tiempo de espera. No se le pide nada más")
                                              .arg(p.baseDatos)),
                  qPrintable(e->mensaje()));
       }
@@ -749,6 +749,62 @@ class PruebaReconexion : public QObject {
     }
     EjecucionTarea siguiente;
     QCOMPARE(c->valor(QStringLiteral("SELECT 4")).toInt(), 4);
+  }
+
+  // A run of its own inside another (the clerk's click in a modal window, Aplicacion::notify) asks
+  // again a server the outer one found silent; when it ends the outer goes on as it was: silent
+  // where it was, asking where it was asking, whatever the inner met. Within a run a refusal needs
+  // no box once the silence has been read by the clerk (the time-out's text or a refusal's).
+  void ejecucionPropia() {
+    REQUIERE_MARIADB();
+    prueba::Intermediario intermediario;
+    QVERIFY(intermediario.listo());
+    auto c = abrir();
+    ParametrosConexion p = intermediario.por(c->parametros());
+    p.segundosRespuesta = 3;
+    c = std::make_unique<Conexion>(p);
+    c->abrir();
+    auto rechazo = [&](int n) { return prueba::fallo([&] { c->valor(QStringLiteral("SELECT %1").arg(n)); }); };
+    {
+      EjecucionTarea exterior;
+      QCOMPARE(c->valor(QStringLiteral("SELECT 1")).toInt(), 1);
+      {
+        // The inner action meets the silence; the outer, which had not, asks again after it.
+        EjecucionTarea propia(EjecucionTarea::Alcance::Propia);
+        silencioEn(intermediario);
+        if (QTest::currentTestFailed()) return;
+        // The time-out was not told (its text unread): the first refusal tells it, and is told.
+        const std::optional<ErrorBD> primero = rechazo(2);
+        QVERIFY(primero);
+        QVERIFY(!primero->silencioYaDicho());
+        QVERIFY2(primero->mensaje().contains(QStringLiteral("no ha respondido en 3 segundos")), qPrintable(primero->mensaje()));
+        const std::optional<ErrorBD> segundo = rechazo(3);
+        QVERIFY(segundo && segundo->silencioYaDicho());
+      }
+      QCOMPARE(c->valor(QStringLiteral("SELECT 4")).toInt(), 4);
+      // Now the outer meets it itself, told by its time-out's text: its refusals need no box.
+      intermediario.retener(QStringLiteral("^SELECT 5"));
+      const std::optional<ErrorBD> agotado = rechazo(5);
+      QVERIFY(agotado && agotado->tiempoAgotado() && !agotado->silencioYaDicho());
+      (void)agotado->mensaje();
+      {
+        // An action of its own asks again, and its refusals are its own to tell.
+        EjecucionTarea propia(EjecucionTarea::Alcance::Propia);
+        QCOMPARE(c->valor(QStringLiteral("SELECT 6")).toInt(), 6);
+        silencioEn(intermediario);
+        if (QTest::currentTestFailed()) return;
+        const std::optional<ErrorBD> suyo = rechazo(7);
+        QVERIFY(suyo && !suyo->silencioYaDicho());
+      }
+      // The outer stays silent, and told.
+      QElapsedTimer reloj;
+      reloj.start();
+      const std::optional<ErrorBD> despues = rechazo(8);
+      QVERIFY(despues && despues->silencioYaDicho());
+      QVERIFY2(reloj.elapsed() < 1000, qPrintable(QString::number(reloj.elapsed())));
+    }
+    EjecucionTarea siguiente;
+    QCOMPARE(c->valor(QStringLiteral("SELECT 9")).toInt(), 9);
   }
 
   // Inside a transaction the statement fails as a lost connection and the unit rolls back whole;

@@ -71,7 +71,7 @@ std::unique_ptr<Conexion> porIntermediario(prueba::Intermediario& intermediario,
 
 QString recibir(EntornoImportacion& e, const OpcionesImportacion& o = OpcionesImportacion::todas()) {
   ProgresoGrabado p;
-  return MensajeFinalImportacion(EjecutarImportaciones(e.ctx, o, p));
+  return MensajeFinalImportacion(EnAccion([&] { return EjecutarImportaciones(e.ctx, o, p); }));
 }
 
 // How the first of two runs in a row ends (otraRecepcionEnseguida).
@@ -197,7 +197,7 @@ class PruebaRecepcionSinRespuesta : public QObject {
     ProgresoGrabado p;
     QElapsedTimer reloj;
     reloj.start();
-    const std::vector<ResultadoImportacion> r = EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p);
+    const std::vector<ResultadoImportacion> r = EnAccion([&] { return EjecutarImportaciones(e.ctx, OpcionesImportacion::todas(), p); });
     const qint64 ms = reloj.elapsed();
     // The setting and a second or two (a loaded machine given a little more).
     QVERIFY2(ms < (segundos + 3) * 1000, qPrintable(QString::number(ms)));
@@ -922,7 +922,7 @@ class PruebaRecepcionSinRespuesta : public QObject {
     else o.incidencias = true;
     ProgresoGrabado p;
     reloj.start();
-    const std::vector<ResultadoImportacion> r = EjecutarImportaciones(e.ctx, o, p);
+    const std::vector<ResultadoImportacion> r = EnAccion([&] { return EjecutarImportaciones(e.ctx, o, p); });
     const qint64 fin = reloj.elapsed();
     servidor_->reanudar();
     e.empresa().observarSentencias({});

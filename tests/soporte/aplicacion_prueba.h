@@ -4,6 +4,7 @@
 // interface of its own (AvisosDeAplicacion) fails where that happens.
 #include "common/dialogos.h"
 #include "common/ui/aplicacion.h"
+#include "en_accion.h"
 
 #include <QTest>
 

@@ -1,5 +1,6 @@
 #include "servidor_propio.h"
 
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <csignal>
@@ -76,8 +77,32 @@ void ServidorPropio::parar() {
   pid_ = 0;
 }
 
+namespace {
+// Whether every thread of the process is stopped now (state T in /proc).
+bool detenido(qint64 pid) {
+  const QDir tareas(QStringLiteral("/proc/%1/task").arg(pid));
+  const QStringList hilos = tareas.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  if (hilos.isEmpty()) return true;  // no /proc, or the process is gone: nothing to wait for
+  for (const QString& h : hilos) {
+    QFile f(tareas.filePath(h + QStringLiteral("/stat")));
+    if (!f.open(QIODevice::ReadOnly)) continue;  // a thread that ended
+    const QByteArray stat = f.readAll();
+    // "pid (name) S …": the state follows the name's closing parenthesis.
+    const qsizetype fin = stat.lastIndexOf(')');
+    const char estado = fin >= 0 && fin + 2 < stat.size() ? stat.at(fin + 2) : 'T';
+    if (estado != 'T' && estado != 't') return false;
+  }
+  return true;
+}
+}  // namespace
+
 void ServidorPropio::detener() {
-  if (pid_ > 0) ::kill(pid_t(pid_), SIGSTOP);
+  if (pid_ <= 0) return;
+  ::kill(pid_t(pid_), SIGSTOP);
+  // The signal stops each thread of the server only as that thread next runs: on a loaded machine
+  // a thread serving a session can still answer the next statement after kill() has returned. The
+  // server is stopped once all of them are.
+  for (int i = 0; i < 2000 && !detenido(pid_); ++i) QThread::msleep(5);
 }
 
 void ServidorPropio::reanudar() {

@@ -25,7 +25,8 @@ class ServidorPropio {
   bool arrancar(int puerto, const QStringList& argumentos = {});
   void parar();
   // The server stops answering, as a hung one: its process is stopped (SIGSTOP), its sockets left
-  // open; reanudar() lets it go on. Either may be called from any thread.
+  // open; it returns once every thread of it has stopped. reanudar() lets it go on. Either may be
+  // called from any thread.
   void detener();
   void reanudar();
   // The server's process (0 when not running): a relay may stop it at a chosen statement.

@@ -41,14 +41,41 @@ struct ServidorConexion {
 };
 
 // The counts of every server as a run of a task began (EjecucionTarea); a server not met before
-// had left nothing unanswered.
+// had left nothing unanswered. Read by the run's connections on any thread.
 struct MarcaEjecucion {
-  std::vector<std::pair<const ServidorConexion*, quint64>> cuentas;
   std::atomic<bool> terminada = false;  // parameters read in it may outlive it
   quint64 agotados(const ServidorConexion* s) const {
-    for (const auto& [servidor, n] : cuentas)
-      if (servidor == s) return n;
+    std::lock_guard l(m);
+    for (const Cuenta& c : cuentas)
+      if (c.servidor == s) return c.agotados;
     return 0;
+  }
+  // Whether the clerk has read of the server's silence in this run: shared by its errors.
+  std::shared_ptr<std::atomic<bool>> dicho(const ServidorConexion* s) const {
+    std::lock_guard l(m);
+    Cuenta& c = cuenta(s);
+    if (!c.dicho) c.dicho = std::make_shared<std::atomic<bool>>(false);
+    return c.dicho;
+  }
+  // The run takes `s`'s count as it is now: what an action of its own met meanwhile is not its.
+  void tomar(const ServidorConexion* s, quint64 n) {
+    std::lock_guard l(m);
+    cuenta(s).agotados = n;
+  }
+
+  struct Cuenta {
+    const ServidorConexion* servidor;
+    quint64 agotados = 0;
+    std::shared_ptr<std::atomic<bool>> dicho;
+  };
+  mutable std::mutex m;
+  mutable std::vector<Cuenta> cuentas;
+
+ private:
+  Cuenta& cuenta(const ServidorConexion* s) const {
+    for (Cuenta& c : cuentas)
+      if (c.servidor == s) return c;
+    return cuentas.emplace_back(Cuenta{s, 0, {}});
   }
 };
 
@@ -253,12 +280,14 @@ Conexion::Conexion(ParametrosConexion parametros)
   QSqlDatabase::addDatabase(nombreDriver(parametros_.motor), nombreQt_);
 }
 
-EjecucionTarea::EjecucionTarea() {
-  if (ejecucionDelHilo) return;
+EjecucionTarea::EjecucionTarea(Alcance alcance) {
+  if (ejecucionDelHilo && alcance == Alcance::Compartida) return;
+  anterior_ = ejecucionDelHilo;
   marca_ = std::make_shared<MarcaEjecucion>();
   {
     std::lock_guard l(mServidores);
-    for (const auto& [clave, servidor] : servidores()) marca_->cuentas.emplace_back(&servidor, servidor.agotados.load());
+    for (const auto& [clave, servidor] : servidores())
+      marca_->cuentas.push_back(MarcaEjecucion::Cuenta{&servidor, servidor.agotados.load(), {}});
   }
   ejecucionDelHilo = marca_;
 }
@@ -266,7 +295,15 @@ EjecucionTarea::EjecucionTarea() {
 EjecucionTarea::~EjecucionTarea() {
   if (!marca_) return;
   marca_->terminada = true;
-  ejecucionDelHilo.reset();
+  ejecucionDelHilo = anterior_;
+  if (!anterior_) return;
+  // The interrupted run goes on as it was: a server it had found silent stays so, and one that
+  // answered it is asked again, whatever the run of its own met meanwhile (told there).
+  std::lock_guard l(mServidores);
+  for (const auto& [clave, servidor] : servidores()) {
+    const quint64 alEmpezar = marca_->agotados(&servidor);
+    if (anterior_->agotados(&servidor) == alEmpezar) anterior_->tomar(&servidor, servidor.agotados.load());
+  }
 }
 
 std::shared_ptr<const MarcaEjecucion> EjecucionTarea::actual() { return ejecucionDelHilo; }
@@ -291,9 +328,17 @@ bool Conexion::calladoEnEjecucion() const {
 
 void Conexion::rechazarSiCallado(const QString& sql) const {
   if (!calladoEnEjecucion()) return;
-  ErrorBD e = sesion_perdida::servidorCallado(nombreBase(parametros_), sql);
+  ErrorBD e = sesion_perdida::servidorCallado(nombreBase(parametros_), parametros_.segundosRespuesta, sql);
   ponerOrigen(e);
   throw e;
+}
+
+void Conexion::ponerOrigen(ErrorBD& e) const {
+  e.ponerOrigen(identidad(), baseEnMensajes());
+  // Only a silence of this run: a time-out just counted, or a call refused for one.
+  if (!e.tiempoAgotado() || !calladoEnEjecucion()) return;
+  if (const std::shared_ptr<const MarcaEjecucion> m = ejecucion())
+    e.ponerSilencio(m->dicho(servidor_));
 }
 
 void Conexion::dejarSesion() const {

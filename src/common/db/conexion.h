@@ -89,9 +89,15 @@ struct ServidorConexion;
 // the thread or opened from their parameters meanwhile (a reader's, a thread's of its own); each
 // fails at once as a time-out (sesion_perdida::servidorCallado), having sent nothing. A later run
 // (the next task, click or key) asks the server again. Without a run, a call is made as ever.
+// The run also knows whether the clerk has read of each server's silence in it: the time-out and
+// every refusal after it share one flag (ErrorBD::ponerSilencio), so a box tells it once.
 class EjecucionTarea {
  public:
-  EjecucionTarea();
+  enum class Alcance {
+    Compartida,  // nested in the run under way, if any: part of it
+    Propia,      // a run of its own even inside another (the clerk's click in a modal window's loop)
+  };
+  explicit EjecucionTarea(Alcance alcance = Alcance::Compartida);
   ~EjecucionTarea();
   EjecucionTarea(const EjecucionTarea&) = delete;
   EjecucionTarea& operator=(const EjecucionTarea&) = delete;
@@ -99,7 +105,8 @@ class EjecucionTarea {
   static std::shared_ptr<const MarcaEjecucion> actual();
 
  private:
-  std::shared_ptr<MarcaEjecucion> marca_;  // null when nested in another run
+  std::shared_ptr<MarcaEjecucion> marca_;     // null when nested in another run
+  std::shared_ptr<MarcaEjecucion> anterior_;  // the run an own one interrupts, back when it ends
 };
 
 using sesion_perdida::esSesionPerdida;
@@ -333,7 +340,9 @@ class Conexion {
   // (sondear) and reopens it after a time-out or a lost session (see above).
   void comprobarAbierta(const QString& sql = {});
   // Notes on `e` the database it came from (identidad(), baseEnMensajes()), unless noted already.
-  void ponerOrigen(ErrorBD& e) const { e.ponerOrigen(identidad(), baseEnMensajes()); }
+  // A time-out of a server silent in the run (or a call refused for it)
+  // also gets the run's flag of whether that silence has been told (ErrorBD::ponerSilencio).
+  void ponerOrigen(ErrorBD& e) const;
 
  private:
   // How long a session may stay unused before the next statement pings it first: a network that

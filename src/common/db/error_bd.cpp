@@ -92,9 +92,16 @@ QString ErrorBD::mensajeEn(const QString& base) const {
       .arg(accion(), base.isEmpty() ? QString() : QStringLiteral(" en ") + base, detalle);
 }
 
-QString ErrorBD::mensaje() const { return mensajeEn(base_); }
+QString ErrorBD::mensaje() const {
+  if (dicho_) dicho_->store(true);
+  return mensajeEn(base_);
+}
 
-void ErrorBD::actualizarTexto() { texto_ = mensaje().toStdString(); }
+void ErrorBD::actualizarTexto() { texto_ = mensajeEn(base_).toStdString(); }
+
+void ErrorBD::ponerSilencio(std::shared_ptr<std::atomic<bool>> dicho) {
+  if (!dicho_) dicho_ = std::move(dicho);
+}
 
 ErrorBD ErrorBD::desde(Motor motor, const QSqlError& error, const QString& sql) {
   QString texto = error.databaseText();

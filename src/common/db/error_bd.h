@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -82,6 +84,15 @@ class ErrorBD : public std::runtime_error {
   // Notes the database the error came from, unless one is noted already: its identity and how
   // messages name it, with its article (the connection fills them: Conexion::ponerOrigen).
   void ponerOrigen(const QString& identidad, const QString& base);
+  // A server's silence in a task's run (EjecucionTarea): its time-out, or a call refused for it
+  // (marcarRechazo, sesion_perdida::servidorCallado). They share the run's flag of whether the
+  // clerk has read of it, set as the text of any of them is read for the clerk (mensaje()), so
+  // the first that is told tells it and a refusal after it needs no box of its own.
+  void ponerSilencio(std::shared_ptr<std::atomic<bool>> dicho);
+  void marcarRechazo() { rechazo_ = true; }
+  bool silencioYaDicho() const { return rechazo_ && dicho_ && dicho_->load(); }
+  // The database as messages name it, with its article (empty when not known).
+  const QString& baseNombrada() const { return base_; }
 
  private:
   void actualizarTexto();
@@ -96,6 +107,8 @@ class ErrorBD : public std::runtime_error {
   bool delServidor_ = false;
   bool agotado_ = false;
   bool incierto_ = false;
+  bool rechazo_ = false;
+  std::shared_ptr<std::atomic<bool>> dicho_;
   std::string texto_;
 };
 

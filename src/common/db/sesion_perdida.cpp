@@ -93,13 +93,16 @@ ErrorBD tiempoAgotado(const ErrorBD& e, const QString& base, int segundosRespues
                  e.codigoNativo(), e.sql());
 }
 
-ErrorBD servidorCallado(const QString& base, const QString& sql) {
-  return ErrorBD(CategoriaError::TiempoAgotado,
-                 QStringLiteral("La base de datos %1 no ha respondido: su servidor ha dejado sin respuesta otra llamada de "
-                                "esta tarea y se ha agotado el tiempo de espera, así que no se le pide nada más en ella. "
-                                "No se ha enviado nada.")
-                     .arg(base),
-                 {}, sql);
+ErrorBD servidorCallado(const QString& base, int segundosRespuesta, const QString& sql) {
+  // The first word of the silence when the call that waited was not told (a setting passed over).
+  ErrorBD e(CategoriaError::TiempoAgotado,
+            QStringLiteral("La base de datos %1 no ha respondido en %2: se ha agotado el tiempo de espera. No se le pide "
+                           "nada más hasta que acabe lo que se estaba haciendo: lo que quedaba por pedirle no se ha "
+                           "enviado.")
+                .arg(base, segundos(std::max(1, segundosRespuesta))),
+            {}, sql);
+  e.marcarRechazo();
+  return e;
 }
 
 ErrorBD escrituraPerdida(const ErrorBD& e, const QString& base) {

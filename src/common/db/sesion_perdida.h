@@ -66,8 +66,10 @@ ErrorBD escrituraSinRespuesta(const ErrorBD& e, const QString& base, int segundo
 ErrorBD filasBloqueadas(const ErrorBD& e, const QString& base);
 // A call not made because the server has left another call of the task's run unanswered in time
 // (EjecucionTarea): nothing was sent, and the server is asked nothing more in that run. A time-out,
-// as tiempoAgotado(). `base` as for tiempoAgotado().
-ErrorBD servidorCallado(const QString& base, const QString& sql = {});
+// as tiempoAgotado(), and said as one (`segundosRespuesta`: the answer time), since the call that
+// waited may not have been told; once the silence is told, a box of it would only repeat it
+// (ErrorBD::silencioYaDicho). `base` as for tiempoAgotado().
+ErrorBD servidorCallado(const QString& base, int segundosRespuesta, const QString& sql = {});
 // A time-out in which the server gave no answer, or none in time (a statement, an opening, a check
 // of an idle session): not one it answered by giving the statement up itself (filasBloqueadas).
 // After it the server may not answer the next statement in time either.

@@ -5,9 +5,9 @@
 
 class Dialogos;
 
-// The program's application object, and the tests': each action of a window (what an event sets off)
-// is one run (EjecucionTarea), and no exception leaves it into the event loop (Qt's code cannot carry
-// one). What an action did not catch (a database that failed or did not answer under a click, a key,
+// The program's application object, and the tests': each action of a window (what an event sets off;
+// a click or key of the clerk in a modal window's or a box's own loop is an action of its own) is one
+// run (EjecucionTarea), and no exception leaves it into the event loop (Qt's code cannot carry one). What an action did not catch (a database that failed or did not answer under a click, a key,
 // a timer) is told there and then through the dialog interface given (the Contexto's), and the action
 // ends; the window stays as it is and the program goes on.
 class Aplicacion : public QApplication {

@@ -248,12 +248,16 @@ class Union {
 }  // namespace
 
 EnHilo TrabajarEnHilo(Contexto& ctx, Progreso& progreso, const TrabajoLargo& trabajo) {
+  // The work is one run, the caller's action's when there is one: a server silent in it is asked
+  // nothing more, by the thread's connections (made from parameters read in it) or the thread.
+  EjecucionTarea ejecucion;
   const OrigenHilo origen(ctx);
   Puente puente(ctx.dialogos());
   bool falloCarga = false;
   std::exception_ptr error;
   std::optional<ErrorBD> falloApertura;
   std::thread hilo([&] {
+    EjecucionTarea enHilo;
     Contexto propio(puente);
     try {
       const std::shared_ptr<AperturasAlUsar> aperturas = origen.preparar(propio);
@@ -287,6 +291,7 @@ EnHilo TrabajarEnHilo(Contexto& ctx, Progreso& progreso, const TrabajoLargo& tra
 }
 
 bool TrabajarAparte(Contexto& ctx, Progreso& progreso, const TrabajoLargo& trabajo) {
+  EjecucionTarea ejecucion;  // in line too
   switch (TrabajarEnHilo(ctx, progreso, trabajo)) {
     case EnHilo::Hecho: return true;
     case EnHilo::SinHacer: return false;

@@ -87,7 +87,6 @@ Consultas pendientes(const Conexion& e, int empresa, const QDate& limite) {
 }  // namespace
 
 ResultadoDeuda ActualizarDeuda(Contexto& ctx, const OpcionesDeuda& op, Progreso& progreso) {
-  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoDeuda r;
   Dialogos& d = ctx.dialogos();
   if (!d.preguntaDestructiva(QStringLiteral("¿Desea continuar el Proceso?"))) {

@@ -53,7 +53,6 @@ bool yaPublicada(const std::vector<QVariantList>& grupo, const std::vector<int>&
 }  // namespace
 
 ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
-  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoFacturasWeb r;
   using Resto = ResultadoFacturasWeb::Resto;
   Dialogos& d = ctx.dialogos();

@@ -68,7 +68,6 @@ void eliminar(ControlErrores& errores, ResultadoBorrado& r, const std::function<
 }  // namespace
 
 ResultadoBorrado BorrarDatosWeb(Contexto& ctx, OpcionBorrado opcion, const QString& textoAnio, Progreso& progreso) {
-  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoBorrado r;
   r.cancelado = true;
   Dialogos& d = ctx.dialogos();
@@ -120,7 +119,6 @@ ResultadoBorrado BorrarDatosWeb(Contexto& ctx, OpcionBorrado opcion, const QStri
 }
 
 ResultadoBorrado VaciarTablasWeb(Contexto& ctx) {
-  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoBorrado r;
   Dialogos& d = ctx.dialogos();
   if (!d.preguntaDestructiva(QStringLiteral("Se eliminarán todas las altas, contratos, datos modificados, datos registrados, facturas, "

@@ -103,7 +103,6 @@ QList<CajaFecha> cajasFechaCambios() {
 }
 
 ResultadoExportacionCambios ExportacionCambios(Contexto& ctx, const OpcionesExportacionCambios& op, Progreso& progreso) {
-  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoExportacionCambios r;
   Dialogos& d = ctx.dialogos();
   const Opcion o = op.opcion;

@@ -106,7 +106,6 @@ QString MensajeFinalExportacion(const ResultadoExportacion& r, const ControlErro
 }
 
 ResultadoExportacion ExportacionGeneral(Contexto& ctx, const OpcionesExportacionGeneral& op, Progreso& progreso) {
-  EjecucionTarea ejecucion;  // a server silent in it is asked nothing more
   ResultadoExportacion r;
   Dialogos& d = ctx.dialogos();
   const Opcion o = op.opcion;

@@ -3,6 +3,7 @@
 #include "common/db/nombres_tablas.h"
 #include "datos_fases.h"
 #include "datos_prueba.h"
+#include "en_accion.h"
 #include "demo/tablas.h"
 #include "export/apoyo/actualizar_deuda.h"
 #include "export/apoyo/actualizar_facturas_web.h"
@@ -348,7 +349,7 @@ struct EntornoFacturas {
     dialogos.limpiar();
     dialogos.responder({true});
     progreso = ProgresoGrabado();
-    ResultadoFacturasWeb r = ActualizarFacturasWeb(ctx, progreso);
+    ResultadoFacturasWeb r = EnAccion([&] { return ActualizarFacturasWeb(ctx, progreso); });
     dialogos.descartarRespuestas();
     return r;
   }
@@ -519,7 +520,7 @@ class PruebaProcesosWeb : public QObject {
 
     ProgresoGrabado p;
     ent.dialogos.responder({true});
-    const ResultadoDeuda r = ActualizarDeuda(ent.ctx, {todos, hoy}, p);
+    const ResultadoDeuda r = EnAccion([&] { return ActualizarDeuda(ent.ctx, {todos, hoy}, p); });
     QCOMPARE(r.mensajeFinal, s("Proceso Terminado"));
     QCOMPARE(ent.dialogos.todo(), (QStringList{s("¿Desea continuar el Proceso?"), s("Proceso Terminado")}));
     QCOMPARE(recibosWeb(w), esperados);
@@ -551,12 +552,12 @@ class PruebaProcesosWeb : public QObject {
     insertar(w, nombres::RecibosPendientes, {{s("NumeroRecibo"), 99}, {s("NumeroCliente"), 99}, {s("EstadoRecibo"), s("P")}});
     ProgresoGrabado p;
     ent.dialogos.responder({false});
-    QVERIFY(ActualizarDeuda(ent.ctx, {false, hoy}, p).cancelado);
+    QVERIFY(EnAccion([&] { return ActualizarDeuda(ent.ctx, {false, hoy}, p); }).cancelado);
     QVERIFY(p.fases.isEmpty());
 
     ent.empresa().ejecutar(QStringLiteral("ALTER TABLE RecibosCaja RENAME TO RecibosCajaAparte"));
     ent.dialogos.responder({true});
-    const ResultadoDeuda r = ActualizarDeuda(ent.ctx, {false, hoy}, p);
+    const ResultadoDeuda r = EnAccion([&] { return ActualizarDeuda(ent.ctx, {false, hoy}, p); });
     ent.empresa().ejecutar(QStringLiteral("ALTER TABLE RecibosCajaAparte RENAME TO RecibosCaja"));
     QVERIFY(!r.completado);
     QVERIFY(!ent.dialogos.mensajes().contains(s("Proceso Terminado")));
@@ -575,7 +576,7 @@ class PruebaProcesosWeb : public QObject {
     w.ejecutar(QStringLiteral("ALTER TABLE FacturasWeb ADD Obligatoria INT NOT NULL"));
     ProgresoGrabado p;
     ent.dialogos.responder({true});
-    const ResultadoFacturasWeb r = ActualizarFacturasWeb(ent.ctx, p);
+    const ResultadoFacturasWeb r = EnAccion([&] { return ActualizarFacturasWeb(ent.ctx, p); });
     w.ejecutar(QStringLiteral("ALTER TABLE FacturasWeb DROP COLUMN Obligatoria"));
     QCOMPARE(r.fallidas, 2);
     QCOMPARE(r.mensajeFinal, s("Proceso terminado con errores: 0 facturas publicadas; 2 no se han podido publicar y siguen "
@@ -586,7 +587,7 @@ class PruebaProcesosWeb : public QObject {
     // And No writes nothing.
     ent.dialogos.limpiar();
     ent.dialogos.responder({false});
-    QVERIFY(ActualizarFacturasWeb(ent.ctx, p).cancelado);
+    QVERIFY(EnAccion([&] { return ActualizarFacturasWeb(ent.ctx, p); }).cancelado);
     QCOMPARE(ent.dialogos.mensajes(), QStringList());
   }
 
@@ -801,7 +802,7 @@ class PruebaProcesosWeb : public QObject {
     prepararBorrado(w);
     for (bool b : respuestas) ent.dialogos.responder({b});
     ProgresoGrabado p;
-    const ResultadoBorrado r = BorrarDatosWeb(ent.ctx, opcion, anio, p);
+    const ResultadoBorrado r = EnAccion([&] { return BorrarDatosWeb(ent.ctx, opcion, anio, p); });
     QCOMPARE(ent.dialogos.mensajes(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
     QCOMPARE(ent.dialogos.preguntas().size(), respuestas.size());
     QCOMPARE(r.completado, mensaje == s("Datos Eliminados"));
@@ -817,7 +818,7 @@ class PruebaProcesosWeb : public QObject {
     w.ejecutar(QStringLiteral("RENAME TABLE LecturaClientes TO LecturaClientesAparte"));
     ProgresoGrabado p;
     ent.dialogos.responder({true});
-    const ResultadoBorrado r = BorrarDatosWeb(ent.ctx, OpcionBorrado::Todas, s("2024"), p);
+    const ResultadoBorrado r = EnAccion([&] { return BorrarDatosWeb(ent.ctx, OpcionBorrado::Todas, s("2024"), p); });
     w.ejecutar(QStringLiteral("RENAME TABLE LecturaClientesAparte TO LecturaClientes"));
     QVERIFY(!r.completado);
     QVERIFY(!ent.dialogos.mensajes().contains(s("Datos Eliminados")));

@@ -149,7 +149,7 @@ class PruebaConfirmacionWeb : public QObject {
       case Corte::Retenida: intermediario.retener(L("^COMMIT")); break;
       case Corte::Tragada: intermediario.tragar(QString::fromUtf8(t.primeraEscritura)); break;
     }
-    const QString final = t.ejecutar(ent);
+    const QString final = EnAccion([&] { return t.ejecutar(ent); });
     ent.dialogos.descartarRespuestas();
     const QStringList relevadas = corte == Corte::Cortada    ? intermediario.cortadas()
                                   : corte == Corte::Retenida ? intermediario.retenidas()
