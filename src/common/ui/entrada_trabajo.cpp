@@ -384,6 +384,9 @@ class TapaEntrada : public QObject {
   QPointer<QWidget> altSola_;
 };
 
+// None under a test's or tool's QCoreApplication, which has no window system.
+QGuiApplication* aplicacionGrafica() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()); }
+
 #if CONSOLAWEB_CON_XCB
 // What the window system sends, as it comes, before Qt makes events of it:
 // - a close the window manager asks of a window (its frame's close, Alt+F4) comes as a client
@@ -394,7 +397,8 @@ class TapaEntrada : public QObject {
 class EntradaX11 : public QAbstractNativeEventFilter {
  public:
   static EntradaX11* crear() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    QGuiApplication* gui = aplicacionGrafica();
+    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection()) return nullptr;
     xcb_connection_t* c = x11->connection();
     const auto atomo = [c](const char* nombre) {
@@ -490,7 +494,7 @@ EntradaTapada::~EntradaTapada() {
   pulsaciones.olvidar();
   // A dead key or Compose typed meanwhile composes nothing with the next key; an input method's
   // text not yet committed is let go.
-  if (std::exchange(pulsaciones.tecleado, false) && QGuiApplication::inputMethod()) QGuiApplication::inputMethod()->reset();
+  if (std::exchange(pulsaciones.tecleado, false) && aplicacionGrafica()) QGuiApplication::inputMethod()->reset();
 }
 
 bool EntradaTapada::puesta() { return profundidad > 0; }
