@@ -50,6 +50,15 @@ class PruebaReconexion : public QObject {
     return c;
   }
 
+  // One as abrir() gives, reached through `por`, answering within 3 s.
+  std::unique_ptr<Conexion> abrirPor(prueba::Intermediario& por) {
+    ParametrosConexion p = por.por(abrir()->parametros());
+    p.segundosRespuesta = 3;
+    auto c = std::make_unique<Conexion>(p);
+    c->abrir();
+    return c;
+  }
+
   // A call on a database of its own on the server `por` stands before, left unanswered there until
   // its answer time (3 s) runs out.
   void silencioEn(prueba::Intermediario& por) {
@@ -711,11 +720,7 @@ class PruebaReconexion : public QObject {
     REQUIERE_MARIADB();
     prueba::Intermediario intermediario;
     QVERIFY(intermediario.listo());
-    auto c = abrir();
-    ParametrosConexion p = intermediario.por(c->parametros());
-    p.segundosRespuesta = 3;
-    c = std::make_unique<Conexion>(p);
-    c->abrir();
+    auto c = abrirPor(intermediario);
     {
       EjecucionTarea ejecucion;
       QCOMPARE(c->valor(QStringLiteral("SELECT 1")).toInt(), 1);
@@ -741,7 +746,7 @@ class PruebaReconexion : public QObject {
         QCOMPARE(e->categoria(), CategoriaError::TiempoAgotado);
         QVERIFY2(e->mensaje().startsWith(QStringLiteral("La base de datos «%1» del servidor «localhost» no ha respondido en 3 "
                                                         "segundos: se ha agotado el tiempo de espera. No se le pide nada más")
-                                             .arg(p.baseDatos)),
+                                             .arg(c->parametros().baseDatos)),
                  qPrintable(e->mensaje()));
       }
       QCOMPARE(intermediario.sentencias().size(), sentencias);
@@ -759,11 +764,7 @@ class PruebaReconexion : public QObject {
     REQUIERE_MARIADB();
     prueba::Intermediario intermediario;
     QVERIFY(intermediario.listo());
-    auto c = abrir();
-    ParametrosConexion p = intermediario.por(c->parametros());
-    p.segundosRespuesta = 3;
-    c = std::make_unique<Conexion>(p);
-    c->abrir();
+    auto c = abrirPor(intermediario);
     auto rechazo = [&](int n) { return prueba::fallo([&] { c->valor(QStringLiteral("SELECT %1").arg(n)); }); };
     {
       EjecucionTarea exterior;
