@@ -10,9 +10,14 @@
 #include <vector>
 
 namespace {
+ComparacionBases conHasta(ComparacionBases como) {
+  if (!como.hasta.isValid()) como.hasta = QDateTime::currentDateTime();
+  return como;
+}
+
 // An instant as text; one a run took as now, as that.
 QString instante(const QDateTime& f, const ComparacionBases& como) {
-  if (como.ahoraDesde.isValid() && f >= como.ahoraDesde.addSecs(-1) && f <= QDateTime::currentDateTime().addSecs(1))
+  if (como.ahoraDesde.isValid() && f >= como.ahoraDesde.addSecs(-1) && f <= como.hasta.addSecs(1))
     return QStringLiteral("<ahora>");
   return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -103,7 +108,8 @@ QString corta(const QString& clave) { return clave.size() > 160 ? clave.left(160
 }  // namespace
 
 QStringList DiferenciasBases(Conexion& a, Conexion& b, const QString& nombreA, const QString& nombreB,
-                             const ComparacionBases& como) {
+                             const ComparacionBases& comoSe) {
+  const ComparacionBases como = conHasta(comoSe);
   QStringList r;
   std::map<QString, QString> ta, tb;
   for (const QString& t : tablas(a)) ta[t.toLower()] = t;
@@ -146,7 +152,8 @@ QStringList DiferenciasBases(Conexion& a, Conexion& b, const QString& nombreA, c
   return r;
 }
 
-QString HuellaBase(Conexion& c, const ComparacionBases& como) {
+QString HuellaBase(Conexion& c, const ComparacionBases& comoSe) {
+  const ComparacionBases como = conHasta(comoSe);
   QCryptographicHash h(QCryptographicHash::Md5);
   std::map<QString, QString> ts;
   for (const QString& t : tablas(c)) ts[t.toLower()] = t;

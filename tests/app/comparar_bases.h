@@ -10,6 +10,10 @@ class Conexion;
 // valid, every instant from it to the moment of reading (the time a run wrote) as one.
 struct ComparacionBases {
   QDateTime ahoraDesde;
+  // The moment of reading: when not given, the start of each comparison or digest. Two digests to
+  // be compared take one, or a stored instant the clock passes between them (a day's first second,
+  // on a run across midnight) reads as "now" in one and not in the other.
+  QDateTime hasta;
 };
 
 // Every difference between the databases, described for a person: table, key, column, both values.

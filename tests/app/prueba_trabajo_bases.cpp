@@ -105,7 +105,8 @@ struct Bases {
 const char* const nombresBases[] = {"empresa", "web", "curvas", "distribuidora"};
 
 // Where the two runs differ in one database, when they do.
-QStringList diferencias(Conexion& enLinea, Conexion& enVentana, const char* nombre, const ComparacionBases& como) {
+QStringList diferencias(Conexion& enLinea, Conexion& enVentana, const char* nombre, ComparacionBases como) {
+  como.hasta = QDateTime::currentDateTime();
   if (HuellaBase(enVentana, como) == HuellaBase(enLinea, como)) return {};
   const QStringList d = DiferenciasBases(enLinea, enVentana, L("en línea"), L("en la ventana"), como);
   return {PrimerasDiferencias(L(nombre), d)};
