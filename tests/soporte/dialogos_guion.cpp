@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -126,7 +127,15 @@ void DialogosGuion::abierta(const QString& texto) {
     etiqueta->setGeometry(10, 10, 380, 80);
     caja.resize(400, 100);
     caja.show();
-    if (!QTest::qWaitForWindowActive(&caja, 5000)) qWarning("La caja «%s» no llega a ser la ventana activa", qPrintable(texto));
+    // Inside the box's own loop, as under exec(): what comes meanwhile comes a level deeper than
+    // the action that opened it.
+    QEventLoop propio;
+    QTimer::singleShot(0, &propio, [&] {
+      if (auto f = std::exchange(alAbrir_, {})) f();
+      if (!QTest::qWaitForWindowActive(&caja, 5000)) qWarning("La caja «%s» no llega a ser la ventana activa", qPrintable(texto));
+      propio.quit();
+    });
+    propio.exec();
     bucle();
     caja.hide();
     // The window system gives the window it covered its activation back. (It comes later on a real

@@ -82,6 +82,9 @@ class DialogosGuion : public Dialogos {
   QStringList dialogosGuardar;  // title and filter of each save dialog shown
   // Boxes raised while another was open (each also warned): a box inside another's event loop.
   int apiladas = 0;
+  // Runs `f` once, in the next box's own loop as it opens, before it is the active window: what the
+  // window system had queued for the window under it meanwhile (typed while the action waited).
+  void alAbrirCaja(std::function<void()> f) { alAbrir_ = std::move(f); }
   // Whether the boxes are the program's own, on a real display.
   bool reales() const { return reales_; }
 
@@ -95,6 +98,7 @@ class DialogosGuion : public Dialogos {
   bool respuesta(bool siPorDefecto);
   bool reales_ = false;
   int abiertas_ = 0;
+  std::function<void()> alAbrir_;
   QQueue<std::optional<bool>> respuestas_;
   QQueue<std::optional<QString>> entradas_;
   QQueue<std::optional<QString>> impresoras_;

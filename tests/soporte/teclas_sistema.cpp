@@ -28,6 +28,7 @@ constexpr Tecla teclas[] = {
     {"Return", Qt::Key_Return, Qt::NoModifier}, {"Escape", Qt::Key_Escape, Qt::NoModifier},
     {"Tab", Qt::Key_Tab, Qt::NoModifier},       {"space", Qt::Key_Space, Qt::NoModifier},
     {"Delete", Qt::Key_Delete, Qt::NoModifier}, {"ctrl+a", Qt::Key_A, Qt::ControlModifier},
+    {"ctrl+s", Qt::Key_S, Qt::ControlModifier},
 };
 }  // namespace
 

@@ -3,7 +3,11 @@
 #include "common/control_errores.h"
 #include "common/db/conexion.h"
 #include "common/dialogos.h"
+#include "common/ui/acciones_en_curso.h"
+#include "common/ui/entrada_trabajo.h"
 #include "common/ui/progreso.h"
+
+#include <QAbstractButton>
 
 #include <QScopedValueRollback>
 #include <QThread>
@@ -21,9 +25,13 @@ void contar(const QString& texto) {
   else std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
 }
 
-// A click or key of the person (or a close asked of a window): an action of its own.
-bool esEntrada(const QEvent* e) {
-  if (!e->spontaneous()) return false;
+// A click or key of the person (or a close asked of a window): an action of its own, however it
+// comes. The window system's come spontaneous; straight from the event loop (`desdeBucle`, not sent
+// by a handler) also a key Qt's AT-SPI bridge posts back once a screen reader has heard it, the
+// click a reader's press makes when the button's timer comes (animateClick), and a reader's call
+// itself (a tick, a tab turned: Qt posts each D-Bus call to its object's thread).
+bool esEntrada(const QObject* receptor, const QEvent* e, bool desdeBucle) {
+  if (!e->spontaneous() && !desdeBucle) return false;
   switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -34,6 +42,10 @@ bool esEntrada(const QEvent* e) {
     case QEvent::ContextMenu:
     case QEvent::Close:
       return true;
+    case QEvent::Timer:
+      return desdeBucle && qobject_cast<const QAbstractButton*>(receptor);
+    case QEvent::MetaCall:
+      return desdeBucle && (receptor->inherits("QDBusVirtualObject") || receptor->inherits("QDBusAbstractAdaptor"));
     default:
       return false;
   }
@@ -43,9 +55,11 @@ bool esEntrada(const QEvent* e) {
 int nivelAccion = -1;
 }  // namespace
 
-Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) {}
+Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) { EscucharEntrada(); }
 
 bool Aplicacion::notify(QObject* receptor, QEvent* evento) {
+  // Outside the try: a failure told below is told while the handler is still noted under way.
+  std::optional<ManejadorEnCurso> manejador;
   try {
     // What one event sets off on the windows' thread (a click, a key, a timer), with everything it
     // waits for meanwhile (its boxes, long work), is one run: a server that left a call of it
@@ -55,12 +69,19 @@ bool Aplicacion::notify(QObject* receptor, QEvent* evento) {
     // clerk's next action: a run of its own, the outer one going on after it as it was. Not so
     // during long work, which takes no input (TrabajoEnCurso), nor for the same event passed on
     // from a window to its widget (the same loop).
+    // A window whose action is under way below the loop now running (a box's, a dialog's opened
+    // from it) is busy with it: the person's input to it is refused as under long work, and it is
+    // neither closed nor deleted until the action's handlers have returned (acciones_en_curso).
     std::optional<EjecucionTarea> accion;
     std::optional<QScopedValueRollback<int>> nivel;
     if (QThread::currentThread() == thread()) {
       const int n = QThread::currentThread()->loopLevel();
+      const bool desdeBucle = ManejadorEnCurso::desdeBucle(n);
+      if (AplazadoPorAccion(receptor, evento) || RechazadaEnAccion(receptor, evento, desdeBucle)) return true;
+      manejador.emplace(receptor, n);
       if (!EjecucionTarea::actual()) accion.emplace();
-      else if (n > nivelAccion && esEntrada(evento) && !TrabajoEnCurso::activo()) accion.emplace(EjecucionTarea::Alcance::Propia);
+      else if (n > nivelAccion && esEntrada(receptor, evento, desdeBucle) && !TrabajoEnCurso::activo())
+        accion.emplace(EjecucionTarea::Alcance::Propia);
       if (accion) nivel.emplace(nivelAccion, n);
     }
     return QApplication::notify(receptor, evento);

@@ -1,5 +1,6 @@
 #include "common/ui/entrada_trabajo.h"
 
+#include "common/ui/acciones_en_curso.h"
 #include "common/ui/accesible/acciones_lector.h"
 #include "common/ui/accesible/foco_accesible.h"
 #include "common/ui/foco_ventana.h"
@@ -50,6 +51,9 @@ void anotarVentanas() {
 
 bool ventanaBajoTrabajo(const QObject* o) {
   if (!o) return false;
+  // A window whose own action is under way below the loop now running (a box's) is under it too.
+  if (VentanaConAccionDebajo(o)) return true;
+  if (bajoTrabajo.empty()) return false;
   if (o->isWidgetType()) {
     const QWidget* v = static_cast<const QWidget*>(o)->window();
     for (const QPointer<QWidget>& w : bajoTrabajo)
@@ -114,8 +118,9 @@ Efecto efectoEntrada(const QAction* a) {
   return efectoDe(a);
 }
 
-// The top-level widget a window of the window system shows.
-QWidget* ventanaDe(const QObject* o) {
+// The top-level widget a window of the window system shows; with `widgets`, also a widget's.
+QWidget* ventanaDe(const QObject* o, bool widgets = false) {
+  if (widgets && o && o->isWidgetType()) return static_cast<const QWidget*>(o)->window();
   if (!o || !o->isWindowType() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->windowHandle() == o) return w;
@@ -254,7 +259,13 @@ struct Pulsaciones {
 // work began (a box, whatever opened it) is not stopped at all.
 class TapaEntrada : public QObject {
  public:
-  bool eventFilter(QObject* o, QEvent* e) override {
+  bool eventFilter(QObject* o, QEvent* e) override { return filtrar(o, e, false); }
+
+  // `desdeBucle`: the event comes straight from the event loop (Aplicacion::notify, for a window
+  // whose action is under way): a key posted to a control is the bridge's copy too, and a key or
+  // click sent to a control is judged as the window's.
+  bool filtrar(QObject* o, QEvent* e, bool desdeBucle) {
+    const bool enAccion = desdeBucle || VentanaConAccionDebajo(o);
     switch (e->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
@@ -262,8 +273,8 @@ class TapaEntrada : public QObject {
         // A key the bridge posts back to a window once the reader has seen it: its filter stood in
         // front of this one (it puts itself in front again whenever a reader starts listening to
         // something new, as Orca does as the focus moves), so the key is judged now, and dropped.
-        if (!e->spontaneous() && !o->isWindowType()) return false;
-        if (QWidget* ventana = ventanaDe(o)) juzgar(ventana, static_cast<QKeyEvent*>(e), e->spontaneous());
+        if (!e->spontaneous() && !o->isWindowType() && !desdeBucle) return false;
+        if (QWidget* ventana = ventanaDe(o, enAccion)) juzgar(ventana, static_cast<QKeyEvent*>(e), e->spontaneous());
         atajo_ = {};
         if (e->spontaneous()) QCoreApplication::instance()->notify(&sumidero_, e);
         return true;
@@ -286,7 +297,13 @@ class TapaEntrada : public QObject {
         return true;
       }
       case QEvent::Shortcut: {
-        if (!atajo_.pendiente) return false;
+        if (!atajo_.pendiente) {
+          // A busy window's shortcut Qt matched from a key it did not show as the window system's
+          // (a test's, an input method's): a key all the same.
+          if (!enAccion || !ventanaBajoTrabajo(o)) return false;
+          decir(efectoAtajo(o, static_cast<QShortcutEvent*>(e)));
+          return true;
+        }
         const Atajo atajo = atajo_;
         atajo_ = {};
         altSola_ = nullptr;
@@ -315,8 +332,11 @@ class TapaEntrada : public QObject {
         // as MouseButtonDblClick, part of the same).
         if (!e->spontaneous() || !ventanaBajoTrabajo(o)) return false;
         altSola_ = nullptr;
-        if (QWidget* ventana = ventanaDe(o))
-          decir(efectoClic(ventana, static_cast<QMouseEvent*>(e)->position().toPoint()));
+        if (QWidget* ventana = ventanaDe(o, enAccion)) {
+          QPoint donde = static_cast<QMouseEvent*>(e)->position().toPoint();
+          if (o != ventana && o->isWidgetType()) donde = static_cast<QWidget*>(o)->mapTo(ventana, donde);
+          decir(efectoClic(ventana, donde));
+        }
         return true;
       case QEvent::InputMethod:
         // Whoever sends it: Qt's compose sends the text of a dead key and its letter to the box
@@ -384,6 +404,42 @@ class TapaEntrada : public QObject {
   QPointer<QWidget> altSola_;
 };
 
+// A click or a close the window system sent a window before its action had begun, read in one
+// batch with the click that began it: Qt drops it unheard once a box covers the window. Noted as it
+// comes, forgotten as Qt delivers it, and judged as soon as the window is busy under a box.
+struct Retenida {
+  QPointer<QWindow> ventana;
+  QPoint donde;
+  quint32 tiempo = 0;
+  bool cierre = false;
+};
+std::vector<Retenida> retenidas;
+
+[[maybe_unused]] void retener(QWindow* w, QPoint donde, quint32 tiempo, bool cierre) {
+  if (retenidas.size() >= 32) retenidas.erase(retenidas.begin());
+  retenidas.push_back({w, donde, tiempo, cierre});
+}
+
+// Whether a modal window other than `w` (nor one `w` is the transient of) stands over it.
+bool tapadaPorModal(const QWindow* w) {
+  const QWindow* modal = QGuiApplication::modalWindow();
+  if (!modal) return false;
+  for (const QWindow* x = w; x; x = x->transientParent())
+    if (x == modal) return false;
+  return true;
+}
+
+// What Qt delivers is not dropped: its note goes.
+void entregada(const QObject* o, const QEvent* e) {
+  if (!e->spontaneous() || !o->isWindowType()) return;
+  const bool cierre = e->type() == QEvent::Close;
+  if (!cierre && e->type() != QEvent::MouseButtonPress) return;
+  const quint32 tiempo = cierre ? 0 : quint32(static_cast<const QInputEvent*>(e)->timestamp());
+  std::erase_if(retenidas, [&](const Retenida& r) {
+    return !r.ventana || (r.ventana == o && r.cierre == cierre && (cierre || r.tiempo == tiempo));
+  });
+}
+
 // None under a test's or tool's QCoreApplication, which has no window system.
 QGuiApplication* aplicacionGrafica() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()); }
 
@@ -409,6 +465,12 @@ class EntradaX11 : public QAbstractNativeEventFilter {
       return a;
     };
     auto* f = new EntradaX11;
+    const char* xi = "XInputExtension";
+    const xcb_query_extension_cookie_t pedidoXI = xcb_query_extension(c, uint16_t(qstrlen(xi)), xi);
+    if (xcb_query_extension_reply_t* r = xcb_query_extension_reply(c, pedidoXI, nullptr)) {
+      if (r->present) f->opcodeXI_ = r->major_opcode;
+      std::free(r);
+    }
     f->protocolos_ = atomo("WM_PROTOCOLS");
     f->cerrar_ = atomo("WM_DELETE_WINDOW");
     pulsaciones.nativas = true;
@@ -429,12 +491,27 @@ class EntradaX11 : public QAbstractNativeEventFilter {
         pulsaciones.soltada(k->detail, k->time);
         return false;
       }
+      case XCB_BUTTON_PRESS: {
+        const auto* b = static_cast<const xcb_button_press_event_t*>(mensaje);
+        return pulsacionRaton(b->event, b->detail, b->time, QPoint(b->event_x, b->event_y));
+      }
+      case XCB_GE_GENERIC: {
+        // Qt reads the mouse through XInput 2 where the server has it: its button press.
+        const auto* g = static_cast<const xcb_ge_generic_event_t*>(mensaje);
+        if (opcodeXI_ == 0 || g->extension != opcodeXI_ || g->event_type != kXIButtonPress) return false;
+        const auto* b = static_cast<const BotonXI2*>(mensaje);
+        return pulsacionRaton(b->event, b->detail, b->time, QPoint(b->event_x >> 16, b->event_y >> 16));
+      }
       case XCB_CLIENT_MESSAGE: {
         const auto* m = static_cast<const xcb_client_message_event_t*>(mensaje);
         if (protocolos_ == XCB_ATOM_NONE || m->format != 32 || m->type != protocolos_ || m->data.data32[0] != cerrar_)
           return false;
         QWindow* w = ventanaX(m->window);
-        if (!w || !ventanaBajoTrabajo(w)) return false;
+        if (!w) return false;
+        if (!ventanaBajoTrabajo(w)) {
+          retener(w, {}, 0, true);
+          return false;
+        }
         decir(Efecto::Cierre);
         return true;
       }
@@ -444,12 +521,39 @@ class EntradaX11 : public QAbstractNativeEventFilter {
   }
 
  private:
+  // XInput 2's device event as libxcb hands it (xcb_input_button_press_event_t, whose header
+  // libxcb-xinput has): its first fields.
+  struct BotonXI2 {
+    uint8_t response_type, extension;
+    uint16_t sequence;
+    uint32_t length;
+    uint16_t event_type, deviceid;
+    uint32_t time, detail, root, event, child, full_sequence;
+    int32_t root_x, root_y, event_x, event_y;  // 16.16 fixed point
+  };
+  static constexpr uint16_t kXIButtonPress = 4;
+
+  // A click on a window a modal box covers: Qt drops it unheard, as it drops a close. One on a
+  // window not yet under a box is noted, in case Qt drops it once a box has come.
+  bool pulsacionRaton(xcb_window_t x, uint32_t boton, uint32_t tiempo, QPoint enVentana) {
+    QWindow* w = ventanaX(x);
+    if (boton > 3 || !w) return false;
+    const QPoint donde = enVentana / w->devicePixelRatio();
+    if (!tapadaPorModal(w) || !ventanaBajoTrabajo(w)) {
+      retener(w, donde, tiempo, false);
+      return false;
+    }
+    if (QWidget* ventana = ventanaDe(w)) decir(efectoClic(ventana, donde));
+    return true;
+  }
+
   static QWindow* ventanaX(xcb_window_t id) {
     for (QWindow* w : QGuiApplication::allWindows())
       if (w->handle() && w->winId() == id) return w;
     return nullptr;
   }
   xcb_atom_t protocolos_ = XCB_ATOM_NONE, cerrar_ = XCB_ATOM_NONE;
+  uint8_t opcodeXI_ = 0;
 };
 
 // Made once, on the X11 platform; none elsewhere.
@@ -465,6 +569,18 @@ QAbstractNativeEventFilter* entradaX11() { return nullptr; }
 // (the last installed is asked first), the bridge's included; the windows under it are those shown
 // when the outermost began.
 int profundidad = 0;
+// Something was refused to a window whose action was under way.
+bool entradaEnAccion = false;
+
+// What was refused is forgotten as the work or the action ends: its word on the status line, the
+// keys held, a dead key or Compose typed meanwhile (which composes nothing with the next key), an
+// input method's text not yet committed.
+void olvidarEntrada() {
+  retenidas.clear();
+  quitarDeEstado();
+  pulsaciones.olvidar();
+  if (std::exchange(pulsaciones.tecleado, false) && aplicacionGrafica()) QGuiApplication::inputMethod()->reset();
+}
 
 TapaEntrada* tapa() {
   // Lives as long as the application: the bridge may post a key back to it after the work.
@@ -477,27 +593,80 @@ TapaEntrada* tapa() {
 }
 }  // namespace
 
+namespace {
+// The window system's messages are heard from the start: a press typed while a window's action
+// waited is read once a box's loop runs, before any event of it.
+void escucharVentanas() {
+  static bool puesto = false;
+  if (puesto || !aplicacionGrafica()) return;
+  puesto = true;
+  if (auto* gestor = entradaX11()) QCoreApplication::instance()->installNativeEventFilter(gestor);
+}
+}  // namespace
+
 EntradaTapada::EntradaTapada() {
   if (profundidad++ > 0) return;
   anotarVentanas();
   QCoreApplication::instance()->installEventFilter(tapa());
-  if (auto* gestor = entradaX11()) QCoreApplication::instance()->installNativeEventFilter(gestor);
+  escucharVentanas();
   GuardarAccionesLector();
 }
 
 EntradaTapada::~EntradaTapada() {
   if (--profundidad > 0) return;
   QCoreApplication::instance()->removeEventFilter(tapa());
-  if (auto* gestor = entradaX11()) QCoreApplication::instance()->removeNativeEventFilter(gestor);
   bajoTrabajo.clear();
-  quitarDeEstado();  // what was refused was the work's
-  pulsaciones.olvidar();
-  // A dead key or Compose typed meanwhile composes nothing with the next key; an input method's
-  // text not yet committed is let go.
-  if (std::exchange(pulsaciones.tecleado, false) && aplicacionGrafica()) QGuiApplication::inputMethod()->reset();
+  olvidarEntrada();
 }
 
 bool EntradaTapada::puesta() { return profundidad > 0; }
+
+void EscucharEntrada() { escucharVentanas(); }
+
+bool RechazadaEnAccion(QObject* o, QEvent* e, bool desdeBucle) {
+  if (!retenidas.empty()) {
+    entregada(o, e);
+    // What a box now covers on a busy window Qt will drop: told now.
+    std::erase_if(retenidas, [](const Retenida& r) {
+      if (!r.ventana) return true;
+      if (!tapadaPorModal(r.ventana) || !VentanaConAccionDebajo(r.ventana)) return false;
+      QWidget* ventana = ventanaDe(r.ventana);
+      decir(r.cierre ? Efecto::Cierre : ventana ? efectoClic(ventana, r.donde) : Efecto::Nada);
+      entradaEnAccion = true;
+      return true;
+    });
+  }
+  switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Close:
+    case QEvent::Timer:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+      break;
+    default:
+      return false;
+  }
+  // Long work's own filter judges its windows.
+  if (!VentanaConAccionDebajo(o)) return false;
+  if (!tapa()->filtrar(o, e, desdeBucle)) return false;
+  entradaEnAccion = true;
+  return true;
+}
+
+void AccionTerminada() {
+  if (std::exchange(entradaEnAccion, false) && profundidad == 0) olvidarEntrada();
+}
 
 void EntradaTapada::delante() {
   if (profundidad == 0) return;
@@ -505,7 +674,7 @@ void EntradaTapada::delante() {
   QCoreApplication::instance()->installEventFilter(tapa());
 }
 
-bool BajoElTrabajo(const QObject* o) { return EntradaTapada::puesta() && ventanaBajoTrabajo(o); }
+bool BajoElTrabajo(const QObject* o) { return (EntradaTapada::puesta() || VentanaConAccionDebajo(o)) && ventanaBajoTrabajo(o); }
 
 QString TextoRechazo(Rechazo r) {
   return r == Rechazo::Cierre
