@@ -78,61 +78,29 @@ QString filaEnTexto(const FilaFicha& f) {
 
 class PruebaAccionesCalladas : public QObject {
   Q_OBJECT
-  std::unique_ptr<prueba::ServidorPropio> servidor_;
-  QTemporaryDir dir_;
   DialogosGuion dialogos_;
-  std::unique_ptr<Contexto> ctx_;
-  RegistroVentanas registro_;
-  std::unique_ptr<FrmMain> principal_;
-  std::unique_ptr<AvisosDeAplicacion> avisos_;
+  std::unique_ptr<ProgramaEnServidorPropio> programa_;
+  prueba::ServidorPropio* servidor_ = nullptr;
+  Contexto* ctx_ = nullptr;
+  FrmMain* principal_ = nullptr;
 
   QString base(bool web) const { return (web ? ctx_->web() : ctx_->empresa()).parametros().baseDatos; }
-
-  // A record window opened from its chooser (while the server answers).
   QWidget* abrirFicha(const QString& selector, const QString& opcion, const QString& ventana) {
-    QWidget* s = abrir(selector);
-    if (!s) return nullptr;
-    auto* o = s->findChild<QRadioButton*>(opcion);
-    auto* ok = s->findChild<QAbstractButton*>(L("CmdOk"));
-    if (!o || !ok) return nullptr;
-    o->setChecked(true);
-    QTest::mouseClick(ok, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    return principal_->ventanaAbierta(ventana);
+    return programa_->abrirFicha(selector, opcion, ventana);
   }
-
-  // The window `nombre` opened from the main window (while the server answers), in front.
-  QWidget* abrir(const QString& nombre) {
-    if (!principal_->AbrirFormulario(nombre)) return nullptr;
-    QCoreApplication::processEvents();
-    return principal_->ventanaAbierta(nombre);
-  }
+  QWidget* abrir(const QString& nombre) { return programa_->abrir(nombre); }
 
  private slots:
   void initTestCase() {
     REQUIERE_MARIADB();
-    servidor_ = std::make_unique<prueba::ServidorPropio>();
-    QVERIFY2(servidor_->error().isEmpty(), qPrintable(servidor_->error()));
-    QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
-    ctx_ = std::make_unique<Contexto>(dialogos_);
-    const QString fallo = DemoEnServidorPropio(*servidor_, *ctx_, dir_, L("acciones"), hoy);
+    programa_ = std::make_unique<ProgramaEnServidorPropio>();
+    const QString fallo = programa_->arrancar(dialogos_, L("acciones"), hoy, segundos);
     QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
-    // The windows' connections, new, answering within `segundos`.
-    ConectarConRespuesta(*ctx_, segundos);
-    registrarTodasLasVentanas(registro_);
-    principal_ = std::make_unique<FrmMain>(*ctx_, registro_);
-    principal_->resize(1280, 900);
-    principal_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(principal_.get()));
-    avisos_ = std::make_unique<AvisosDeAplicacion>(dialogos_);
+    servidor_ = &programa_->servidor();
+    ctx_ = &programa_->ctx();
+    principal_ = &programa_->principal();
   }
-  void cleanupTestCase() {
-    if (servidor_) servidor_->reanudar();
-    avisos_.reset();
-    principal_.reset();
-    ctx_.reset();
-    servidor_.reset();
-  }
+  void cleanupTestCase() { programa_.reset(); }
   void init() {
     // Invoice-copy requests waiting on the web, for its viewer ("Vaciar tablas web" empties them).
     if (ctx_ && ctx_->web().valor(L("SELECT COUNT(*) FROM SolicitudFacturas")).toInt() == 0)
@@ -146,11 +114,8 @@ class PruebaAccionesCalladas : public QObject {
     if (ctx_) ctx_->FalloCarga = false;
   }
   void cleanup() {
-    if (servidor_) servidor_->reanudar();
     // Each case opens its windows anew.
-    if (principal_)
-      for (QMdiSubWindow* w : principal_->area()->subWindowList()) CerrarFormulario(w->widget());
-    QCoreApplication::processEvents();
+    if (programa_) programa_->cerrarVentanas();
   }
 
   // Actions of several windows on either database, each clicked once with the server stopped and
@@ -254,7 +219,7 @@ class PruebaAccionesCalladas : public QObject {
     QVERIFY(w);
     auto* imprimir = w->findChild<QAbstractButton*>(L("cmdImprimir"));
     QVERIFY(imprimir && imprimir->isEnabled());
-    const QString callado = dir_.filePath(L("callado.pdf")), escrito = dir_.filePath(L("escrito.pdf"));
+    const QString callado = programa_->dir().filePath(L("callado.pdf")), escrito = programa_->dir().filePath(L("escrito.pdf"));
     auto escritoEntero = [&] {
       QFile f(escrito);
       return f.open(QIODevice::ReadOnly) && f.readAll().trimmed().endsWith("%%EOF");
@@ -388,7 +353,7 @@ class PruebaAccionesCalladas : public QObject {
 
     // Answering again: the same click reads the list and shows what a window opened now shows.
     servidor_->reanudar();
-    std::unique_ptr<QWidget> nueva(registro_.crear(ventana, *ctx_));
+    std::unique_ptr<QWidget> nueva(programa_->registro().crear(ventana, *ctx_));
     auto* referencia = qobject_cast<VentanaFicha*>(nueva.get());
     QVERIFY(referencia);
     QVERIFY2(!referencia->filaMostrada().vacia(), "la ventana no tiene filas con estos datos");

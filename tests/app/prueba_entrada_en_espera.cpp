@@ -10,25 +10,20 @@
 // system leaves it until it activates the box.
 #include "aplicacion_prueba.h"
 #include "app/frm_main.h"
-#include "app/ventanas.h"
-#include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/ui/entrada_trabajo.h"
-#include "common/ui/registro_ventanas.h"
+#include "bd_prueba.h"
 #include "demo_servidor_propio.h"
-#include "dialogos_guion.h"
 #include "servidor_propio.h"
+#include "dialogos_guion.h"
 #include "teclas_sistema.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -55,47 +50,19 @@ QLineEdit* cajaDeTexto(QWidget* w) {
 
 class PruebaEntradaEnEspera : public QObject {
   Q_OBJECT
-  std::unique_ptr<prueba::ServidorPropio> servidor_;
-  QTemporaryDir dir_;
   DialogosGuion dialogos_;
-  std::unique_ptr<Contexto> ctx_;
-  RegistroVentanas registro_;
-  std::unique_ptr<FrmMain> principal_;
-  std::unique_ptr<AvisosDeAplicacion> avisos_;
-
-  QWidget* abrir(const QString& nombre) {
-    if (!principal_->AbrirFormulario(nombre)) return nullptr;
-    QCoreApplication::processEvents();
-    return principal_->ventanaAbierta(nombre);
-  }
-
-  // A chooser with its option `opcion` ticked.
-  QWidget* selector(const QString& nombre, const QString& opcion) {
-    QWidget* s = abrir(nombre);
-    auto* o = s ? s->findChild<QRadioButton*>(opcion) : nullptr;
-    if (!o) return nullptr;
-    o->setChecked(true);
-    return s;
-  }
-
-  QWidget* ficha(const QString& opcion, const QString& ventana) {
-    QWidget* s = selector(L("FrmProcesos"), opcion);
-    auto* ok = s ? s->findChild<QAbstractButton*>(L("CmdOk")) : nullptr;
-    if (!ok) return nullptr;
-    QTest::mouseClick(ok, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    return principal_->ventanaAbierta(ventana);
-  }
+  std::unique_ptr<ProgramaEnServidorPropio> programa_;
+  FrmMain* principal_ = nullptr;
 
   // The window of the action, ready while the server answers, and the button that starts it.
   std::pair<QWidget*, QAbstractButton*> preparar(const QString& accion) {
     QWidget* w = nullptr;
     QString boton;
     if (accion == L("ficha")) {
-      w = ficha(L("OptLecturas"), L("FrmWiDatosLecturas"));
+      w = programa_->abrirFicha(L("FrmProcesos"), L("OptLecturas"), L("FrmWiDatosLecturas"));
       boton = L("cmdSiguiente");
     } else if (accion == L("rejilla")) {
-      w = abrir(L("FrmCreaUsuarioPasCli"));
+      w = programa_->abrir(L("FrmCreaUsuarioPasCli"));
       if (auto* visu = w ? w->findChild<QAbstractButton*>(L("CmdVisu")) : nullptr) {
         dialogos_.responder({true, true});
         QTest::mouseClick(visu, Qt::LeftButton);
@@ -103,10 +70,11 @@ class PruebaEntradaEnEspera : public QObject {
       }
       boton = L("CmdGrabar");
     } else if (accion == L("selector")) {
-      w = selector(L("FrmProcesos"), L("OptSuministro"));
+      w = programa_->abrir(L("FrmProcesos"));
+      if (auto* o = w ? w->findChild<QRadioButton*>(L("OptSuministro")) : nullptr) o->setChecked(true);
       boton = L("CmdOk");
     } else if (accion == L("impresion")) {
-      w = ficha(L("OptFacturas"), L("FrmWISolFactu"));
+      w = programa_->abrirFicha(L("FrmProcesos"), L("OptFacturas"), L("FrmWISolFactu"));
       boton = L("cmdImprimir");
     }
     return {w, w ? w->findChild<QAbstractButton*>(boton) : nullptr};
@@ -115,39 +83,19 @@ class PruebaEntradaEnEspera : public QObject {
  private slots:
   void initTestCase() {
     REQUIERE_MARIADB();
-    servidor_ = std::make_unique<prueba::ServidorPropio>();
-    QVERIFY2(servidor_->error().isEmpty(), qPrintable(servidor_->error()));
-    QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
-    ctx_ = std::make_unique<Contexto>(dialogos_);
-    const QString fallo = DemoEnServidorPropio(*servidor_, *ctx_, dir_, L("espera"), hoy);
+    programa_ = std::make_unique<ProgramaEnServidorPropio>();
+    const QString fallo = programa_->arrancar(dialogos_, L("espera"), hoy, segundos);
     QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
-    ConectarConRespuesta(*ctx_, segundos);
-    registrarTodasLasVentanas(registro_);
-    principal_ = std::make_unique<FrmMain>(*ctx_, registro_);
-    principal_->resize(1280, 900);
-    principal_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(principal_.get()));
-    principal_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
-    avisos_ = std::make_unique<AvisosDeAplicacion>(dialogos_);
+    principal_ = &programa_->principal();
   }
-  void cleanupTestCase() {
-    if (servidor_) servidor_->reanudar();
-    avisos_.reset();
-    principal_.reset();
-    ctx_.reset();
-    servidor_.reset();
-  }
+  void cleanupTestCase() { programa_.reset(); }
   void init() {
     dialogos_.limpiar();
     dialogos_.descartarRespuestas();
-    if (ctx_) ctx_->FalloCarga = false;
+    if (programa_) programa_->ctx().FalloCarga = false;
   }
   void cleanup() {
-    if (servidor_) servidor_->reanudar();
-    if (principal_)
-      for (QMdiSubWindow* w : principal_->area()->subWindowList()) CerrarFormulario(w->widget());
-    QTest::qWait(50);
+    if (programa_) programa_->cerrarVentanas();
   }
 
   void entradaEnLaEspera_data() {
@@ -162,7 +110,7 @@ class PruebaEntradaEnEspera : public QObject {
         QTest::newRow(qPrintable(L("%1, %2").arg(L(accion), L(entrada)))) << L(accion) << L(entrada) << rechazo;
   }
   void entradaEnLaEspera() {
-    QVERIFY(ctx_);
+    QVERIFY(programa_);
     QFETCH(QString, accion);
     QFETCH(QString, entrada);
     QFETCH(bool, rechazo);
@@ -197,7 +145,7 @@ class PruebaEntradaEnEspera : public QObject {
       if (entrada == L("Control+S")) PulsarTecla(L("ctrl+s"));
       else if (entrada == L("Escape")) PulsarTecla(L("Escape"));
       else if (entrada == L("Alt+F4")) PulsarTecla(L("alt+F4"));
-      else if (entrada == L("cierre del marco")) ClicCierreMarco(principal_.get());
+      else if (entrada == L("cierre del marco")) ClicCierreMarco(principal_);
       else if (entrada == L("clic en Salir") && salir) Clic(salir);
       else if (entrada == L("letras")) {
         if (sistema) EscribirTexto(L("xyz"));
@@ -208,14 +156,14 @@ class PruebaEntradaEnEspera : public QObject {
       dialogos_.alAbrirCaja([&] {
         QWidget* caja = QApplication::activeModalWidget();
         principal_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(principal_.get(), 2000));
+        QVERIFY(QTest::qWaitForWindowActive(principal_, 2000));
         teclear();
         QCoreApplication::processEvents();
         // Then the window system activates the box.
         if (caja) caja->activateWindow();
       });
     dialogos_.responder({true, true, true});
-    servidor_->detener();
+    programa_->servidor().detener();
     Clic(boton);
     // Queued behind the click, read once the box's loop runs.
     if (sistema) teclear();
@@ -224,7 +172,7 @@ class PruebaEntradaEnEspera : public QObject {
     QTest::qWait(300);
     vigia.stop();
     disconnect(conexion);
-    servidor_->reanudar();
+    programa_->servidor().reanudar();
     dialogos_.descartarRespuestas();
     const QString cajas = dialogos_.mensajes().join(L(" | "));
 

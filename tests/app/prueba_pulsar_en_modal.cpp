@@ -6,12 +6,9 @@
 // then closes the preview and the print leaves no view behind in the company's database.
 // Run by tests/app/con_atspi.sh (an X display and an AT-SPI bus of its own).
 #include "aplicacion_prueba.h"
-#include "app/frm_main.h"
-#include "app/ventanas.h"
 #include "bd_prueba.h"
 #include "common/contexto.h"
 #include "common/informes/vista_previa.h"
-#include "common/ui/registro_ventanas.h"
 #include "demo_servidor_propio.h"
 #include "dialogos_guion.h"
 #include "servidor_propio.h"
@@ -25,12 +22,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -80,34 +73,14 @@ class ClienteAtspi {
 
 class PruebaPulsarEnModal : public QObject {
   Q_OBJECT
-  std::unique_ptr<prueba::ServidorPropio> servidor_;
-  QTemporaryDir dir_;
   DialogosGuion dialogos_;
-  std::unique_ptr<Contexto> ctx_;
-  RegistroVentanas registro_;
-  std::unique_ptr<FrmMain> principal_;
-  std::unique_ptr<AvisosDeAplicacion> avisos_;
+  std::unique_ptr<ProgramaEnServidorPropio> programa_;
   ClienteAtspi acciones_;
-
-  QWidget* abrir(const QString& nombre) {
-    if (!principal_->AbrirFormulario(nombre)) return nullptr;
-    QCoreApplication::processEvents();
-    return principal_->ventanaAbierta(nombre);
-  }
 
   // The window whose print is tried, ready while the server answers.
   QWidget* preparar(const QString& ventana) {
-    if (ventana == L("FrmWISolFactu")) {
-      QWidget* s = abrir(L("FrmProcesos"));
-      auto* o = s ? s->findChild<QRadioButton*>(L("OptFacturas")) : nullptr;
-      auto* ok = s ? s->findChild<QAbstractButton*>(L("CmdOk")) : nullptr;
-      if (!o || !ok) return nullptr;
-      o->setChecked(true);
-      ok->click();
-      QCoreApplication::processEvents();
-      return principal_->ventanaAbierta(ventana);
-    }
-    QWidget* w = abrir(ventana);
+    if (ventana == L("FrmWISolFactu")) return programa_->abrirFicha(L("FrmProcesos"), L("OptFacturas"), ventana);
+    QWidget* w = programa_->abrir(ventana);
     if (auto* visu = w ? w->findChild<QAbstractButton*>(L("CmdVisu")) : nullptr) {
       dialogos_.responder({true, true});
       visu->click();
@@ -118,7 +91,8 @@ class PruebaPulsarEnModal : public QObject {
 
   // The work views the program's prints make in the company's database.
   int vistasDeImpresion() {
-    return ctx_->empresa()
+    return programa_->ctx()
+        .empresa()
         .valor(L("SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME LIKE 'Tmp%'"))
         .toInt();
   }
@@ -131,35 +105,15 @@ class PruebaPulsarEnModal : public QObject {
     REQUIERE_MARIADB();
     qputenv("CONSOLAWEB_CAJAS_REALES", "1");
     QAccessible::isActive();
-    servidor_ = std::make_unique<prueba::ServidorPropio>();
-    QVERIFY2(servidor_->error().isEmpty(), qPrintable(servidor_->error()));
-    QVERIFY2(servidor_->arrancar(0), qPrintable(servidor_->error()));
-    ctx_ = std::make_unique<Contexto>(dialogos_);
-    const QString fallo = DemoEnServidorPropio(*servidor_, *ctx_, dir_, L("pulsar"), hoy);
+    programa_ = std::make_unique<ProgramaEnServidorPropio>();
+    const QString fallo = programa_->arrancar(dialogos_, L("pulsar"), hoy, segundos);
     QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
-    ConectarConRespuesta(*ctx_, segundos);
-    registrarTodasLasVentanas(registro_);
-    principal_ = std::make_unique<FrmMain>(*ctx_, registro_);
-    principal_->resize(1280, 900);
-    principal_->show();
-    principal_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(principal_.get(), 10000));
-    avisos_ = std::make_unique<AvisosDeAplicacion>(dialogos_);
     const QString a = acciones_.arrancar("acciones_atspi.py");
     QVERIFY2(a.isEmpty(), qPrintable(a));
   }
-  void cleanupTestCase() {
-    if (servidor_) servidor_->reanudar();
-    avisos_.reset();
-    principal_.reset();
-    ctx_.reset();
-    servidor_.reset();
-  }
+  void cleanupTestCase() { programa_.reset(); }
   void cleanup() {
-    if (servidor_) servidor_->reanudar();
-    if (principal_)
-      for (QMdiSubWindow* w : principal_->area()->subWindowList()) CerrarFormulario(w->widget());
-    QTest::qWait(50);
+    if (programa_) programa_->cerrarVentanas();
   }
 
   void guardarEnLaVista_data() {
@@ -169,7 +123,7 @@ class PruebaPulsarEnModal : public QObject {
       for (const char* c : {"clic", "tecla", "copia", "lector"}) QTest::newRow(qPrintable(L("%1, %2").arg(L(v), L(c)))) << L(v) << L(c);
   }
   void guardarEnLaVista() {
-    QVERIFY(ctx_);
+    QVERIFY(programa_);
     QFETCH(QString, ventana);
     QFETCH(QString, como);
     QWidget* w = preparar(ventana);
@@ -177,8 +131,8 @@ class PruebaPulsarEnModal : public QObject {
     auto* imprimir = w->findChild<QAbstractButton*>(L("cmdImprimir"));
     QVERIFY(imprimir && imprimir->isEnabled());
     const int vistasAntes = vistasDeImpresion();
-    const QString callado = dir_.filePath(L("callado-%1.pdf").arg(QTest::currentDataTag()));
-    const QString escrito = dir_.filePath(L("escrito-%1.pdf").arg(QTest::currentDataTag()));
+    const QString callado = programa_->dir().filePath(L("callado-%1.pdf").arg(QTest::currentDataTag()));
+    const QString escrito = programa_->dir().filePath(L("escrito-%1.pdf").arg(QTest::currentDataTag()));
     auto escritoEntero = [&] {
       QFile f(escrito);
       return f.open(QIODevice::ReadOnly) && f.readAll().trimmed().endsWith("%%EOF");
@@ -217,7 +171,7 @@ class PruebaPulsarEnModal : public QObject {
           if (!pdf || !cerrar) break;
           dialogos_.limpiar();
           dialogos_.responderGuardar(callado);
-          servidor_->detener();
+          programa_->servidor().detener();
           pulsar(pdf);
           ++paso;
           enPaso.start();
@@ -225,7 +179,7 @@ class PruebaPulsarEnModal : public QObject {
         case 1:
           // Told, and the box gone again.
           if (!tarde && (dialogos_.mensajes().isEmpty() || !v || QApplication::activeWindow() != v)) return;
-          servidor_->reanudar();
+          programa_->servidor().reanudar();
           alCallar = dialogos_.mensajes();
           dialogos_.limpiar();
           dialogos_.descartarRespuestas();
@@ -257,7 +211,7 @@ class PruebaPulsarEnModal : public QObject {
     dialogos_.limpiar();
     Clic(imprimir);
     QTRY_VERIFY_WITH_TIMEOUT(terminado, 120000);
-    servidor_->reanudar();
+    programa_->servidor().reanudar();
     QTest::qWait(300);
     QVERIFY2(paso == 3, qPrintable(L("paso %1").arg(paso)));
     QVERIFY2(alCallar.size() == 1 && alCallar.first().contains(L("no ha respondido en %1 segundos").arg(segundos)),
