@@ -814,11 +814,17 @@ class PruebaRecepcionSinRespuesta : public QObject {
                  qPrintable(QString::number(id)));
       for (const auto& [c, id] : otros) QCOMPARE(c->valor(sesion).toLongLong(), id);
     } else {
-      // The run's own session, ended from a side session.
+      // The run's own session ends: from a side session while the process list still shows it as
+      // the run's, else by the server, which saw its link closed. Nothing else is ended.
       const qint64 leida = e.web().valor(sesion).toLongLong();  // a new session
       QVERIFY(!delPrograma.contains(leida));
-      QVERIFY2(kills.size() == 1 && delPrograma.contains(kills.first().section(QLatin1Char(' '), 2).toLongLong()),
-               qPrintable(kills.join('\n')));
+      QVERIFY2(kills.size() <= 1, qPrintable(kills.join('\n')));
+      for (const QString& k : kills) QVERIFY2(delPrograma.contains(k.section(QLatin1Char(' '), 2).toLongLong()), qPrintable(k));
+      QStringList ids;
+      for (const qint64 id : std::as_const(delPrograma)) ids << QString::number(id);
+      QTRY_COMPARE_WITH_TIMEOUT(
+          e.web().valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID IN (%1)").arg(ids.join(','))).toInt(),
+          0, 15000);
     }
     // The next run, on the web straight, brings every row once.
     e.ctx.ConexionWeb = std::make_unique<Conexion>(directa->parametros());

@@ -133,13 +133,15 @@ std::optional<ErrorBD> fallo(const std::function<void()>& f) {
   return std::nullopt;
 }
 
-Intermediario::Intermediario(const QString& socketServidor) {
+Intermediario::Intermediario(const QString& socketServidor, const QString& otroServidor) {
   const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
   proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  proceso_.start(python, {qEnvironmentVariable("CONSOLAWEB_FUENTES", QStringLiteral(".")) +
-                              QStringLiteral("/tests/soporte/intermediario_mysql.py"),
-                          dir_.filePath(QStringLiteral("intermediario.sock")),
-                          socketServidor.isEmpty() ? base().socket : socketServidor});
+  QStringList argumentos{qEnvironmentVariable("CONSOLAWEB_FUENTES", QStringLiteral(".")) +
+                             QStringLiteral("/tests/soporte/intermediario_mysql.py"),
+                         dir_.filePath(QStringLiteral("intermediario.sock")),
+                         socketServidor.isEmpty() ? base().socket : socketServidor};
+  if (!otroServidor.isEmpty()) argumentos << otroServidor;
+  proceso_.start(python, argumentos);
   listo_ = proceso_.waitForStarted(10000) && esperarLinea(QStringLiteral("listo"));
 }
 

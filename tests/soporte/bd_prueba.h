@@ -84,8 +84,9 @@ class ZonaLocal {
 // statement before the server gets it, or stops answering at all.
 class Intermediario {
  public:
-  // To the server listening on `socketServidor`; none: the test run's server.
-  explicit Intermediario(const QString& socketServidor = {});
+  // To the server listening on `socketServidor`; none: the test run's server. With `otroServidor`,
+  // each new connection goes to the next of the two in turn, the first to `socketServidor`.
+  explicit Intermediario(const QString& socketServidor = {}, const QString& otroServidor = {});
   // Stops the process.
   ~Intermediario();
   Intermediario(const Intermediario&) = delete;

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """A MariaDB client/server protocol relay for the tests, between the program and the test server.
 
-Usage: intermediario_mysql.py LISTEN_SOCKET SERVER_SOCKET
+Usage: intermediario_mysql.py LISTEN_SOCKET SERVER_SOCKET [OTHER_SERVER_SOCKET]
 
 Listens on a Unix socket and relays every connection to the server's socket, reading the packets
 that pass so it knows each statement's text (a plain query, or the text of the prepared statement
-an execution names). Commands, one a line on standard input:
+an execution names). Given a second server, each new connection goes to the next of the two in
+turn, the first to SERVER_SOCKET (a balancer, or a name with two addresses). Commands, one a line on
+standard input:
 
   cortar REGEX   the next statement whose text matches (case-insensitively) goes to the server;
                  once the server has answered it, both ends of that connection are closed and the
@@ -277,7 +279,8 @@ def cerrar_servidor(servidor):
 
 def main():
     global corte, retencion, retencion_todas, trago, cuelgue, colgado, pausa, demora_cierre, parada, aisladas_hasta
-    escucha, ruta_servidor = sys.argv[1], sys.argv[2]
+    escucha = sys.argv[1]
+    rutas = sys.argv[2:4]
     if os.path.exists(escucha):
         os.unlink(escucha)
     s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -295,7 +298,7 @@ def main():
                 abiertas += 1
                 numero = abiertas
             decir("conexion")
-            Enlace(c, ruta_servidor, numero).start()
+            Enlace(c, rutas[(numero - 1) % len(rutas)], numero).start()
 
     threading.Thread(target=aceptar, daemon=True).start()
     decir("listo")

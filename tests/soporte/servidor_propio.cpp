@@ -34,7 +34,9 @@ ServidorPropio::ServidorPropio() {
 
 ServidorPropio::~ServidorPropio() { parar(); }
 
-bool ServidorPropio::arrancar(int puerto, const QStringList& argumentos) {
+bool ServidorPropio::arrancar(int puerto, const QStringList& argumentos) { return lanzar(puerto, argumentos) && esperarArranque(); }
+
+bool ServidorPropio::lanzar(int puerto, const QStringList& argumentos) {
   const passwd* cuenta = getpwuid(geteuid());
   const QString usuario = cuenta ? QString::fromLocal8Bit(cuenta->pw_name) : QStringLiteral("root");
   QStringList a{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir_.filePath(QStringLiteral("data")),
@@ -50,6 +52,10 @@ bool ServidorPropio::arrancar(int puerto, const QStringList& argumentos) {
     return false;
   }
   pid_ = proceso_.processId();
+  return true;
+}
+
+bool ServidorPropio::esperarArranque() {
   for (int i = 0; i < 240 && proceso_.state() == QProcess::Running; ++i) {
     try {
       Conexion c(porSocket(QString()));

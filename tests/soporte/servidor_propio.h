@@ -23,6 +23,10 @@ class ServidorPropio {
   // Starts the server on its data folder: without networking when `puerto` is 0, `argumentos`
   // added to its command line. False (error() says why) when it does not answer within a minute.
   bool arrancar(int puerto, const QStringList& argumentos = {});
+  // The same in two halves, so that two servers start together: the process is started, then
+  // waited for until it answers.
+  bool lanzar(int puerto, const QStringList& argumentos = {});
+  bool esperarArranque();
   void parar();
   // The server stops answering, as a hung one: its process is stopped (SIGSTOP), its sockets left
   // open; it returns once every thread of it has stopped. reanudar() lets it go on. Either may be

@@ -155,25 +155,29 @@ bool cerrarSesionMySQL(const QSqlDatabase& db, qint64& sesion, st_mysql*& maneja
 #endif
 }
 
-// Ends the session `id` on the server from a session of its own, after one of its statements timed
-// out, when that session is sure to be the one this program opened: the server is on the start the
-// session was opened on (`arranque`, compararArranques). A server restarted meanwhile has given the
-// id again to someone else, whose session is left alone, and so is any session when that is not
-// sure. The side session is no Conexion: its own time-out ends nothing further (a server that
-// answers neither would otherwise get one side session after another), and it makes only the round
-// trips a KILL needs. It gets a second to open and read the server's start and a second for the
-// KILL's answer, and sends no KILL once the first took its second, so the call that timed out waits
-// its answer time and two seconds at most. A server that does not answer ends the session itself
-// when it sees the socket closed.
-void terminarEnServidor(const ParametrosConexion& p, qint64 id, const ArranqueServidor& arranque) {
+// Ends the program's session `propia` on the server from a session of its own, after its
+// statement `sql` timed out `msEnviada` after it was sent, when that session is sure to be the one
+// this program opened (esSesionPropia): the side session reads, in one statement, the server's
+// name and start and the process list's row of that id, and the session must be on the server and
+// the start it was opened on, with the user and host (its port over TCP) it had, in its command for
+// no longer than it could have been. Another server reached by the same name (a
+// balancer, several addresses) or a restarted one gives the id to someone else, whose session is
+// left alone, and so is any session when that is not sure. The side session is no Conexion: its
+// own time-out ends nothing further (a server that answers neither would otherwise get one side
+// session after another), and it makes only the round trips a KILL needs. It gets a second to open
+// and read, and a second for the KILL's answer, and sends no KILL once the first took its second,
+// so the call that timed out waits its answer time and two seconds at most. A server that does not
+// answer ends the session itself when it sees the socket closed.
+void terminarEnServidor(const ParametrosConexion& p, const SesionServidor& propia, const QString& sql, qint64 msEnviada) {
 #ifdef CONSOLAWEB_CON_MARIADB
-  if (!arranque.conocido()) return;
+  if (!propia.arranque.conocido()) return;
   MYSQL* m = mysql_init(nullptr);
   if (!m) return;
   const unsigned int segundo = 1;
   mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &segundo);
   mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &segundo);
   mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &segundo);
+  mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");  // the statement's text as it was sent
   const auto texto = [](const QString& t) { return t.isEmpty() ? QByteArray() : t.toUtf8(); };
   const QByteArray servidor = texto(p.servidor), usuario = texto(p.usuario), clave = texto(p.clave), socket = texto(p.socket);
   const auto c = [](const QByteArray& t) { return t.isNull() ? nullptr : t.constData(); };
@@ -183,24 +187,37 @@ void terminarEnServidor(const ParametrosConexion& p, qint64 id, const ArranqueSe
   if (mysql_real_connect(m, c(servidor), c(usuario), c(clave), nullptr, unsigned(std::max(0, puerto)), c(socket), 0) &&
       reloj.elapsed() < 1000) {
     ArranqueServidor ahora;
-    const QByteArray consulta = consultaArranque().toUtf8();
+    FilaProceso fila;
+    const qint64 msDesde = msReloj();
+    const QByteArray consulta = consultaArranque(QString::number(propia.id)).toUtf8();
     if (mysql_real_query(m, consulta.constData(), (unsigned long)consulta.size()) == 0) {
       if (MYSQL_RES* r = mysql_store_result(m)) {
         const MYSQL_ROW f = mysql_fetch_row(r);
-        if (f && f[0] && f[1]) ahora = arranqueLeido(QString::fromLatin1(f[0]), QString::fromLatin1(f[1]));
+        const unsigned long* largos = f ? mysql_fetch_lengths(r) : nullptr;
+        if (f && largos && mysql_num_fields(r) == 7) {
+          const auto valor = [&](int i) { return f[i] ? QVariant(QString::fromUtf8(f[i], qsizetype(largos[i]))) : QVariant(); };
+          ahora = arranqueLeido(valor(0), valor(1), valor(2), msDesde, msReloj());
+          fila.hallada = f[3] != nullptr;
+          fila.usuario = valor(3).toString();
+          fila.equipo = valor(4).toString();
+          fila.segundos = valor(5).toLongLong();
+          fila.sentencia = valor(6);
+        }
         mysql_free_result(r);
       }
     }
-    if (compararArranques(arranque, ahora) == MismoArranque::Si && reloj.elapsed() < 1000) {
-      const QByteArray kill = "KILL CONNECTION " + QByteArray::number(id);
+    const qint64 msAbierta = msReloj() - propia.arranque.msDesde;
+    if (esSesionPropia(propia, ahora, fila, sql, msEnviada + reloj.elapsed(), msAbierta) && reloj.elapsed() < 1000) {
+      const QByteArray kill = "KILL CONNECTION " + QByteArray::number(propia.id);
       mysql_real_query(m, kill.constData(), (unsigned long)kill.size());
     }
   }
   mysql_close(m);
 #else
   (void)p;
-  (void)id;
-  (void)arranque;
+  (void)propia;
+  (void)sql;
+  (void)msEnviada;
 #endif
 }
 
@@ -346,7 +363,7 @@ void Conexion::dejarSesion() const {
   std::lock_guard l(servidor_->m);
   std::vector<std::pair<qint64, ArranqueServidor>>& d = servidor_->dejadas;
   for (const auto& [id, arranque] : d)
-    if (id == idServidor_ && arranque.inicio == arranqueServidor_.inicio) return;
+    if (id == idServidor_ && arranque.inicio == arranqueServidor_.inicio && arranque.servidor == arranqueServidor_.servidor) return;
   if (d.size() >= ServidorConexion::maxDejadas) d.erase(d.begin());
   d.emplace_back(idServidor_, arranqueServidor_);
 }
@@ -483,10 +500,19 @@ void Conexion::abrirSesion(bool reapertura) {
     }
     // The session's id names it only on this start of the server: the start goes with the id,
     // for what is later done to the session by its id (terminarEnServidor, sesionDejada).
+    // With it, the server's name, and the session's user and host as the server shows them: what
+    // tells it apart from another with its id.
     arranqueServidor_ = {};
+    usuarioSesion_.clear();
+    equipoSesion_.clear();
     QSqlQuery a(db);
+    const qint64 msDesde = msReloj();
     if (a.exec(consultaArranque())) {
-      if (a.next()) arranqueServidor_ = arranqueLeido(a.value(0), a.value(1));
+      if (a.next()) {
+        arranqueServidor_ = arranqueLeido(a.value(0), a.value(1), a.value(2), msDesde, msReloj());
+        usuarioSesion_ = a.value(3).toString();
+        equipoSesion_ = a.value(4).toString();
+      }
     } else {
       const ErrorBD e = ErrorBD::desde(p.motor, a.lastError(), consultaArranque());
       if (sesion_perdida::esSesionPerdida(e)) fallar(e.descripcion(), e.codigoNativo());
@@ -832,7 +858,7 @@ void Conexion::lanzar(const QSqlError& error, const QString& sql, qint64 ms, boo
   throw e;
 }
 
-ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada) const {
+ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada, const QString& sentencia) const {
   if (esSesionPerdida(e)) reabrir_ = true;
   if (parametros_.motor != Motor::MySQL) {
     if (parametros_.motor == Motor::SQLServer && sesion_perdida::sinRespuesta(e)) anotarTiempoAgotado();
@@ -855,7 +881,9 @@ ErrorBD Conexion::comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada) const {
   // it was ended, though, or do it when it answers again: a write sent outside a transaction has an
   // unknown outcome, as when its answer is lost. A read, or anything inside a transaction (undone
   // with its session), has done nothing.
-  if (idServidor_ > 0 && !callado) terminarEnServidor(parametros_, idServidor_, arranqueServidor_);
+  if (idServidor_ > 0 && !callado)
+    terminarEnServidor(parametros_, {idServidor_, arranqueServidor_, usuarioSesion_, equipoSesion_},
+                       e.sql().isEmpty() ? sentencia : e.sql(), ms);
   const bool escritura = enviada && nivelTransaccion_ == 0 && !sesion_perdida::esLectura(e.sql());
   ErrorBD r = escritura ? sesion_perdida::escrituraSinRespuesta(e, nombreBase(parametros_), parametros_.segundosRespuesta)
                         : sesion_perdida::tiempoAgotado(e, nombreBase(parametros_), parametros_.segundosRespuesta);
@@ -1117,7 +1145,7 @@ void Conexion::confirmar() {
     ErrorBD e = ErrorBD::desde(parametros_.motor, db.lastError());
     e.ponerAccion(QStringLiteral("confirmar la transacción"));
     // A commit whose answer did not come in time may have been done (comoTiempoAgotado says so).
-    e = comoTiempoAgotado(e, reloj.elapsed());
+    e = comoTiempoAgotado(e, reloj.elapsed(), true, QStringLiteral("COMMIT"));
     db.rollback();
     // The commit may have been done before its answer was lost.
     if (e.esDelServidor() && esSesionPerdida(e)) throw escrituraPerdida(e);
@@ -1146,7 +1174,8 @@ void Conexion::deshacer() {
   reloj.start();
   // A rollback the server leaves unanswered in time is a call like any other: counted, so nothing
   // more waits on that server in the task's run, and its session given up.
-  if (!db.rollback()) (void)comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed(), false);
+  if (!db.rollback())
+    (void)comoTiempoAgotado(ErrorBD::desde(parametros_.motor, db.lastError()), reloj.elapsed(), false, QStringLiteral("ROLLBACK"));
 }
 
 bool Conexion::calladoDesde(quint64 agotados) const {

@@ -335,7 +335,8 @@ class Conexion {
   // (sesion_perdida::escrituraSinRespuesta), for anything else a time-out. MariaDB's own lock wait
   // time-out (1205) says another session holds the rows. After a time-out, or any session the
   // server closed, the connection is opened again at its next use outside a transaction.
-  ErrorBD comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada = true) const;
+  // `sentencia`: the text sent, when `e` carries none (a commit).
+  ErrorBD comoTiempoAgotado(ErrorBD e, qint64 ms, bool enviada = true, const QString& sentencia = {}) const;
   // Throws when the connection is not open; outside a transaction, checks the session first
   // (sondear) and reopens it after a time-out or a lost session (see above).
   void comprobarAbierta(const QString& sql = {});
@@ -361,7 +362,8 @@ class Conexion {
   quint64 agotadosAlIniciar_ = 0;  // the server's time-outs as the transaction began
   mutable std::atomic<bool> reabrir_ = false;  // the session timed out or was lost: reopen at the next use
   qint64 idServidor_ = 0;                      // MariaDB: the session's id on the server
-  ArranqueServidor arranqueServidor_;          // MariaDB: when its server started, read as it opened
+  ArranqueServidor arranqueServidor_;          // MariaDB: which server and when it started, read as it opened
+  QString usuarioSesion_, equipoSesion_;       // MariaDB: the session's USER and HOST in the process list
   quint64 sesion_ = 0;                         // how many times it was opened
   QStringList ajustes_;                        // ajustarSesion(), for every new session
   st_mysql* mysql_ = nullptr;                  // libmariadb's handle of the session, when there is one

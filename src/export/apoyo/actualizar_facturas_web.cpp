@@ -76,9 +76,15 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
                                   .arg(e.citar(u("empresa")), e.dialecto().siNulo(e.citar(u("TraspasoWeb")), QStringLiteral("''")));
     const qint64 total = e.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabla, pendiente), {empresa}).toLongLong();
     progreso.fase(titulo, total);
-    const QString sqlBloque = e.dialecto().seleccionarPrimeras(
-        filasPorBloque,
-        QStringLiteral("%1 FROM %2 WHERE %3 AND %4 > ? ORDER BY %4").arg(cols.join(QStringLiteral(", ")), tabla, pendiente, factura));
+    // The first block from the least number, whatever its sign (the column takes any integer); each
+    // later one after the last number read.
+    const auto bloqueDesde = [&](const QString& cota) {
+      return e.dialecto().seleccionarPrimeras(
+          filasPorBloque,
+          QStringLiteral("%1 FROM %2 WHERE %3%4 ORDER BY %5").arg(cols.join(QStringLiteral(", ")), tabla, pendiente, cota, factura));
+    };
+    const QString sqlPrimero = bloqueDesde(QString());
+    const QString sqlBloque = bloqueDesde(QStringLiteral(" AND %1 > ?").arg(factura));
     leyendo = false;
     Sentencia marcar(e, QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE %3 = ? AND %4 = ?")
                             .arg(tabla, e.citar(u("TraspasoWeb")), e.citar(u("empresa")), factura));
@@ -98,14 +104,14 @@ ResultadoFacturasWeb ActualizarFacturasWeb(Contexto& ctx, Progreso& progreso) {
     InsercionWebFila insercion(w, nombres::FacturasWeb, columnasWeb, errores);
 
     qint64 n = 0;
-    QVariant desde = -1;  // invoice numbers are positive
+    QVariant desde;  // the last number read; none before the first block
     bool detenido = false;
     while (!detenido) {
       // A block in memory: the company rows are updated while the next block is not open yet.
       std::vector<QVariantList> bloque;
       leyendo = true;
       {
-        Consulta q = e.consulta(sqlBloque, {empresa, desde});
+        Consulta q = desde.isNull() ? e.consulta(sqlPrimero, {empresa}) : e.consulta(sqlBloque, {empresa, desde});
         while (q.siguiente()) {
           QVariantList fila;
           for (int i = 0; i < columnasEmpresa.size(); ++i) fila << q.valor(i);

@@ -121,7 +121,7 @@ enum class Corte { Detenida, Tragada, Cortada, Rechazada, Ninguno };
 enum class Bases { Sqlite, UnServidor, DosServidores };
 
 // What the web and the company hold before a run, and what a clean run leaves.
-enum class Fixtura { Ocho, MarzoAbrilMayo, PresenteEnOtro, SuyaAntigua, SuyaUltima, SuyaComoPublicada, VariasDelCliente, SinPendientes };
+enum class Fixtura { Ocho, MarzoAbrilMayo, PresenteEnOtro, SuyaAntigua, SuyaUltima, SuyaComoPublicada, VariasDelCliente, SinPendientes, BajoCero };
 
 struct DatosFixtura {
   std::function<void(Conexion& e, Conexion& w)> preparar;
@@ -249,6 +249,18 @@ DatosFixtura fixtura(Fixtura f) {
               {2010, 2011, 2012},
               {s("1:2010:20:T:2025-06-01"), s("1:2012:20:T:2025-07-01")},
               {2010, 2012},
+              3};
+    case Fixtura::BajoCero:
+      // Numbers below zero and zero are invoices too: each is read and published, the least first.
+      return {[=](Conexion& e, Conexion& w) {
+                notificacion(w, 1, -9, 31, s("T"), marzo);
+                facturaPdf(e, 7, 30, s("T"), nulo);
+                facturaPdf(e, -5, 31, s("T"), s("N"));
+                facturaPdf(e, 0, 32, s("D"), nulo);
+              },
+              {-5, 0, 7},
+              {s("1:-9:31:T:2025-03-01"), s("1:-5:31:T:2025-06-01"), s("1:0:32:D:2025-06-01"), s("1:7:30:T:2025-06-01")},
+              {-5, 0, 7},
               3};
     case Fixtura::SinPendientes:
       return {[=](Conexion& e, Conexion& w) {
@@ -608,7 +620,8 @@ class PruebaProcesosWeb : public QObject {
         {Fixtura::SuyaUltima, "la suya la última con otros valores"},
         {Fixtura::SuyaComoPublicada, "la suya como se publica"},
         {Fixtura::VariasDelCliente, "varias de un cliente y tipo"},
-        {Fixtura::SinPendientes, "sin pendientes"}};
+        {Fixtura::SinPendientes, "sin pendientes"},
+        {Fixtura::BajoCero, "números bajo cero"}};
     for (const auto& par : fixturas) {
       const Fixtura fx = par.first;
       const char* nombre = par.second;
@@ -618,6 +631,12 @@ class PruebaProcesosWeb : public QObject {
         const char* motor = m == Bases::Sqlite ? "SQLite" : m == Bases::UnServidor ? "un servidor" : "dos servidores";
         QTest::addRow("%s, %s, %s", nombre, motor, como) << fx << m << c << enWeb << patron << vez << final;
       };
+      if (fx == Fixtura::BajoCero) {
+        // The least number's mark refused: the clean run, the cut one and its retry all reach it.
+        fila(Bases::DosServidores, Corte::Rechazada, false, marca, 1, textoCortado(Corte::Rechazada, false, 1, total, -5),
+             "marca 1 rechazada");
+        continue;
+      }
       if (total == 0) {
         fila(Bases::Sqlite, Corte::Ninguno, false, QString(), 0, s("Proceso Terminado"), "entero");
         fila(Bases::DosServidores, Corte::Ninguno, false, QString(), 0, s("Proceso Terminado"), "entero");
