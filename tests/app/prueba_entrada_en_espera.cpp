@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -152,7 +153,16 @@ class PruebaEntradaEnEspera : public QObject {
         else if (texto) QTest::keyClicks(texto, L("xyz"));
       }
     };
-    if (!sistema)
+    // Through the window system the window manager sends a close as it gets round to it: the box
+    // stays until what would have acted is told (or a while has passed), so it is told under it.
+    if (sistema)
+      dialogos_.alAbrirCaja([&] {
+        const QString cierre = TextoRechazo(Rechazo::Cierre);
+        QElapsedTimer espera;
+        espera.start();
+        while (rechazo && !dicho.contains(cierre) && espera.elapsed() < 20000) QTest::qWait(20);
+      });
+    else
       dialogos_.alAbrirCaja([&] {
         QWidget* caja = QApplication::activeModalWidget();
         principal_->activateWindow();

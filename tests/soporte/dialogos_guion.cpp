@@ -34,7 +34,9 @@ void bucle() {
 // once it is the active window he presses `teclas` in it.
 class Cierre : public QObject {
  public:
-  explicit Cierre(std::function<void(QWidget*)> teclas) : teclas_(std::move(teclas)) {
+  // `antes`: what runs once the box is active, in its loop, before the keys.
+  explicit Cierre(std::function<void(QWidget*)> teclas, std::function<void()> antes = {})
+      : teclas_(std::move(teclas)), antes_(std::move(antes)) {
     qApp->installEventFilter(this);
     connect(&reloj_, &QTimer::timeout, this, &Cierre::mirar);
     reloj_.start(5);
@@ -55,9 +57,11 @@ class Cierre : public QObject {
       qWarning("La caja «%s» no llega a ser la ventana activa", qPrintable(caja_->windowTitle()));
     }
     hecho_ = true;
-    teclas_(caja_);
+    if (antes_) antes_();
+    if (caja_) teclas_(caja_);
   }
   std::function<void(QWidget*)> teclas_;
+  std::function<void()> antes_;
   QPointer<QWidget> caja_;
   QTimer reloj_;
   QElapsedTimer espera_;
@@ -154,7 +158,7 @@ void DialogosGuion::mensaje(const QString& texto, const QString& titulo, Icono i
     return;
   }
   abrir(texto, [&] {
-    Cierre cierre([](QWidget*) { tecla("Return"); });
+    Cierre cierre([](QWidget*) { tecla("Return"); }, std::exchange(alAbrir_, {}));
     DialogosQt().mensaje(texto, titulo, icono);
   });
 }
@@ -178,7 +182,7 @@ bool DialogosGuion::respuesta(bool siPorDefecto) {
   const bool aceptar = r.botones == Registro::AceptarCancelar;
   bool dicho = false;
   abrir(r.texto, [&] {
-    Cierre cierre(teclasRespuesta(si, siPorDefecto, aceptar ? QMessageBox::Ok : QMessageBox::Yes));
+    Cierre cierre(teclasRespuesta(si, siPorDefecto, aceptar ? QMessageBox::Ok : QMessageBox::Yes), std::exchange(alAbrir_, {}));
     DialogosQt qt;
     const Botones botones = aceptar ? Botones::AceptarCancelar : Botones::SiNo;
     dicho = siPorDefecto ? (aceptar ? qt.preguntaAceptarCancelar(r.texto, r.titulo, r.icono)

@@ -82,8 +82,9 @@ class DialogosGuion : public Dialogos {
   QStringList dialogosGuardar;  // title and filter of each save dialog shown
   // Boxes raised while another was open (each also warned): a box inside another's event loop.
   int apiladas = 0;
-  // Runs `f` once, in the next box's own loop as it opens, before it is the active window: what the
-  // window system had queued for the window under it meanwhile (typed while the action waited).
+  // Runs `f` once, in the next box's own loop as it opens: before it is the active window (what the
+  // window system had queued for the window under it meanwhile, typed while the action waited); the
+  // program's own box (CONSOLAWEB_CAJAS_REALES), once it is active, before its keys are pressed.
   void alAbrirCaja(std::function<void()> f) { alAbrir_ = std::move(f); }
   // Whether the boxes are the program's own, on a real display.
   bool reales() const { return reales_; }
